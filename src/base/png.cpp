@@ -1,0 +1,38 @@
+// png.cpp -- PNG through libpng's simplified interface
+#include "base/png.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace vizido {
+
+bool WritePngBgra(const std::string& path, const uint32_t* pixels, int width, int height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_BGRA;
+  int ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, width * 4, nullptr);
+  png_image_free(&image);
+  return ok != 0;
+}
+
+bool ReadPngRgba(const std::string& path, RgbaImage& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vizido

@@ -1,0 +1,21 @@
+// png.h -- writing frames as PNG files and reading PNG files back (tests, snapshots)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vizido {
+
+// Writes width x height pixels stored as bytes B, G, R, A; the PNG is RGBA.
+bool WritePngBgra(const std::string& path, const uint32_t* pixels, int width, int height);
+
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // R, G, B, A per pixel, rows top-down
+};
+
+// Reads any PNG into 8-bit RGBA; false on a damaged or missing file.
+bool ReadPngRgba(const std::string& path, RgbaImage& image);
+
+}  // namespace vizido

@@ -1,0 +1,30 @@
+// sjis.h -- the engine's Shift-JIS rules and conversion to and from UTF-8
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vizido {
+
+// The engine treats 0x81-0xA0 and 0xC0-0xFC as lead bytes of two-byte characters.
+// This is wider than CP932 proper (0xA0 and 0xFD-0xFF differ) and scripts depend on it.
+constexpr bool IsLeadByte(uint8_t byte) {
+  return (byte >= 0x81 && byte <= 0xA0) || (byte >= 0xC0 && byte <= 0xFC);
+}
+
+// Length in bytes of the longest prefix of `text` that fits `limit` bytes without
+// splitting a two-byte character.
+size_t FitWithoutSplitting(std::string_view text, size_t limit);
+
+// ASCII-only case-insensitive comparison: trail bytes of two-byte characters
+// are never folded.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// Conversions through CP932 for the platform boundary. Bytes that cannot be
+// converted become U+FFFD (to UTF-8) or '?' (to Shift-JIS); never fails.
+std::string SjisToUtf8(std::string_view sjis);
+std::string Utf8ToSjis(std::string_view utf8);
+
+}  // namespace vizido

@@ -1,0 +1,106 @@
+// headless.h -- a real backend without a screen: virtual clock, scripted input,
+// frames captured to PNG on request, message boxes answered by policy
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/platform.h"
+
+namespace vizido::platform {
+
+struct TimedEvent {
+  uint32_t ms = 0;
+  Event event;
+};
+
+struct Snapshot {
+  uint32_t ms = 0;
+  std::string path;
+};
+
+struct HeadlessOptions {
+  std::vector<TimedEvent> events;
+  Answer answer = Answer::Yes;  // to every question box
+  uint32_t max_ms = 0;          // 0: no limit
+  std::vector<Snapshot> snapshots;
+  DisplayMode desktop{1920, 1080, 32, 60};
+};
+
+// Parses an events file: one event per line, "<virtual ms> <event> [args]".
+// Key events expand to their press and release; a click to button down and up.
+Result<std::vector<TimedEvent>> ParseEvents(const std::string& text);
+
+// The virtual-key code of an events-file key name ("Enter", "F1", "a"); 0 when unknown.
+int KeyCodeFromName(const std::string& name);
+
+class VirtualClock : public Clock {
+ public:
+  uint32_t Ticks() override { return m_now; }
+  void Sleep(uint32_t ms) override { m_now += ms; }
+  LocalTime Now() override;
+
+ private:
+  uint32_t m_now = 0;
+};
+
+class HeadlessWindow : public Window {
+ public:
+  HeadlessWindow(Clock& clock, HeadlessOptions& options);
+
+  bool Open(std::string_view caption_sjis) override;
+  bool PollEvent(Event& event) override;
+  void Present(const uint32_t* pixels) override;
+  void SetCaption(std::string_view caption_sjis) override { m_caption = caption_sjis; }
+  void SetFullscreen(bool fullscreen) override { m_fullscreen = fullscreen; }
+  bool IsFullscreen() const override { return m_fullscreen; }
+  bool IsActive() const override { return m_active; }
+  bool IsKeyDown(int vk) const override;
+  DisplayMode DesktopMode() const override { return m_options.desktop; }
+  std::vector<DisplayMode> DisplayModes() const override;
+  bool SetCursorFile(const std::string& path) override;
+  void SetDefaultCursor() override { m_cursor_file.clear(); }
+  void AcceptDroppedFiles(bool accept) override { m_accept_drops = accept; }
+
+  const std::string& Caption() const { return m_caption; }
+  const std::vector<uint32_t>& LastFrame() const { return m_last_frame; }
+  int FramesPresented() const { return m_frames; }
+  // True once the time limit has sent its close request.
+  bool TimeLimitReached() const { return m_limit_sent; }
+
+ private:
+  Clock& m_clock;
+  HeadlessOptions& m_options;
+  std::deque<TimedEvent> m_pending;
+  std::string m_caption;
+  std::string m_cursor_file;
+  std::vector<uint32_t> m_last_frame;
+  std::vector<bool> m_keys = std::vector<bool>(256, false);
+  bool m_fullscreen = false;
+  bool m_active = true;
+  bool m_accept_drops = false;
+  bool m_limit_sent = false;
+  int m_frames = 0;
+};
+
+class HeadlessDialogs : public Dialogs {
+ public:
+  HeadlessDialogs(HeadlessWindow& window, Answer answer) : m_window(window), m_answer(answer) {}
+  Answer MessageBox(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
+                    Buttons buttons) override;
+  int ChooseFromList(std::string_view caption_sjis, std::string_view prompt_sjis,
+                     const std::vector<std::string>& items) override;
+
+ private:
+  HeadlessWindow& m_window;
+  Answer m_answer;
+};
+
+// Builds the headless services. The options must outlive the platform.
+Platform CreateHeadlessPlatform(HeadlessOptions& options);
+
+}  // namespace vizido::platform

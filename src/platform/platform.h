@@ -1,0 +1,122 @@
+// platform.h -- what the engine needs from the machine: window and input, clock,
+// dialogs, system services. Backends live in platform/sdl/ and platform/headless/.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vizido::platform {
+
+// Key codes are the virtual-key numbers the input routing is written against.
+namespace vk {
+constexpr int kShift = 16, kControl = 17, kAlt = 18;
+constexpr int kReturn = 13, kEscape = 27, kSpace = 32;
+constexpr int kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kF1 = 112, kF2 = 113;
+// Letters and digits use their upper-case ASCII codes ('A' = 65).
+}  // namespace vk
+
+enum class MouseButton : uint8_t { Left, Middle, Right };
+
+enum class EventType : uint8_t {
+  MouseDown,
+  MouseUp,
+  MouseMove,
+  WheelUp,
+  WheelDown,
+  KeyDown,
+  KeyUp,
+  Activate,
+  Deactivate,
+  CloseRequest,
+  DropFile,
+  Expose,  // the window needs its last frame again
+};
+
+struct Event {
+  EventType type = EventType::MouseMove;
+  MouseButton button = MouseButton::Left;
+  int x = 0, y = 0;  // stage coordinates (0..799, 0..599) for mouse events
+  int key = 0;       // virtual-key code for key events
+  bool shift = false, ctrl = false, alt = false;
+  std::string path;  // dropped file, native encoding
+};
+
+struct DisplayMode {
+  int width = 0, height = 0, bitsPerPixel = 0, refreshHz = 0;
+};
+
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint32_t Ticks() = 0;  // milliseconds, wrapping like a 32-bit tick counter
+  virtual void Sleep(uint32_t ms) = 0;
+  virtual LocalTime Now() = 0;
+};
+
+constexpr int kStageWidth = 800;
+constexpr int kStageHeight = 600;
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual bool Open(std::string_view caption_sjis) = 0;
+  // Fetches the next pending event; false when there is none.
+  virtual bool PollEvent(Event& event) = 0;
+  // Shows an 800 x 600 frame, pixels as bytes B, G, R, A.
+  virtual void Present(const uint32_t* pixels) = 0;
+  virtual void SetCaption(std::string_view caption_sjis) = 0;
+  virtual void SetFullscreen(bool fullscreen) = 0;
+  virtual bool IsFullscreen() const = 0;
+  virtual bool IsActive() const = 0;
+  virtual bool IsKeyDown(int vk) const = 0;
+  virtual DisplayMode DesktopMode() const = 0;
+  virtual std::vector<DisplayMode> DisplayModes() const = 0;
+  // Cursor from a .cur or .ani file; false leaves the default cursor.
+  virtual bool SetCursorFile(const std::string& path) = 0;
+  virtual void SetDefaultCursor() = 0;
+  virtual void AcceptDroppedFiles(bool accept) = 0;
+};
+
+enum class ReportKind : uint8_t { Fatal, ScriptError, SystemError, Message, Question };
+enum class Buttons : uint8_t { Ok, YesNo, YesNoDefaultNo };
+enum class Answer : uint8_t { Ok, Yes, No };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual Answer MessageBox(ReportKind kind, std::string_view caption_sjis,
+                            std::string_view text_sjis, Buttons buttons) = 0;
+  // A list to pick from; returns the index picked, or -1.
+  virtual int ChooseFromList(std::string_view caption_sjis, std::string_view prompt_sjis,
+                             const std::vector<std::string>& items) = 0;
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  // Mount points of optical discs, each ending in a path separator.
+  virtual std::vector<std::string> OpticalDiscRoots() = 0;
+  virtual bool SetClipboardText(std::string_view text_sjis) = 0;
+  // Starts a program without waiting for it.
+  virtual bool Launch(const std::string& program, const std::vector<std::string>& args) = 0;
+};
+
+// One backend's services. The engine borrows them; main() owns them.
+struct Platform {
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Dialogs> dialogs;
+  std::unique_ptr<System> system;
+  bool headless = false;
+};
+
+}  // namespace vizido::platform

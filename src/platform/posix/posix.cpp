@@ -1,0 +1,128 @@
+// posix.cpp -- lock file, clock, mounts and process launch on POSIX systems
+#include "platform/posix/posix.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace vizido::platform {
+
+std::string InstanceLock::PathFor(const std::string& name) {
+  const char* dir = std::getenv("XDG_RUNTIME_DIR");
+  std::string base = (dir && *dir) ? dir : "/tmp";
+  return base + "/" + name + ".lock";
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) {
+  int fd = ::open(PathFor(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    // No place for a lock file: run unguarded rather than refuse to start.
+    return std::unique_ptr<InstanceLock>(new InstanceLock(-1));
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+}
+
+bool InstanceLock::IsHeld(const std::string& name) {
+  int fd = ::open(PathFor(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+InstanceLock::~InstanceLock() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+LocalTime LocalTimeNow() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+          parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
+}
+
+uint32_t MonotonicMilliseconds() {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void SleepMilliseconds(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text) {
+  std::vector<std::string> roots;
+  std::istringstream lines(mounts_text);
+  std::string device, mount_point, type;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    if (!(fields >> device >> mount_point >> type)) continue;
+    if (type != "iso9660" && type != "udf") continue;
+    // /proc/mounts escapes spaces and tabs as octal sequences.
+    std::string decoded;
+    for (size_t i = 0; i < mount_point.size(); ++i) {
+      if (mount_point[i] == '\\' && i + 3 < mount_point.size()) {
+        int value = 0;
+        bool octal = true;
+        for (size_t k = 1; k <= 3; ++k) {
+          char c = mount_point[i + k];
+          if (c < '0' || c > '7') octal = false;
+          else value = value * 8 + (c - '0');
+        }
+        if (octal) {
+          decoded += static_cast<char>(value);
+          i += 3;
+          continue;
+        }
+      }
+      decoded += mount_point[i];
+    }
+    if (decoded.empty() || decoded.back() != '/') decoded += '/';
+    roots.push_back(decoded);
+  }
+  return roots;
+}
+
+std::vector<std::string> PosixSystem::OpticalDiscRoots() {
+  std::ifstream file("/proc/mounts");
+  std::stringstream text;
+  text << file.rdbuf();
+  return OpticalRootsFromMounts(text.str());
+}
+
+bool PosixSystem::SetClipboardText(std::string_view text_sjis) {
+  m_clipboard = std::string(text_sjis);
+  return true;
+}
+
+bool PosixSystem::Launch(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // Reap it in the background so it leaves no zombie.
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+
+}  // namespace vizido::platform

@@ -1,0 +1,54 @@
+// posix.h -- services shared by the backends on POSIX systems
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vizido::platform {
+
+// The single-instance guard. A lock file named after the guard's name in the
+// runtime directory ($XDG_RUNTIME_DIR, else /tmp), held with an advisory lock
+// for as long as the object lives, so that the updater can test the same name.
+class InstanceLock {
+ public:
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // Null when another process holds the lock.
+  static std::unique_ptr<InstanceLock> TryAcquire(const std::string& name);
+  // True when some process holds it now.
+  static bool IsHeld(const std::string& name);
+  static std::string PathFor(const std::string& name);
+
+ private:
+  explicit InstanceLock(int fd) : m_fd(fd) {}
+  int m_fd;
+};
+
+LocalTime LocalTimeNow();
+uint32_t MonotonicMilliseconds();
+void SleepMilliseconds(uint32_t ms);
+
+// Mount points of iso9660 and udf file systems listed in a mounts table
+// (the text of /proc/mounts).
+std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text);
+
+// System services for POSIX: disc roots, program launch; the clipboard is
+// kept in memory (backends with a real clipboard override it).
+class PosixSystem : public System {
+ public:
+  std::vector<std::string> OpticalDiscRoots() override;
+  bool SetClipboardText(std::string_view text_sjis) override;
+  bool Launch(const std::string& program, const std::vector<std::string>& args) override;
+
+  const std::string& ClipboardText() const { return m_clipboard; }
+
+ private:
+  std::string m_clipboard;
+};
+
+}  // namespace vizido::platform

@@ -1,0 +1,37 @@
+// report.h -- the engine's one report channel: every box the player would see
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace vizido::platform {
+
+// Shows reports through the backend's dialogs and, when a report file is set,
+// also records each as one UTF-8 line "KIND<TAB>CAPTION<TAB>TEXT".
+class Reporter {
+ public:
+  explicit Reporter(Dialogs& dialogs) : m_dialogs(dialogs) {}
+  ~Reporter();
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+
+  bool OpenReportFile(const std::string& path);
+
+  Answer Report(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
+                Buttons buttons = Buttons::Ok);
+
+  // The report line as it is recorded (exposed for tests of the format).
+  static std::string FormatLine(ReportKind kind, std::string_view caption_sjis,
+                                std::string_view text_sjis);
+
+ private:
+  Dialogs& m_dialogs;
+  std::FILE* m_file = nullptr;
+};
+
+const char* ReportKindName(ReportKind kind);
+
+}  // namespace vizido::platform

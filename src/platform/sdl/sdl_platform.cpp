@@ -1,0 +1,331 @@
+// sdl_platform.cpp -- SDL2 window (stage scaled with the aspect kept), input, dialogs
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "base/sjis.h"
+#include "platform/posix/posix.h"
+#include "platform/sdl/sdl_cursor.h"
+
+namespace vizido::platform {
+namespace {
+
+class SdlClock : public Clock {
+ public:
+  uint32_t Ticks() override { return SDL_GetTicks(); }
+  void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+  LocalTime Now() override { return LocalTimeNow(); }
+};
+
+int VirtualKeyFromSdl(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return vk::kReturn;
+    case SDLK_SPACE: return vk::kSpace;
+    case SDLK_ESCAPE: return vk::kEscape;
+    case SDLK_PAGEUP: return vk::kPageUp;
+    case SDLK_PAGEDOWN: return vk::kPageDown;
+    case SDLK_END: return vk::kEnd;
+    case SDLK_HOME: return vk::kHome;
+    case SDLK_LEFT: return vk::kLeft;
+    case SDLK_UP: return vk::kUp;
+    case SDLK_RIGHT: return vk::kRight;
+    case SDLK_DOWN: return vk::kDown;
+    case SDLK_F1: return vk::kF1;
+    case SDLK_F2: return vk::kF2;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return vk::kControl;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return vk::kShift;
+    case SDLK_LALT:
+    case SDLK_RALT: return vk::kAlt;
+    default: break;
+  }
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F3 && key <= SDLK_F12) return vk::kF2 + 1 + (key - SDLK_F3);
+  return 0;
+}
+
+class SdlWindow : public Window {
+ public:
+  ~SdlWindow() override {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+  }
+
+  bool Open(std::string_view caption_sjis) override {
+    m_window = SDL_CreateWindow(SjisToUtf8(caption_sjis).c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, kStageWidth, kStageHeight,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) return false;
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) return false;
+    // The stage keeps its aspect ratio in any window size: bars fill the rest.
+    SDL_RenderSetLogicalSize(m_renderer, kStageWidth, kStageHeight);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kStageWidth, kStageHeight);
+    if (!m_texture) return false;
+    m_frame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    Redraw();
+    return true;
+  }
+
+  bool PollEvent(Event& event) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (Translate(e, event)) return true;
+    }
+    return false;
+  }
+
+  void Present(const uint32_t* pixels) override {
+    std::copy(pixels, pixels + m_frame.size(), m_frame.begin());
+    Redraw();
+  }
+
+  void SetCaption(std::string_view caption_sjis) override {
+    SDL_SetWindowTitle(m_window, SjisToUtf8(caption_sjis).c_str());
+  }
+
+  void SetFullscreen(bool fullscreen) override {
+    // Desktop full screen with scaling stands in for a display-mode change.
+    SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen) SDL_SetWindowSize(m_window, kStageWidth, kStageHeight);
+    Redraw();
+  }
+
+  bool IsFullscreen() const override {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
+  bool IsActive() const override {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  }
+
+  bool IsKeyDown(int key) const override {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    switch (key) {
+      case vk::kControl: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+      case vk::kShift: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+      case vk::kAlt: return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+      default: break;
+    }
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+      if (keys[code] && VirtualKeyFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code))) == key)
+        return true;
+    }
+    return false;
+  }
+
+  DisplayMode DesktopMode() const override {
+    SDL_DisplayMode mode;
+    int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return {};
+    return {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate};
+  }
+
+  std::vector<DisplayMode> DisplayModes() const override {
+    std::vector<DisplayMode> modes;
+    int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (display < 0) display = 0;
+    int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(display, i, &mode) == 0)
+        modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
+                         mode.refresh_rate});
+    }
+    return modes;
+  }
+
+  bool SetCursorFile(const std::string& path) override {
+    SDL_Cursor* cursor = LoadCursorFile(path);
+    if (!cursor) return false;
+    SDL_SetCursor(cursor);
+    if (m_cursor) SDL_FreeCursor(m_cursor);
+    m_cursor = cursor;
+    return true;
+  }
+
+  void SetDefaultCursor() override {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    if (m_cursor) SDL_FreeCursor(m_cursor);
+    m_cursor = nullptr;
+  }
+
+  void AcceptDroppedFiles(bool accept) override {
+    SDL_EventState(SDL_DROPFILE, accept ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  SDL_Window* Handle() const { return m_window; }
+
+ private:
+  void Redraw() {
+    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kStageWidth * 4);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+  }
+
+  // Window coordinates to stage coordinates through the letterbox.
+  void ToStage(int x, int y, Event& event) const {
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(m_renderer, x, y, &lx, &ly);
+    event.x = std::clamp(static_cast<int>(lx), 0, kStageWidth - 1);
+    event.y = std::clamp(static_cast<int>(ly), 0, kStageHeight - 1);
+  }
+
+  static bool ButtonOf(Uint8 sdl_button, MouseButton& button) {
+    switch (sdl_button) {
+      case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+      case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+      case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+      default: return false;
+    }
+  }
+
+  bool Translate(const SDL_Event& e, Event& event) {
+    event = Event{};
+    SDL_Keymod mods = SDL_GetModState();
+    event.shift = (mods & KMOD_SHIFT) != 0;
+    event.ctrl = (mods & KMOD_CTRL) != 0;
+    event.alt = (mods & KMOD_ALT) != 0;
+    switch (e.type) {
+      case SDL_QUIT: event.type = EventType::CloseRequest; return true;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: event.type = EventType::Activate; return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST: event.type = EventType::Deactivate; return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Redraw();
+            event.type = EventType::Expose;
+            return true;
+          case SDL_WINDOWEVENT_CLOSE: event.type = EventType::CloseRequest; return true;
+          default: return false;
+        }
+      case SDL_MOUSEMOTION:
+        event.type = EventType::MouseMove;
+        ToStage(e.motion.x, e.motion.y, event);
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (!ButtonOf(e.button.button, event.button)) return false;
+        event.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        ToStage(e.button.x, e.button.y, event);
+        return true;
+      case SDL_MOUSEWHEEL: {
+        int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (dy == 0) return false;
+        event.type = dy > 0 ? EventType::WheelUp : EventType::WheelDown;
+        return true;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        event.key = VirtualKeyFromSdl(e.key.keysym.sym);
+        if (event.key == 0) return false;
+        event.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        return true;
+      case SDL_DROPFILE:
+        event.type = EventType::DropFile;
+        event.path = e.drop.file ? e.drop.file : "";
+        SDL_free(e.drop.file);
+        return !event.path.empty();
+      default: return false;
+    }
+  }
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  SDL_Cursor* m_cursor = nullptr;
+  std::vector<uint32_t> m_frame;
+};
+
+class SdlDialogs : public Dialogs {
+ public:
+  explicit SdlDialogs(SdlWindow& window) : m_window(window) {}
+
+  Answer MessageBox(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
+                    Buttons buttons) override {
+    std::string caption = SjisToUtf8(caption_sjis), text = SjisToUtf8(text_sjis);
+    Uint32 flags = kind == ReportKind::Fatal || kind == ReportKind::SystemError ? SDL_MESSAGEBOX_ERROR
+                   : kind == ReportKind::ScriptError                          ? SDL_MESSAGEBOX_WARNING
+                                                                               : SDL_MESSAGEBOX_INFORMATION;
+    std::vector<SDL_MessageBoxButtonData> data;
+    if (buttons == Buttons::Ok) {
+      data.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                      static_cast<int>(Answer::Ok), "OK"});
+    } else {
+      bool no_default = buttons == Buttons::YesNoDefaultNo;
+      data.push_back({no_default ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT),
+                      static_cast<int>(Answer::Yes), "はい"});
+      data.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT |
+                          (no_default ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u),
+                      static_cast<int>(Answer::No), "いいえ"});
+    }
+    SDL_MessageBoxData box{flags, m_window.Handle(), caption.c_str(), text.c_str(),
+                           static_cast<int>(data.size()), data.data(), nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
+      std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+      return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    }
+    return static_cast<Answer>(pressed);
+  }
+
+  int ChooseFromList(std::string_view caption_sjis, std::string_view prompt_sjis,
+                     const std::vector<std::string>& items) override {
+    if (items.empty()) return -1;
+    std::string caption = SjisToUtf8(caption_sjis), prompt = SjisToUtf8(prompt_sjis);
+    std::vector<SDL_MessageBoxButtonData> data;
+    size_t shown = std::min<size_t>(items.size(), 8);
+    for (size_t i = 0; i < shown; ++i)
+      data.push_back({i == 0 ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, static_cast<int>(i),
+                      items[i].c_str()});
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, m_window.Handle(), caption.c_str(),
+                           prompt.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
+    return pressed < 0 ? 0 : pressed;
+  }
+
+ private:
+  SdlWindow& m_window;
+};
+
+class SdlSystem : public PosixSystem {
+ public:
+  bool SetClipboardText(std::string_view text_sjis) override {
+    PosixSystem::SetClipboardText(text_sjis);
+    return SDL_SetClipboardText(SjisToUtf8(text_sjis).c_str()) == 0;
+  }
+};
+
+}  // namespace
+
+bool CreateSdlPlatform(Platform& platform) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "Vizido: no display (%s)\n", SDL_GetError());
+    return false;
+  }
+  auto window = std::make_unique<SdlWindow>();
+  platform.dialogs = std::make_unique<SdlDialogs>(*window);
+  platform.window = std::move(window);
+  platform.clock = std::make_unique<SdlClock>();
+  platform.system = std::make_unique<SdlSystem>();
+  platform.headless = false;
+  return true;
+}
+
+}  // namespace vizido::platform
