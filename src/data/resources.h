@@ -1,0 +1,49 @@
+// resources.h -- where scripts, pictures and sounds come from: loose files, then containers
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/archive.h"
+
+namespace vizido {
+
+// Joins `relative` (backslashes or slashes, Shift-JIS) to `game_dir`. Games ship for
+// case-insensitive file systems, so each component that does not exist under its exact
+// name is matched case-insensitively (and under its UTF-8 spelling, as files unpacked
+// on this system are named); the first component that matches nothing, and everything
+// after it, are joined as given.
+std::string ResolveGamePath(const std::string& game_dir, std::string_view relative);
+
+enum class ResourceOrigin { LooseFile, Container };
+
+class Resources {
+ public:
+  explicit Resources(std::string game_dir);
+
+  // The containers for ".scr", ".bmp"/".psd" and ".wav" paths; any may be null. They
+  // are borrowed and must outlive this object's use.
+  void SetArchives(Archive* scripts, Archive* pictures, Archive* sounds);
+
+  // A loose file in the game folder first, then the container chosen by the last four
+  // characters of `path`; any other ending has no container. False leaves `bytes` empty.
+  bool Load(std::string_view path, std::vector<uint8_t>& bytes);
+  bool Load(std::string_view path, std::vector<uint8_t>& bytes, ResourceOrigin& origin);
+  bool Exists(std::string_view path);
+  // Full path of the loose file for `path`, or empty when there is none.
+  std::string FindLooseFile(std::string_view path) const;
+  // The container a path's ending selects, or null.
+  Archive* ArchiveFor(std::string_view path) const;
+
+  const std::string& GameDir() const { return m_game_dir; }
+
+ private:
+  std::string m_game_dir;
+  Archive* m_scripts = nullptr;
+  Archive* m_pictures = nullptr;
+  Archive* m_sounds = nullptr;
+};
+
+}  // namespace vizido
