@@ -1,2 +1,79 @@
-// main.cpp -- process entry of the player
-int main() { return 0; }
+// main.cpp -- process entry of the player: single-instance guard, backend, engine
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/posix/posix.h"
+#include "platform/report.h"
+#ifdef VIZIDO_HAVE_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "Vizido: %s\n%s", message.c_str(), vizido::kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vizido;
+  auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) return Fail(parsed.ErrorMessage());
+  CommandLine& line = parsed.Value();
+
+  // Another instance running: end at once, silently.
+  auto lock = platform::InstanceLock::TryAcquire(kInstanceLockName);
+  if (!lock) return 1;
+
+  std::filesystem::path executable = platform::ExecutablePath();
+  if (executable.empty()) executable = std::filesystem::absolute(argv[0]);
+  EngineOptions options;
+  options.debug_mode = line.debug_mode;
+  std::error_code error;
+  options.game_dir = line.game_dir.empty() ? executable.parent_path().string()
+                                           : std::filesystem::absolute(line.game_dir, error).string();
+  // The settings file is named after the executable and kept in the game folder.
+  options.settings_path =
+      SettingsPathFor((std::filesystem::path(options.game_dir) / executable.filename()).string());
+
+  platform::HeadlessOptions headless;
+  platform::Platform backend;
+  bool headless_run = line.headless;
+#ifdef VIZIDO_HAVE_SDL
+  if (!headless_run && !platform::CreateSdlPlatform(backend)) return 2;
+#else
+  headless_run = true;
+#endif
+  if (headless_run) {
+    if (!line.events_file.empty()) {
+      std::ifstream file(line.events_file, std::ios::binary);
+      if (!file) return Fail("cannot read the events file " + line.events_file);
+      std::stringstream text;
+      text << file.rdbuf();
+      auto events = platform::ParseEvents(text.str());
+      if (!events) return Fail(events.ErrorMessage());
+      headless.events = std::move(events.Value());
+    }
+    headless.answer = line.answer;
+    headless.max_ms = line.max_ms;
+    headless.snapshots = line.snapshots;
+    backend = platform::CreateHeadlessPlatform(headless);
+  }
+
+  platform::Reporter reporter(*backend.dialogs);
+  if (!line.report_file.empty() && !reporter.OpenReportFile(line.report_file))
+    return Fail("cannot write the report file " + line.report_file);
+
+  {
+    Engine engine(backend, reporter, options);
+    engine.Run();
+  }
+  return 0;
+}

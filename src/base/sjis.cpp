@@ -19,8 +19,13 @@ size_t FitWithoutSplitting(std::string_view text, size_t limit) {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
   for (size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    if (IsLeadByte(static_cast<uint8_t>(a[i])) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
     if (fold(a[i]) != fold(b[i])) return false;
   }
   return true;
@@ -28,7 +33,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 namespace {
 
-// Converts with iconv, replacing each unconvertible input unit by `replacement`.
+// Converts with iconv, replacing each unconvertible input unit by `replacement`;
+// a unit of 0 means one UTF-8 sequence.
 std::string Convert(const char* to, const char* from, std::string_view input,
                     std::string_view replacement, size_t bad_unit) {
   std::string out;
@@ -47,7 +53,12 @@ std::string Convert(const char* to, const char* from, std::string_view input,
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: skip the offending unit and go on.
       out.append(replacement);
-      size_t skip = bad_unit < in_left ? bad_unit : in_left;
+      size_t unit = bad_unit;
+      if (unit == 0) {  // one whole UTF-8 sequence
+        auto lead = static_cast<uint8_t>(*in_ptr);
+        unit = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      }
+      size_t skip = unit < in_left ? unit : in_left;
       in_ptr += skip;
       in_left -= skip;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -63,6 +74,6 @@ std::string SjisToUtf8(std::string_view sjis) {
   return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", 1);
 }
 
-std::string Utf8ToSjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", 1); }
+std::string Utf8ToSjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", 0); }
 
 }  // namespace vizido

@@ -84,6 +84,9 @@ class Window {
   virtual bool SetCursorFile(const std::string& path) = 0;
   virtual void SetDefaultCursor() = 0;
   virtual void AcceptDroppedFiles(bool accept) = 0;
+  // True when no input can ever arrive again (a scripted run that has
+  // delivered all of its events); a waiting engine may then stop.
+  virtual bool InputExhausted() const { return false; }
 };
 
 enum class ReportKind : uint8_t { Fatal, ScriptError, SystemError, Message, Question };

@@ -65,6 +65,9 @@ class HeadlessWindow : public Window {
   bool SetCursorFile(const std::string& path) override;
   void SetDefaultCursor() override { m_cursor_file.clear(); }
   void AcceptDroppedFiles(bool accept) override { m_accept_drops = accept; }
+  bool InputExhausted() const override {
+    return m_pending.empty() && (m_options.max_ms == 0 || m_limit_sent);
+  }
 
   const std::string& Caption() const { return m_caption; }
   const std::vector<uint32_t>& LastFrame() const { return m_last_frame; }

@@ -50,6 +50,13 @@ InstanceLock::~InstanceLock() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
+std::string ExecutablePath() {
+  char buffer[4096];
+  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
 LocalTime LocalTimeNow() {
   auto now = std::chrono::system_clock::now();
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);

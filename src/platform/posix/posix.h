@@ -30,6 +30,8 @@ class InstanceLock {
 };
 
 LocalTime LocalTimeNow();
+// The running program's own file, or empty when the system does not tell.
+std::string ExecutablePath();
 uint32_t MonotonicMilliseconds();
 void SleepMilliseconds(uint32_t ms);
 

@@ -1,0 +1,67 @@
+// command_line.cpp -- parsing the player's options
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace vizido {
+
+const char* const kUsage =
+    "usage: Vizido [OpenDebugMode|CloseDebugMode] [--game DIR] [--headless] [--events FILE]\n"
+    "              [--answer yes|no] [--max-ms N] [--snapshot MS:FILE.png]... [--report FILE]\n"
+    "              [--audio-out FILE.wav]\n";
+
+namespace {
+
+bool ParseMs(const std::string& text, uint32_t& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  size_t i = 0;
+  if (!args.empty()) {
+    if (args[0] == "OpenDebugMode") line.debug_mode = true, i = 1;
+    else if (args[0] == "CloseDebugMode") line.debug_mode = false, i = 1;
+  }
+  for (; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (option == "--headless") {
+      line.headless = true;
+    } else if (option == "--game") {
+      if (!value(line.game_dir)) return Error{"--game needs a folder"};
+    } else if (option == "--events") {
+      if (!value(line.events_file)) return Error{"--events needs a file"};
+    } else if (option == "--report") {
+      if (!value(line.report_file)) return Error{"--report needs a file"};
+    } else if (option == "--audio-out") {
+      if (!value(line.audio_out)) return Error{"--audio-out needs a file"};
+    } else if (option == "--answer") {
+      if (!value(text) || (text != "yes" && text != "no")) return Error{"--answer takes yes or no"};
+      line.answer = text == "yes" ? platform::Answer::Yes : platform::Answer::No;
+    } else if (option == "--max-ms") {
+      if (!value(text) || !ParseMs(text, line.max_ms)) return Error{"--max-ms needs a number of milliseconds"};
+    } else if (option == "--snapshot") {
+      size_t colon = std::string::npos;
+      platform::Snapshot shot;
+      if (!value(text) || (colon = text.find(':')) == std::string::npos ||
+          !ParseMs(text.substr(0, colon), shot.ms) || colon + 1 == text.size())
+        return Error{"--snapshot takes MS:FILE.png"};
+      shot.path = text.substr(colon + 1);
+      line.snapshots.push_back(shot);
+    } else {
+      return Error{"unknown option '" + option + "'"};
+    }
+  }
+  return line;
+}
+
+}  // namespace vizido

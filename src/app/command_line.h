@@ -1,0 +1,30 @@
+// command_line.h -- the player's command line
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/headless/headless.h"
+
+namespace vizido {
+
+struct CommandLine {
+  bool debug_mode = false;
+  std::string game_dir;  // empty: the executable's folder
+  bool headless = false;
+  std::string events_file;
+  platform::Answer answer = platform::Answer::Yes;
+  uint32_t max_ms = 0;
+  std::vector<platform::Snapshot> snapshots;
+  std::string report_file;
+  std::string audio_out;
+};
+
+// The first argument keeps its old meaning: "OpenDebugMode" turns debug mode
+// on and "CloseDebugMode" off; any other first argument is read as an option.
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace vizido

@@ -1,0 +1,312 @@
+// engine.cpp -- bring-up, main loop, window events, close query and shutdown
+#include "app/engine.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "base/sjis.h"
+#include "base/texts.h"
+#include "data/archive.h"
+#include "data/file_handle.h"
+#include "data/resources.h"
+
+namespace vizido {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::EventType;
+using platform::ReportKind;
+
+namespace {
+
+constexpr uint32_t kInactiveSleepMs = 100;
+constexpr uint32_t kFramePeriodMs = 17;
+constexpr size_t kMaxRefreshModes = 10;
+constexpr int kMinDesktopBits = 15;
+
+}  // namespace
+
+Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, EngineOptions options)
+    : m_platform(platform),
+      m_reporter(reporter),
+      m_options(std::move(options)),
+      m_router(m_input, m_options.debug_mode),
+      m_random(static_cast<uint32_t>(std::time(nullptr))),
+      m_frame(static_cast<size_t>(platform::kStageWidth) * platform::kStageHeight, 0xFF000000u) {
+  // Quick save and last-choice save live for one run only, unless debugging.
+  if (!m_options.debug_mode) {
+    FileHandle::RemoveFile(ResolveGamePath(m_options.game_dir, "Save800.dat"));
+    FileHandle::RemoveFile(ResolveGamePath(m_options.game_dir, "Save900.dat"));
+  }
+}
+
+Engine::~Engine() { Shutdown(); }
+
+void Engine::Run() {
+  if (BringUp() == BringUpResult::Running) RunMainLoop();
+  IdleUntilClosed();
+}
+
+void Engine::FatalReport(std::string_view text) {
+  m_reporter.Report(ReportKind::Fatal, text::kVersionCaption, text);
+  m_flags.quitRequested = true;
+}
+
+void Engine::WarnReport(std::string_view text) {
+  m_reporter.Report(ReportKind::Message, text::kVersionCaption, text);
+}
+
+BringUpResult Engine::BringUp() {
+  // Steps 1-3: the game folder becomes the place every relative path means.
+  // There are no drive letters here, so the drive step has nothing to do.
+  std::error_code error;
+  if (!std::filesystem::is_directory(m_options.game_dir, error)) {
+    FatalReport(text::kFolderChangeFailed);
+    return BringUpResult::FatalIdle;
+  }
+
+  // Step 4: the desktop mode and the full-screen refresh rates.
+  m_desktop = m_platform.window->DesktopMode();
+  FillRefreshModeTable();
+
+  // Steps 5-6: the window with the game's caption.
+  if (!m_platform.window->Open(text::kGameTitle)) {
+    FatalReport(text::kVideoCardUnusable);
+    m_window_closed = true;
+    return BringUpResult::FatalClose;
+  }
+  m_window_open = true;
+  m_platform.window->AcceptDroppedFiles(m_options.debug_mode);
+
+  // Steps 11-12: script and picture containers; missing ones only warn.
+  auto game_file = [&](std::string_view name) { return ResolveGamePath(m_options.game_dir, name); };
+  m_script_archive = std::make_unique<Archive>();
+  if (!m_script_archive->Open(game_file("scr.dat"), TableScramble::Scrambled) && !m_options.debug_mode)
+    WarnReport(std::string(text::kDataFileUnreadable) + "scr.dat");
+  m_script_archive->AttachPatch(game_file("arc2.scr"), TableScramble::Scrambled);
+
+  m_picture_archive = std::make_unique<Archive>();
+  if (!m_picture_archive->Open(game_file("cg.dat"), TableScramble::Scrambled) && !m_options.debug_mode)
+    WarnReport(std::string(text::kDataFileUnreadable) + "cg.dat");
+  m_picture_archive->AttachPatch(game_file("cg2.dat"), TableScramble::Scrambled);
+
+  // Steps 13-14: the sound container, from the game folder or a disc.
+  m_sound_archive = std::make_unique<Archive>();
+  if (!OpenSoundArchive()) {
+    FatalReport(std::string(text::kDataFileUnreadable) + "wav.dat");
+    return BringUpResult::FatalIdle;
+  }
+  m_resources = std::make_unique<Resources>(m_options.game_dir);
+  m_resources->SetArchives(m_script_archive.get(), m_picture_archive.get(), m_sound_archive.get());
+
+  // Step 18: settings.
+  m_settings_context.debug_mode = m_options.debug_mode;
+  m_settings_context.refresh_rates = m_refresh_rates;
+  SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settings_context);
+  m_refresh_index = read.refresh_index;
+  m_flags.fontFace = m_settings.fontName;
+  m_flags.fontStyle = m_settings.fontStyle;
+
+  // Step 19: the desktop must hold the stage in at least 15-bit colour.
+  if (!DesktopUsable()) {
+    std::string message = std::string(text::kDesktopTooSmallHead) + "800" + std::string(text::kDesktopTimes) +
+                          "600" + " " + std::string(text::kDesktopTooSmallTail);
+    FatalReport(message);
+    CloseWindow();
+    return BringUpResult::FatalClose;
+  }
+
+  // Step 20: window or full screen as the player left it.
+  SetWindowed(read.start_windowed);
+  m_flags.displayToggled = false;
+
+  // Step 22: the player's cursor file, else the standard one.
+  if (m_settings.mouseType != 0 && !m_settings.mouseName.empty()) {
+    std::string cursor = m_settings.mouseName;
+    if (!cursor.empty() && cursor.front() != '/') cursor = ResolveGamePath(m_options.game_dir, cursor);
+    if (!m_platform.window->SetCursorFile(cursor)) m_platform.window->SetDefaultCursor();
+  } else {
+    m_platform.window->SetDefaultCursor();
+  }
+
+  // Step 23.
+  PresentFrame();
+  return BringUpResult::Running;
+}
+
+bool Engine::OpenSoundArchive() {
+  std::string main_path = ResolveGamePath(m_options.game_dir, "wav.dat");
+  bool opened = m_sound_archive->Open(main_path, TableScramble::Plain);
+  if (m_options.debug_mode || opened) {
+    m_sound_archive->AttachPatch(ResolveGamePath(m_options.game_dir, "wav2.dat"), TableScramble::Plain);
+    return true;
+  }
+  // The player picks the disc; with none, the image folder of the game folder is tried.
+  std::vector<std::string> roots = m_platform.system->OpticalDiscRoots();
+  std::string root = m_options.game_dir;
+  if (!roots.empty()) {
+    int chosen = m_platform.dialogs->ChooseFromList(text::kDriveCaption, text::kDrivePrompt, roots);
+    root = roots[chosen >= 0 && static_cast<size_t>(chosen) < roots.size() ? chosen : 0];
+  }
+  if (!m_sound_archive->Open(ResolveGamePath(root, "image\\wav.dat"), TableScramble::Plain)) return false;
+  m_sound_archive->AttachPatch(ResolveGamePath(root, "image\\wav2.dat"), TableScramble::Plain);
+  return true;
+}
+
+void Engine::FillRefreshModeTable() {
+  m_refresh_rates.clear();
+  for (const platform::DisplayMode& mode : m_platform.window->DisplayModes()) {
+    if (m_refresh_rates.size() >= kMaxRefreshModes) break;
+    if (mode.width == platform::kStageWidth && mode.height == platform::kStageHeight &&
+        mode.bitsPerPixel == m_desktop.bitsPerPixel)
+      m_refresh_rates.push_back(mode.refreshHz);
+  }
+}
+
+bool Engine::DesktopUsable() const {
+  return m_desktop.width >= platform::kStageWidth && m_desktop.height >= platform::kStageHeight &&
+         m_desktop.bitsPerPixel >= kMinDesktopBits;
+}
+
+void Engine::RunMainLoop() {
+  m_running = true;
+  while (!m_flags.quitRequested) {
+    ProcessMessages();
+    if (m_flags.quitRequested) break;
+    if (m_active || m_settings.noActive) {
+      if (!Dispatch()) {
+        m_flags.quitRequested = true;
+        CloseWindow();
+        break;
+      }
+      if (m_flags.returnToTitleRequested) RestartAtTitle();
+    } else {
+      m_platform.clock->Sleep(kInactiveSleepMs);
+    }
+  }
+  m_running = false;
+}
+
+bool Engine::Dispatch() {
+  // Until the interpreter joins, a pass shows the stage and waits one frame.
+  // A headless run with nothing more to come ends as a finished game would.
+  if (m_platform.window->InputExhausted()) return false;
+  PresentFrame();
+  m_platform.clock->Sleep(kFramePeriodMs);
+  return true;
+}
+
+void Engine::RestartAtTitle() {
+  m_flags.returnToTitleRequested = false;
+  // The rest of the restart (slot 700, modes, flags, reloading the title
+  // script, releasing sprites and channels) joins with the services it uses.
+  PresentFrame();
+}
+
+void Engine::IdleUntilClosed() {
+  while (!m_window_closed) {
+    ProcessMessages();
+    if (m_window_closed) break;
+    if (m_platform.window->InputExhausted()) {
+      CloseWindow();
+      break;
+    }
+    m_platform.clock->Sleep(kInactiveSleepMs);
+  }
+}
+
+void Engine::ProcessMessages() {
+  platform::Event event;
+  while (!m_window_closed && m_platform.window->PollEvent(event)) HandleEvent(event);
+}
+
+void Engine::HandleEvent(const platform::Event& event) {
+  using platform::MouseButton;
+  switch (event.type) {
+    case EventType::MouseMove:
+      m_flags.mouseX = event.x;
+      m_flags.mouseY = event.y;
+      break;
+    case EventType::MouseDown:
+      m_flags.mouseX = event.x;
+      m_flags.mouseY = event.y;
+      m_router.MouseDown(event.button);
+      break;
+    case EventType::MouseUp: {
+      ContextMenuConditions conditions;
+      conditions.key_context = m_settings.keyContext;
+      HandleAction(m_router.MouseUp(event.button, conditions));
+      break;
+    }
+    case EventType::WheelUp: m_router.WheelUp(); break;
+    case EventType::WheelDown: m_router.WheelDown(); break;
+    case EventType::KeyDown: HandleAction(m_router.KeyDown(event.key, event.shift, event.alt)); break;
+    case EventType::KeyUp: m_router.KeyUp(event.key); break;
+    case EventType::Activate:
+      m_active = true;
+      // Full screen was left while another program had the focus.
+      if (!m_windowed) m_platform.window->SetFullscreen(true);
+      PresentFrame();
+      break;
+    case EventType::Deactivate:
+      m_active = false;
+      if (!m_windowed) m_platform.window->SetFullscreen(false);
+      break;
+    case EventType::CloseRequest:
+      if (CloseQuery()) CloseWindow();
+      break;
+    case EventType::DropFile:
+      // Dropped pictures and sounds join with the rendering and sound services.
+      break;
+    case EventType::Expose: break;
+  }
+}
+
+void Engine::HandleAction(InputAction action) {
+  switch (action) {
+    case InputAction::ToggleDisplayMode:
+      SetWindowed(!m_windowed);
+      m_flags.displayToggled = true;
+      break;
+    default:
+      // The context menu, the debug tools and the title question are listed
+      // in pending.h until their work lands.
+      break;
+  }
+}
+
+void Engine::SetWindowed(bool windowed) {
+  m_windowed = windowed;
+  if (m_window_open) m_platform.window->SetFullscreen(!windowed);
+}
+
+void Engine::PresentFrame() {
+  if (m_window_open && !m_window_closed) m_platform.window->Present(m_frame.data());
+}
+
+bool Engine::CloseQuery() {
+  if (m_flags.quitRequested) return true;
+  Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption, text::kQuitQuestion,
+                                    Buttons::YesNoDefaultNo);
+  if (answer != Answer::Yes) return false;
+  m_flags.quitRequested = true;
+  WriteSettings(m_options.settings_path, m_settings, m_windowed, m_settings_context);
+  return true;
+}
+
+void Engine::CloseWindow() {
+  m_flags.quitRequested = true;
+  m_window_closed = true;
+}
+
+void Engine::Shutdown() {
+  // The reverse of the bring-up: the desktop mode first, then the services,
+  // the containers last.
+  if (m_window_open && !m_windowed) m_platform.window->SetFullscreen(false);
+  m_resources.reset();
+  m_script_archive.reset();
+  m_picture_archive.reset();
+  m_sound_archive.reset();
+}
+
+}  // namespace vizido

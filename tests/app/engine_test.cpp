@@ -1,0 +1,214 @@
+// engine_test.cpp -- bring-up, close query and shutdown on a headless engine
+#include "app/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/profile.h"
+#include "platform/headless/headless.h"
+#include "platform/posix/posix.h"
+#include "support/test_support.h"
+
+namespace vizido {
+namespace {
+
+using test::FileExists;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// A container with no entries: a 16-byte header.
+const std::string kEmptyContainer(16, '\0');
+
+struct RunOutcome {
+  std::string report;
+  std::string settings;
+  int frames = 0;
+};
+
+RunOutcome RunEngine(const TempDir& game, platform::HeadlessOptions options, bool debug = false,
+              const std::string& events = "") {
+  if (!events.empty()) options.events = platform::ParseEvents(events).Value();
+  platform::Platform backend = platform::CreateHeadlessPlatform(options);
+  platform::Reporter reporter(*backend.dialogs);
+  std::string report_path = (game.Path() / "report.txt").string();
+  reporter.OpenReportFile(report_path);
+  EngineOptions engine_options;
+  engine_options.game_dir = game.Path().string();
+  engine_options.settings_path = game / "Vizido.ini";
+  engine_options.debug_mode = debug;
+  RunOutcome run;
+  {
+    Engine engine(backend, reporter, engine_options);
+    engine.Run();
+    EXPECT_TRUE(engine.WindowClosed());
+    run.frames = static_cast<platform::HeadlessWindow&>(*backend.window).FramesPresented();
+  }
+  run.report = ReadFile(report_path);
+  run.settings = FileExists(engine_options.settings_path) ? ReadFile(engine_options.settings_path) : "";
+  return run;
+}
+
+TEST(BringUp, EmptyFolderWarnsForScriptsAndPicturesThenStopsAtSounds) {
+  TempDir game;
+  platform::HeadlessOptions options;
+  options.max_ms = 2000;
+  RunOutcome run = RunEngine(game, options);
+  EXPECT_EQ(run.report,
+            "message\tver 3.00\tデータファイルが読めません\\nscr.dat\n"
+            "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
+            "fatal\tver 3.00\tデータファイルが読めません\\nwav.dat\n");
+  // A failed bring-up closes without the question and writes no settings.
+  EXPECT_EQ(run.settings, "");
+}
+
+TEST(BringUp, DebugModePassesOverMissingContainers) {
+  TempDir game;
+  platform::HeadlessOptions options;
+  options.max_ms = 500;
+  RunOutcome run = RunEngine(game, options, /*debug=*/true);
+  // Only the close question remains.
+  EXPECT_EQ(run.report, "question\t確認\t本当に終了してもよろしいですか？\n");
+}
+
+TEST(BringUp, SoundContainerFromTheImageFolderWhenNoDiscIsMounted) {
+  TempDir game;
+  std::filesystem::create_directory(game.Path() / "image");
+  WriteFile(game / "image/wav.dat", kEmptyContainer);
+  platform::HeadlessOptions options;
+  options.max_ms = 100;
+  RunOutcome run = RunEngine(game, options);
+  EXPECT_EQ(run.report.find("wav.dat"), std::string::npos);
+  EXPECT_NE(run.report.find("question"), std::string::npos);
+}
+
+TEST(BringUp, SmallDesktopFailsAfterTheSettingsWereRead) {
+  struct {
+    platform::DisplayMode desktop;
+    bool passes;
+  } cases[] = {{{800, 600, 16, 60}, true},
+               {{640, 480, 32, 60}, false},
+               {{1024, 768, 8, 60}, false}};
+  for (const auto& c : cases) {
+    TempDir game;
+    WriteFile(game / "wav.dat", kEmptyContainer);
+    platform::HeadlessOptions options;
+    options.max_ms = 100;
+    options.desktop = c.desktop;
+    RunOutcome run = RunEngine(game, options);
+    bool failed = run.report.find("fatal\tver 3.00\tデスクトップを 800 × 600 ハイカラー以上にして下さい\n") !=
+                  std::string::npos;
+    EXPECT_EQ(failed, !c.passes) << c.desktop.width << "x" << c.desktop.height;
+  }
+}
+
+TEST(Close, AcceptedCloseWritesEverySettingWithItsDefault) {
+  TempDir game;
+  WriteFile(game / "wav.dat", kEmptyContainer);
+  WriteFile(game / "Vizido.ini", "[Effect]\nSpeed=20\n[Foreign]\nkeep=1\n");
+  platform::HeadlessOptions options;
+  options.max_ms = 1000;
+  RunOutcome run = RunEngine(game, options);
+  ProfileFile settings;
+  settings.Parse(run.settings);
+  EXPECT_EQ(settings.Get("Effect", "Speed"), "-3");
+  EXPECT_EQ(settings.Get("Foreign", "keep"), "1");
+  EXPECT_EQ(settings.Get("Display", "Window"), "1");
+  EXPECT_EQ(settings.Get("Volume", "Bgm"), "100");
+  EXPECT_EQ(settings.Get("User", "Name"), "Dazovu");
+  EXPECT_GT(run.frames, 0);
+}
+
+TEST(Close, DeclinedCloseKeepsRunningAndWritesNothing) {
+  TempDir game;
+  WriteFile(game / "wav.dat", kEmptyContainer);
+  platform::HeadlessOptions options;
+  options.answer = platform::Answer::No;
+  // The player closes and declines; the time limit then closes for good.
+  options.max_ms = 3000;
+  RunOutcome run = RunEngine(game, options, false, "100 close\n");
+  EXPECT_EQ(run.report,
+            "message\tver 3.00\tデータファイルが読めません\\nscr.dat\n"
+            "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
+            "question\t確認\t本当に終了してもよろしいですか？\n"
+            "question\t確認\t本当に終了してもよろしいですか？\n");
+  EXPECT_NE(run.settings, "");
+}
+
+TEST(Start, QuickSavesSurviveOnlyInDebugMode) {
+  for (bool debug : {false, true}) {
+    TempDir game;
+    WriteFile(game / "Save800.dat", "q");
+    WriteFile(game / "Save900.dat", "l");
+    WriteFile(game / "Save001.dat", "s");
+    platform::HeadlessOptions options;
+    options.max_ms = 10;
+    RunEngine(game, options, debug);
+    EXPECT_EQ(FileExists(game / "Save800.dat"), debug);
+    EXPECT_EQ(FileExists(game / "Save900.dat"), debug);
+    EXPECT_TRUE(FileExists(game / "Save001.dat"));
+  }
+}
+
+TEST(MainLoop, InactiveWindowIdlesAtOnePassPer100Ms) {
+  // Deactivated at 0 ms: the next 1000 ms present nothing.
+  TempDir game;
+  WriteFile(game / "wav.dat", kEmptyContainer);
+  platform::HeadlessOptions options;
+  options.max_ms = 1000;
+  platform::TimedEvent deactivate;
+  deactivate.event.type = platform::EventType::Deactivate;
+  options.events.push_back(deactivate);
+  RunOutcome inactive = RunEngine(game, options);
+  EXPECT_LE(inactive.frames, 2);
+
+  WriteFile(game / "Vizido.ini", "[System]\nNoActive=1\n");
+  RunOutcome running = RunEngine(game, options);
+  EXPECT_GT(running.frames, 50);
+}
+
+// The player program itself: exit status and the single-instance guard.
+int RunPlayer(const std::string& arguments, const std::string& lock_dir) {
+  std::string command = "XDG_RUNTIME_DIR=" + lock_dir + " " VIZIDO_BIN_DIR "/Vizido " + arguments +
+                        " >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Player, EmptyFolderRunEndsWithStatusZeroAndReports) {
+  TempDir game, locks;
+  std::string report = game / "r.txt";
+  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --report " + report + " --max-ms 2000",
+                      locks.Path().string()),
+            0);
+  EXPECT_NE(ReadFile(report).find("fatal\tver 3.00\tデータファイルが読めません\\nwav.dat"), std::string::npos);
+}
+
+TEST(Player, SecondInstanceEndsAtOnceWithStatusOne) {
+  TempDir game, locks;
+  ::setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
+  auto held = platform::InstanceLock::TryAcquire(kInstanceLockName);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(platform::InstanceLock::IsHeld(kInstanceLockName));
+  std::string report = game / "r.txt";
+  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --report " + report,
+                      locks.Path().string()),
+            1);
+  EXPECT_FALSE(FileExists(report));  // nothing shown, nothing reported
+  held.reset();
+  EXPECT_FALSE(platform::InstanceLock::IsHeld(kInstanceLockName));
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(Player, BadOptionsAreExplained) {
+  TempDir locks;
+  EXPECT_EQ(RunPlayer("--headless --max-ms soon", locks.Path().string()), 2);
+  EXPECT_EQ(RunPlayer("--frobnicate", locks.Path().string()), 2);
+}
+
+}  // namespace
+}  // namespace vizido

@@ -1,0 +1,63 @@
+// sjis_test.cpp -- lead-byte rule, cutting, conversion and the system texts' bytes
+#include "base/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include "base/texts.h"
+
+namespace vizido {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  char buffer[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(buffer, sizeof buffer, "%02X", c);
+    out += buffer;
+  }
+  return out;
+}
+
+TEST(Sjis, LeadByteRuleIncludesA0AndStopsAtFC) {
+  EXPECT_FALSE(IsLeadByte(0x80));
+  EXPECT_TRUE(IsLeadByte(0x81));
+  EXPECT_TRUE(IsLeadByte(0xA0));
+  EXPECT_FALSE(IsLeadByte(0xA1));  // half-width katakana
+  EXPECT_FALSE(IsLeadByte(0xBF));
+  EXPECT_TRUE(IsLeadByte(0xC0));
+  EXPECT_TRUE(IsLeadByte(0xFC));
+  EXPECT_FALSE(IsLeadByte(0xFD));
+}
+
+TEST(Sjis, FitNeverSplitsATwoByteCharacter) {
+  const std::string name = "\x83\x5C\x83\x5C" "ab";  // "ソソab"
+  EXPECT_EQ(FitWithoutSplitting(name, 3), 2u);
+  EXPECT_EQ(FitWithoutSplitting(name, 4), 4u);
+  EXPECT_EQ(FitWithoutSplitting(name, 5), 5u);
+  EXPECT_EQ(FitWithoutSplitting(name, 100), 6u);
+  // A lead byte at the very end has no trail byte: it is dropped.
+  EXPECT_EQ(FitWithoutSplitting("a\x83", 10), 1u);
+}
+
+TEST(Sjis, SystemTextsAreExactShiftJis) {
+  // The close question and a text with 0x5C as a trail byte.
+  EXPECT_EQ(Hex(text::kQuitQuestion),
+            "967B939682C98F4997B982B582C482E082E682EB82B582A282C582B782A98148");
+  EXPECT_EQ(Hex(text::kDataFileUnreadable), "8366815B835E837483408343838B82AA93C782DF82DC82B982F10A");
+  EXPECT_EQ(Hex(text::kDefaultFontFace), "826C827220835383568362834E");
+}
+
+TEST(Sjis, ConvertsBothWaysAndSurvivesBadBytes) {
+  EXPECT_EQ(SjisToUtf8(text::kConfirmCaption), "確認");
+  EXPECT_EQ(Utf8ToSjis("確認"), std::string(text::kConfirmCaption));
+  EXPECT_EQ(SjisToUtf8("a\x83"), "a\xEF\xBF\xBD");  // a cut character
+  EXPECT_EQ(Utf8ToSjis("\xF0\x9F\x98\x80"), "?");    // nothing in CP932 for it
+}
+
+TEST(Sjis, CaseFoldingLeavesTrailBytesAlone) {
+  EXPECT_TRUE(EqualsIgnoreCase("Display", "DISPLAY"));
+  EXPECT_FALSE(EqualsIgnoreCase("\x83\x61", "\x83\x41"));  // different characters
+}
+
+}  // namespace
+}  // namespace vizido

@@ -1,0 +1,111 @@
+// headless_test.cpp -- events files, the virtual clock, snapshots and answers
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include "base/png.h"
+#include "support/test_support.h"
+
+namespace vizido::platform {
+namespace {
+
+TEST(Events, ParsesEveryEventKind) {
+  auto events = ParseEvents(
+      "# a comment\n"
+      "200 move 10 20\n"
+      "100 key Enter   # pressed and released\n"
+      "300 click\n"
+      "300 rclick\n"
+      "400 keydown Shift\n"
+      "410 key F1\n"
+      "420 keyup Shift\n"
+      "500 wheelup\n"
+      "600 key x\n"
+      "700 close\n");
+  ASSERT_TRUE(events) << events.ErrorMessage();
+  const auto& list = events.Value();
+  ASSERT_EQ(list.size(), 15u);
+  EXPECT_EQ(list[0].ms, 100u);  // sorted by time
+  EXPECT_EQ(list[0].event.type, EventType::KeyDown);
+  EXPECT_EQ(list[0].event.key, vk::kReturn);
+  EXPECT_EQ(list[1].event.type, EventType::KeyUp);
+  EXPECT_EQ(list[2].event.type, EventType::MouseMove);
+  EXPECT_EQ(list[2].event.x, 10);
+  EXPECT_EQ(list[3].event.type, EventType::MouseDown);
+  EXPECT_EQ(list[3].event.x, 10);  // clicks happen where the mouse is
+  EXPECT_EQ(list[5].event.button, MouseButton::Right);
+  EXPECT_EQ(list[8].event.key, vk::kF1);
+  EXPECT_TRUE(list[8].event.shift);  // Shift is still down
+  EXPECT_EQ(list[12].event.key, 'X');
+  EXPECT_EQ(list[14].event.type, EventType::CloseRequest);
+}
+
+TEST(Events, ErrorsNameTheLine) {
+  const char* bad[] = {"10 key Banana\n", "x click\n", "10 move 5\n", "10 fly\n", "-5 click\n",
+                       "10 click extra\n"};
+  for (const char* text : bad) {
+    auto events = ParseEvents(std::string("# first\n") + text);
+    ASSERT_FALSE(events) << text;
+    EXPECT_NE(events.ErrorMessage().find("line 2"), std::string::npos) << events.ErrorMessage();
+  }
+}
+
+TEST(HeadlessWindow, DeliversEventsAsVirtualTimePasses) {
+  HeadlessOptions options;
+  options.events = ParseEvents("50 click\n").Value();
+  options.max_ms = 100;
+  Platform platform = CreateHeadlessPlatform(options);
+  Event event;
+  EXPECT_FALSE(platform.window->PollEvent(event));
+  platform.clock->Sleep(50);
+  ASSERT_TRUE(platform.window->PollEvent(event));
+  EXPECT_EQ(event.type, EventType::MouseDown);
+  ASSERT_TRUE(platform.window->PollEvent(event));
+  EXPECT_FALSE(platform.window->InputExhausted());
+  platform.clock->Sleep(50);
+  ASSERT_TRUE(platform.window->PollEvent(event));
+  EXPECT_EQ(event.type, EventType::CloseRequest);
+  EXPECT_TRUE(platform.window->InputExhausted());
+  // Past the limit every question is answered yes, whatever the policy.
+  EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Question, "", "", Buttons::YesNo), Answer::Yes);
+}
+
+TEST(HeadlessWindow, AnswersByPolicy) {
+  HeadlessOptions options;
+  options.answer = Answer::No;
+  Platform platform = CreateHeadlessPlatform(options);
+  EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Question, "", "", Buttons::YesNoDefaultNo), Answer::No);
+  EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Fatal, "", "", Buttons::Ok), Answer::Ok);
+  EXPECT_EQ(platform.dialogs->ChooseFromList("", "", {"/media/cdrom/", "/media/dvd/"}), 0);
+  EXPECT_EQ(platform.dialogs->ChooseFromList("", "", {}), -1);
+}
+
+TEST(HeadlessWindow, SnapshotIsTheFirstFrameAtOrAfterItsTime) {
+  test::TempDir dir;
+  HeadlessOptions options;
+  options.snapshots = {{100, dir / "shot.png"}};
+  Platform platform = CreateHeadlessPlatform(options);
+  platform.window->Open("x");
+  std::vector<uint32_t> red(kStageWidth * kStageHeight, 0xFFFF0000u), blue(red.size(), 0xFF0000FFu);
+  platform.window->Present(red.data());  // at 0 ms: too early
+  platform.clock->Sleep(120);
+  platform.window->Present(blue.data());
+  platform.window->Present(red.data());
+  RgbaImage image;
+  ASSERT_TRUE(ReadPngRgba(dir / "shot.png", image));
+  ASSERT_EQ(image.width, kStageWidth);
+  ASSERT_EQ(image.height, kStageHeight);
+  EXPECT_EQ(image.rgba[0], 0);  // blue: R 0, G 0, B 255
+  EXPECT_EQ(image.rgba[2], 255);
+  EXPECT_EQ(image.rgba[3], 255);
+}
+
+TEST(HeadlessWindow, KeyNamesMapToVirtualKeys) {
+  EXPECT_EQ(KeyCodeFromName("PageDown"), vk::kPageDown);
+  EXPECT_EQ(KeyCodeFromName("a"), 'A');
+  EXPECT_EQ(KeyCodeFromName("Z"), 'Z');
+  EXPECT_EQ(KeyCodeFromName("enter"), 0);  // names are exact
+}
+
+}  // namespace
+}  // namespace vizido::platform

@@ -1,0 +1,110 @@
+// services_test.cpp -- report lines, disc roots, cursor files
+#include <gtest/gtest.h>
+
+#include "base/byte_reader.h"
+#include "base/sjis.h"
+#include "platform/cursor_file.h"
+#include "platform/posix/posix.h"
+#include "platform/report.h"
+
+namespace vizido::platform {
+namespace {
+
+TEST(Report, OneLinePerReportWithEscapedNewlines) {
+  std::string text = Utf8ToSjis("データファイルが読めません\nwav.dat");
+  EXPECT_EQ(Reporter::FormatLine(ReportKind::Fatal, "ver 3.00", text),
+            "fatal\tver 3.00\tデータファイルが読めません\\nwav.dat\n");
+  EXPECT_EQ(Reporter::FormatLine(ReportKind::ScriptError, "a\tb", "x\r\ny"), "script-error\ta\\tb\tx\\r\\ny\n");
+}
+
+TEST(Mounts, OpticalDiscsOnly) {
+  auto roots = OpticalRootsFromMounts(
+      "/dev/sda1 / ext4 rw 0 0\n"
+      "/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
+      "/dev/sr1 /media/My\\040Disc udf ro 0 0\n"
+      "garbage\n");
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0], "/media/cdrom0/");
+  EXPECT_EQ(roots[1], "/media/My Disc/");
+}
+
+// A .cur file with one 2 x 2 32-bit image; hotspot (1, 0).
+std::vector<uint8_t> MakeCursor(int bpp) {
+  std::vector<uint8_t> bytes(6 + 16 + 40);
+  StoreU16(&bytes[2], 2);
+  StoreU16(&bytes[4], 1);
+  bytes[6] = 2, bytes[7] = 2;
+  StoreU16(&bytes[10], 1);
+  StoreU16(&bytes[12], 0);
+  uint32_t palette = bpp <= 8 ? (1u << bpp) * 4 : 0;
+  uint32_t xor_size = 2 * (((2 * bpp + 31) / 32) * 4), and_size = 2 * 4;
+  StoreU32(&bytes[14], 40 + palette + xor_size + and_size);
+  StoreU32(&bytes[18], 22);
+  StoreU32(&bytes[22], 40);
+  StoreU32(&bytes[26], 2);
+  StoreU32(&bytes[30], 4);
+  StoreU16(&bytes[34], 1);
+  StoreU16(&bytes[36], static_cast<uint16_t>(bpp));
+  bytes.resize(bytes.size() + palette + xor_size + and_size, 0);
+  if (bpp == 32) {
+    uint8_t* pixels = &bytes[62];
+    // bottom row first: (0,1) red opaque
+    pixels[2] = 255, pixels[3] = 255;
+  } else if (bpp == 1) {
+    StoreU32(&bytes[62 + 4], 0x00FFFFFF);  // palette entry 1 white
+    bytes[62 + 8] = 0x80;                   // bottom row: first pixel index 1
+    bytes[62 + 8 + 8] = 0x40;               // AND mask bottom row: second pixel transparent
+  }
+  return bytes;
+}
+
+TEST(CursorFile, DecodesDibCursorsWithHotspotAndMask) {
+  auto color = DecodeCursorFile(MakeCursor(32));
+  ASSERT_TRUE(color) << color.ErrorMessage();
+  EXPECT_EQ(color->width, 2);
+  EXPECT_EQ(color->hotspot_x, 1);
+  // Bottom-left pixel is red and opaque; the rest transparent.
+  const uint8_t* bottom_left = &color->rgba[(1 * 2 + 0) * 4];
+  EXPECT_EQ(bottom_left[0], 255);
+  EXPECT_EQ(bottom_left[3], 255);
+  EXPECT_EQ(color->rgba[3], 0);
+
+  auto mono = DecodeCursorFile(MakeCursor(1));
+  ASSERT_TRUE(mono) << mono.ErrorMessage();
+  EXPECT_EQ(mono->rgba[(2 + 0) * 4 + 0], 255);  // white
+  EXPECT_EQ(mono->rgba[(2 + 0) * 4 + 3], 255);
+  EXPECT_EQ(mono->rgba[(2 + 1) * 4 + 3], 0);    // masked out
+}
+
+TEST(CursorFile, DamagedFilesAreRefused) {
+  auto good = MakeCursor(32);
+  for (size_t cut : {size_t{0}, size_t{5}, size_t{21}, size_t{40}, size_t{70}}) {
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(DecodeCursorFile(truncated)) << cut;
+  }
+  auto huge = good;
+  StoreU32(&huge[26], 100000);  // width
+  EXPECT_FALSE(DecodeCursorFile(huge));
+  auto outside = good;
+  StoreU32(&outside[18], 0xFFFFFFF0u);  // image offset
+  EXPECT_FALSE(DecodeCursorFile(outside));
+  std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F, 'A', 'C', 'O', 'N', 'L', 'I', 'S', 'T'};
+  EXPECT_FALSE(DecodeCursorFile(ani));
+}
+
+TEST(CursorFile, AnimatedCursorUsesItsFirstFrame) {
+  auto frame = MakeCursor(32);
+  std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'C', 'O', 'N'};
+  std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 0, 0, 0, 0, 'f', 'r', 'a', 'm', 'i', 'c', 'o', 'n', 0, 0, 0, 0};
+  StoreU32(&list[16], static_cast<uint32_t>(frame.size()));
+  list.insert(list.end(), frame.begin(), frame.end());
+  StoreU32(&list[4], static_cast<uint32_t>(list.size() - 8));
+  ani.insert(ani.end(), list.begin(), list.end());
+  StoreU32(&ani[4], static_cast<uint32_t>(ani.size() - 8));
+  auto image = DecodeCursorFile(ani);
+  ASSERT_TRUE(image) << image.ErrorMessage();
+  EXPECT_EQ(image->hotspot_x, 1);
+}
+
+}  // namespace
+}  // namespace vizido::platform
