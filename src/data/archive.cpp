@@ -147,13 +147,18 @@ bool Archive::Find(std::string_view path) {
     m_remaining = 0;
     return true;
   }
-  auto found = m_index.find(LastPathComponent(path));
-  if (found == m_index.end()) {
+  int32_t index = IndexOf(path);
+  if (index < 0) {
     m_current = kNone;
     m_remaining = 0;
     return false;
   }
-  return SelectIndex(found->second);
+  return SelectIndex(index);
+}
+
+int32_t Archive::IndexOf(std::string_view path) const {
+  auto found = m_index.find(LastPathComponent(path));
+  return found == m_index.end() ? kNone : found->second;
 }
 
 bool Archive::SelectIndex(int32_t index) {

@@ -96,6 +96,8 @@ class Archive {
   int32_t Count() const { return static_cast<int32_t>(m_table.size()); }
   const char* NameAt(int32_t index) const;
   const ArchiveEntry* EntryAt(int32_t index) const;
+  // The entry of this container (not the patch) that Find would select, or -1.
+  int32_t IndexOf(std::string_view path) const;
   // Size of the open container file; 0 when closed.
   uint32_t FileSize() const { return m_file_size; }
   const Archive* Patch() const { return m_patch.get(); }

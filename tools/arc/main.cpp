@@ -1,0 +1,74 @@
+// main.cpp -- command line of vizido-arc: list, extract, pack and verify containers
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "arc_tool.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vizido-arc list    [--plain|--scrambled] ARCHIVE\n"
+    "       vizido-arc extract [--plain|--scrambled] [--decode] ARCHIVE DIR [NAME...]\n"
+    "       vizido-arc pack    [--plain|--scrambled] [--scramble-scripts] [--compress-pictures] DIR ARCHIVE "
+    "[NAME...]\n"
+    "       vizido-arc verify  [--plain|--scrambled] ARCHIVE\n"
+    "Without --plain or --scrambled the table form is guessed and the guess is reported.\n"
+    "extract --decode writes scripts descrambled and pictures decompressed; pack takes the\n"
+    "files of DIR (or the NAMEs, in that order) and writes entries padded to 16 bytes.\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) vizido::arc::Complain(problem);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vizido::arc;
+  if (argc < 2) return Usage("");
+  std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  Options options;
+  bool options_done = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (options_done || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      options.operands.push_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--plain") {
+      options.table = TableForm::Plain;
+    } else if (arg == "--scrambled") {
+      options.table = TableForm::Scrambled;
+    } else if (arg == "--decode" && command == "extract") {
+      options.extract = ExtractMode::Decode;
+    } else if (arg == "--scramble-scripts" && command == "pack") {
+      options.scripts = ScriptMode::Scramble;
+    } else if (arg == "--compress-pictures" && command == "pack") {
+      options.pictures = PictureMode::Compress;
+    } else {
+      return Usage("unknown option '" + arg + "' for " + command);
+    }
+  }
+
+  size_t count = options.operands.size();
+  if (command == "list" || command == "verify") {
+    if (count != 1) return Usage(command + " takes one ARCHIVE");
+    return command == "list" ? List(options) : Verify(options);
+  }
+  if (command == "extract") {
+    if (count < 2) return Usage("extract takes ARCHIVE DIR [NAME...]");
+    return Extract(options);
+  }
+  if (command == "pack") {
+    if (count < 2) return Usage("pack takes DIR ARCHIVE [NAME...]");
+    return Pack(options);
+  }
+  return Usage("unknown command '" + command + "'");
+}
