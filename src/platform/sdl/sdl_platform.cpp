@@ -232,6 +232,10 @@ class SdlWindow : public Window {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // The modifiers as they were with this key, not after the whole queue.
+        event.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        event.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        event.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         event.key = VirtualKeyFromSdl(e.key.keysym.sym);
         if (event.key == 0) return false;
         event.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
