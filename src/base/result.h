@@ -21,6 +21,8 @@ class Result {
   explicit operator bool() const { return Ok(); }
   T& Value() { return std::get<T>(m_value); }
   const T& Value() const { return std::get<T>(m_value); }
+  T& operator*() { return Value(); }
+  const T& operator*() const { return Value(); }
   T* operator->() { return &Value(); }
   const T* operator->() const { return &Value(); }
   const std::string& ErrorMessage() const { return std::get<Error>(m_value).message; }

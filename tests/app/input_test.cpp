@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{vk::kF1, false, true, input::kF1},
                     KeyCase{vk::kF1, true, true, input::kShiftF1},
                     KeyCase{vk::kF2, true, true, input::kShiftF2},
-                    KeyCase{'Q', false, true, 0}));
+                    KeyCase{'Q', false, true, 0}),
+    [](const testing::TestParamInfo<KeyCase>& info) {
+      return "Key" + std::to_string(info.param.key) + (info.param.shift ? "Shift" : "") +
+             (info.param.debug ? "Debug" : "") + "_" + std::to_string(info.index);
+    });
 
 TEST(InputRouting, DebugLettersAskForActionsWithoutBits) {
   InputState state;
