@@ -1,6 +1,7 @@
 // resources.cpp -- loose-file lookup with case folding, and container selection
 #include "data/resources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/sjis.h"
@@ -40,38 +41,80 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-// The name under which `component` exists in `dir`, or empty. When several names differ
-// only in case, the byte-wise smallest wins so that the choice does not depend on the
-// order in which the folder is listed.
-std::string MatchComponent(const fs::path& dir, const std::string& component) {
-  std::error_code error;
-  if (fs::exists(dir / component, error)) return component;
-  std::string utf8 = IsAscii(component) ? std::string() : SjisToUtf8(component);
-  if (!utf8.empty() && fs::exists(dir / utf8, error)) return utf8;
+// The spellings of `component` to try as they are: itself, and its UTF-8 form.
+std::vector<std::string> ExactNames(const std::string& component) {
+  std::vector<std::string> names{component};
+  if (!IsAscii(component)) names.push_back(SjisToUtf8(component));
+  return names;
+}
 
-  std::string best;
+// The names in `dir` equal to a spelling ignoring case, byte-wise ascending so that the
+// choice does not depend on the order in which the folder is listed.
+std::vector<std::string> FoldedNames(const fs::path& dir, const std::vector<std::string>& spellings) {
+  std::vector<std::string> names;
+  std::error_code error;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, error);
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     std::string name = it->path().filename().string();
-    bool matches = EqualsIgnoreCase(name, component) || (!utf8.empty() && EqualsIgnoreCase(name, utf8));
-    if (matches && (best.empty() || name < best)) best = name;
+    for (const std::string& spelling : spellings) {
+      if (name != spelling && EqualsIgnoreCase(name, spelling)) {
+        names.push_back(name);
+        break;
+      }
+    }
   }
-  return best;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Depth-first: exact spellings first, and only when they lead nowhere a scan of the
+// folder, so that the common case costs no listing and "cg" and "CG" side by side
+// are both searched.
+bool ResolveFrom(const fs::path& dir, const std::vector<std::string>& parts, size_t index,
+                 fs::path& found) {
+  if (index == parts.size()) {
+    std::error_code error;
+    if (!fs::exists(dir, error)) return false;
+    found = dir;
+    return true;
+  }
+  std::error_code error;
+  if (!dir.empty() && !fs::is_directory(dir, error)) return false;
+  std::vector<std::string> spellings = ExactNames(parts[index]);
+  for (const std::string& name : spellings) {
+    if (ResolveFrom(dir / name, parts, index + 1, found)) return true;
+  }
+  for (const std::string& name : FoldedNames(dir, spellings)) {
+    if (ResolveFrom(dir / name, parts, index + 1, found)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 std::string ResolveGamePath(const std::string& game_dir, std::string_view relative) {
   std::vector<std::string> parts = SplitGamePath(relative);
-  fs::path path(game_dir);
+  fs::path found;
+  if (ResolveFrom(fs::path(game_dir), parts, 0, found)) return found.string();
+  // Nothing complete exists: keep the existing folders of the longest matching prefix
+  // (a file about to be written lands in the folder that is there) and join the rest as given.
+  fs::path joined(game_dir);
   size_t i = 0;
   for (; i < parts.size(); ++i) {
-    std::string name = MatchComponent(path, parts[i]);
-    if (name.empty()) break;
-    path /= name;
+    std::error_code error;
+    std::vector<std::string> spellings = ExactNames(parts[i]);
+    auto existing = std::find_if(spellings.begin(), spellings.end(),
+                                 [&](const std::string& name) { return fs::exists(joined / name, error); });
+    if (existing != spellings.end()) {
+      joined /= *existing;
+      continue;
+    }
+    std::vector<std::string> folded = FoldedNames(joined, spellings);
+    if (folded.empty()) break;
+    joined /= folded.front();
   }
-  for (; i < parts.size(); ++i) path /= parts[i];
-  return path.string();
+  for (; i < parts.size(); ++i) joined /= parts[i];
+  return joined.string();
 }
 
 Resources::Resources(std::string game_dir) : m_game_dir(std::move(game_dir)) {}

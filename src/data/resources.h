@@ -12,9 +12,9 @@ namespace vizido {
 
 // Joins `relative` (backslashes or slashes, Shift-JIS) to `game_dir`. Games ship for
 // case-insensitive file systems, so each component that does not exist under its exact
-// name is matched case-insensitively (and under its UTF-8 spelling, as files unpacked
-// on this system are named); the first component that matches nothing, and everything
-// after it, are joined as given.
+// name is matched case-insensitively (also under its UTF-8 spelling, as files unpacked
+// on this system are named). When the whole path exists nowhere, the longest existing
+// prefix is kept and the remaining components are joined as given.
 std::string ResolveGamePath(const std::string& game_dir, std::string_view relative);
 
 enum class ResourceOrigin { LooseFile, Container };

@@ -1,0 +1,214 @@
+// arc_tool_test.cpp -- vizido-arc run as a program: list, extract, pack, verify
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "container_fixture.h"
+#include "data/archive.h"
+#include "data/packed_picture.h"
+#include "data/resources.h"
+#include "data/scramble.h"
+#include "support/test_support.h"
+
+namespace vizido {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::ToBytes;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ToolRun RunArc(const test::TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = Quote(VIZIDO_BIN_DIR "/vizido-arc");
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  std::string err_path = dir / "stderr.txt";
+  command += " 2>" + Quote(err_path);
+  ToolRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = test::ReadFile(err_path);
+  return run;
+}
+
+size_t LineCount(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+void MakeFolder(const std::string& folder, const std::vector<test::NamedBytes>& files) {
+  fs::create_directories(folder);
+  for (const auto& [name, bytes] : files) test::WriteFile(folder + "/" + name, bytes);
+}
+
+TEST(ArcToolTest, ListsTheOneEntryExample) {
+  test::TempDir dir;
+  MakeFolder(dir / "in", {{"tra0110.wav", test::RandomBytes(34844, 5)}});
+  ASSERT_EQ(RunArc(dir, {"pack", dir / "in", dir / "wav.dat"}).status, 0);
+  EXPECT_EQ(fs::file_size(dir / "wav.dat"), 34896u);
+
+  ToolRun run = RunArc(dir, {"list", "--plain", dir / "wav.dat"});
+  EXPECT_EQ(run.status, 0);
+  std::istringstream line(run.out);
+  std::string name, extra;
+  uint32_t offset = 0, size = 0;
+  line >> name >> offset >> size;
+  EXPECT_EQ(name, "tra0110.wav");
+  EXPECT_EQ(offset, 48u);
+  EXPECT_EQ(size, 34844u);
+  EXPECT_FALSE(line >> extra);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ArcToolTest, PackExtractRoundTripsBothTableForms) {
+  test::TempDir dir;
+  std::vector<test::NamedBytes> files = {
+      {"open.scr", ToBytes("N;script\r\n")},
+      {"empty.wav", {}},
+      {"odd.bmp", test::RandomBytes(17, 2)},
+      {"big.psd", test::RandomBytes(70000, 3)},
+      {"\xE8\xA1\xA8.bmp", ToBytes("kanji name")},  // stored as Shift-JIS 0x95 0x5C
+  };
+  MakeFolder(dir / "in", files);
+  for (const char* form : {"--plain", "--scrambled"}) {
+    SCOPED_TRACE(form);
+    std::string container = dir / (std::string(form + 2) + ".dat");
+    std::string out = dir / (std::string(form + 2) + "-out");
+    ASSERT_EQ(RunArc(dir, {"pack", form, dir / "in", container}).status, 0);
+    EXPECT_EQ(fs::file_size(container) % 16, 0u);
+
+    Archive archive;
+    TableScramble scramble = form == std::string("--plain") ? TableScramble::Plain : TableScramble::Scrambled;
+    ASSERT_TRUE(archive.Open(container, scramble));
+    EXPECT_EQ(archive.Count(), 5);
+    EXPECT_TRUE(archive.Find("cg\\\x95\x5C.bmp"));
+    for (int32_t i = 0; i < archive.Count(); ++i) EXPECT_EQ(archive.EntryAt(i)->offset % 16, 0u);
+
+    // Without a form option the tool guesses, and says which form it took.
+    ToolRun extract = RunArc(dir, {"extract", container, out});
+    EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_NE(extract.err.find(form + 2), std::string::npos) << extract.err;
+    for (const auto& [name, bytes] : files) EXPECT_EQ(test::ReadFile(out + "/" + name), std::string(bytes.begin(), bytes.end())) << name;
+
+    ToolRun verify = RunArc(dir, {"verify", form, container});
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    EXPECT_EQ(verify.out.rfind("ok: 5 entries", 0), 0u) << verify.out;
+  }
+}
+
+TEST(ArcToolTest, ExtractsNamedEntriesOnly) {
+  test::TempDir dir;
+  MakeFolder(dir / "in", {{"a.scr", ToBytes("a")}, {"b.scr", ToBytes("b")}});
+  ASSERT_EQ(RunArc(dir, {"pack", dir / "in", dir / "scr.dat", "b.scr", "a.scr"}).status, 0);
+  Archive archive;
+  ASSERT_TRUE(archive.Open(dir / "scr.dat", TableScramble::Plain));
+  EXPECT_STREQ(archive.NameAt(0), "b.scr");  // the order given
+
+  ToolRun run = RunArc(dir, {"extract", "--plain", dir / "scr.dat", dir / "out", "SCR\\B.SCR"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(test::FileExists(dir / "out/b.scr"));
+  EXPECT_FALSE(test::FileExists(dir / "out/a.scr"));
+
+  run = RunArc(dir, {"extract", "--plain", dir / "scr.dat", dir / "out", "c.scr"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("c.scr"), std::string::npos);
+}
+
+TEST(ArcToolTest, PacksScriptsAndPicturesTheWayTheEngineReadsThem) {
+  test::TempDir dir;
+  Bytes bmp(20000, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = uint8_t(i / 64);
+  Bytes script = ToBytes("N@label\r\nret\r\n");
+  MakeFolder(dir / "in", {{"bg.bmp", bmp}, {"open.scr", script}, {"v.wav", ToBytes("RIFF")}});
+  ToolRun run = RunArc(dir, {"pack", "--scrambled", "--scramble-scripts", "--compress-pictures", dir / "in",
+                         dir / "all.dat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  Archive archive;
+  ASSERT_TRUE(archive.Open(dir / "all.dat", TableScramble::Scrambled));
+  Resources resources((dir / "empty").c_str());
+  resources.SetArchives(&archive, &archive, &archive);
+
+  Result<Bytes> picture = LoadPicture(resources, "cg\\bg.bmp");
+  ASSERT_TRUE(picture.Ok()) << picture.ErrorMessage();
+  EXPECT_EQ(picture.Value(), bmp);
+  ASSERT_TRUE(archive.Find("bg.bmp"));
+  EXPECT_LT(archive.Size(), bmp.size() / 4);
+
+  Bytes text;
+  ASSERT_TRUE(resources.Load("scr\\open.scr", text));
+  EXPECT_EQ(text[0], 'X');
+  EXPECT_TRUE(DescrambleScript(text));
+  EXPECT_EQ(text, script);
+
+  ASSERT_TRUE(resources.Load("v.wav", text));
+  EXPECT_EQ(text, ToBytes("RIFF"));
+
+  // extract --decode undoes both.
+  run = RunArc(dir, {"extract", "--scrambled", "--decode", dir / "all.dat", dir / "decoded"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(dir / "decoded/bg.bmp"), std::string(bmp.begin(), bmp.end()));
+  EXPECT_EQ(test::ReadFile(dir / "decoded/open.scr"), std::string(script.begin(), script.end()));
+}
+
+TEST(ArcToolTest, FailuresAreOneLineWithANonzeroStatus) {
+  test::TempDir dir;
+  Bytes damaged = test::MakeContainer({{"a.wav", ToBytes("x")}, {"b.wav", ToBytes("y")}}, TableScramble::Plain);
+  test::PutU32(damaged, 16, 0x100000);  // a.wav points past the end
+  test::WriteFile(dir / "damaged.dat", damaged);
+  Bytes negative = damaged;
+  test::PutU32(negative, 0, 0xFFFFFFFF);
+  test::WriteFile(dir / "negative.dat", negative);
+  MakeFolder(dir / "long", {{"a_name_longer_than_23_chars.wav", ToBytes("x")}});
+  MakeFolder(dir / "case", {{"a.wav", ToBytes("x")}, {"A.WAV", ToBytes("y")}});
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* mentions;
+  } cases[] = {
+      {{"list", dir / "missing.dat"}, 1, "missing.dat"},
+      {{"list", "--plain", dir / "negative.dat"}, 1, "negative entry count"},
+      {{"verify", "--plain", dir / "damaged.dat"}, 1, "data outside the file"},
+      {{"extract", "--plain", dir / "damaged.dat", dir / "out"}, 1, "damaged"},
+      {{"pack", dir / "long", dir / "long.dat"}, 1, "a_name_longer_than_23_chars.wav"},
+      {{"pack", dir / "case", dir / "case.dat"}, 1, "differ only in case"},
+      {{"pack", dir / "nothing", dir / "x.dat"}, 1, "not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    ToolRun run = RunArc(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("vizido-arc: ", 0), 0u) << run.err;
+  }
+  EXPECT_FALSE(test::FileExists(dir / "long.dat"));
+  EXPECT_FALSE(test::FileExists(dir / "long.dat.tmp"));
+  // The good entry of the damaged container is still extracted.
+  EXPECT_EQ(test::ReadFile(dir / "out/b.wav"), "y");
+
+  ToolRun usage = RunArc(dir, {"frobnicate"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(LineCount(usage.err.substr(0, usage.err.find("usage:"))), 1u);
+}
+
+}  // namespace
+}  // namespace vizido

@@ -1,0 +1,109 @@
+// resources_test.cpp -- loose files before containers, case-folded paths, container choice
+#include "data/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "container_fixture.h"
+#include "support/test_support.h"
+
+namespace vizido {
+namespace {
+
+using test::ToBytes;
+
+std::string LoadText(Resources& resources, std::string_view path) {
+  std::vector<uint8_t> bytes;
+  if (!resources.Load(path, bytes)) return "<none>";
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteContainer(m_dir / "scr.dat", {{"open.scr", ToBytes("scr.dat open")}, {"b.scr", ToBytes("scr.dat b")}},
+                         TableScramble::Scrambled);
+    test::WriteContainer(m_dir / "arc2.scr", {{"open.scr", ToBytes("arc2 open")}}, TableScramble::Scrambled);
+    test::WriteContainer(m_dir / "cg.dat", {{"bg.bmp", ToBytes("cg bmp")}, {"st.psd", ToBytes("cg psd")}},
+                         TableScramble::Scrambled);
+    test::WriteContainer(m_dir / "wav.dat", {{"v.wav", ToBytes("wav")}, {"x.txt", ToBytes("txt")}},
+                         TableScramble::Plain);
+    ASSERT_TRUE(m_scripts.Open(m_dir / "scr.dat", TableScramble::Scrambled));
+    ASSERT_TRUE(m_scripts.AttachPatch(m_dir / "arc2.scr", TableScramble::Scrambled));
+    ASSERT_TRUE(m_pictures.Open(m_dir / "cg.dat", TableScramble::Scrambled));
+    ASSERT_TRUE(m_sounds.Open(m_dir / "wav.dat", TableScramble::Plain));
+    m_resources.SetArchives(&m_scripts, &m_pictures, &m_sounds);
+  }
+
+  void MakeLoose(const std::string& relative, const std::string& text) {
+    std::filesystem::path path = m_dir.Path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    test::WriteFile(path.string(), text);
+  }
+
+  test::TempDir m_dir;
+  Archive m_scripts, m_pictures, m_sounds;
+  Resources m_resources{m_dir.Path().string()};
+};
+
+TEST_F(ResourcesTest, LooseFileBeatsPatchAndContainer) {
+  EXPECT_EQ(LoadText(m_resources, "scr\\open.scr"), "arc2 open");
+  MakeLoose("scr/open.scr", "loose open");
+  std::vector<uint8_t> bytes;
+  ResourceOrigin origin = ResourceOrigin::Container;
+  ASSERT_TRUE(m_resources.Load("scr\\open.scr", bytes, origin));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "loose open");
+  EXPECT_EQ(origin, ResourceOrigin::LooseFile);
+  ASSERT_TRUE(m_resources.Load("scr\\b.scr", bytes, origin));
+  EXPECT_EQ(origin, ResourceOrigin::Container);
+}
+
+TEST_F(ResourcesTest, LoosePathsMatchEachComponentIgnoringCase) {
+  MakeLoose("scr/open.scr", "loose open");
+  MakeLoose("Cg/Sub/Pic.BMP", "loose pic");
+  // "\x95\x5C" (a two-byte character ending in a backslash byte), stored under its UTF-8 name.
+  MakeLoose("cg/\xE8\xA1\xA8.bmp", "utf8 named");
+  EXPECT_EQ(LoadText(m_resources, "SCR\\OPEN.SCR"), "loose open");
+  EXPECT_EQ(LoadText(m_resources, "cg\\sub\\pic.bmp"), "loose pic");
+  EXPECT_EQ(LoadText(m_resources, "CG/SUB/PIC.bmp"), "loose pic");
+  EXPECT_EQ(LoadText(m_resources, "cg\\\x95\x5C.bmp"), "utf8 named");
+  EXPECT_EQ(m_resources.FindLooseFile("Scr\\Open.scr"), (m_dir.Path() / "scr/open.scr").string());
+  EXPECT_EQ(m_resources.FindLooseFile("scr\\none.scr"), "");
+  EXPECT_EQ(m_resources.FindLooseFile("scr"), "");  // a folder is not a file
+  EXPECT_EQ(m_resources.FindLooseFile(""), "");
+}
+
+TEST_F(ResourcesTest, ResolveGamePathKeepsUnmatchedComponents) {
+  MakeLoose("Scr/open.scr", "x");
+  std::string dir = m_dir.Path().string();
+  EXPECT_EQ(ResolveGamePath(dir, "scr\\OPEN.scr"), dir + "/Scr/open.scr");
+  EXPECT_EQ(ResolveGamePath(dir, "SCR\\New\\File.scr"), dir + "/Scr/New/File.scr");
+  EXPECT_EQ(ResolveGamePath(dir, "nothing\\here"), dir + "/nothing/here");
+}
+
+TEST_F(ResourcesTest, ContainerIsChosenByTheLastFourCharacters) {
+  struct Case {
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"scr\\b.scr", "scr.dat b"}, {"B.SCR", "scr.dat b"}, {"cg\\bg.bmp", "cg bmp"}, {"cg\\BG.BMP", "cg bmp"},
+      {"st.Psd", "cg psd"},        {"wav\\V.WAV", "wav"},  {"x.txt", "<none>"},     {"bg.bmp.txt", "<none>"},
+      {"v.wav.bmp", "<none>"},     {"mp", "<none>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadText(m_resources, c.path), c.text) << c.path;
+  EXPECT_TRUE(m_resources.Exists("cg\\bg.bmp"));
+  EXPECT_FALSE(m_resources.Exists("cg\\none.bmp"));
+  MakeLoose("x.txt", "loose txt");
+  EXPECT_TRUE(m_resources.Exists("X.TXT"));
+}
+
+TEST_F(ResourcesTest, MissingContainersFindOnlyLooseFiles) {
+  Resources bare(m_dir.Path().string());
+  EXPECT_EQ(LoadText(bare, "scr\\b.scr"), "<none>");
+  MakeLoose("scr/b.scr", "loose b");
+  EXPECT_EQ(LoadText(bare, "scr\\b.scr"), "loose b");
+}
+
+}  // namespace
+}  // namespace vizido
