@@ -170,11 +170,6 @@ int CharacterCount(const SettingsContext& context) {
 
 }  // namespace
 
-Settings::Settings() : fontName(text::kDefaultFontFace) {
-  charaVoice.fill(true);
-  charaVolume.fill(255);
-}
-
 int ConvertEffectSpeed(int value) {
   if (value <= 0) return std::max(value, -11);
   static constexpr struct {
