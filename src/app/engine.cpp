@@ -9,6 +9,10 @@
 #include "data/archive.h"
 #include "data/file_handle.h"
 #include "data/resources.h"
+#include "script/define_table.h"
+#include "script/game_state.h"
+#include "script/read_tracker.h"
+#include "script/script_engine.h"
 
 namespace vizido {
 
@@ -23,6 +27,9 @@ constexpr uint32_t kInactiveSleepMs = 100;
 constexpr uint32_t kFramePeriodMs = 17;
 constexpr size_t kMaxRefreshModes = 10;
 constexpr int kMinDesktopBits = 15;
+constexpr int kBusyPassesPerMs = 100;
+constexpr const char* kTopScript = "scr\\open.scr";
+constexpr const char* kReadTrackerFile = "SaveXXX.dat";
 
 }  // namespace
 
@@ -32,15 +39,22 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
       m_options(std::move(options)),
       m_router(m_input, m_options.debug_mode),
       m_random(static_cast<uint32_t>(std::time(nullptr))),
+      m_state(std::make_unique<GameState>()),
+      m_tracker(std::make_unique<ReadTracker>()),
+      m_defines(std::make_unique<DefineTable>()),
+      m_cg_table(std::make_unique<DefineTable>()),
       m_frame(static_cast<size_t>(platform::kStageWidth) * platform::kStageHeight, 0xFF000000u) {
+  ResetGameState(*m_state);
   // Quick save and last-choice save live for one run only, unless debugging.
   if (!m_options.debug_mode) {
-    FileHandle::RemoveFile(ResolveGamePath(m_options.game_dir, "Save800.dat"));
-    FileHandle::RemoveFile(ResolveGamePath(m_options.game_dir, "Save900.dat"));
+    FileHandle::RemoveFile(GameFile("Save800.dat"));
+    FileHandle::RemoveFile(GameFile("Save900.dat"));
   }
 }
 
 Engine::~Engine() { Shutdown(); }
+
+std::string Engine::GameFile(std::string_view name) const { return ResolveGamePath(m_options.game_dir, name); }
 
 void Engine::Run() {
   if (BringUp() == BringUpResult::Running) RunMainLoop();
@@ -98,6 +112,16 @@ BringUpResult Engine::BringUp() {
   }
   m_resources = std::make_unique<Resources>(m_options.game_dir);
   m_resources->SetArchives(m_script_archive.get(), m_picture_archive.get(), m_sound_archive.get());
+
+  // Steps 15-17: what has been read, the interpreter on the top script, modes off.
+  m_tracker->Load(GameFile(kReadTrackerFile));
+  m_script = std::make_unique<ScriptEngine>(*this);
+  if (!m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal) && !m_options.debug_mode) {
+    FatalReport(text::kScenarioInitFailed);
+    return BringUpResult::FatalIdle;
+  }
+  m_script->SetAutoMode(false);
+  m_script->SetSkipMode(false);
 
   // Step 18: settings.
   m_settings_context.debug_mode = m_options.debug_mode;
@@ -174,12 +198,19 @@ void Engine::RunMainLoop() {
     ProcessMessages();
     if (m_flags.quitRequested) break;
     if (m_active || m_settings.noActive) {
-      if (!Dispatch()) {
+      uint32_t before = m_platform.clock->Ticks();
+      if (m_script->Dispatch() == kStop) {
         m_flags.quitRequested = true;
         CloseWindow();
         break;
       }
       if (m_flags.returnToTitleRequested) RestartAtTitle();
+      // Virtual time only moves when something waits; a script that loops
+      // without waiting still lets a headless run's time limit arrive.
+      if (m_platform.headless && m_platform.clock->Ticks() == before && ++m_busy_passes >= kBusyPassesPerMs) {
+        m_platform.clock->Sleep(1);
+        m_busy_passes = 0;
+      }
     } else {
       m_platform.clock->Sleep(kInactiveSleepMs);
     }
@@ -187,20 +218,18 @@ void Engine::RunMainLoop() {
   m_running = false;
 }
 
-bool Engine::Dispatch() {
-  // Until the interpreter joins, a pass shows the stage and waits one frame.
-  // A headless run with nothing more to come ends as a finished game would.
-  if (m_platform.window->InputExhausted()) return false;
-  PresentFrame();
-  m_platform.clock->Sleep(kFramePeriodMs);
-  return true;
-}
-
 void Engine::RestartAtTitle() {
+  m_debug.autoSelect = false;
+  // The resume slot of a game left for the title joins with the save slots.
   m_flags.returnToTitleRequested = false;
-  // The rest of the restart (slot 700, modes, flags, reloading the title
-  // script, releasing sprites and channels) joins with the services it uses.
-  PresentFrame();
+  m_script->SetAutoMode(false);
+  m_script->SetSkipMode(false);
+  m_script->EndFastForward();
+  std::fill(std::begin(m_state->flags), std::end(m_state->flags), 0);
+  m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal);
+  ClearStageAndSound();
+  m_script->Present();
+  CopyName(m_state->scriptName, "open");
 }
 
 void Engine::IdleUntilClosed() {
@@ -284,11 +313,13 @@ void Engine::PresentFrame() {
   if (m_window_open && !m_window_closed) m_platform.window->Present(m_frame.data());
 }
 
-bool Engine::CloseQuery() {
+bool Engine::CloseQuery(CloseAnswer assume) {
   if (m_flags.quitRequested) return true;
   Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption, text::kQuitQuestion,
                                     Buttons::YesNoDefaultNo);
-  if (answer != Answer::Yes) return false;
+  if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
+  // The resume slot outside the top script joins with the save slots.
+  m_tracker->Save(GameFile(kReadTrackerFile));
   m_flags.quitRequested = true;
   WriteSettings(m_options.settings_path, m_settings, m_windowed, m_settings_context);
   return true;
@@ -299,10 +330,38 @@ void Engine::CloseWindow() {
   m_window_closed = true;
 }
 
+bool Engine::CtrlHeld() { return m_platform.window->IsKeyDown(platform::vk::kControl); }
+
+void Engine::SetCaption(std::string_view caption_sjis) {
+  if (m_window_open) m_platform.window->SetCaption(caption_sjis);
+}
+
+void Engine::PresentStage() {
+  // One frame per 17 ms at most.
+  platform::Clock& clock = *m_platform.clock;
+  if (m_presented) {
+    uint32_t elapsed = clock.Ticks() - m_last_present;
+    if (elapsed < kFramePeriodMs) clock.Sleep(kFramePeriodMs - elapsed);
+  }
+  m_last_present = clock.Ticks();
+  m_presented = true;
+  PresentFrame();
+}
+
+void Engine::ScriptRanToEnd() {
+  // A headless run has nobody to close the window: it closes as the player would.
+  if (m_platform.headless && CloseQuery(CloseAnswer::AssumeYes)) CloseWindow();
+}
+
+void Engine::ClearStageAndSound() {
+  // Sprite slots and sound channels join with the rendering and sound services.
+}
+
 void Engine::Shutdown() {
   // The reverse of the bring-up: the desktop mode first, then the services,
   // the containers last.
   if (m_window_open && !m_windowed) m_platform.window->SetFullscreen(false);
+  m_script.reset();
   m_resources.reset();
   m_script_archive.reset();
   m_picture_archive.reset();

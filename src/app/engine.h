@@ -11,30 +11,19 @@
 
 #include "app/input.h"
 #include "app/settings.h"
+#include "base/input_state.h"
 #include "platform/platform.h"
 #include "platform/report.h"
+#include "script/host.h"
 
 namespace vizido {
 
 class Archive;
+class DefineTable;
+class ReadTracker;
 class Resources;
-
-// The main window's request flags: event handlers set them, the engine acts
-// on them at its next poll.
-struct MainFormFlags {
-  bool quitRequested = false;
-  bool mediaEnded = false;
-  bool returnToTitleRequested = false;
-  bool fontChanged = false;
-  bool returnToMenuRequested = false;
-  bool sceneFlag1 = false;
-  bool sceneFlag2 = false;
-  bool displayToggled = false;
-  int mouseX = 0;
-  int mouseY = 0;
-  std::string fontFace;
-  int fontStyle = 0;
-};
+class ScriptEngine;
+struct GameState;
 
 struct EngineOptions {
   std::string game_dir;       // all relative paths of the game resolve here
@@ -49,10 +38,12 @@ enum class BringUpResult : uint8_t {
   FatalClose,  // a fatal report was shown and the window was closed
 };
 
-class Engine {
+enum class CloseAnswer : uint8_t { Ask, AssumeYes };
+
+class Engine : public ScriptHost {
  public:
   Engine(platform::Platform& platform, platform::Reporter& reporter, EngineOptions options);
-  ~Engine();
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -65,24 +56,19 @@ class Engine {
 
   // Delivers every pending window event to its handler. The engine's waiting
   // loops call this on every pass.
-  void ProcessMessages();
+  void ProcessMessages() override;
 
   bool WindowClosed() const { return m_window_closed; }
-  bool DebugMode() const { return m_options.debug_mode; }
   const EngineOptions& Options() const { return m_options; }
 
-  MainFormFlags& Flags() { return m_flags; }
-  InputState& Input() { return m_input; }
-  Settings& GetSettings() { return m_settings; }
   const SettingsContext& GetSettingsContext() const { return m_settings_context; }
   platform::Platform& Platform() { return m_platform; }
-  platform::Reporter& Reporter() { return m_reporter; }
+  // Null until the bring-up created it.
+  ScriptEngine* Script() { return m_script.get(); }
   // Null when the bring-up did not get that far or the container did not open.
-  Archive* ScriptArchive() { return m_script_archive.get(); }
   Archive* PictureArchive() { return m_picture_archive.get(); }
   Archive* SoundArchive() { return m_sound_archive.get(); }
   Resources* GetResources() { return m_resources.get(); }
-  std::mt19937& Random() { return m_random; }
   const std::vector<int>& RefreshRates() const { return m_refresh_rates; }
   int RefreshIndex() const { return m_refresh_index; }
   bool Windowed() const { return m_windowed; }
@@ -90,7 +76,7 @@ class Engine {
 
   // The close query: true when the window may close. Asks the player unless
   // the program is already ending; on yes saves what a close saves.
-  bool CloseQuery();
+  bool CloseQuery(CloseAnswer answer = CloseAnswer::Ask);
   // Closes the window without a question (the program is ending).
   void CloseWindow();
   // Alt+Enter and the menu: windowed or full screen.
@@ -98,10 +84,33 @@ class Engine {
   // Shows the current stage frame.
   void PresentFrame();
 
+  // The interpreter's view of the services.
+  platform::Reporter& Reporter() override { return m_reporter; }
+  platform::Clock& Clock() override { return *m_platform.clock; }
+  Resources& GameResources() override { return *m_resources; }
+  Archive* ScriptArchive() override { return m_script_archive.get(); }
+  InputState& Input() override { return m_input; }
+  MainFormFlags& Flags() override { return m_flags; }
+  Settings& GetSettings() override { return m_settings; }
+  ReadTracker& Tracker() override { return *m_tracker; }
+  DefineTable& Defines() override { return *m_defines; }
+  DefineTable& CgTable() override { return *m_cg_table; }
+  std::mt19937& Random() override { return m_random; }
+  GameState& MainState() override { return *m_state; }
+  DebugOptions& Debug() override { return m_debug; }
+  bool DebugMode() const override { return m_options.debug_mode; }
+  const std::string& GameDir() const override { return m_options.game_dir; }
+  bool WindowActive() override { return m_active; }
+  bool CtrlHeld() override;
+  void SetCaption(std::string_view caption_sjis) override;
+  void PresentStage() override;
+  void ScriptRanToEnd() override;
+  void ClearStageAndSound() override;
+
  private:
   void HandleEvent(const platform::Event& event);
   void HandleAction(InputAction action);
-  bool Dispatch();
+  std::string GameFile(std::string_view name) const;
   void RestartAtTitle();
   void FatalReport(std::string_view text);
   void WarnReport(std::string_view text);
@@ -133,7 +142,16 @@ class Engine {
   std::unique_ptr<Archive> m_picture_archive;
   std::unique_ptr<Archive> m_sound_archive;
   std::unique_ptr<Resources> m_resources;
+  std::unique_ptr<GameState> m_state;
+  std::unique_ptr<ReadTracker> m_tracker;
+  std::unique_ptr<DefineTable> m_defines;
+  std::unique_ptr<DefineTable> m_cg_table;
+  DebugOptions m_debug;
+  std::unique_ptr<ScriptEngine> m_script;
   std::vector<uint32_t> m_frame;
+  uint32_t m_last_present = 0;
+  bool m_presented = false;
+  int m_busy_passes = 0;
 };
 
 // The single-instance guard's name, shared with the updater.

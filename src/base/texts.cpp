@@ -1,4 +1,4 @@
-// texts.cpp -- the system's own texts (compiled with a CP932 execution character set)
+// texts.cpp -- the system's own texts, in UTF-8 here and Shift-JIS in the build
 #include "base/texts.h"
 
 namespace vizido::text {
@@ -30,6 +30,63 @@ extern const std::string_view kSuspendRefused =
     "このゲームはサスペンド（休止）できません。\nゲームを終了して下さい。";
 extern const std::string_view kDrivePrompt = "ゲームディスクの場所を指定して下さい";
 
+extern const std::string_view kScriptErrorTitle = "スクリプトエラー";
+extern const std::string_view kCannotOpen = "オープンできません";
+extern const std::string_view kBadSize = "サイズがおかしい";
+extern const std::string_view kNoMemory = "メモリが足りません";
+extern const std::string_view kBadReadSize = "読み取りサイズがおかしい";
+extern const std::string_view kTokenTooLong = "トークンが長すぎる";
+extern const std::string_view kLineTooLong = "１行が１０２４文字を超えている";
+extern const std::string_view kFileMissing = "ファイルが存在しない";
+extern const std::string_view kBadParameter = "パラメータが不正";
+extern const std::string_view kFlagOutOfRange = "フラグの範囲を超えている";
+extern const std::string_view kNotAssignment = "代入になっていない";
+extern const std::string_view kCannotAssign = "代入できない";
+extern const std::string_view kExtraSpace = "余分なスペースが入っている";
+extern const std::string_view kEndsWithLineBreak = "改行で終わっている";
+extern const std::string_view kBadCharacter = "不正な文字";
+extern const std::string_view kOperationUnfinished = "演算が途中で終わっている";
+extern const std::string_view kBlockNotOpened = "複文が開始されていない";
+extern const std::string_view kBraceNotClosed = "括弧が閉じていない";
+extern const std::string_view kScriptEnded = "スクリプトの終わりになった";
+extern const std::string_view kTableFull = "これ以上登録できない";
+extern const std::string_view kUndefinedCommand = "未定義のコマンド";
+extern const std::string_view kStoppedByBreak = "break コマンドにより停止しました";
+extern const std::string_view kRanToEnd = "最後まで実行しました";
+extern const std::string_view kLabelNotFound = "ラベルが見つからない";
+extern const std::string_view kTitleOnlyInTopScript =
+    "Ｔｏｐスクリプトでは無いので title コマンドは使えません";
+extern const std::string_view kVoiceLimit =
+    "vo が１スクリプト中の制限 4096 を越えました\nファイルを分割して下さい";
+extern const std::string_view kSaveDataDamaged = "セーブデータが壊れています";
+
 extern const std::string_view kDefaultFontFace = "ＭＳ ゴシック";
+
+extern const std::string_view kSystemErrorModule = "SCRIPT";
+extern const std::string_view kErrorCaption = "エラー";
+extern const std::string_view kTextureCreateFailed = "テクスチャ作成失敗\n";
+extern const std::string_view kBmpNoMemoryOrCannotOpen = "メモリが足りない、またはファイルが開けない";
+extern const std::string_view kPictureCannotOpen = "ファイルが開けない";
+extern const std::string_view kPictureBadDataSize = "データサイズがおかしい";
+extern const std::string_view kPictureNoMemory = "メモリが足りない";
+extern const std::string_view kPictureReadIncomplete = "ファイルが正常に読み込めない";
+extern const std::string_view kPsdNoImageInfo = "イメージ情報が取得できない";
+extern const std::string_view kPsdUnsupportedColourMode = "現在サポートしていないカラーモ－ド";
+extern const std::string_view kPsdUnsupportedDepth = "現在サポートしていない色深度";
+extern const std::string_view kPsdUnsupportedChannels = "現在サポートしていないチャネルの数";
+extern const std::string_view kPsdChannelsDetailFormat = "\n%s\nチャネル数 %d\nレイヤ数 %d\nαチャネル %s";
+extern const std::string_view kPsdTooManyLayers = "レイヤの数が多すぎる";
+extern const std::string_view kPsdBadDestination = "書き込み先のポインタが不正";
+extern const std::string_view kPsdBadFileHeader = "ファイルヘッダが不正";
+extern const std::string_view kPsdBadLayerStructure = "レイヤストラクチャーのポインタが不正";
+extern const std::string_view kPsdBadChannelPointer = "チャネルのポインタが不正";
+extern const std::string_view kPsdUnknownCompression = "不明な圧縮タイプ";
+extern const std::string_view kPsdRleOverrun = "RLE データがオーバーランしました";
+extern const std::string_view kPsdLayerRleOverrunFormat = "RLE データがオーバーランしました\n%s\nレイヤ %d チャネル %d";
+extern const std::string_view kPsdNoLayerInfo = "レイヤ情報が取得できない";
+extern const std::string_view kPsdBadChannelCount = "チャネルの数が不正";
+extern const std::string_view kSpriteNoMemory = "メモリが足りません";
+extern const std::string_view kSpriteCannotOpen = "ファイルが開けません";
+extern const std::string_view kSpriteCannotMakeBox = "ボックスが作れません";
 
 }  // namespace vizido::text

@@ -1,8 +1,8 @@
 // texts.h -- the system's own texts, as Shift-JIS bytes
 //
-// texts.cpp is written in UTF-8 and compiled with a CP932 execution character
-// set, so every literal there becomes the exact Shift-JIS bytes the engine
-// shows; nothing else in the engine spells these texts.
+// texts.cpp is written in UTF-8; the build compiles a generated copy whose
+// literals hold the exact Shift-JIS bytes the engine shows (see
+// tools/texts). Nothing else in the engine spells these texts.
 #pragma once
 
 #include <string_view>
@@ -35,7 +35,65 @@ extern const std::string_view kQuitQuestion;
 extern const std::string_view kSuspendRefused;
 extern const std::string_view kDrivePrompt;
 
+// Script errors.
+extern const std::string_view kScriptErrorTitle;       // first line of every script error report
+extern const std::string_view kCannotOpen;             // script neither loose nor in the container
+extern const std::string_view kBadSize;
+extern const std::string_view kNoMemory;
+extern const std::string_view kBadReadSize;
+extern const std::string_view kTokenTooLong;
+extern const std::string_view kLineTooLong;
+extern const std::string_view kFileMissing;
+extern const std::string_view kBadParameter;
+extern const std::string_view kFlagOutOfRange;
+extern const std::string_view kNotAssignment;
+extern const std::string_view kCannotAssign;
+extern const std::string_view kExtraSpace;
+extern const std::string_view kEndsWithLineBreak;
+extern const std::string_view kBadCharacter;
+extern const std::string_view kOperationUnfinished;
+extern const std::string_view kBlockNotOpened;
+extern const std::string_view kBraceNotClosed;
+extern const std::string_view kScriptEnded;           // end of text inside a condition
+extern const std::string_view kTableFull;
+extern const std::string_view kUndefinedCommand;
+extern const std::string_view kStoppedByBreak;
+extern const std::string_view kRanToEnd;
+extern const std::string_view kLabelNotFound;
+extern const std::string_view kTitleOnlyInTopScript;
+extern const std::string_view kVoiceLimit;
+extern const std::string_view kSaveDataDamaged;
+
 // Settings defaults.
 extern const std::string_view kDefaultFontFace;  // "ＭＳ ゴシック"
+
+// Pictures and sprites: the system error box ("%s (%d)\n%s %s": module tag,
+// location, message, detail) and the texture box captioned kErrorCaption.
+extern const std::string_view kSystemErrorModule;  // "SCRIPT"
+extern const std::string_view kErrorCaption;       // "エラー"
+extern const std::string_view kTextureCreateFailed;  // followed by the reason
+extern const std::string_view kBmpNoMemoryOrCannotOpen;
+extern const std::string_view kPictureCannotOpen;
+extern const std::string_view kPictureBadDataSize;
+extern const std::string_view kPictureNoMemory;
+extern const std::string_view kPictureReadIncomplete;
+extern const std::string_view kPsdNoImageInfo;
+extern const std::string_view kPsdUnsupportedColourMode;
+extern const std::string_view kPsdUnsupportedDepth;
+extern const std::string_view kPsdUnsupportedChannels;
+extern const std::string_view kPsdChannelsDetailFormat;  // file, channels, layers, "true"/"false"
+extern const std::string_view kPsdTooManyLayers;
+extern const std::string_view kPsdBadDestination;
+extern const std::string_view kPsdBadFileHeader;
+extern const std::string_view kPsdBadLayerStructure;
+extern const std::string_view kPsdBadChannelPointer;
+extern const std::string_view kPsdUnknownCompression;
+extern const std::string_view kPsdRleOverrun;
+extern const std::string_view kPsdLayerRleOverrunFormat;  // file, layer, channel id
+extern const std::string_view kPsdNoLayerInfo;
+extern const std::string_view kPsdBadChannelCount;
+extern const std::string_view kSpriteNoMemory;
+extern const std::string_view kSpriteCannotOpen;
+extern const std::string_view kSpriteCannotMakeBox;
 
 }  // namespace vizido::text

@@ -24,6 +24,12 @@ using test::WriteFile;
 // A container with no entries: a 16-byte header.
 const std::string kEmptyContainer(16, '\0');
 
+// The top script as a loose file; by default one that runs until closed.
+void WriteTopScript(const TempDir& game, const std::string& text = "@loop\r\ngoto loop\r\n") {
+  std::filesystem::create_directories(game.Path() / "scr");
+  WriteFile(game / "scr/open.scr", "N" + text);
+}
+
 struct RunOutcome {
   std::string report;
   std::string settings;
@@ -71,14 +77,19 @@ TEST(BringUp, DebugModePassesOverMissingContainers) {
   platform::HeadlessOptions options;
   options.max_ms = 500;
   RunOutcome run = RunEngine(game, options, /*debug=*/true);
-  // Only the close question remains.
-  EXPECT_EQ(run.report, "question\t確認\t本当に終了してもよろしいですか？\n");
+  // The missing top script is reported by the loader, not as a fatal error;
+  // the empty script then runs to its end and the run closes.
+  EXPECT_EQ(run.report,
+            "script-error\tSCRIPT (487)\tスクリプトエラー\\nオープンできません \\nscr\\open.scr\n"
+            "script-error\topen (1)\tスクリプトエラー\\n最後まで実行しました \\n\n"
+            "question\t確認\t本当に終了してもよろしいですか？\n");
 }
 
 TEST(BringUp, SoundContainerFromTheImageFolderWhenNoDiscIsMounted) {
   TempDir game;
   std::filesystem::create_directory(game.Path() / "image");
   WriteFile(game / "image/wav.dat", kEmptyContainer);
+  WriteTopScript(game);
   platform::HeadlessOptions options;
   options.max_ms = 100;
   RunOutcome run = RunEngine(game, options);
@@ -96,6 +107,7 @@ TEST(BringUp, SmallDesktopFailsAfterTheSettingsWereRead) {
   for (const auto& c : cases) {
     TempDir game;
     WriteFile(game / "wav.dat", kEmptyContainer);
+    WriteTopScript(game);
     platform::HeadlessOptions options;
     options.max_ms = 100;
     options.desktop = c.desktop;
@@ -110,6 +122,7 @@ TEST(Close, AcceptedCloseWritesEverySettingWithItsDefault) {
   TempDir game;
   WriteFile(game / "wav.dat", kEmptyContainer);
   WriteFile(game / "Vizido.ini", "[Effect]\nSpeed=20\n[Foreign]\nkeep=1\n");
+  WriteTopScript(game);
   platform::HeadlessOptions options;
   options.max_ms = 1000;
   RunOutcome run = RunEngine(game, options);
@@ -126,6 +139,7 @@ TEST(Close, AcceptedCloseWritesEverySettingWithItsDefault) {
 TEST(Close, DeclinedCloseKeepsRunningAndWritesNothing) {
   TempDir game;
   WriteFile(game / "wav.dat", kEmptyContainer);
+  WriteTopScript(game);
   platform::HeadlessOptions options;
   options.answer = platform::Answer::No;
   // The player closes and declines; the time limit then closes for good.
@@ -154,21 +168,22 @@ TEST(Start, QuickSavesSurviveOnlyInDebugMode) {
   }
 }
 
-TEST(MainLoop, InactiveWindowIdlesAtOnePassPer100Ms) {
-  // Deactivated at 0 ms: the next 1000 ms present nothing.
-  TempDir game;
-  WriteFile(game / "wav.dat", kEmptyContainer);
-  platform::HeadlessOptions options;
-  options.max_ms = 1000;
-  platform::TimedEvent deactivate;
-  deactivate.event.type = platform::EventType::Deactivate;
-  options.events.push_back(deactivate);
-  RunOutcome inactive = RunEngine(game, options);
-  EXPECT_LE(inactive.frames, 2);
-
-  WriteFile(game / "Vizido.ini", "[System]\nNoActive=1\n");
-  RunOutcome running = RunEngine(game, options);
-  EXPECT_GT(running.frames, 50);
+TEST(MainLoop, InactiveWindowDoesNotRunTheScript) {
+  // Deactivated at 0 ms, the script never runs, so the system data is never written.
+  for (bool no_active : {false, true}) {
+    TempDir game;
+    WriteFile(game / "wav.dat", kEmptyContainer);
+    WriteTopScript(game, "F1100=1\r\nflag_update\r\n@loop\r\ngoto loop\r\n");
+    if (no_active) WriteFile(game / "Vizido.ini", "[System]\nNoActive=1\n");
+    platform::HeadlessOptions options;
+    options.max_ms = 1000;
+    platform::TimedEvent deactivate;
+    deactivate.event.type = platform::EventType::Deactivate;
+    options.events.push_back(deactivate);
+    RunOutcome run = RunEngine(game, options);
+    EXPECT_EQ(FileExists(game / "Save000.dat"), no_active);
+    EXPECT_LE(run.frames, 1);
+  }
 }
 
 // The player program itself: exit status and the single-instance guard.

@@ -1,0 +1,231 @@
+// game_state.h -- the state record: script position, registers, flags and the whole
+// scene, stored byte for byte as every save slot, the system data and the resume slot
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vizido {
+
+static_assert(std::endian::native == std::endian::little, "the state record is little-endian");
+
+constexpr int kFlagCount = 2048;
+constexpr int kRegisterCount = 26;
+constexpr int kLayerCount = 8;
+constexpr int kBacklogCapacity = 256;
+constexpr int32_t kStateVersion = 700;
+
+// Engine switches and scene bytes inside the flags.
+namespace flag {
+constexpr int kParticlesLow = 1022;   // particle effects of layer records 0-4
+constexpr int kExtrasStart = 1023;    // start request left by the extras screens
+constexpr int kFirstGlobal = 1024;    // global flags kept across games start here
+constexpr int kExtrasEnabled = 2000;
+constexpr int kLastMerged = 2020;     // the last global flag merged into the system data
+constexpr int kFirstSwitch = 2021;    // engine switches from here to the end
+constexpr int kNovelDimming = 2021;
+constexpr int kNovelMode = 2022;
+constexpr int kReadTrackingOff = 2023;
+constexpr int kBackgroundEffect = 2043;
+constexpr int kFontSize = 2044;
+constexpr int kCentredChoices = 2045;
+constexpr int kWindowOff = 2046;
+constexpr int kAutoRetOff = 2047;
+}  // namespace flag
+
+#pragma pack(push, 1)
+
+// A window definition: picture name ("NULL" for none) and its geometry.
+struct WindowDefinition {
+  char picture[64];
+  int32_t x, y, width, height;
+  int32_t frameX, frameY;
+  int32_t textX, textY, textWidth, textHeight;
+};
+static_assert(sizeof(WindowDefinition) == 104);
+
+// One page of the backlog ring with the scene as it was when the page began.
+struct BacklogRecord {
+  int32_t voiceIndex;            // 0
+  char speaker[32];              // 4
+  char text[1024];               // 36
+  int32_t registers[kRegisterCount];  // 1060
+  uint8_t flags[kFlagCount];     // 1164
+  char layerName[kLayerCount][32];    // 3212
+  int32_t layerX[kLayerCount];   // 3468
+  int32_t layerY[kLayerCount];
+  int32_t layerBrightness[kLayerCount];
+  int32_t layerAlpha[kLayerCount];
+  uint8_t layerWrap[kLayerCount];  // 3596
+  uint8_t unused3604[80];
+  int32_t layerVelocityX[kLayerCount];  // 3684
+  int32_t layerVelocityY[kLayerCount];
+  char scriptName[32];           // 3748
+  char musicName[32];            // 3780
+  char channel2Name[32];         // 3812
+  int32_t channel2Loop;          // 3844
+  char channel5Name[32];         // 3848
+  int32_t channel5Loop;          // 3880
+  char channel6Name[32];         // 3884
+  int32_t channel6Loop;          // 3916
+  char voiceName[64];            // 3920
+  char windowPicture[64];        // 3984
+  int32_t textStartX;            // 4048
+  int32_t textStartY;            // 4052
+  int32_t newPage;               // 4056
+};
+static_assert(sizeof(BacklogRecord) == 4060);
+
+// The record. Offsets are those of the files; checked below.
+struct GameState {
+  uint32_t checksum;             // only meaningful in files
+  int32_t version;               // 700
+  char scriptName[64];           // current script, no folder or extension
+  int32_t registers[kRegisterCount];  // A..Z
+  uint8_t flags[kFlagCount];     // F0..F2047, scene bytes at the top
+
+  char layerName[kLayerCount][64];
+  int32_t layerX[kLayerCount];
+  int32_t layerY[kLayerCount];
+  int32_t layerBrightness[kLayerCount];
+  int32_t layerAlpha[kLayerCount];
+  uint8_t layerWrap[kLayerCount];
+  uint8_t unused2872[80];
+  int32_t layerVelocityX[kLayerCount];  // 16.16 fixed point
+  int32_t layerVelocityY[kLayerCount];
+
+  char musicName[64];
+  char channel2Name[64];
+  int32_t channel2Loop;
+  char channel5Name[64];
+  int32_t channel5Loop;
+  char channel6Name[64];
+  int32_t channel6Loop;
+  char voiceName[64];
+  int32_t voiceIndex;
+
+  WindowDefinition currentWindow;
+
+  char choicePicture[64];
+  int32_t choiceLook[10];        // window_sel arguments 2-11
+  int32_t choiceArgument13;
+  int32_t choicePictureY;
+  uint8_t unused3568[256];
+
+  int32_t backlogHead;
+  uint8_t backlogWrapped;
+  uint8_t unused3829[3];
+  int32_t backlogCount;
+  BacklogRecord backlog[kBacklogCapacity];
+
+  WindowDefinition windows[3];   // definitions 0, 2, 3
+};
+
+#pragma pack(pop)
+
+constexpr size_t kGameStateSize = 1043508;
+static_assert(sizeof(GameState) == kGameStateSize);
+static_assert(offsetof(GameState, version) == 4);
+static_assert(offsetof(GameState, scriptName) == 8);
+static_assert(offsetof(GameState, registers) == 72);
+static_assert(offsetof(GameState, flags) == 176);
+static_assert(offsetof(GameState, layerName) == 2224);
+static_assert(offsetof(GameState, layerX) == 2736);
+static_assert(offsetof(GameState, layerY) == 2768);
+static_assert(offsetof(GameState, layerBrightness) == 2800);
+static_assert(offsetof(GameState, layerAlpha) == 2832);
+static_assert(offsetof(GameState, layerWrap) == 2864);
+static_assert(offsetof(GameState, layerVelocityX) == 2952);
+static_assert(offsetof(GameState, layerVelocityY) == 2984);
+static_assert(offsetof(GameState, musicName) == 3016);
+static_assert(offsetof(GameState, channel2Name) == 3080);
+static_assert(offsetof(GameState, channel2Loop) == 3144);
+static_assert(offsetof(GameState, channel5Name) == 3148);
+static_assert(offsetof(GameState, channel5Loop) == 3212);
+static_assert(offsetof(GameState, channel6Name) == 3216);
+static_assert(offsetof(GameState, channel6Loop) == 3280);
+static_assert(offsetof(GameState, voiceName) == 3284);
+static_assert(offsetof(GameState, voiceIndex) == 3348);
+static_assert(offsetof(GameState, currentWindow) == 3352);
+static_assert(offsetof(GameState, currentWindow) + offsetof(WindowDefinition, x) == 3416);
+static_assert(offsetof(GameState, choicePicture) == 3456);
+static_assert(offsetof(GameState, choiceLook) == 3520);
+static_assert(offsetof(GameState, choiceLook) + 5 * 4 == 3540);
+static_assert(offsetof(GameState, choiceArgument13) == 3560);
+static_assert(offsetof(GameState, choicePictureY) == 3564);
+static_assert(offsetof(GameState, backlogHead) == 3824);
+static_assert(offsetof(GameState, backlogWrapped) == 3828);
+static_assert(offsetof(GameState, backlogCount) == 3832);
+static_assert(offsetof(GameState, backlog) == 3836);
+static_assert(offsetof(GameState, windows) == 1043196);
+static_assert(offsetof(GameState, windows) + sizeof(WindowDefinition) == 1043300);
+static_assert(offsetof(GameState, windows) + 2 * sizeof(WindowDefinition) == 1043404);
+static_assert(offsetof(BacklogRecord, registers) == 1060);
+static_assert(offsetof(BacklogRecord, flags) == 1164);
+static_assert(offsetof(BacklogRecord, layerName) == 3212);
+static_assert(offsetof(BacklogRecord, layerX) == 3468);
+static_assert(offsetof(BacklogRecord, layerWrap) == 3596);
+static_assert(offsetof(BacklogRecord, layerVelocityX) == 3684);
+static_assert(offsetof(BacklogRecord, scriptName) == 3748);
+static_assert(offsetof(BacklogRecord, channel6Loop) == 3916);
+static_assert(offsetof(BacklogRecord, voiceName) == 3920);
+static_assert(offsetof(BacklogRecord, newPage) == 4056);
+
+// Byte offsets of scene values kept inside the flag area.
+namespace scene_byte {
+constexpr size_t kParticles = 1198;          // two bytes: records 0-4, records 5-7
+constexpr size_t kLastingFlags = 1200;       // F1024.. (1024 bytes remembered by a load)
+constexpr size_t kNovelDimming = 2197;
+constexpr size_t kNovelMode = 2198;
+constexpr size_t kSpritePositions = 2200;    // five int16: left, centre, right, left3, right3
+constexpr size_t kMask = 2211;               // x / 8, y / 8
+constexpr size_t kTint = 2213;               // three bytes
+constexpr size_t kHsv = 2216;                // three bytes
+constexpr size_t kBackgroundEffect = 2219;
+constexpr size_t kFontSize = 2220;
+constexpr size_t kCentredChoices = 2221;
+constexpr size_t kWindowOff = 2222;
+constexpr size_t kAutoRetOff = 2223;
+}  // namespace scene_byte
+static_assert(offsetof(GameState, flags) + flag::kNovelDimming == scene_byte::kNovelDimming);
+static_assert(offsetof(GameState, flags) + flag::kAutoRetOff == scene_byte::kAutoRetOff);
+static_assert(offsetof(GameState, flags) + flag::kFirstGlobal == scene_byte::kLastingFlags);
+
+// The record as bytes, for the scene code that addresses it by offset.
+inline uint8_t* StateBytes(GameState& state) { return reinterpret_cast<uint8_t*>(&state); }
+inline const uint8_t* StateBytes(const GameState& state) {
+  return reinterpret_cast<const uint8_t*>(&state);
+}
+
+// A cleared record: all zero, version 700, script "open".
+void ResetGameState(GameState& state);
+
+// The sum of the bytes from offset 4 to the end, wrapping at 32 bits.
+uint32_t GameStateChecksum(const GameState& state);
+
+// Copies a zero-terminated string into a fixed field, cut to fit.
+void CopyName(char* field, size_t field_size, std::string_view name);
+template <size_t N>
+void CopyName(char (&field)[N], std::string_view name) {
+  CopyName(field, N, name);
+}
+// The text of a fixed field up to its first NUL (or its full size).
+template <size_t N>
+std::string_view NameOf(const char (&field)[N]) {
+  size_t length = 0;
+  while (length < N && field[length] != '\0') ++length;
+  return std::string_view(field, length);
+}
+
+enum class RecordReadResult { Ok, Missing, Damaged };
+
+// Reads a record file (checksum at offset 0) into `state`; a wrong size or
+// checksum is Damaged and leaves `state` unspecified.
+RecordReadResult ReadStateRecord(const std::string& path, GameState& state);
+// Writes `state` with its checksum stored at offset 0; false when the write failed.
+bool WriteStateRecord(const std::string& path, const GameState& state);
+
+}  // namespace vizido

@@ -1,0 +1,81 @@
+// host.h -- what the interpreter needs from the application around it
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "base/input_state.h"
+#include "base/settings.h"
+#include "platform/platform.h"
+#include "platform/report.h"
+
+namespace vizido {
+
+class Archive;
+class DefineTable;
+class ReadTracker;
+class Resources;
+struct GameState;
+
+// The main window's request flags: event handlers set them, the engine acts
+// on them at its next poll.
+struct MainFormFlags {
+  bool quitRequested = false;
+  bool mediaEnded = false;
+  bool returnToTitleRequested = false;
+  bool fontChanged = false;
+  bool returnToMenuRequested = false;
+  bool sceneFlag1 = false;
+  bool sceneFlag2 = false;
+  bool displayToggled = false;
+  int mouseX = 0;
+  int mouseY = 0;
+  std::string fontFace;
+  int fontStyle = 0;
+};
+
+// Switches of the debug menu that change how scripts run.
+struct DebugOptions {
+  bool ignoreBranches = false;  // walk every script: conditions true, jumps ignored
+  bool autoSelect = false;      // choices are picked automatically
+  bool extrasAll = false;       // every extras item unlocked
+};
+
+// The application's services as the interpreter sees them. The application
+// implements it; tests may too.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+
+  virtual platform::Reporter& Reporter() = 0;
+  virtual platform::Clock& Clock() = 0;
+  virtual Resources& GameResources() = 0;
+  virtual Archive* ScriptArchive() = 0;  // null when it did not open
+  virtual InputState& Input() = 0;
+  virtual MainFormFlags& Flags() = 0;
+  virtual Settings& GetSettings() = 0;
+  virtual ReadTracker& Tracker() = 0;
+  virtual DefineTable& Defines() = 0;
+  virtual DefineTable& CgTable() = 0;
+  virtual std::mt19937& Random() = 0;
+  virtual GameState& MainState() = 0;
+  virtual DebugOptions& Debug() = 0;
+  virtual bool DebugMode() const = 0;
+  virtual const std::string& GameDir() const = 0;
+
+  // Delivers pending window events to their handlers.
+  virtual void ProcessMessages() = 0;
+  virtual bool WindowActive() = 0;
+  virtual bool CtrlHeld() = 0;
+  virtual void SetCaption(std::string_view caption_sjis) = 0;
+  // Draws the stage and presents it, at most one frame per 17 ms.
+  virtual void PresentStage() = 0;
+  // The main script ran off its end and reported it.
+  virtual void ScriptRanToEnd() = 0;
+  // Clears every sprite slot and stops every sound channel (a return to the top script).
+  virtual void ClearStageAndSound() = 0;
+};
+
+}  // namespace vizido

@@ -1,0 +1,62 @@
+// read_tracker.h -- which voice lines of which scripts the player has read, kept across runs
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vizido {
+
+// Scripts are filed under the path they were loaded with ("scr\open.scr"); each
+// voice line has the index the load-time scan gave it. "SaveXXX.dat" holds, per
+// script, its name with a NUL, one byte per registered line (1 = read) and 0xFF.
+class ReadTracker {
+ public:
+  static constexpr int kMaxScripts = 1000;
+  static constexpr int kMaxVoices = 4096;
+  static constexpr size_t kMaxNameLength = 255;
+
+  ReadTracker();
+
+  // Found: its registration count restarts at 0, true. Absent: added, false.
+  bool BeginScript(std::string_view path);
+  bool AddScript(std::string_view path);
+  bool RegisterVoice(std::string_view path, int index, int32_t position);
+  // The index registered at `position`; 0 when the scan meets an unregistered
+  // slot first, -1 when all 4096 are taken and none matches.
+  int IndexOfVoice(std::string_view path, int32_t position);
+  // Where voice line `index` stands in the script, or 1 (its start) when unknown.
+  int32_t PositionOfVoice(std::string_view path, int index);
+  // Whether line `index` was read; with `mark`, it is read from now on.
+  enum class Mark { No, Yes };
+  bool IsRead(std::string_view path, int index, Mark mark);
+
+  bool Save(const std::string& file_name) const;
+  bool Load(const std::string& file_name);
+  // The file's bytes, as Save writes them.
+  std::vector<uint8_t> Serialize() const;
+  void Deserialize(const std::vector<uint8_t>& bytes);
+
+  int Count() const { return m_count; }
+  int UsedOf(std::string_view path);
+
+ private:
+  struct Entry {
+    std::string name;
+    std::unique_ptr<std::array<int32_t, kMaxVoices>> positions;
+    std::unique_ptr<std::array<uint8_t, kMaxVoices>> readFlags;
+    int used = 0;
+  };
+
+  // The entry for `path`, searching from the cursor and wrapping; -1 when absent.
+  int Find(std::string_view path);
+
+  int m_count = 0;
+  int m_cursor = 0;
+  std::vector<Entry> m_entries;
+};
+
+}  // namespace vizido

@@ -1,0 +1,298 @@
+// script_engine.cpp -- loading a script, the word and line readers, reports
+#include "script/script_engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/sjis.h"
+#include "base/texts.h"
+#include "data/archive.h"
+#include "data/file_handle.h"
+#include "data/resources.h"
+#include "data/scramble.h"
+#include "script/game_state.h"
+#include "script/read_tracker.h"
+
+namespace vizido {
+
+namespace {
+
+constexpr const char* kLoaderName = "SCRIPT";
+constexpr int kCannotOpenNumber = 487;
+constexpr int kBadSizeNumber = 494;
+constexpr int kNoMemoryNumber = 501;
+constexpr int kBadReadNumber = 508;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+ScriptEngine::~ScriptEngine() = default;
+
+bool ScriptEngine::IsLeadByte(uint8_t byte) { return vizido::IsLeadByte(byte); }
+
+void ScriptEngine::Reset() {
+  m_text.clear();
+  m_size = 0;
+  m_lineText[0] = '\0';
+  m_word[0] = '\0';
+  m_lineNumber = 1;
+  m_pos = 1;
+  m_column = 0;
+  m_labels.clear();
+}
+
+std::string_view ScriptEngine::Text() const {
+  if (m_size <= 1) return {};
+  return std::string_view(m_text.data() + 1, static_cast<size_t>(m_size - 1));
+}
+
+std::string_view ScriptEngine::ScriptName() const {
+  return m_state ? NameOf(m_state->scriptName) : std::string_view();
+}
+
+void ScriptEngine::SetScriptName(std::string_view name) {
+  if (m_state) CopyName(m_state->scriptName, name);
+}
+
+bool ScriptEngine::ReadScriptBytes(std::string_view path) {
+  const std::string path_text(path);
+  Resources& resources = m_host.GameResources();
+  std::string loose = resources.FindLooseFile(path);
+  int64_t size = 0;
+  int64_t read = 0;
+  if (!loose.empty()) {
+    FileHandle file;
+    if (file.Open(loose, FileHandle::Access::Read)) {
+      size = file.Size();
+      if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize) {
+        m_text.assign(static_cast<size_t>(size) + 16, '\0');
+        read = file.Read(m_text.data(), static_cast<int32_t>(size));
+      }
+    } else {
+      loose.clear();
+    }
+  }
+  if (loose.empty()) {
+    Archive* archive = m_host.ScriptArchive();
+    if (!archive || !archive->Find(path)) {
+      ReportScriptError(text::kCannotOpen, "", kLoaderName, kCannotOpenNumber, path_text);
+      return false;
+    }
+    size = archive->Size();
+    if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize) {
+      m_text.assign(static_cast<size_t>(size) + 16, '\0');
+      read = archive->Read(m_text.data(), static_cast<uint32_t>(size));
+    }
+    archive->EndRead();
+  }
+  if (size <= 0 || static_cast<uint64_t>(size) > kMaxScriptSize) {
+    m_text.clear();
+    ReportScriptError(text::kBadSize, "", kLoaderName, kBadSizeNumber, path_text);
+    return false;
+  }
+  if (read != size) {
+    m_text.clear();
+    ReportScriptError(text::kBadReadSize, "", kLoaderName, kBadReadNumber, path_text);
+    return false;
+  }
+  m_size = static_cast<int32_t>(size);
+  return true;
+}
+
+bool ScriptEngine::LoadScript(std::string_view path, GameState* state, RunKind run) {
+  Reset();
+  m_run = run;
+  m_state = state;
+  if (!ReadScriptBytes(path)) return false;
+
+  // A marked script is stored scrambled from byte 1 on.
+  if (m_text[0] == 'X') {
+    Scramble(std::span<uint8_t>(reinterpret_cast<uint8_t*>(m_text.data()) + 1, m_size - 1));
+    m_text[0] = 'N';
+  }
+  m_scriptPath = std::string(path.substr(0, kPathSize - 1));
+  m_autoMode = m_skipMode = false;
+  if (m_state && m_state->flags[flag::kReadTrackingOff] == 0) PrescanVoices();
+  BuildLabelIndex();
+  return true;
+}
+
+void ScriptEngine::PrescanVoices() {
+  ReadTracker& tracker = m_host.Tracker();
+  tracker.BeginScript(m_scriptPath);
+  const char* text = m_text.data();
+  auto at = [&](int32_t p, std::string_view what) {
+    return p + static_cast<int32_t>(what.size()) <= m_size &&
+           std::memcmp(text + p, what.data(), what.size()) == 0;
+  };
+  auto separated = [&](int32_t p) {
+    char before = text[p - 1];
+    return before == ' ' || before == '\t' || before == '\r' || before == '\n';
+  };
+  int32_t p = 1;
+  int index = 0;
+  while (p < m_size) {
+    uint8_t c = static_cast<uint8_t>(text[p]);
+    if (IsLeadByte(c)) {
+      p += 2;
+    } else if (c == ';') {
+      while (p < m_size && text[p] != '\n') ++p;
+    } else if (at(p, "vo_sel ")) {
+      tracker.RegisterVoice(m_scriptPath, index, p);
+      p += 7;
+      // The options of the choice that follows share the position behind "vo_sel ".
+      int count = 0;
+      for (int32_t q = p; q < m_size && text[q] >= '0' && text[q] <= '9'; ++q)
+        count = std::min(count * 10 + (text[q] - '0'), ReadTracker::kMaxVoices);
+      for (int k = 1; k <= count; ++k) tracker.RegisterVoice(m_scriptPath, index + k, p);
+      index += count + 1;
+      p += 1;
+    } else if ((at(p, "vo ") || at(p, "vo\t")) && separated(p)) {
+      tracker.RegisterVoice(m_scriptPath, index++, p);
+      p += 3;
+    } else if ((at(p, "vox ") || at(p, "vox\t")) && separated(p)) {
+      tracker.RegisterVoice(m_scriptPath, index++, p);
+      p += 3;
+    } else {
+      ++p;
+    }
+  }
+}
+
+uint8_t ScriptEngine::SkipLineBreaks() {
+  while (m_pos < m_size) {
+    char c = m_text[m_pos];
+    if (c == '\r') {
+      ++m_pos;
+    } else if (c == '\n') {
+      ++m_lineNumber;
+      m_column = 0;
+      ++m_pos;
+    } else {
+      return static_cast<uint8_t>(c);
+    }
+  }
+  return 0;
+}
+
+void ScriptEngine::ReadWord(char* dst, size_t max) {
+  bool quoted = false;
+  for (;;) {
+    uint8_t c = SkipLineBreaks();
+    if (c == '\t' || c == ' ') {
+      ++m_pos;
+      continue;
+    }
+    if (c == '"') {
+      ++m_pos;
+      quoted = true;
+    }
+    break;
+  }
+  size_t k = 0;
+  while (k < max && m_pos + static_cast<int32_t>(k) < m_size) {
+    char c = m_text[m_pos + k];
+    if (quoted ? c == '"' : (c == '\0' || c == '\t' || c == '\r' || c == ' ')) break;
+    dst[k++] = c;
+  }
+  if (k >= max) {
+    ReportError(text::kTokenTooLong, "");
+    k = max - 1;
+  }
+  dst[k] = '\0';
+  if (quoted) ++m_pos;
+}
+
+std::string ScriptEngine::NextWord(size_t max) {
+  char buffer[kLineSize];
+  ReadWord(buffer, std::min(max, kLineSize));
+  size_t length = std::strlen(buffer);
+  m_pos += static_cast<int32_t>(length);
+  return std::string(buffer, length);
+}
+
+void ScriptEngine::StepOverWord() { m_pos += static_cast<int32_t>(std::strlen(m_word)); }
+
+void ScriptEngine::ReadLine() {
+  m_column = 0;
+  while (m_column < static_cast<int32_t>(kLineSize) && m_pos + m_column < m_size) {
+    char c = m_text[m_pos + m_column];
+    if (c == '\r' || c == '\n') break;
+    m_lineText[m_column++] = c;
+  }
+  if (m_column >= static_cast<int32_t>(kLineSize)) {
+    m_lineText[kLineSize - 1] = '\0';
+    ReportError(text::kLineTooLong, "");
+    m_column = kLineSize - 1;
+  }
+  m_lineText[m_column] = '\0';
+}
+
+bool ScriptEngine::TestFile(std::string_view path, Quiet quiet) {
+  if (m_host.GameResources().Exists(path)) return true;
+  if (quiet == Quiet::No) ReportError(text::kFileMissing, path);
+  return false;
+}
+
+void ScriptEngine::ReportScriptError(std::string_view message, std::string_view detail,
+                                     std::string_view name, int number, std::string_view line_text) {
+  std::string caption = std::string(name) + " (" + std::to_string(number) + ")";
+  std::string body = std::string(text::kScriptErrorTitle) + "\n" + std::string(message) + " " +
+                     std::string(detail) + "\n" + std::string(line_text);
+  m_host.Reporter().Report(platform::ReportKind::ScriptError, caption, body);
+}
+
+void ScriptEngine::ReportError(std::string_view message, std::string_view detail) {
+  ReportScriptError(message, detail, ScriptName(), m_lineNumber, m_lineText);
+}
+
+void ScriptEngine::ReportParameterError(std::string_view detail) {
+  ReportError(text::kBadParameter, detail);
+}
+
+void ScriptEngine::ShowSystemError(std::string_view name, int number, std::string_view message,
+                                   std::string_view detail) {
+  size_t slash = name.find_last_of('\\');
+  if (slash != std::string_view::npos) name = name.substr(slash + 1);
+  std::string body = std::string(name) + " (" + std::to_string(number) + ")\n" + std::string(message) +
+                     " " + std::string(detail);
+  m_host.Reporter().Report(platform::ReportKind::SystemError, text::kSystemErrorCaption, body);
+}
+
+void ScriptEngine::BuildLabelIndex() {
+  // The same word scan a label search from the top makes, so that exactly the
+  // labels it would meet are found, the first of each name winning.
+  int32_t pos = 1, line = 1;
+  char word[kLineSize];
+  while (pos < m_size) {
+    bool quoted = false;
+    while (pos < m_size) {
+      char c = m_text[pos];
+      if (c == '\n') ++line;
+      if (c == '\r' || c == '\n' || IsBlank(c)) {
+        ++pos;
+        continue;
+      }
+      if (c == '"') {
+        ++pos;
+        quoted = true;
+      }
+      break;
+    }
+    size_t k = 0;
+    while (k < kLineSize && pos + static_cast<int32_t>(k) < m_size) {
+      char c = m_text[pos + k];
+      if (quoted ? c == '"' : (c == '\0' || c == '\t' || c == '\r' || c == ' ')) break;
+      word[k++] = c;
+    }
+    if (k >= kLineSize) k = kLineSize - 1;
+    if (quoted) ++pos;
+    pos += static_cast<int32_t>(k);
+    if (k == 0 && !quoted) ++pos;  // a NUL byte: step over it rather than stand still
+    // Line feeds inside a word are not counted, as the dispatcher does not count them.
+    if (k > 0 && word[0] == '@') m_labels.try_emplace(std::string(word + 1, k - 1), LabelTarget{pos, line});
+  }
+}
+
+}  // namespace vizido
