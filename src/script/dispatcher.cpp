@@ -122,6 +122,7 @@ int ScriptEngine::EndOfText() {
     }
     ReportError(text::kRanToEnd, "");
     m_endReport = false;
+    m_host.ScriptRanToEnd();
     return kContinue;
   }
   m_host.Clock().Sleep(kIdleSleepMs);

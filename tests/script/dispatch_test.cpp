@@ -1,0 +1,135 @@
+// dispatch_test.cpp -- statements, the command table, the end of the text
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <set>
+
+#include "base/sjis.h"
+#include "script/script_fixture.h"
+
+namespace vizido::test {
+namespace {
+
+TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
+  std::set<std::string_view> words;
+  int commands = 0;
+  for (const CommandRow& row : CommandTable()) {
+    EXPECT_TRUE(words.insert(row.word).second) << row.word;
+    if (row.word != "@" && row.word != "\\n" && row.word != "\\i" && row.word != "\\k") ++commands;
+  }
+  EXPECT_EQ(commands, 171);
+  EXPECT_EQ(CommandTable().front().word, "msg");
+  EXPECT_EQ(CommandTable().back().word, "set_effect");
+  EXPECT_EQ(FindCommand("bg1_")->mode, "FADE_SET");
+  EXPECT_EQ(FindCommand("bg1_fi")->mode, "FADE_IN");
+  EXPECT_EQ(FindCommand("BGM"), nullptr);
+  EXPECT_EQ(FindCommand("@anything")->family, CommandFamily::Label);
+  EXPECT_EQ(FindCommand("move_xyset")->words, 6);
+  EXPECT_TRUE(FindCommand("sp1_cf")->clearsDimming);
+  EXPECT_FALSE(FindCommand("sp3")->clearsDimming);
+}
+
+TEST(CommandTable, EveryFamilyIsRunOrOwned) {
+  FakeHost host;
+  host.Load("none");
+  for (size_t i = 0; i < kCommandFamilyCount; ++i) {
+    auto family = static_cast<CommandFamily>(i);
+    bool runs = host.engine->HandlerOf(family) != nullptr;
+    EXPECT_NE(runs, !PendingOwner(family).empty()) << i;
+  }
+}
+
+TEST(Dispatch, StatementsShareLinesAndCommentsEndThem) {
+  FakeHost host;
+  host.WriteScript("open", "A=1 B=2 ;C=3 D=4\r\nE=5\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  const int32_t* r = host.state->registers;
+  EXPECT_EQ(r[0] + r[1] + r[2] + r[3] + r[4], 1 + 2 + 5);
+}
+
+TEST(Dispatch, UnknownWordsAreReportedAndTheirArgumentsRunOnTheirOwn) {
+  FakeHost host;
+  host.WriteScript("open", "BGM A=3\r\nHello world\r\n$テキスト\r\nテキスト B=1\r\nC=2\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.Messages(),
+            "未定義のコマンド BGM\n未定義のコマンド Hello\n未定義のコマンド world\n最後まで実行しました ");
+  EXPECT_EQ(host.state->registers[0], 3);
+  EXPECT_EQ(host.state->registers[1], 0);  // text lines take their whole line
+  EXPECT_EQ(host.state->registers[2], 2);
+}
+
+TEST(Dispatch, UnbuiltCommandsReadOnlyTheArgumentsOnTheirLine) {
+  FakeHost host;
+  host.WriteScript("open", "bg1_ a b c d A=1\r\nbg x\r\nB=2\r\nfade_all_out C=3 ;x\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[0], 1);
+  EXPECT_EQ(host.state->registers[1], 2);
+  EXPECT_EQ(host.state->registers[2], 3);
+  EXPECT_EQ(host.Messages(), "最後まで実行しました ");
+}
+
+TEST(Dispatch, IgnoredCommandsReadTheirWord) {
+  FakeHost host;
+  host.WriteScript("open", "minigame map ending A=1\r\nset_ff x macro y \\n \\i \\k B=2\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[0], 0);  // "A=1" was the word of ending
+  EXPECT_EQ(host.state->registers[1], 2);
+  EXPECT_EQ(host.Messages(), "最後まで実行しました ");
+}
+
+TEST(Dispatch, EndOfTextReportsOnceThenIdles) {
+  FakeHost host;
+  host.WriteScript("open", "A=1\r\n");
+  ASSERT_TRUE(host.Load());
+  for (int i = 0; i < 5; ++i) host.engine->Dispatch();
+  EXPECT_EQ(host.endsReported, 1);
+  EXPECT_EQ(host.dialogs.reports.size(), 1u);
+  EXPECT_EQ(host.dialogs.reports[0].caption, "open (2)");
+  EXPECT_GE(host.m_clock.Ticks(), 300u);  // each idle pass sleeps 100 ms
+  host.engine->RearmEndReport();
+  host.engine->Dispatch();
+  EXPECT_EQ(host.endsReported, 2);
+}
+
+TEST(Dispatch, DebugModeShowsTheLineInTheCaption) {
+  FakeHost host;
+  host.debugMode = true;
+  host.WriteScript("open", "A=1\r\n  B=2 C=3\r\n");
+  ASSERT_TRUE(host.Load());
+  host.engine->Dispatch();
+  host.engine->Dispatch();
+  EXPECT_EQ(SjisToUtf8(host.caption), "open (2) : B=2 C=3");
+}
+
+TEST(Dispatch, WalkThroughAllScriptsInContainerOrder) {
+  FakeHost host;
+  host.debug.ignoreBranches = true;
+  // Container order: a, open, b; the walk skips "open.scr".
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {"a.scr", "NA=1\r\n"}, {"open.scr", "NB=1\r\n"}, {"b.scr", "NC=1\r\n"}};
+  std::string container(16 + 32 * entries.size(), '\0');
+  container[0] = static_cast<char>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint32_t offset = static_cast<uint32_t>(container.size()), size = static_cast<uint32_t>(entries[i].second.size());
+    std::memcpy(&container[16 + 32 * i], &offset, 4);
+    std::memcpy(&container[20 + 32 * i], &size, 4);
+    std::memcpy(&container[24 + 32 * i], entries[i].first.data(), entries[i].first.size());
+    container += entries[i].second;
+  }
+  WriteFile(host.dir / "scr.dat", container);
+  ASSERT_TRUE(host.archive.Open(host.dir / "scr.dat", TableScramble::Plain));
+  ASSERT_TRUE(host.Load("a"));
+  host.Run();
+  EXPECT_EQ(std::string(NameOf(host.state->scriptName)), "b");
+  EXPECT_EQ(host.state->registers[0] + host.state->registers[2], 2);
+  EXPECT_EQ(host.state->registers[1], 0);
+  EXPECT_EQ(host.Messages(), "最後まで実行しました ");
+}
+
+}  // namespace
+}  // namespace vizido::test

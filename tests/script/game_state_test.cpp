@@ -1,0 +1,56 @@
+// game_state_test.cpp -- the record's checksum and files
+#include "script/game_state.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/test_support.h"
+
+namespace vizido {
+namespace {
+
+TEST(GameState, ClearedRecordAndChecksum) {
+  auto state = std::make_unique<GameState>();
+  ResetGameState(*state);
+  EXPECT_EQ(state->version, 700);
+  EXPECT_EQ(NameOf(state->scriptName), "open");
+  // 700 = 0xBC + 0x02, "open" = 111 + 112 + 101 + 110.
+  EXPECT_EQ(GameStateChecksum(*state), 0xBCu + 0x02u + 111u + 112u + 101u + 110u);
+  state->checksum = 12345;  // not part of the sum
+  EXPECT_EQ(GameStateChecksum(*state), 0xBCu + 0x02u + 111u + 112u + 101u + 110u);
+}
+
+TEST(GameState, RecordFilesCarryTheirChecksum) {
+  test::TempDir dir;
+  auto state = std::make_unique<GameState>();
+  ResetGameState(*state);
+  state->flags[10] = 7;
+  std::string path = dir / "Save001.dat";
+  ASSERT_TRUE(WriteStateRecord(path, *state));
+  std::string bytes = test::ReadFile(path);
+  ASSERT_EQ(bytes.size(), kGameStateSize);
+
+  auto loaded = std::make_unique<GameState>();
+  EXPECT_EQ(ReadStateRecord(path, *loaded), RecordReadResult::Ok);
+  EXPECT_EQ(loaded->flags[10], 7);
+
+  bytes[100] ^= 1;
+  test::WriteFile(path, bytes);
+  EXPECT_EQ(ReadStateRecord(path, *loaded), RecordReadResult::Damaged);
+  test::WriteFile(path, bytes.substr(0, 1000));
+  EXPECT_EQ(ReadStateRecord(path, *loaded), RecordReadResult::Damaged);
+  EXPECT_EQ(ReadStateRecord(dir / "none.dat", *loaded), RecordReadResult::Missing);
+}
+
+TEST(GameState, FixedNamesAreCutAndTerminated) {
+  char field[8];
+  CopyName(field, "abcdefghij");
+  EXPECT_EQ(NameOf(field), "abcdefg");
+  CopyName(field, "ab");
+  EXPECT_EQ(NameOf(field), "ab");
+  EXPECT_EQ(field[7], '\0');
+}
+
+}  // namespace
+}  // namespace vizido

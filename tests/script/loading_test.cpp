@@ -1,0 +1,146 @@
+// loading_test.cpp -- loading scripts, the marker and scrambling, the word and line readers
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/sjis.h"
+#include "script/script_fixture.h"
+
+namespace vizido::test {
+namespace {
+
+TEST(Loading, FirstByteIsAMarkerAndNeverScript) {
+  FakeHost host;
+  WriteFile(host.dir / "scr/open.scr", "ZA=5\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[0], 5);
+  EXPECT_EQ(host.state->registers['Z' - 'A'], 0);
+}
+
+TEST(Loading, ScrambledScriptRunsLikeThePlainOne) {
+  FakeHost host;
+  host.WriteScript("open", "A=7\r\nB=A*3\r\n", /*scrambled=*/true);
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[1], 21);
+  EXPECT_EQ(host.engine->ByteAt(0), 'N');
+
+  WriteFile(host.dir / "scr/open.scr", "X");  // the marker alone
+  ASSERT_TRUE(host.Load());
+  EXPECT_EQ(host.engine->Size(), 1);
+}
+
+TEST(Loading, FailuresAreReportedWithTheirNumbers) {
+  FakeHost host;
+  EXPECT_FALSE(host.Load("missing"));
+  WriteFile(host.dir / "scr/empty.scr", "");
+  EXPECT_FALSE(host.Load("empty"));
+  EXPECT_EQ(host.ReportTexts(),
+            (std::vector<std::string>{"SCRIPT (487)|スクリプトエラー\nオープンできません \nscr\\missing.scr",
+                                      "SCRIPT (494)|スクリプトエラー\nサイズがおかしい \nscr\\empty.scr"}));
+  // A failed load leaves an empty text: the next statement is the end.
+  host.Run();
+  EXPECT_EQ(host.endsReported, 1);
+}
+
+TEST(Loading, ScriptsComeFromTheContainerWhenNotLoose) {
+  FakeHost host;
+  std::string body = "N" + Utf8ToSjis("A=42\r\n");
+  // One entry "open.scr" in a plain container.
+  std::string container(16 + 32, '\0');
+  container[0] = 1;
+  uint32_t offset = 48, size = static_cast<uint32_t>(body.size());
+  std::memcpy(&container[16], &offset, 4);
+  std::memcpy(&container[20], &size, 4);
+  std::memcpy(&container[24], "open.scr", 8);
+  container += body;
+  WriteFile(host.dir / "scr.dat", container);
+  ASSERT_TRUE(host.archive.Open(host.dir / "scr.dat", TableScramble::Plain));
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[0], 42);
+}
+
+TEST(Readers, WordsFitTheirBufferOrAreCut) {
+  FakeHost host;
+  std::string fits(63, 'a'), too_long(64, 'b');
+  host.WriteScript("open", "define " + fits + " 1\r\ndefine " + too_long + " 2\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.defines.Find(fits), "1");
+  // Cut to 63 bytes; the last "b" became the value and "2" a statement of its own.
+  EXPECT_EQ(host.defines.Find(std::string(63, 'b')), "b");
+  EXPECT_EQ(host.Messages(), "トークンが長すぎる \n未定義のコマンド 2\n最後まで実行しました ");
+}
+
+TEST(Readers, QuotedWordsKeepBlanksAndLoseTheirQuotes) {
+  FakeHost host;
+  host.WriteScript("open", "define \"a b\" \"x y\" A=1\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.defines.Find("a b"), "x y");
+  EXPECT_EQ(host.state->registers[0], 1);
+}
+
+TEST(Readers, LineFeedsCountLinesAndCarriageReturnsDoNot) {
+  struct {
+    const char* text;
+    int line;
+  } cases[] = {{"\n\nNOPE", 3}, {"\r\rNOPE", 1}, {"\r\n\r\nNOPE", 3}, {"A=1 NOPE", 1}};
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.WriteScript("open", c.text);
+    ASSERT_TRUE(host.Load());
+    host.Run();
+    ASSERT_FALSE(host.dialogs.reports.empty());
+    EXPECT_EQ(host.dialogs.reports[0].caption, "open (" + std::to_string(c.line) + ")") << c.text;
+  }
+}
+
+TEST(Readers, LongLineIsReportedAndCut) {
+  FakeHost host;
+  host.WriteScript("open", "A=1 ;" + std::string(1100, 'x') + "\r\nB=2\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[1], 2);
+  // Reported for the line of "A=1", again for the comment statement on it,
+  // whose word is too long as well.
+  ASSERT_EQ(host.dialogs.reports.size(), 4u);
+  EXPECT_NE(host.dialogs.reports[0].text.find("１行が１０２４文字を超えている"), std::string::npos);
+  std::string line_text = host.dialogs.reports[0].text.substr(host.dialogs.reports[0].text.rfind('\n') + 1);
+  EXPECT_EQ(line_text.size(), 1023u);
+}
+
+TEST(Prescan, NumbersVoiceLinesAsWordsOnly) {
+  FakeHost host;
+  // The first "vo" follows the marker byte, not a separator, so it is not
+  // counted; "xvo" is no voice; vo_sel 2 takes 0, 1, 2; vox takes 3; a comment
+  // hides one; the byte 0xC5 is a lead byte and takes the "v"; the last is 4.
+  std::string text = "vo a\r\nxvo b\r\n vo_sel 2\r\n\tvox c\r\n; vo d\r\n";
+  WriteFile(host.dir / "scr/open.scr", "N" + text + "\xC5vo_sel 3\r\nvo e\r\n");
+  ASSERT_TRUE(host.Load());
+  const std::string path = "scr\\open.scr";
+  EXPECT_EQ(host.tracker.UsedOf(path), 5);
+  int32_t sel = static_cast<int32_t>(1 + text.find("vo_sel"));
+  int32_t vox = static_cast<int32_t>(1 + text.find("vox"));
+  int32_t last = static_cast<int32_t>(1 + text.size() + std::string("\xC5vo_sel 3\r\n").size());
+  EXPECT_EQ(host.tracker.PositionOfVoice(path, 0), sel);
+  EXPECT_EQ(host.tracker.PositionOfVoice(path, 1), sel + 7);
+  EXPECT_EQ(host.tracker.PositionOfVoice(path, 2), sel + 7);
+  EXPECT_EQ(host.tracker.PositionOfVoice(path, 3), vox);
+  EXPECT_EQ(host.tracker.PositionOfVoice(path, 4), last);
+  EXPECT_EQ(host.tracker.IndexOfVoice(path, vox), 3);
+  EXPECT_EQ(host.tracker.PositionOfVoice(path, 5), 1);  // unknown: the start
+}
+
+TEST(Prescan, ReadTrackingOffSkipsIt) {
+  FakeHost host;
+  host.state->flags[flag::kReadTrackingOff] = 1;
+  host.WriteScript("open", "vo a\r\n");
+  ASSERT_TRUE(host.Load());
+  EXPECT_EQ(host.tracker.UsedOf("scr\\open.scr"), -1);
+}
+
+}  // namespace
+}  // namespace vizido::test

@@ -1,0 +1,101 @@
+// script_fixture.h -- an interpreter on a fake host, with scripts written as UTF-8
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/archive.h"
+#include "data/resources.h"
+#include "platform/headless/headless.h"
+#include "platform/report.h"
+#include "script/define_table.h"
+#include "script/game_state.h"
+#include "script/host.h"
+#include "script/read_tracker.h"
+#include "script/script_engine.h"
+#include "support/test_support.h"
+
+namespace vizido::test {
+
+struct Report {
+  platform::ReportKind kind;
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8
+};
+
+class CapturingDialogs : public platform::Dialogs {
+ public:
+  platform::Answer MessageBox(platform::ReportKind kind, std::string_view caption, std::string_view text,
+                              platform::Buttons buttons) override;
+  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
+    return -1;
+  }
+  std::vector<Report> reports;
+};
+
+// Everything the interpreter needs, in memory, over a temporary game folder.
+class FakeHost : public ScriptHost {
+ public:
+  FakeHost();
+  ~FakeHost() override;
+
+  // Writes scr/NAME.scr from UTF-8 text (lines joined with CR LF as given).
+  void WriteScript(const std::string& name, const std::string& utf8, bool scrambled = false);
+  // Loads "scr\NAME.scr" into a fresh engine on the main state.
+  bool Load(const std::string& name = "open");
+  // Dispatches until the run stops, the text ends, or `limit` statements ran.
+  // Returns the number of statements.
+  int Run(int limit = 10000);
+  // The report texts, one per report, as "caption|text" in UTF-8.
+  std::vector<std::string> ReportTexts() const;
+  std::string Messages() const;  // the message lines of script errors, joined by '\n'
+
+  platform::Reporter& Reporter() override { return m_reporter; }
+  platform::Clock& Clock() override { return m_clock; }
+  Resources& GameResources() override { return *m_resources; }
+  Archive* ScriptArchive() override { return &archive; }
+  InputState& Input() override { return input; }
+  MainFormFlags& Flags() override { return flags; }
+  Settings& GetSettings() override { return settings; }
+  ReadTracker& Tracker() override { return tracker; }
+  DefineTable& Defines() override { return defines; }
+  DefineTable& CgTable() override { return cgTable; }
+  std::mt19937& Random() override { return random; }
+  GameState& MainState() override { return *state; }
+  DebugOptions& Debug() override { return debug; }
+  bool DebugMode() const override { return debugMode; }
+  const std::string& GameDir() const override { return m_gameDir; }
+  void ProcessMessages() override {}
+  bool WindowActive() override { return true; }
+  bool CtrlHeld() override { return false; }
+  void SetCaption(std::string_view caption) override { this->caption = caption; }
+  void PresentStage() override { ++frames; }
+  void ScriptRanToEnd() override { ++endsReported; }
+  void ClearStageAndSound() override { ++stageClears; }
+
+  TempDir dir;
+  CapturingDialogs dialogs;
+  platform::VirtualClock m_clock;
+  Archive archive;
+  InputState input;
+  MainFormFlags flags;
+  Settings settings;
+  ReadTracker tracker;
+  DefineTable defines, cgTable;
+  std::mt19937 random{12345};
+  std::unique_ptr<GameState> state;
+  DebugOptions debug;
+  bool debugMode = false;
+  std::string caption;
+  int frames = 0, endsReported = 0, stageClears = 0;
+  std::unique_ptr<ScriptEngine> engine;
+  int lastResult = kContinue;
+
+ private:
+  platform::Reporter m_reporter{dialogs};
+  std::string m_gameDir;
+  std::unique_ptr<Resources> m_resources;
+};
+
+}  // namespace vizido::test
