@@ -103,7 +103,8 @@ TEST(ArcToolTest, PackExtractRoundTripsBothTableForms) {
     // Without a form option the tool guesses, and says which form it took.
     ToolRun extract = RunArc(dir, {"extract", container, out});
     EXPECT_EQ(extract.status, 0) << extract.err;
-    EXPECT_NE(extract.err.find(form + 2), std::string::npos) << extract.err;
+    EXPECT_NE(extract.err.find("guessed a " + std::string(form + 2) + " table"), std::string::npos)
+        << extract.err;
     for (const auto& [name, bytes] : files) EXPECT_EQ(test::ReadFile(out + "/" + name), std::string(bytes.begin(), bytes.end())) << name;
 
     ToolRun verify = RunArc(dir, {"verify", form, container});

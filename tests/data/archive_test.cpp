@@ -60,7 +60,10 @@ TEST_P(ArchiveTableTest, ParsingMemoryMatchesOpeningTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTableForms, ArchiveTableTest,
-                         ::testing::Values(TableScramble::Plain, TableScramble::Scrambled));
+                         ::testing::Values(TableScramble::Plain, TableScramble::Scrambled),
+                         [](const auto& info) {
+                           return std::string(info.param == TableScramble::Plain ? "Plain" : "Scrambled");
+                         });
 
 TEST(ArchiveTest, FindMatchesTheLastComponentIgnoringCase) {
   test::TempDir dir;
