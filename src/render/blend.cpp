@@ -1,0 +1,167 @@
+// blend.cpp -- the compositor's inner loops: row blending (SSE2 where present) and
+// inverse-mapped bilinear drawing
+#include "render/blend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vizido {
+
+namespace {
+
+// x / 255 rounded to nearest, exact for 0 <= x <= 65535 - 128.
+inline uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t Weight(uint32_t pixel, int alpha) { return alpha == 255 ? pixel >> 24 : Div255((pixel >> 24) * uint32_t(alpha)); }
+
+}  // namespace
+
+uint32_t BlendPixel(uint32_t dst, uint32_t src, int alpha, int brightness) {
+  uint32_t w = Weight(src, alpha);
+  if (w == 0) return dst;
+  uint32_t inv = 255 - w;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t c = (src >> shift) & 0xFF;
+    if (brightness != 255) c = Div255(c * uint32_t(brightness));
+    out |= Div255(c * w + ((dst >> shift) & 0xFF) * inv) << shift;
+  }
+  return out | Div255(255 * w + (dst >> 24) * inv) << 24;
+}
+
+void BlendRowScalar(uint32_t* dst, const uint32_t* src, int count, int alpha, int brightness) {
+  for (int i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], src[i], alpha, brightness);
+}
+
+#if defined(__SSE2__)
+
+void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int count, int alpha, int brightness) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k128 = _mm_set1_epi16(128);
+  const __m128i k257 = _mm_set1_epi16(257);
+  const __m128i k255 = _mm_set1_epi16(255);
+  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);  // lane 3 of each pixel
+  const __m128i global_alpha = _mm_set1_epi16(int16_t(alpha));
+  const __m128i bright = _mm_set_epi16(255, int16_t(brightness), int16_t(brightness), int16_t(brightness), 255,
+                                       int16_t(brightness), int16_t(brightness), int16_t(brightness));
+  const __m128i alpha_bytes = _mm_set1_epi32(int(0xFF000000u));
+  const bool plain = alpha == 255 && brightness == 255;
+  auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, k128), k257); };
+  // Two pixels in 16-bit lanes: B G R A B G R A.
+  auto blend_half = [&](__m128i s, __m128i d) {
+    __m128i w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    if (alpha != 255) w = div255(_mm_mullo_epi16(w, global_alpha));
+    if (brightness != 255) s = div255(_mm_mullo_epi16(s, bright));
+    // The alpha lane blends 255 with the destination's alpha.
+    s = _mm_or_si128(_mm_andnot_si128(alpha_lanes, s), _mm_and_si128(alpha_lanes, k255));
+    __m128i inv = _mm_sub_epi16(k255, w);
+    return div255(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(d, inv)));
+  };
+
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i a = _mm_and_si128(s, alpha_bytes);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;  // all transparent
+    if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha_bytes)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);  // all opaque
+      continue;
+    }
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i lo = blend_half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    __m128i hi = blend_half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  BlendRowScalar(dst + i, src + i, count - i, alpha, brightness);
+}
+
+#else
+
+void BlendRow(uint32_t* dst, const uint32_t* src, int count, int alpha, int brightness) {
+  BlendRowScalar(dst, src, count, alpha, brightness);
+}
+
+#endif
+
+void DrawPicture(const Surface& target, const PictureView& picture, int x, int y, int alpha, int brightness) {
+  if (alpha <= 0 || !picture.pixels || !target.pixels) return;
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = int(std::min<int64_t>(int64_t(x) + picture.width, target.width));
+  int y1 = int(std::min<int64_t>(int64_t(y) + picture.height, target.height));
+  if (x0 >= x1 || y0 >= y1) return;
+  int count = x1 - x0;
+  bool copy = picture.opaque && alpha >= 255 && brightness >= 255;
+  for (int row = y0; row < y1; ++row) {
+    uint32_t* out = target.pixels + ptrdiff_t(row) * target.pitch + x0;
+    const uint32_t* in = picture.pixels + ptrdiff_t(row - y) * picture.pitch + (x0 - x);
+    if (copy) std::memcpy(out, in, size_t(count) * 4);
+    else BlendRow(out, in, count, std::min(alpha, 255), std::clamp(brightness, 0, 255));
+  }
+}
+
+namespace {
+
+// Bilinear sample with 8-bit weights, two channels at a time; weights 0 give the texel itself.
+inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
+  uint32_t rb = (((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((((p >> 8) & 0x00FF00FFu) * (256 - f) + ((q >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  return rb | ag << 8;
+}
+
+}  // namespace
+
+void DrawPictureTransformed(const Surface& target, const PictureView& picture, const Affine& m, int alpha,
+                            int brightness) {
+  if (alpha <= 0 || !picture.pixels || !target.pixels || picture.width <= 0 || picture.height <= 0) return;
+  alpha = std::min(alpha, 255);
+  brightness = std::clamp(brightness, 0, 255);
+  double det = m.a * m.d - m.b * m.c;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-9) return;
+  // picture = inverse x (screen - t)
+  double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+
+  double w = picture.width, h = picture.height;
+  double xs[4] = {m.tx, m.a * w + m.tx, m.b * h + m.tx, m.a * w + m.b * h + m.tx};
+  double ys[4] = {m.ty, m.c * w + m.ty, m.d * h + m.ty, m.c * w + m.d * h + m.ty};
+  double left = std::min({xs[0], xs[1], xs[2], xs[3]}), right = std::max({xs[0], xs[1], xs[2], xs[3]});
+  double top = std::min({ys[0], ys[1], ys[2], ys[3]}), bottom = std::max({ys[0], ys[1], ys[2], ys[3]});
+  if (!(left < target.width && right > 0 && top < target.height && bottom > 0)) return;
+  int x_begin = std::max(0, int(std::floor(left)));
+  int x_end = std::min(target.width, int(std::ceil(right)) + 1);
+  int y_begin = std::max(0, int(std::floor(top)));
+  int y_end = std::min(target.height, int(std::ceil(bottom)) + 1);
+
+  constexpr double kOne = 65536.0;
+  const int64_t u_limit = int64_t(picture.width) << 16, v_limit = int64_t(picture.height) << 16;
+  const int64_t du = std::llround(ia * kOne), dv = std::llround(ic * kOne);
+  const int last_x = picture.width - 1, last_y = picture.height - 1;
+  for (int y = y_begin; y < y_end; ++y) {
+    double sy = y + 0.5 - m.ty;
+    double sx = x_begin + 0.5 - m.tx;
+    int64_t u = std::llround((ia * sx + ib * sy) * kOne);
+    int64_t v = std::llround((ic * sx + id * sy) * kOne);
+    uint32_t* out = target.pixels + ptrdiff_t(y) * target.pitch;
+    for (int x = x_begin; x < x_end; ++x, u += du, v += dv) {
+      if (u < 0 || v < 0 || u >= u_limit || v >= v_limit) continue;
+      int64_t uf = u - 32768, vf = v - 32768;  // texel centres sit at +0.5
+      int tx = int(uf >> 16), ty = int(vf >> 16);
+      uint32_t fx = uint32_t(uf >> 8) & 0xFF, fy = uint32_t(vf >> 8) & 0xFF;
+      int tx0 = std::clamp(tx, 0, last_x), tx1 = std::clamp(tx + 1, 0, last_x);
+      const uint32_t* row0 = picture.pixels + ptrdiff_t(std::clamp(ty, 0, last_y)) * picture.pitch;
+      const uint32_t* row1 = picture.pixels + ptrdiff_t(std::clamp(ty + 1, 0, last_y)) * picture.pitch;
+      uint32_t sample = Lerp(Lerp(row0[tx0], row0[tx1], fx), Lerp(row1[tx0], row1[tx1], fx), fy);
+      out[x] = BlendPixel(out[x], sample, alpha, brightness);
+    }
+  }
+}
+
+}  // namespace vizido

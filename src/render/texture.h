@@ -1,0 +1,99 @@
+// texture.h -- a picture of the stage: up to 200 frames of 32-bit pixels in memory
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/render_services.h"
+
+namespace vizido {
+
+inline constexpr int kMaxTextureFrames = 200;
+// The largest side a picture may have, the texture limit an adapter had to offer.
+inline constexpr int kMaxTextureSide = 4096;
+static_assert(kMaxTextureSide >= 2048, "the stage's pictures need 2048-pixel textures");
+// All frames of one picture together; a damaged header must not claim more.
+inline constexpr int64_t kMaxTextureBytes = int64_t(256) << 20;
+
+// A blank picture may be marked as a render target (the stage capture draws into one).
+enum class TextureUsage : uint8_t { Picture, RenderTarget };
+
+// Location numbers of the reports a texture load makes.
+namespace texture_location {
+constexpr int kBmpUnreadable = 518;  // neither loose nor in the container, or no memory
+constexpr int kBmpDamaged = 530;     // a BMP (or its compressed form) that does not decode
+constexpr int kPsdNotFound = 284;
+constexpr int kPsdBadSize = 291;
+constexpr int kPsdNoMemory = 312;
+constexpr int kPsdReadIncomplete = 319;
+}  // namespace texture_location
+
+class Texture {
+ public:
+  explicit Texture(const RenderServices* services = nullptr) : m_services(services) {}
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  void Unload();
+  // Frame 0 exists.
+  bool IsLoaded() const { return !m_frames.empty() && !m_frames[0].empty(); }
+
+  // Frames of transparent black. A size beyond kMaxTextureSide or more than
+  // kMaxTextureBytes in all shows the texture box and keeps the frames made so far;
+  // the result is still true. No frames (0 or fewer) leaves the picture not loaded.
+  bool CreateBlank(int width, int height, int frames, TextureUsage usage = TextureUsage::Picture);
+
+  // A name ending in ".bmp" (any case) loads as BMP, every other name as PSD.
+  bool Load(std::string_view name);
+  bool LoadBmp(std::string_view name);
+  bool LoadPsd(std::string_view name);
+  // The same from a file already read (a loose file's bytes, or a container entry
+  // whose head is descrambled); it may still be LZSS-compressed.
+  bool LoadBmpBytes(std::vector<uint8_t> bytes, std::string_view name);
+  bool LoadPsdBytes(std::vector<uint8_t> bytes, std::string_view name);
+
+  // Every pixel of the frame set to `argb` (0xAARRGGBB). False when the frame is missing.
+  bool FillFrame(uint32_t argb, int frame);
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height < 0 ? -m_height : m_height; }
+  int StoredHeight() const { return m_height; }  // negative for a top-down BMP
+  int FrameCount() const { return m_frame_count; }
+  // Pixels per row of every frame.
+  int Pitch() const { return m_width; }
+
+  // Direct access to a frame's pixels, rows top-down, null when the frame is missing.
+  // Locking forgets what is known about the frame's opacity; unlocking is for symmetry.
+  uint32_t* LockFrame(int frame);
+  void UnlockFrame(int) {}
+  const uint32_t* FramePixels(int frame) const;
+  // Every pixel of the frame has alpha 255 (worked out once after each lock).
+  bool FrameOpaque(int frame) const;
+
+  // A smaller budget than kMaxTextureBytes for this picture (tools and tests).
+  void SetMemoryBudget(int64_t bytes) { m_budget = bytes; }
+
+  bool IsReady() const { return m_ready; }
+  void SetReady(bool ready) { m_ready = ready; }
+  TextureUsage Usage() const { return m_usage; }
+
+ private:
+  enum class Opacity : int8_t { Unknown, Opaque, Translucent };
+  bool AllocateFrames(int width, int height, int frames);
+  bool UnpackBytes(std::vector<uint8_t>& bytes, std::string_view name, bool psd);
+
+  const RenderServices* m_services;
+  int m_width = 0;
+  int m_height = 0;
+  int m_frame_count = 0;
+  bool m_ready = false;
+  TextureUsage m_usage = TextureUsage::Picture;
+  int64_t m_budget = kMaxTextureBytes;
+  std::vector<std::vector<uint32_t>> m_frames;
+  mutable std::vector<Opacity> m_opacity;
+};
+
+}  // namespace vizido
