@@ -18,8 +18,8 @@ constexpr bool IsLeadByte(uint8_t byte) {
 // splitting a two-byte character.
 size_t FitWithoutSplitting(std::string_view text, size_t limit);
 
-// ASCII-only case-insensitive comparison: trail bytes of two-byte characters
-// are never folded.
+// Case-insensitive comparison of single bytes, ASCII letters only, the way the
+// original name lookups compare: every byte is folded, trail bytes included.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // Conversions through CP932 for the platform boundary. Bytes that cannot be

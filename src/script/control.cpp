@@ -201,8 +201,10 @@ int ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quie
   second->m_clearDimming = m_clearDimming;
   if (second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection)) {
     MainFormFlags& flags = m_host.Flags();
-    while (!flags.quitRequested && !flags.returnToTitleRequested && second->Dispatch() != kStop) {
-    }
+    // Window events are delivered between statements, as in the main loop, so
+    // that a scene which never waits can still be left.
+    while (!flags.quitRequested && !flags.returnToTitleRequested && second->Dispatch() != kStop)
+      m_host.ProcessMessages();
   }
   SetAutoMode(false);
   SetSkipMode(false);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "script/script_fixture.h"
+#include "support/fake_host.h"
 
 namespace vizido::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "base/sjis.h"
-#include "script/script_fixture.h"
+#include "support/fake_host.h"
 
 namespace vizido::test {
 namespace {

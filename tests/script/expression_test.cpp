@@ -1,7 +1,7 @@
 // expression_test.cpp -- evaluation, assignments and conditions
 #include <gtest/gtest.h>
 
-#include "script/script_fixture.h"
+#include "support/fake_host.h"
 
 namespace vizido::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/sjis.h"
-#include "script/script_fixture.h"
+#include "support/fake_host.h"
 
 namespace vizido::test {
 namespace {

@@ -1,5 +1,5 @@
-// script_fixture.cpp -- the fake host
-#include "script/script_fixture.h"
+// fake_host.cpp -- the fake host
+#include "support/fake_host.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-// script_fixture.h -- an interpreter on a fake host, with scripts written as UTF-8
+// fake_host.h -- an interpreter on a fake host, with scripts written as UTF-8
 #pragma once
 
 #include <memory>
@@ -66,7 +66,10 @@ class FakeHost : public ScriptHost {
   DebugOptions& Debug() override { return debug; }
   bool DebugMode() const override { return debugMode; }
   const std::string& GameDir() const override { return m_gameDir; }
-  void ProcessMessages() override {}
+  // Counts down a budget when one is set; at 0 the window is closing.
+  void ProcessMessages() override {
+    if (messageBudget > 0 && --messageBudget == 0) flags.quitRequested = true;
+  }
   bool WindowActive() override { return true; }
   bool CtrlHeld() override { return false; }
   void SetCaption(std::string_view caption) override { this->caption = caption; }
@@ -89,6 +92,7 @@ class FakeHost : public ScriptHost {
   bool debugMode = false;
   std::string caption;
   int frames = 0, endsReported = 0, stageClears = 0;
+  int messageBudget = 0;
   std::unique_ptr<ScriptEngine> engine;
   int lastResult = kContinue;
 
