@@ -11,6 +11,10 @@
 #include "app/profile.h"
 #include "platform/headless/headless.h"
 #include "platform/posix/posix.h"
+#include "base/sjis.h"
+#include "data/scramble.h"
+#include "script/game_state.h"
+#include "support/container_fixture.h"
 #include "support/test_support.h"
 
 namespace vizido {
@@ -184,6 +188,66 @@ TEST(MainLoop, InactiveWindowDoesNotRunTheScript) {
     EXPECT_EQ(FileExists(game / "Save000.dat"), no_active);
     EXPECT_LE(run.frames, 1);
   }
+}
+
+// A story in two scripts: the top script chains to the next, which sets
+// flags, writes the system data and runs off its end.
+const char* kTopText = "; the title\r\nF1100=1\r\nvo_sel 1\r\nchange story\r\n";
+const char* kStoryText =
+    "define 勇気 F1200\r\n勇気=3\r\nA=2+3*4\r\n[A=20&勇気>=3]\r\n{\r\n  F5=300\r\n}\r\n"
+    " vo a\r\n vo b\r\nflag_update\r\n";
+
+void CheckStoryRan(const TempDir& game, const RunOutcome& run) {
+  EXPECT_EQ(run.report,
+            "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
+            "script-error\tstory (11)\tスクリプトエラー\\n最後まで実行しました \\n\n"
+            "question\t確認\t本当に終了してもよろしいですか？\n");
+  auto saved = std::make_unique<GameState>();
+  ASSERT_EQ(ReadStateRecord(game / "Save000.dat", *saved), RecordReadResult::Ok);
+  EXPECT_EQ(NameOf(saved->scriptName), "story");
+  EXPECT_EQ(saved->registers[0], 20);
+  EXPECT_EQ(saved->flags[5], 255);
+  EXPECT_EQ(saved->flags[1100], 1);
+  EXPECT_EQ(saved->flags[1200], 3);
+  // Both scripts are tracked with two voice lines each, none read yet.
+  EXPECT_EQ(ReadFile(game / "SaveXXX.dat"), std::string("scr\\open.scr\0\0\0\xFF", 16) +
+                                                std::string("scr\\story.scr\0\0\0\xFF", 17));
+}
+
+TEST(ScriptRun, StoryFromLooseFiles) {
+  TempDir game;
+  WriteFile(game / "wav.dat", kEmptyContainer);
+  WriteTopScript(game, Utf8ToSjis(kTopText));
+  WriteFile(game / "scr/story.scr", "N" + Utf8ToSjis(kStoryText));
+  WriteFile(game / "scr.dat", kEmptyContainer);
+  CheckStoryRan(game, RunEngine(game, {}));
+}
+
+TEST(ScriptRun, StoryFromAScrambledContainer) {
+  TempDir game;
+  WriteFile(game / "wav.dat", kEmptyContainer);
+  auto scrambled = [](const char* utf8) {
+    std::string text = "X" + Utf8ToSjis(utf8);
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    Scramble(std::span<uint8_t>(bytes).subspan(1));
+    return bytes;
+  };
+  test::WriteContainer(game / "scr.dat", {{"open.scr", scrambled(kTopText)}, {"story.scr", scrambled(kStoryText)}},
+                       TableScramble::Scrambled);
+  CheckStoryRan(game, RunEngine(game, {}));
+}
+
+TEST(ScriptRun, AnErrorThatEndsTheRunClosesWithoutSavingTheReadState) {
+  TempDir game;
+  WriteFile(game / "wav.dat", kEmptyContainer);
+  WriteFile(game / "scr.dat", kEmptyContainer);
+  WriteTopScript(game, "vo a\r\ngoto nowhere\r\n");
+  RunOutcome run = RunEngine(game, {});
+  EXPECT_EQ(run.report,
+            "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
+            "script-error\topen (2)\tスクリプトエラー\\nラベルが見つからない nowhere\\ngoto nowhere\n");
+  EXPECT_FALSE(FileExists(game / "SaveXXX.dat"));
+  EXPECT_EQ(run.settings, "");
 }
 
 // The player program itself: exit status and the single-instance guard.

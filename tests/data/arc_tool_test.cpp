@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "container_fixture.h"
+#include "support/container_fixture.h"
 #include "data/archive.h"
 #include "data/packed_picture.h"
 #include "data/resources.h"

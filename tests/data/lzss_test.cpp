@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "container_fixture.h"
+#include "support/container_fixture.h"
 #include "data/packed_picture.h"
 #include "data/scramble.h"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "container_fixture.h"
+#include "support/container_fixture.h"
 #include "support/test_support.h"
 
 namespace vizido {

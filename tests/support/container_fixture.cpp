@@ -1,5 +1,5 @@
 // container_fixture.cpp -- containers written in code for the data tests
-#include "container_fixture.h"
+#include "support/container_fixture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-// container_fixture.h -- containers written in code for the data tests
+// container_fixture.h -- containers written in code for the tests
 #pragma once
 
 #include <cstdint>
