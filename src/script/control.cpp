@@ -212,6 +212,21 @@ int ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quie
   return kContinue;
 }
 
+void ScriptEngine::RegisterSeen(std::string_view name) {
+  if (!NormalRun()) return;
+  auto value = m_host.CgTable().Find(name);
+  if (!value) return;
+  std::string_view number = *value;
+  if (!number.empty() && number[0] == 'F') number.remove_prefix(1);
+  int64_t index = 0;
+  size_t digits = 0;
+  for (; digits < number.size() && number[digits] >= '0' && number[digits] <= '9'; ++digits)
+    index = std::min<int64_t>(index * 10 + (number[digits] - '0'), kFlagCount);
+  if (digits == 0 || index > kFlagCount - 1) return;
+  m_state->flags[index] = 1;
+  FlagUpdate();
+}
+
 void ScriptEngine::FlagUpdate() {
   auto record = std::make_unique<GameState>();
   std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);

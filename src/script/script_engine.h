@@ -91,6 +91,10 @@ class ScriptEngine {
   bool FastForward() const { return m_fastForward; }
   void EndFastForward();
 
+  // A picture shown or music started: in a normal run, a name listed by def_cg
+  // sets its flag and the system data is written at once.
+  void RegisterSeen(std::string_view name);
+
   // The system data file.
   void FlagUpdate();
   void ReadSystemData();

@@ -199,6 +199,30 @@ TEST(SystemData, FlagUpdateMergesGlobalFlagsAndKeepsSwitches) {
   EXPECT_EQ(host.state->flags[1024], 0);  // the running game is not changed
 }
 
+TEST(SystemData, SeenPicturesSetTheirFlagInNormalRunsOnly) {
+  FakeHost host;
+  host.WriteScript("open", "def_cg ev01 F1300\r\ndef_cg bgm02 1301\r\ndef_cg bad Fx\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  host.engine->RegisterSeen("ev01");
+  host.engine->RegisterSeen("bgm02");
+  host.engine->RegisterSeen("bad");
+  host.engine->RegisterSeen("unknown");
+  EXPECT_EQ(host.state->flags[1300], 1);
+  EXPECT_EQ(host.state->flags[1301], 1);
+  auto saved = std::make_unique<GameState>();
+  ASSERT_EQ(ReadStateRecord(host.dir / "Save000.dat", *saved), RecordReadResult::Ok);
+  EXPECT_EQ(saved->flags[1301], 1);
+
+  FakeHost recollection;
+  recollection.cgTable.Add("ev01", "F1300");
+  recollection.WriteScript("open", "A=1\r\n");
+  recollection.engine = std::make_unique<ScriptEngine>(recollection);
+  ASSERT_TRUE(recollection.engine->LoadScript("scr\\open.scr", recollection.state.get(), RunKind::Recollection));
+  recollection.engine->RegisterSeen("ev01");
+  EXPECT_EQ(recollection.state->flags[1300], 0);
+}
+
 TEST(SystemData, DamagedFileIsReportedAndRewritten) {
   FakeHost host;
   WriteFile(host.dir / "Save000.dat", std::string(kGameStateSize, '\x01'));
