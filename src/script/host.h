@@ -15,6 +15,10 @@ namespace vizido {
 
 class Archive;
 class DefineTable;
+class DisplayDevice;
+class Sprite;
+class SoundChannel;
+class SoundDevice;
 class ReadTracker;
 class Resources;
 struct GameState;
@@ -76,6 +80,13 @@ class ScriptHost {
   virtual void ScriptRanToEnd() = 0;
   // Clears every sprite slot and stops every sound channel (a return to the top script).
   virtual void ClearStageAndSound() = 0;
+
+  // The stage and sound services the scene commands work on; null when their
+  // bring-up step failed or has not run (every user tests for null).
+  virtual DisplayDevice* Display() { return nullptr; }
+  virtual Sprite* SpriteAt(int /*slot*/) { return nullptr; }  // slots 0-299
+  virtual SoundDevice* Sound() { return nullptr; }
+  virtual SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
 };
 
 }  // namespace vizido
