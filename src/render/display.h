@@ -1,0 +1,119 @@
+// display.h -- the display device: a software compositor that draws the 300 sprite
+// slots into an 800 x 600 frame, paces frames and presents them through the window
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "render/render_services.h"
+#include "render/sprite.h"
+
+namespace vizido {
+
+inline constexpr int kSpriteSlots = 300;
+// At most one frame per this many milliseconds.
+inline constexpr uint32_t kFramePeriodMs = 17;
+// Slots 0..28 follow the camera offset; of those, 0..9 move a third as far in a shake.
+inline constexpr int kCameraSlots = 29;
+inline constexpr int kBackgroundSlots = 10;
+// Slots 0..29 are zoomed and captured.
+inline constexpr int kStageSlots = 30;
+// The top slot (notices, the frame-rate read-out) always animates.
+inline constexpr int kOverlaySlot = 299;
+
+// Whether a frame asked for too early waits for its time or is skipped.
+enum class Wait : uint8_t { No, Yes };
+
+class SpriteTable;
+
+class DisplayDevice {
+ public:
+  // The window must stay open while the device draws; both are borrowed.
+  DisplayDevice(platform::Window& window, platform::Clock& clock);
+  DisplayDevice(const DisplayDevice&) = delete;
+  DisplayDevice& operator=(const DisplayDevice&) = delete;
+
+  // Nothing here can refuse (there is no adapter to ask), so this only makes the
+  // device ready; pictures beyond kMaxTextureSide are refused when they load.
+  bool Initialize();
+  bool IsReady() const { return m_ready; }
+
+  // Services every texture and sprite of this device uses; set by the owner.
+  RenderServices& Services() { return m_services; }
+  const RenderServices& Services() const { return m_services; }
+  // The slot table drawn each frame (null: an empty stage).
+  void AttachSprites(SpriteTable* sprites) { m_sprites = sprites; }
+  SpriteTable* Sprites() { return m_sprites; }
+
+  // The window-mode mark kept for the window-mode code.
+  bool SetWindowed(bool windowed) {
+    m_windowed = windowed;
+    return true;
+  }
+  bool IsWindowed() const { return m_windowed; }
+
+  // Camera offset of slots 0..28 and the horizontal shake (slots 0..9 move a third).
+  void SetShakeX(int shake) { m_shake_x = shake; }
+  int GetShakeX() const { return m_shake_x; }
+  void SetOffsetX(int x) { m_offset_x = x; }
+  void SetOffsetY(int y) { m_offset_y = y; }
+  int GetOffsetX() const { return m_offset_x; }
+  int GetOffsetY() const { return m_offset_y; }
+
+  // Draws every slot over opaque black and presents the frame, at most once per
+  // kFramePeriodMs: called early it sleeps the rest (Wait::Yes) or returns without
+  // drawing (Wait::No). Slot 299 always advances. True unless the device is not ready.
+  bool RenderFrame(Advance advance, Wait wait);
+
+  // Level clamped to 0..255; slots 0..29 get the scale 1 + level / 16 on both axes.
+  bool SetZoom(int level);
+  int GetZoom() const { return m_zoom; }
+
+  // While suspended, frames are neither drawn nor presented.
+  void SetSuspended(bool suspended) { m_suspended = suspended; }
+  bool IsSuspended() const { return m_suspended; }
+
+  // Slots 0..29 at offset (0, 0) without advancing, over opaque near-black
+  // (0xFF010101), into frame 0 of the target's picture. The target itself is not
+  // drawn into its own picture. False when the target has no picture.
+  bool CaptureStage(Sprite& target);
+
+  // The last frame drawn (800 x 600, bytes B, G, R, A).
+  const std::vector<uint32_t>& Frame() const { return m_frame; }
+  int FramesDrawn() const { return m_frames_drawn; }
+
+ private:
+  void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera, const Sprite* skip);
+
+  platform::Window& m_window;
+  platform::Clock& m_clock;
+  RenderServices m_services;
+  SpriteTable* m_sprites = nullptr;
+  std::vector<uint32_t> m_frame;
+  bool m_ready = false;
+  bool m_windowed = true;
+  int m_offset_x = 0, m_offset_y = 0;
+  int m_shake_x = 0;
+  int m_zoom = 0;
+  bool m_suspended = false;
+  bool m_drawn_once = false;
+  uint32_t m_last_frame_time = 0;
+  int m_frames_drawn = 0;
+};
+
+// The 300 sprites of the stage, one per slot, created with the device they draw for.
+class SpriteTable {
+ public:
+  explicit SpriteTable(DisplayDevice& display);
+  // Null outside 0..299.
+  Sprite* At(int slot) { return slot >= 0 && slot < kSpriteSlots ? m_sprites[size_t(slot)].get() : nullptr; }
+  Sprite& operator[](int slot) { return *m_sprites[size_t(slot)]; }
+
+ private:
+  std::array<std::unique_ptr<Sprite>, kSpriteSlots> m_sprites;
+};
+
+}  // namespace vizido

@@ -1,0 +1,207 @@
+// display_test.cpp -- frame pacing, camera offset and shake, zoom, suspend, stage
+// capture, and headless snapshots of a composed stage
+#include "render/display.h"
+
+#include <gtest/gtest.h>
+
+#include "base/png.h"
+#include "render/stage_fixture.h"
+
+namespace vizido {
+namespace {
+
+using test::StageTest;
+
+using DisplayTest = StageTest;
+
+TEST_F(DisplayTest, FramesArePacedToOnePer17Milliseconds) {
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::No));  // the first frame never waits
+  EXPECT_EQ(m_display->FramesDrawn(), 1);
+  Sleep(5);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::No));
+  EXPECT_EQ(m_display->FramesDrawn(), 1);
+  EXPECT_EQ(Ticks(), 5u);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));  // sleeps the other 12 ms
+  EXPECT_EQ(m_display->FramesDrawn(), 2);
+  EXPECT_EQ(Ticks(), 17u);
+  EXPECT_EQ(Window().FramesPresented(), 2);
+  Sleep(40);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));  // late: no sleep
+  EXPECT_EQ(Ticks(), 57u);
+
+  m_display->SetSuspended(true);
+  Sleep(100);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_EQ(Window().FramesPresented(), 3);
+  m_display->SetSuspended(false);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_EQ(Window().FramesPresented(), 4);
+
+  DisplayDevice unready(*m_platform.window, *m_platform.clock);
+  EXPECT_FALSE(unready.RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_FALSE(unready.SetZoom(3));
+}
+
+TEST_F(DisplayTest, ShakeMovesBackgroundSlotsAThirdAndLeavesUpperSlotsAlone) {
+  struct {
+    int slot;
+    uint32_t colour;
+    int y;
+  } markers[] = {{0, 0xFFFF0000, 10}, {10, 0xFF00FF00, 20}, {29, 0xFF0000FF, 30}, {299, 0xFFFFFFFF, 40}};
+  for (const auto& m : markers) Filled(m.slot, 1, 1, m.colour).SetPosition(100, m.y);
+  m_display->SetShakeX(10);
+  m_display->SetOffsetY(2);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_EQ(FramePixel(103, 12), 0xFFFF0000u);  // 10 / 3 = 3
+  EXPECT_EQ(FramePixel(110, 22), 0xFF00FF00u);
+  EXPECT_EQ(FramePixel(100, 30), 0xFF0000FFu);
+  EXPECT_EQ(FramePixel(100, 40), 0xFFFFFFFFu);
+  EXPECT_EQ(FramePixel(100, 10), 0xFF000000u);  // cleared to opaque black
+  m_display->SetShakeX(-10);
+  m_display->SetOffsetY(0);
+  m_display->SetOffsetX(5);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_EQ(FramePixel(102, 10), 0xFFFF0000u);  // 5 + -10 / 3 (toward zero) = 2
+  EXPECT_EQ(FramePixel(95, 20), 0xFF00FF00u);
+}
+
+TEST_F(DisplayTest, ZoomScalesTheStageSlotsOnly) {
+  for (int slot : {0, 29, 30}) Filled(slot, 1, 1, 0xFFFFFFFF);
+  ASSERT_TRUE(m_display->SetZoom(300));
+  EXPECT_EQ(m_display->GetZoom(), 255);
+  EXPECT_FLOAT_EQ(Slot(0).GetScaleX(), 16.9375f);
+  EXPECT_FLOAT_EQ(Slot(29).GetScaleY(), 16.9375f);
+  EXPECT_FLOAT_EQ(Slot(30).GetScaleX(), 1.0f);
+  EXPECT_FLOAT_EQ(Slot(1).GetScaleX(), 1.0f);  // no picture: nothing to scale
+  ASSERT_TRUE(m_display->SetZoom(-4));
+  EXPECT_EQ(m_display->GetZoom(), 0);
+  EXPECT_FLOAT_EQ(Slot(0).GetScaleX(), 1.0f);
+}
+
+TEST_F(DisplayTest, TheTopSlotAlwaysAnimates) {
+  Filled(299, 1, 1, 0xFFFFFFFF, 3);
+  Filled(298, 1, 1, 0xFFFFFFFF, 3);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+  ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+  EXPECT_EQ(Slot(299).GetFrame(), 2);
+  EXPECT_EQ(Slot(298).GetFrame(), 0);
+}
+
+TEST_F(DisplayTest, CaptureDrawsStageSlotsOverNearBlackWithoutAdvancing) {
+  Filled(0, 4, 4, 0xFF336699).SetPosition(10, 10);
+  Filled(29, 2, 2, 0x80FFFFFF, 2).SetPosition(11, 11);
+  Filled(30, 800, 600, 0xFFFF0000);  // above the stage: not captured
+  m_display->SetOffsetX(100);         // the camera is not applied
+  Sprite& capture = Slot(18);
+  ASSERT_TRUE(capture.CreateBlank(800, 600, 1, TextureUsage::RenderTarget));
+  ASSERT_TRUE(capture.CaptureStage());
+  const uint32_t* pixels = capture.Picture()->FramePixels(0);
+  EXPECT_EQ(pixels[0], 0xFF010101u);
+  EXPECT_EQ(pixels[10 * 800 + 10], 0xFF336699u);
+  EXPECT_EQ(pixels[11 * 800 + 11], BlendPixel(0xFF336699, 0x80FFFFFF, 255, 255));
+  EXPECT_EQ(Slot(29).GetFrame(), 0);
+  EXPECT_TRUE(capture.Modified());
+
+  Sprite& empty = Slot(17);
+  EXPECT_FALSE(empty.CaptureStage());
+}
+
+// A stage as the scene commands build it, captured by the headless window's
+// snapshots and probed in the written PNG files.
+class SnapshotTest : public StageTest {
+ protected:
+  void SetUp() override {
+    m_options.snapshots = {{0, m_game / "first.png"}, {170, m_game / "drift.png"}, {180, m_game / "shake.png"}};
+    StageTest::SetUp();
+  }
+  static uint32_t Background(int x, int y) {
+    return 0xFF000040u | uint32_t(x * 255 / 799) << 16 | uint32_t(y * 255 / 599) << 8;
+  }
+  uint32_t Probe(const RgbaImage& image, int x, int y) {
+    const uint8_t* p = &image.rgba[(size_t(y) * 800 + size_t(x)) * 4];
+    return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+  }
+  // Each channel within `tolerance`.
+  static bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8)
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+  }
+};
+
+TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
+  // Slot 0: an opaque 24-bit background.
+  test::BmpSpec bg{.width = 800, .height = 600, .bpp = 24};
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) bg.values.push_back(Background(x, y) & 0xFFFFFF);
+  Picture("bg.bmp", test::WriteBmp(bg));
+  ASSERT_TRUE(Slot(0).LoadPicture("cg\\bg.bmp"));
+
+  // Slot 10: a layered PSD, frame 0 a half-transparent red block, frame 1 a blue one.
+  test::PsdSpec chara{.width = 400, .height = 600, .channels = 4, .negative_count = true};
+  chara.layers.push_back({.top = 0, .left = 0, .bottom = 300, .right = 200,
+                          .planes = {test::Plane(200, 300, 128), test::Plane(200, 300, 255), test::Plane(200, 300, 0),
+                                     test::Plane(200, 300, 0)},
+                          .rle = true});
+  chara.layers.push_back({.top = 300, .left = 200, .bottom = 600, .right = 400,
+                          .planes = {test::Plane(200, 300, 255), test::Plane(200, 300, 0), test::Plane(200, 300, 0),
+                                     test::Plane(200, 300, 255)}});
+  Picture("chara.psd", test::WritePsd(chara));
+  Sprite& character = Slot(10);
+  ASSERT_TRUE(character.LoadPicture("cg\\chara.psd"));
+  character.SetPosition(50, 0);
+  character.StopAnimation(true);
+
+  // Slot 11: turned a quarter about the stage centre; slot 12: doubled about its own bottom centre.
+  Sprite& turned = Filled(11, 100, 50, 0xFF00FF00);
+  turned.SetPosition(500, 250);
+  turned.SetAngle(90);
+  Sprite& grown = Filled(12, 50, 50, 0xFF0000FF);
+  grown.SetPosition(650, 400);
+  grown.SetCentreOnSelf(true);
+  grown.SetScale(2, 2);
+
+  // Slot 13: a band of white stripes drifting left 2 pixels a frame, wrapped.
+  Sprite& band = Filled(13, 800, 20, 0);
+  uint32_t* stripes = band.Picture()->LockFrame(0);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 800; ++x) stripes[y * 800 + x] = x % 100 < 50 ? 0xFFFFFFFF : 0;
+  band.SetPosition(0, 560);
+  band.SetWrap(true);
+  band.SetVelocity(-2 * kFixedOne, 0);
+
+  for (int frame = 0; frame <= 10; ++frame) ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_display->SetShakeX(30);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_EQ(Ticks(), 187u);
+  EXPECT_TRUE(m_recording.Reports().empty()) << m_recording.Texts();
+
+  RgbaImage first, drift, shake;
+  ASSERT_TRUE(ReadPngRgba(m_game / "first.png", first));
+  ASSERT_TRUE(ReadPngRgba(m_game / "drift.png", drift));
+  ASSERT_TRUE(ReadPngRgba(m_game / "shake.png", shake));
+
+  // Background and the half-transparent block (tolerance 1 for the rounding of the blend).
+  EXPECT_EQ(Probe(first, 700, 50), Background(700, 50));
+  EXPECT_TRUE(Near(Probe(first, 100, 100), BlendPixel(Background(100, 100), 0x80FF0000, 255, 255), 1));
+  EXPECT_EQ(Probe(first, 300, 400), Background(300, 400));  // frame 1's block is not shown
+  // The quarter turn moved the 100 x 50 block at (500, 250) to 400..449 x 400..499.
+  EXPECT_EQ(Probe(first, 425, 450), 0xFF00FF00u);
+  EXPECT_EQ(Probe(first, 550, 275), Background(550, 275));
+  // The doubled block covers 625..724 x 351..450.
+  for (auto [x, y] : {std::pair{626, 352}, {723, 449}, {675, 400}}) EXPECT_EQ(Probe(first, x, y), 0xFF0000FFu);
+  EXPECT_EQ(Probe(first, 620, 400), Background(620, 400));
+  // The band: at the first frame x = -2; ten frames later x = -22.
+  EXPECT_EQ(Probe(first, 0, 565), 0xFFFFFFFFu);   // column 2
+  EXPECT_EQ(Probe(first, 48, 565), Background(48, 565));  // column 50
+  EXPECT_EQ(Probe(drift, 27, 565), 0xFFFFFFFFu);  // column 49
+  EXPECT_EQ(Probe(drift, 28, 565), Background(28, 565));  // column 50
+  EXPECT_EQ(Probe(drift, 799, 565), 0xFFFFFFFFu);  // column 21 of the tile drawn at 778
+  // The shake moves the background by 10 and the upper stage slots by 30.
+  EXPECT_EQ(Probe(shake, 700, 50), Background(690, 50));
+  EXPECT_EQ(Probe(shake, 455, 450), 0xFF00FF00u);
+  EXPECT_EQ(Probe(shake, 405, 450), Background(395, 450));
+}
+
+}  // namespace
+}  // namespace vizido
