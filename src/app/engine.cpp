@@ -9,6 +9,7 @@
 #include "data/archive.h"
 #include "data/file_handle.h"
 #include "data/resources.h"
+#include "render/display.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -24,12 +25,15 @@ using platform::ReportKind;
 namespace {
 
 constexpr uint32_t kInactiveSleepMs = 100;
-constexpr uint32_t kFramePeriodMs = 17;
 constexpr size_t kMaxRefreshModes = 10;
 constexpr int kMinDesktopBits = 15;
 constexpr int kBusyPassesPerMs = 100;
 constexpr const char* kTopScript = "scr\\open.scr";
 constexpr const char* kReadTrackerFile = "SaveXXX.dat";
+
+bool HasEnding(std::string_view name, std::string_view ending) {
+  return name.size() >= ending.size() && EqualsIgnoreCase(name.substr(name.size() - ending.size()), ending);
+}
 
 }  // namespace
 
@@ -42,8 +46,7 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
       m_state(std::make_unique<GameState>()),
       m_tracker(std::make_unique<ReadTracker>()),
       m_defines(std::make_unique<DefineTable>()),
-      m_cg_table(std::make_unique<DefineTable>()),
-      m_frame(static_cast<size_t>(platform::kStageWidth) * platform::kStageHeight, 0xFF000000u) {
+      m_cg_table(std::make_unique<DefineTable>()) {
   ResetGameState(*m_state);
   // Quick save and last-choice save live for one run only, unless debugging.
   if (!m_options.debug_mode) {
@@ -92,6 +95,19 @@ BringUpResult Engine::BringUp() {
   m_window_open = true;
   m_platform.window->AcceptDroppedFiles(m_options.debug_mode);
 
+  // Step 6: the display device composes the stage into the window.
+  m_display = std::make_unique<DisplayDevice>(*m_platform.window, *m_platform.clock);
+  if (!m_display->Initialize()) {
+    FatalReport(text::kVideoCardUnusable);
+    CloseWindow();
+    return BringUpResult::FatalClose;
+  }
+  m_display->Services().reporter = &m_reporter;
+  m_display->Services().random = &m_random;
+  // Step 7: the 300 sprite slots.
+  m_sprites = std::make_unique<SpriteTable>(*m_display);
+  m_display->AttachSprites(m_sprites.get());
+
   // Steps 11-12: script and picture containers; missing ones only warn.
   auto game_file = [&](std::string_view name) { return ResolveGamePath(m_options.game_dir, name); };
   m_script_archive = std::make_unique<Archive>();
@@ -112,6 +128,7 @@ BringUpResult Engine::BringUp() {
   }
   m_resources = std::make_unique<Resources>(m_options.game_dir);
   m_resources->SetArchives(m_script_archive.get(), m_picture_archive.get(), m_sound_archive.get());
+  m_display->Services().resources = m_resources.get();
 
   // Steps 15-17: what has been read, the interpreter on the top script, modes off.
   m_tracker->Load(GameFile(kReadTrackerFile));
@@ -285,9 +302,15 @@ void Engine::HandleEvent(const platform::Event& event) {
       if (CloseQuery()) CloseWindow();
       break;
     case EventType::DropFile:
-      // Dropped pictures and sounds join with the rendering and sound services.
+      // Only delivered in debug mode. Sounds join with the sound service; a picture
+      // goes to slot 0 when it is a BMP, else to slot 10.
+      if (m_sprites && !HasEnding(event.path, ".wav"))
+        (*m_sprites)[HasEnding(event.path, ".bmp") ? 0 : 10].LoadPicture(event.path);
       break;
-    case EventType::Expose: break;
+    case EventType::Expose:
+      // The window needs its frame again: present without waiting or stepping the stage.
+      if (m_display && m_window_open && !m_window_closed) m_display->RenderFrame(Advance::No, Wait::No);
+      break;
   }
 }
 
@@ -310,7 +333,7 @@ void Engine::SetWindowed(bool windowed) {
 }
 
 void Engine::PresentFrame() {
-  if (m_window_open && !m_window_closed) m_platform.window->Present(m_frame.data());
+  if (m_display && m_window_open && !m_window_closed) m_display->RenderFrame(Advance::Yes, Wait::Yes);
 }
 
 bool Engine::CloseQuery(CloseAnswer assume) {
@@ -337,14 +360,7 @@ void Engine::SetCaption(std::string_view caption_sjis) {
 }
 
 void Engine::PresentStage() {
-  // One frame per 17 ms at most.
-  platform::Clock& clock = *m_platform.clock;
-  if (m_presented) {
-    uint32_t elapsed = clock.Ticks() - m_last_present;
-    if (elapsed < kFramePeriodMs) clock.Sleep(kFramePeriodMs - elapsed);
-  }
-  m_last_present = clock.Ticks();
-  m_presented = true;
+  // The display device paces frames to one per 17 ms.
   PresentFrame();
 }
 
@@ -354,7 +370,10 @@ void Engine::ScriptRanToEnd() {
 }
 
 void Engine::ClearStageAndSound() {
-  // Sprite slots and sound channels join with the rendering and sound services.
+  if (m_sprites) {
+    for (int slot = 0; slot < kSpriteSlots; ++slot) (*m_sprites)[slot].Unload();
+  }
+  // Sound channels join with the sound service.
 }
 
 void Engine::Shutdown() {
@@ -362,6 +381,8 @@ void Engine::Shutdown() {
   // the containers last.
   if (m_window_open && !m_windowed) m_platform.window->SetFullscreen(false);
   m_script.reset();
+  m_sprites.reset();
+  m_display.reset();
   m_resources.reset();
   m_script_archive.reset();
   m_picture_archive.reset();

@@ -20,9 +20,11 @@ namespace vizido {
 
 class Archive;
 class DefineTable;
+class DisplayDevice;
 class ReadTracker;
 class Resources;
 class ScriptEngine;
+class SpriteTable;
 struct GameState;
 
 struct EngineOptions {
@@ -72,7 +74,9 @@ class Engine : public ScriptHost {
   const std::vector<int>& RefreshRates() const { return m_refresh_rates; }
   int RefreshIndex() const { return m_refresh_index; }
   bool Windowed() const { return m_windowed; }
-  const std::vector<uint32_t>& Frame() const { return m_frame; }
+  // Null until bring-up steps 6 and 7 created them.
+  DisplayDevice* Display() { return m_display.get(); }
+  SpriteTable* Sprites() { return m_sprites.get(); }
 
   // The close query: true when the window may close. Asks the player unless
   // the program is already ending; on yes saves what a close saves.
@@ -81,7 +85,7 @@ class Engine : public ScriptHost {
   void CloseWindow();
   // Alt+Enter and the menu: windowed or full screen.
   void SetWindowed(bool windowed);
-  // Shows the current stage frame.
+  // Draws and shows the stage, at most one frame per 17 ms.
   void PresentFrame();
 
   // The interpreter's view of the services.
@@ -148,9 +152,8 @@ class Engine : public ScriptHost {
   std::unique_ptr<DefineTable> m_cg_table;
   DebugOptions m_debug;
   std::unique_ptr<ScriptEngine> m_script;
-  std::vector<uint32_t> m_frame;
-  uint32_t m_last_present = 0;
-  bool m_presented = false;
+  std::unique_ptr<DisplayDevice> m_display;
+  std::unique_ptr<SpriteTable> m_sprites;
   int m_busy_passes = 0;
 };
 

@@ -17,8 +17,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     // Script commands without a handler read their arguments and go on; their
     // families and owners are listed by PendingOwner() in script/command_table.cpp.
     {"script command families without a handler (see PendingOwner)", "their scene work items"},
-    {"bring-up step 6: software compositor behind the window (frames are plain black)", "rendering core"},
-    {"bring-up step 7: the 300 sprite slots; title restart and title command clear them", "rendering core"},
     {"bring-up steps 8-10: Vorbis decoder, sound device and its 7 channels; title stops them", "sound"},
     {"Pump: channel fades and voice ducking", "sound"},
     {"Present: the frame-rate text on slot 299 in debug mode", "text renderer"},
@@ -30,7 +28,8 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"title restart: shake reset and the two scene bytes of the stage", "stage layers"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels", "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
-    {"dropped files in debug mode: .wav to channel 4, pictures to slots 0 and 10", "sound; rendering core"},
+    {"dropped files in debug mode: .wav to channel 4", "sound"},
+    {"sprite text holders: CreateText and CreateLabel", "text renderer"},
     {"context menu on the right button (until then the release latches Cancel)", "menus and window modes"},
     {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
     {"T key: return-to-title question", "menus and window modes"},
