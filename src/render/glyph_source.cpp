@@ -1,0 +1,213 @@
+// glyph_source.cpp -- face matching through fontconfig, rasterising through FreeType
+#include "render/glyph_source.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <iconv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "base/sjis.h"
+
+namespace vizido {
+
+namespace {
+
+// The stand-in for a missing face: a Japanese monospace face from Debian.
+constexpr const char* kFallbackFamily = "IPAGothic";
+
+// CP932 decoding of single characters, kept open for the process.
+class SjisDecoder {
+ public:
+  SjisDecoder() : m_cd(iconv_open("UTF-32LE", "CP932")) {}
+  ~SjisDecoder() {
+    if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+  }
+  char32_t Decode(uint16_t code) {
+    if (m_cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    char in[2];
+    size_t in_left;
+    if (code > 0xFF) {
+      in[0] = static_cast<char>(code >> 8);
+      in[1] = static_cast<char>(code & 0xFF);
+      in_left = 2;
+    } else {
+      in[0] = static_cast<char>(code);
+      in_left = 1;
+    }
+    char32_t out = 0;
+    char* in_ptr = in;
+    char* out_ptr = reinterpret_cast<char*>(&out);
+    size_t out_left = sizeof out;
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(m_cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) || in_left != 0)
+      return 0;
+    return out;
+  }
+
+ private:
+  iconv_t m_cd;
+};
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+  std::string family;
+  bool exact = false;
+};
+
+bool FamilyMatches(FcPattern* font, const std::string& wanted) {
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    if (EqualsIgnoreCase(reinterpret_cast<const char*>(family), wanted)) return true;
+  return false;
+}
+
+// The best installed file for `family` with Japanese coverage; `exact` tells
+// whether fontconfig found that family rather than a substitute.
+bool MatchFont(const std::string& family, FontStyle style, bool monospace, FontFile& file) {
+  static std::once_flag init;
+  std::call_once(init, [] { FcInit(); });
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcLangSetDestroy(langs);
+  bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
+  bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (monospace) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!font) return false;
+  FcChar8* path = nullptr;
+  FcChar8* found_family = nullptr;
+  bool ok = FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch;
+  if (ok) {
+    file.path = reinterpret_cast<const char*>(path);
+    FcPatternGetInteger(font, FC_INDEX, 0, &file.index);
+    file.family = FcPatternGetString(font, FC_FAMILY, 0, &found_family) == FcResultMatch
+                      ? reinterpret_cast<const char*>(found_family)
+                      : "";
+    file.exact = FamilyMatches(font, family);
+    // Japanese coverage is a must: a Latin face would draw boxes.
+    FcLangSet* coverage = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &coverage) == FcResultMatch &&
+        FcLangSetHasLang(coverage, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
+      ok = file.exact;
+  }
+  FcPatternDestroy(font);
+  return ok;
+}
+
+}  // namespace
+
+struct GlyphSource::FreeTypeState {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  SjisDecoder decoder;
+  ~FreeTypeState() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+char32_t UnicodeOfSjis(uint16_t code) {
+  static SjisDecoder decoder;
+  return decoder.Decode(code);
+}
+
+GlyphSource::GlyphSource() : m_ft(std::make_unique<FreeTypeState>()) {}
+GlyphSource::~GlyphSource() = default;
+
+std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, FontStyle style, int cell_height) {
+  cell_height = std::clamp(cell_height, 1, kMaxCellHeight);
+  std::string wanted = SjisToUtf8(face_sjis);
+  FontFile file;
+  bool found = !wanted.empty() && MatchFont(wanted, style, false, file) && file.exact;
+  if (!found) {
+    found = MatchFont(kFallbackFamily, style, true, file) || MatchFont("monospace", style, true, file);
+    file.exact = false;
+  }
+  if (!found) return nullptr;
+  bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
+  bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
+  std::unique_ptr<GlyphSource> source(new GlyphSource());
+  if (!source->Load(file.path, file.index, cell_height, bold, italic)) return nullptr;
+  source->m_family = file.family;
+  source->m_exact = file.exact;
+  return source;
+}
+
+bool GlyphSource::Load(const std::string& path, int index, int cell_height, bool bold, bool italic) {
+  if (FT_Init_FreeType(&m_ft->library) != 0) return false;
+  if (FT_New_Face(m_ft->library, path.c_str(), index, &m_ft->face) != 0) return false;
+  FT_Face face = m_ft->face;
+  // Styles the face itself lacks are drawn by emboldening and slanting its outlines.
+  bool synthetic_bold = bold && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+  bool synthetic_italic = italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+  // The cell height is the em: the faces games name (MS Gothic and its kin)
+  // have a cell exactly one em high, and their stand-ins must draw the same size.
+  if (!FT_IS_SCALABLE(face)) {
+    if (face->num_fixed_sizes <= 0 || FT_Select_Size(face, 0) != 0) return false;
+  } else if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(cell_height)) != 0) {
+    return false;
+  }
+  m_cell_height = cell_height;
+  int ascender = face->units_per_EM > 0 ? face->ascender : 0;
+  m_ascent = face->units_per_EM > 0
+                 ? std::clamp(static_cast<int>(std::lround(static_cast<double>(cell_height) * ascender /
+                                                           face->units_per_EM)),
+                              1, cell_height)
+                 : static_cast<int>(face->size->metrics.ascender >> 6);
+  if (synthetic_italic) {
+    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
+    FT_Set_Transform(face, &shear, nullptr);
+  }
+  m_embolden = synthetic_bold;
+  return true;
+}
+
+const GlyphBitmap* GlyphSource::Glyph(uint16_t code) {
+  auto cached = m_cache.find(code);
+  if (cached != m_cache.end()) return cached->second.get();
+  std::unique_ptr<GlyphBitmap>& slot = m_cache[code];
+  char32_t unicode = m_ft->decoder.Decode(code);
+  if (unicode == 0) return nullptr;
+  FT_Face face = m_ft->face;
+  FT_UInt index = FT_Get_Char_Index(face, unicode);
+  if (index == 0 && unicode != U' ') return nullptr;
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return nullptr;
+  if (m_embolden && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    FT_Outline_Embolden(&face->glyph->outline, std::max<FT_Pos>(64, m_cell_height * 2));
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  auto glyph = std::make_unique<GlyphBitmap>();
+  glyph->width = static_cast<int>(bitmap.width);
+  glyph->height = static_cast<int>(bitmap.rows);
+  glyph->pitch = (glyph->width + 3) & ~3;
+  glyph->originX = face->glyph->bitmap_left;
+  glyph->originY = face->glyph->bitmap_top;
+  glyph->advance = static_cast<int>(face->glyph->advance.x >> 6);
+  glyph->levels.assign(static_cast<size_t>(glyph->pitch) * glyph->height, 0);
+  for (int row = 0; row < glyph->height; ++row) {
+    const uint8_t* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+    uint8_t* target = glyph->levels.data() + static_cast<size_t>(row) * glyph->pitch;
+    for (int column = 0; column < glyph->width; ++column)
+      target[column] = static_cast<uint8_t>((source[column] * 64 + 127) / 255);
+  }
+  slot = std::move(glyph);
+  return slot.get();
+}
+
+}  // namespace vizido
