@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,12 +111,34 @@ void DrawPicture(const Surface& target, const PictureView& picture, int x, int y
 
 namespace {
 
-// Bilinear sample with 8-bit weights, two channels at a time; weights 0 give the texel itself.
+// Bilinear sample with 8-bit weights: across first, then down, each channel
+// (a x (256 - f) + b x f) >> 8, so weights 0 give the texel itself.
+#if defined(__SSE2__)
+inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i wx = _mm_cvtsi32_si128(int(fx << 16 | (256 - fx)));
+  wx = _mm_unpacklo_epi16(wx, wx);
+  wx = _mm_unpacklo_epi32(wx, wx);  // 256 - fx four times, then fx four times
+  auto across = [&](uint32_t a, uint32_t b) {
+    __m128i pair = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))), zero);
+    __m128i weighted = _mm_mullo_epi16(pair, wx);
+    return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
+  };
+  __m128i top = across(p00, p10), bottom = across(p01, p11);
+  __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(int16_t(256 - fy))),
+                               _mm_mullo_epi16(bottom, _mm_set1_epi16(int16_t(fy))));
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(down, 8), zero)));
+}
+#else
 inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
   uint32_t rb = (((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
   uint32_t ag = ((((p >> 8) & 0x00FF00FFu) * (256 - f) + ((q >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
   return rb | ag << 8;
 }
+inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+  return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
+}
+#endif
 
 }  // namespace
 
@@ -144,23 +167,50 @@ void DrawPictureTransformed(const Surface& target, const PictureView& picture, c
   const int64_t u_limit = int64_t(picture.width) << 16, v_limit = int64_t(picture.height) << 16;
   const int64_t du = std::llround(ia * kOne), dv = std::llround(ic * kOne);
   const int last_x = picture.width - 1, last_y = picture.height - 1;
+  std::vector<uint32_t> samples(size_t(x_end - x_begin));
   for (int y = y_begin; y < y_end; ++y) {
     double sy = y + 0.5 - m.ty;
     double sx = x_begin + 0.5 - m.tx;
-    int64_t u = std::llround((ia * sx + ib * sy) * kOne);
-    int64_t v = std::llround((ic * sx + id * sy) * kOne);
-    uint32_t* out = target.pixels + ptrdiff_t(y) * target.pitch;
-    for (int x = x_begin; x < x_end; ++x, u += du, v += dv) {
-      if (u < 0 || v < 0 || u >= u_limit || v >= v_limit) continue;
+    int64_t u0 = std::llround((ia * sx + ib * sy) * kOne);
+    int64_t v0 = std::llround((ic * sx + id * sy) * kOne);
+    // Inside the picture along a row is one run of pixels (both coordinates are linear
+    // in x): estimate its ends, widen them, then trim by the exact fixed-point test.
+    double first = 0, last = x_end - x_begin;
+    auto narrow = [&](int64_t start, int64_t step, int64_t limit) {
+      if (step == 0) {
+        if (start < 0 || start >= limit) last = -1;
+        return;
+      }
+      double a = double(-start) / double(step), b = double(limit - start) / double(step);
+      if (a > b) std::swap(a, b);
+      first = std::max(first, a);
+      last = std::min(last, b);
+    };
+    narrow(u0, du, u_limit);
+    narrow(v0, dv, v_limit);
+    if (!(first <= last)) continue;
+    int i_begin = std::max(0, int(std::floor(first)) - 2);
+    int i_end = std::min(x_end - x_begin, int(std::ceil(last)) + 2);
+    auto inside = [&](int i) {
+      int64_t u = u0 + du * i, v = v0 + dv * i;
+      return u >= 0 && v >= 0 && u < u_limit && v < v_limit;
+    };
+    while (i_begin < i_end && !inside(i_begin)) ++i_begin;
+    while (i_end > i_begin && !inside(i_end - 1)) --i_end;
+    if (i_begin >= i_end) continue;
+
+    int64_t u = u0 + du * i_begin, v = v0 + dv * i_begin;
+    for (int i = i_begin; i < i_end; ++i, u += du, v += dv) {
       int64_t uf = u - 32768, vf = v - 32768;  // texel centres sit at +0.5
       int tx = int(uf >> 16), ty = int(vf >> 16);
       uint32_t fx = uint32_t(uf >> 8) & 0xFF, fy = uint32_t(vf >> 8) & 0xFF;
-      int tx0 = std::clamp(tx, 0, last_x), tx1 = std::clamp(tx + 1, 0, last_x);
+      int tx0 = std::clamp(tx, 0, last_x), tx1 = std::min(tx + 1, last_x);
       const uint32_t* row0 = picture.pixels + ptrdiff_t(std::clamp(ty, 0, last_y)) * picture.pitch;
-      const uint32_t* row1 = picture.pixels + ptrdiff_t(std::clamp(ty + 1, 0, last_y)) * picture.pitch;
-      uint32_t sample = Lerp(Lerp(row0[tx0], row0[tx1], fx), Lerp(row1[tx0], row1[tx1], fx), fy);
-      out[x] = BlendPixel(out[x], sample, alpha, brightness);
+      const uint32_t* row1 = picture.pixels + ptrdiff_t(std::min(ty + 1, last_y)) * picture.pitch;
+      samples[size_t(i - i_begin)] = Bilinear(row0[tx0], row0[tx1], row1[tx0], row1[tx1], fx, fy);
     }
+    BlendRow(target.pixels + ptrdiff_t(y) * target.pitch + x_begin + i_begin, samples.data(), i_end - i_begin, alpha,
+             brightness);
   }
 }
 

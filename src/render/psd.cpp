@@ -109,8 +109,16 @@ RowResult DecodeChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows
     int64_t y = top + row;
     uint8_t* out = nullptr;
     if (y >= 0 && y < canvas_height && first < last) out = pixels + y * pitch_bytes + byte_offset;
-    auto put = [&](int64_t x, uint8_t value) {
-      if (out && x >= first && x < last) out[(left + x) * 4] = value;
+    // Writes the part of a run of n bytes at column x that lands on the canvas.
+    auto put = [&](int64_t x, int64_t n, const uint8_t* bytes, uint8_t repeated) {
+      int64_t from = std::max(x, first), to = std::min(x + n, last);
+      if (!out || from >= to) return;
+      uint8_t* at = out + (left + from) * 4;
+      if (bytes) {
+        for (int64_t i = from; i < to; ++i, at += 4) *at = bytes[i - x];
+      } else {
+        for (int64_t i = from; i < to; ++i, at += 4) *at = repeated;
+      }
     };
     if (!rle) {
       std::span<const uint8_t> bytes = r.Take(size_t(width));
@@ -129,14 +137,16 @@ RowResult DecodeChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows
         if (x + n > width) return RowResult::Overrun;
         std::span<const uint8_t> bytes = r.Take(size_t(n));
         if (!r.Ok()) return RowResult::Short;
-        for (int64_t i = 0; i < n; ++i, ++x) put(x, bytes[size_t(i)]);
+        put(x, n, bytes.data(), 0);
+        x += n;
       } else {
         // Counted in 8 bits: -128 repeats 129 times.
         int64_t n = 1 - int64_t(header);
         uint8_t value = r.U8();
         if (!r.Ok()) return RowResult::Short;
         if (x + n > width) return RowResult::Overrun;
-        for (int64_t i = 0; i < n; ++i, ++x) put(x, value);
+        put(x, n, nullptr, value);
+        x += n;
       }
     }
   }

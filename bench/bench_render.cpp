@@ -1,0 +1,232 @@
+// bench_render.cpp -- compositing a typical stage, and decoding BMP and PSD pictures
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/byte_reader.h"
+#include "platform/headless/headless.h"
+#include "render/bmp.h"
+#include "render/display.h"
+#include "render/psd.h"
+#include "render/texture.h"
+
+namespace vizido {
+namespace {
+
+// A window that shows nothing, so that only the compositing is measured.
+class NullWindow : public platform::Window {
+ public:
+  bool Open(std::string_view) override { return true; }
+  bool PollEvent(platform::Event&) override { return false; }
+  void Present(const uint32_t* pixels) override { benchmark::DoNotOptimize(pixels); }
+  void SetCaption(std::string_view) override {}
+  void SetFullscreen(bool) override {}
+  bool IsFullscreen() const override { return false; }
+  bool IsActive() const override { return true; }
+  bool IsKeyDown(int) const override { return false; }
+  platform::DisplayMode DesktopMode() const override { return {1920, 1080, 32, 60}; }
+  std::vector<platform::DisplayMode> DisplayModes() const override { return {}; }
+  bool SetCursorFile(const std::string&) override { return false; }
+  void SetDefaultCursor() override {}
+  void AcceptDroppedFiles(bool) override {}
+};
+
+// A character: an opaque body with a soft edge in a transparent 400 x 600 picture.
+void PaintCharacter(uint32_t* pixels, uint32_t colour) {
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      double dx = (x - 200) / 150.0, dy = (y - 330) / 270.0;
+      double edge = (1.0 - std::sqrt(dx * dx + dy * dy)) * 40.0;  // 0 at the rim, opaque 1/40 inside
+      int alpha = edge <= 0 ? 0 : edge >= 1 ? 255 : int(edge * 255);
+      pixels[y * 400 + x] = uint32_t(alpha) << 24 | (colour & 0xFFFFFF);
+    }
+  }
+}
+
+struct Stage {
+  platform::VirtualClock clock;
+  NullWindow window;
+  DisplayDevice display{window, clock};
+  SpriteTable sprites{display};
+  size_t bytes_drawn = 0;  // picture bytes one frame reads
+
+  Stage() {
+    display.Initialize();
+    display.AttachSprites(&sprites);
+    Sprite& background = sprites[0];
+    background.CreateBlank(800, 600, 1);
+    uint32_t* bg = background.Picture()->LockFrame(0);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) bg[y * 800 + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40;
+    const uint32_t colours[3] = {0xD08080, 0x80D080, 0x8080D0};
+    for (int i = 0; i < 3; ++i) {
+      Sprite& character = sprites[10 + i];
+      character.CreateBlank(400, 600, 1);
+      PaintCharacter(character.Picture()->LockFrame(0), colours[i]);
+      character.SetPosition(-50 + 200 * i, 0);
+    }
+    Sprite& window_box = sprites[31];
+    window_box.CreateBlank(800, 150, 1);
+    window_box.Picture()->FillFrame(0xB0102040, 0);
+    window_box.SetPosition(0, 450);
+    // Text: three lines of glyph-like strokes over the window, transparent elsewhere.
+    Sprite& text = sprites[40];
+    text.CreateBlank(800, 600, 1);
+    uint32_t* glyphs = text.Picture()->LockFrame(0);
+    for (int line = 0; line < 3; ++line)
+      for (int y = 470 + line * 36; y < 494 + line * 36; ++y)
+        for (int x = 40; x < 760; ++x)
+          if ((x * 7 + y * 3) % 5 < 2) glyphs[y * 800 + x] = 0xFFFFFFFF;
+    bytes_drawn = (800 * 600 + 3 * 400 * 600 + 800 * 150 + 800 * 600) * 4;
+  }
+
+  void Frame() {
+    clock.Sleep(kFramePeriodMs);
+    display.RenderFrame(Advance::No, Wait::No);
+  }
+};
+
+void BM_ComposeTypicalScene(benchmark::State& state) {
+  Stage stage;
+  if (state.range(0)) stage.sprites[11].SetAngle(10);  // one character turned
+  for (auto _ : state) stage.Frame();
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stage.bytes_drawn));
+  state.SetLabel(state.range(0) ? "one sprite rotated" : "untransformed");
+}
+BENCHMARK(BM_ComposeTypicalScene)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The floor for compositing: copying as many bytes as the scene's pictures hold.
+void BM_CopySceneBytes(benchmark::State& state) {
+  Stage stage;
+  std::vector<uint32_t> source(stage.bytes_drawn / 4, 0x12345678), frame(800 * 600);
+  for (auto _ : state) {
+    // Layer by layer into the frame, as the compositor writes it.
+    size_t done = 0;
+    while (done < source.size()) {
+      size_t part = std::min(frame.size(), source.size() - done);
+      std::memcpy(frame.data(), source.data() + done, part * 4);
+      done += part;
+    }
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(stage.bytes_drawn));
+}
+BENCHMARK(BM_CopySceneBytes)->Unit(benchmark::kMicrosecond);
+
+std::vector<uint8_t> Bmp24(int width, int height) {
+  size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> file(54 + stride * size_t(height), 0);
+  file[0] = 'B', file[1] = 'M';
+  StoreU32(&file[2], uint32_t(file.size()));
+  StoreU32(&file[10], 54);
+  StoreU32(&file[14], 40);
+  StoreU32(&file[18], uint32_t(width));
+  StoreU32(&file[22], uint32_t(height));
+  StoreU16(&file[26], 1);
+  StoreU16(&file[28], 24);
+  for (size_t i = 54; i < file.size(); ++i) file[i] = uint8_t(i * 31 / 7);
+  return file;
+}
+
+void BM_DecodeBmp24(benchmark::State& state) {
+  std::vector<uint8_t> file = Bmp24(800, 600);
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeBmp(file));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+BENCHMARK(BM_DecodeBmp24)->Unit(benchmark::kMicrosecond);
+
+// PackBits rows as Photoshop writes them.
+void PackRow(const uint8_t* row, int width, std::vector<uint8_t>& out) {
+  int i = 0;
+  while (i < width) {
+    int run = 1;
+    while (i + run < width && run < 128 && row[i + run] == row[i]) ++run;
+    if (run >= 2) {
+      out.push_back(uint8_t(int8_t(1 - run)));
+      out.push_back(row[i]);
+      i += run;
+      continue;
+    }
+    int start = i;
+    while (i < width && i - start < 128 && !(i + 1 < width && row[i + 1] == row[i])) ++i;
+    out.push_back(uint8_t(i - start - 1));
+    out.insert(out.end(), row + start, row + i);
+  }
+}
+
+// Four canvas-sized RLE layers of a character with a soft edge, as the layered form.
+std::vector<uint8_t> LayeredPsd(int width, int height, int layers) {
+  std::vector<uint8_t> out = {'8', 'B', 'P', 'S'};
+  AppendU16BE(out, 1);
+  out.resize(out.size() + 6, 0);
+  AppendU16BE(out, 4);
+  AppendU32BE(out, uint32_t(height));
+  AppendU32BE(out, uint32_t(width));
+  AppendU16BE(out, 8);
+  AppendU16BE(out, 3);
+  AppendU32BE(out, 0);
+  AppendU32BE(out, 0);
+  std::vector<uint8_t> records, data;
+  std::vector<uint8_t> plane(size_t(width) * size_t(height));
+  for (int layer = 0; layer < layers; ++layer) {
+    AppendU32BE(records, 0);
+    AppendU32BE(records, 0);
+    AppendU32BE(records, uint32_t(height));
+    AppendU32BE(records, uint32_t(width));
+    AppendU16BE(records, 4);
+    for (int channel : {-1, 0, 1, 2}) {
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          double dx = (x - width / 2) / (width * 0.3), dy = (y - height / 2) / (height * 0.45);
+          bool inside = dx * dx + dy * dy < 1;
+          plane[size_t(y) * size_t(width) + size_t(x)] =
+              channel == -1 ? (inside ? 255 : 0) : uint8_t(inside ? (x * (channel + 2) + y + layer * 40) / 4 : 0);
+        }
+      std::vector<uint8_t> rows, table;
+      for (int y = 0; y < height; ++y) {
+        size_t before = rows.size();
+        PackRow(&plane[size_t(y) * size_t(width)], width, rows);
+        AppendU16BE(table, uint16_t(rows.size() - before));
+      }
+      AppendU16BE(records, uint16_t(int16_t(channel)));
+      AppendU32BE(records, uint32_t(2 + table.size() + rows.size()));
+      AppendU16BE(data, 1);
+      data.insert(data.end(), table.begin(), table.end());
+      data.insert(data.end(), rows.begin(), rows.end());
+    }
+    for (char c : std::string("8BIMnorm")) records.push_back(uint8_t(c));
+    records.insert(records.end(), {255, 0, 0, 0});
+    AppendU32BE(records, 12);
+    AppendU32BE(records, 0);
+    AppendU32BE(records, 0);
+    records.insert(records.end(), {0, 0, 0, 0});
+  }
+  std::vector<uint8_t> info;
+  AppendU16BE(info, uint16_t(int16_t(-layers)));
+  info.insert(info.end(), records.begin(), records.end());
+  info.insert(info.end(), data.begin(), data.end());
+  AppendU32BE(out, uint32_t(info.size() + 8));
+  AppendU32BE(out, uint32_t(info.size()));
+  out.insert(out.end(), info.begin(), info.end());
+  AppendU32BE(out, 0);
+  AppendU16BE(out, 0);  // a raw merged image
+  out.resize(out.size() + size_t(width) * size_t(height) * 4, 255);
+  return out;
+}
+
+void BM_DecodePsd4Layers(benchmark::State& state) {
+  std::vector<uint8_t> file = LayeredPsd(800, 600, 4);
+  for (auto _ : state) {
+    Texture texture;
+    texture.LoadPsdBytes(file, "bench.psd");
+    benchmark::DoNotOptimize(texture.FramePixels(3));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+BENCHMARK(BM_DecodePsd4Layers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vizido
