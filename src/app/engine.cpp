@@ -369,6 +369,8 @@ void Engine::ScriptRanToEnd() {
   if (m_platform.headless && CloseQuery(CloseAnswer::AssumeYes)) CloseWindow();
 }
 
+Sprite* Engine::SpriteAt(int slot) { return m_sprites ? m_sprites->At(slot) : nullptr; }
+
 void Engine::ClearStageAndSound() {
   if (m_sprites) {
     for (int slot = 0; slot < kSpriteSlots; ++slot) (*m_sprites)[slot].Unload();

@@ -74,8 +74,6 @@ class Engine : public ScriptHost {
   const std::vector<int>& RefreshRates() const { return m_refresh_rates; }
   int RefreshIndex() const { return m_refresh_index; }
   bool Windowed() const { return m_windowed; }
-  // Null until bring-up steps 6 and 7 created them.
-  DisplayDevice* Display() { return m_display.get(); }
   SpriteTable* Sprites() { return m_sprites.get(); }
 
   // The close query: true when the window may close. Asks the player unless
@@ -110,6 +108,9 @@ class Engine : public ScriptHost {
   void PresentStage() override;
   void ScriptRanToEnd() override;
   void ClearStageAndSound() override;
+  // Null until bring-up steps 6 and 7 created them.
+  DisplayDevice* Display() override { return m_display.get(); }
+  Sprite* SpriteAt(int slot) override;
 
  private:
   void HandleEvent(const platform::Event& event);

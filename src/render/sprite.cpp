@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -88,7 +89,11 @@ bool Sprite::LoadPicture(std::string_view file_name) {
   if (reload) {
     Unload();
     m_file_name.assign(file_name.substr(0, FitWithoutSplitting(file_name, kSpriteFileNameSize - 1)));
-    m_picture = std::make_unique<Texture>(&Services());
+    m_picture.reset(new (std::nothrow) Texture(&Services()));
+    if (!m_picture) {
+      Services().SystemError(location::kNoMemory, text::kSpriteNoMemory, file_name);
+      return false;
+    }
     if (!m_picture->Load(file_name)) {
       Services().SystemError(location::kCannotOpen, text::kSpriteCannotOpen, file_name);
       Unload();
