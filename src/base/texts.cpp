@@ -89,4 +89,8 @@ extern const std::string_view kSpriteNoMemory = "メモリが足りません";
 extern const std::string_view kSpriteCannotOpen = "ファイルが開けません";
 extern const std::string_view kSpriteCannotMakeBox = "ボックスが作れません";
 
+extern const std::string_view kUndefinedError = "未定義のエラー";
+extern const std::string_view kVoiceNameTooLong = "音声ファイル名の長さは６３文字までです。";
+extern const std::string_view kParameterTooLong = "パラメータが長すぎます。";
+
 }  // namespace vizido::text

@@ -96,4 +96,10 @@ extern const std::string_view kSpriteNoMemory;
 extern const std::string_view kSpriteCannotOpen;
 extern const std::string_view kSpriteCannotMakeBox;
 
+// Sound: the name shown for codes the sound error boxes do not know, and the
+// voice commands' reports.
+extern const std::string_view kUndefinedError;        // "未定義のエラー"
+extern const std::string_view kVoiceNameTooLong;      // voice file name of 64 bytes or more
+extern const std::string_view kParameterTooLong;      // vo_sel with a name of 64 bytes or more
+
 }  // namespace vizido::text

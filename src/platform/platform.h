@@ -2,6 +2,7 @@
 // dialogs, system services. Backends live in platform/sdl/ and platform/headless/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -113,12 +114,38 @@ class System {
   virtual bool Launch(const std::string& program, const std::vector<std::string>& args) = 0;
 };
 
+// What an audio output pulls its sound from: interleaved 16-bit stereo frames
+// at the output rate. A real device calls Render on its own thread.
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  virtual void Render(int16_t* frames, size_t count) = 0;
+};
+
+// A 44100 Hz, 16-bit stereo sound output that pulls from one source.
+class AudioOutput {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int kChannels = 2;
+  static constexpr int kBits = 16;
+
+  virtual ~AudioOutput() = default;
+  // Starts pulling from `source` (which must outlive the output or a Stop);
+  // false when there is no usable device. Start on a started output restarts it.
+  virtual bool Start(AudioSource& source) = 0;
+  // Stops pulling; after it returns, the source is not called again.
+  virtual void Stop() = 0;
+  // A short description of why Start failed, for logs.
+  virtual std::string LastError() const { return {}; }
+};
+
 // One backend's services. The engine borrows them; main() owns them.
 struct Platform {
   std::unique_ptr<Clock> clock;
   std::unique_ptr<Window> window;
   std::unique_ptr<Dialogs> dialogs;
   std::unique_ptr<System> system;
+  std::unique_ptr<AudioOutput> audio;  // null when the backend has no sound output
   bool headless = false;
 };
 
