@@ -9,7 +9,10 @@
 #include "data/archive.h"
 #include "data/file_handle.h"
 #include "data/resources.h"
+#include "audio/codec.h"
+#include "audio/sound_device.h"
 #include "render/display.h"
+#include "scene/sound.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -108,6 +111,21 @@ BringUpResult Engine::BringUp() {
   m_sprites = std::make_unique<SpriteTable>(*m_display);
   m_display->AttachSprites(m_sprites.get());
 
+  // Step 8: the Ogg Vorbis codec; without it only Vorbis sounds fail to open.
+  m_codec = std::make_unique<audio::CodecDriver>();
+  if (!m_codec->Load()) WarnReport(text::kVorbisInitFailed);
+  // Steps 9-10: the sound device on the platform's output, and its seven channels,
+  // which exist (and do nothing) when the device is not ready.
+  audio::SoundServices sound_services;
+  sound_services.reporter = &m_reporter;
+  sound_services.codec = m_codec.get();
+  sound_services.settings = &m_settings;
+  m_sound = std::make_unique<audio::SoundDevice>(sound_services);
+  if (!m_sound->Initialize(m_platform.audio.get(), platform::AudioOutput::kChannels, platform::AudioOutput::kRate,
+                           platform::AudioOutput::kBits))
+    WarnReport(text::kDirectSoundUnusable);
+  for (int i = 0; i < kSoundChannels; ++i) m_channels[i] = std::make_unique<audio::SoundChannel>(*m_sound, i);
+
   // Steps 11-12: script and picture containers; missing ones only warn.
   auto game_file = [&](std::string_view name) { return ResolveGamePath(m_options.game_dir, name); };
   m_script_archive = std::make_unique<Archive>();
@@ -129,10 +147,13 @@ BringUpResult Engine::BringUp() {
   m_resources = std::make_unique<Resources>(m_options.game_dir);
   m_resources->SetArchives(m_script_archive.get(), m_picture_archive.get(), m_sound_archive.get());
   m_display->Services().resources = m_resources.get();
+  m_sound->Services().resources = m_resources.get();
+  m_game_data = ReadGameData(GameFile(kGameDataFile));
 
   // Steps 15-17: what has been read, the interpreter on the top script, modes off.
   m_tracker->Load(GameFile(kReadTrackerFile));
   m_script = std::make_unique<ScriptEngine>(*this);
+  BindSoundCommands(*m_script);
   if (!m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal) && !m_options.debug_mode) {
     FatalReport(text::kScenarioInitFailed);
     return BringUpResult::FatalIdle;
@@ -302,10 +323,16 @@ void Engine::HandleEvent(const platform::Event& event) {
       if (CloseQuery()) CloseWindow();
       break;
     case EventType::DropFile:
-      // Only delivered in debug mode. Sounds join with the sound service; a picture
-      // goes to slot 0 when it is a BMP, else to slot 10.
-      if (m_sprites && !HasEnding(event.path, ".wav"))
+      // Only delivered in debug mode. A sound plays once on the voice channel at the
+      // voice volume; a picture goes to slot 0 when it is a BMP, else to slot 10.
+      if (HasEnding(event.path, ".wav")) {
+        if (audio::SoundChannel* voice = Channel(4); voice && voice->Load(event.path)) {
+          voice->SetVolume(m_settings.volumeVoice, audio::Remember::Yes);
+          voice->Play(audio::Loop::No);
+        }
+      } else if (m_sprites) {
         (*m_sprites)[HasEnding(event.path, ".bmp") ? 0 : 10].LoadPicture(event.path);
+      }
       break;
     case EventType::Expose:
       // The window needs its frame again: present without waiting or stepping the stage.
@@ -375,7 +402,13 @@ void Engine::ClearStageAndSound() {
   if (m_sprites) {
     for (int slot = 0; slot < kSpriteSlots; ++slot) (*m_sprites)[slot].Unload();
   }
-  // Sound channels join with the sound service.
+  for (auto& channel : m_channels)
+    if (channel) channel->Release();
+}
+
+audio::SoundChannel* Engine::Channel(int index) {
+  if (index < 0 || index >= kSoundChannels) return nullptr;
+  return m_channels[static_cast<size_t>(index)].get();
 }
 
 void Engine::Shutdown() {
@@ -383,8 +416,11 @@ void Engine::Shutdown() {
   // the containers last.
   if (m_window_open && !m_windowed) m_platform.window->SetFullscreen(false);
   m_script.reset();
+  for (auto& channel : m_channels) channel.reset();
+  m_sound.reset();
   m_sprites.reset();
   m_display.reset();
+  m_codec.reset();
   m_resources.reset();
   m_script_archive.reset();
   m_picture_archive.reset();

@@ -2,6 +2,7 @@
 // up in order, runs the main loop and shuts them down in order
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include "base/input_state.h"
 #include "platform/platform.h"
 #include "platform/report.h"
+#include "script/game_data.h"
 #include "script/host.h"
 
 namespace vizido {
@@ -21,6 +23,9 @@ namespace vizido {
 class Archive;
 class DefineTable;
 class DisplayDevice;
+namespace audio {
+class CodecDriver;
+}  // namespace audio
 class ReadTracker;
 class Resources;
 class ScriptEngine;
@@ -111,6 +116,10 @@ class Engine : public ScriptHost {
   // Null until bring-up steps 6 and 7 created them.
   DisplayDevice* Display() override { return m_display.get(); }
   Sprite* SpriteAt(int slot) override;
+  // Null until bring-up steps 9 and 10 created them.
+  audio::SoundDevice* Sound() override { return m_sound.get(); }
+  audio::SoundChannel* Channel(int index) override;
+  const GameData& Data() const override { return m_game_data; }
 
  private:
   void HandleEvent(const platform::Event& event);
@@ -155,6 +164,11 @@ class Engine : public ScriptHost {
   std::unique_ptr<ScriptEngine> m_script;
   std::unique_ptr<DisplayDevice> m_display;
   std::unique_ptr<SpriteTable> m_sprites;
+  std::unique_ptr<audio::CodecDriver> m_codec;
+  std::unique_ptr<audio::SoundDevice> m_sound;
+  static constexpr int kSoundChannels = 7;
+  std::array<std::unique_ptr<audio::SoundChannel>, kSoundChannels> m_channels;
+  GameData m_game_data;
   int m_busy_passes = 0;
 };
 

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     headless.answer = line.answer;
     headless.max_ms = line.max_ms;
     headless.snapshots = line.snapshots;
+    headless.audio_out = line.audio_out;
     backend = platform::CreateHeadlessPlatform(headless);
   }
 

@@ -17,8 +17,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     // Script commands without a handler read their arguments and go on; their
     // families and owners are listed by PendingOwner() in script/command_table.cpp.
     {"script command families without a handler (see PendingOwner)", "their scene work items"},
-    {"bring-up steps 8-10: Vorbis decoder, sound device and its 7 channels; title stops them", "sound"},
-    {"Pump: channel fades and voice ducking", "sound"},
     {"Present: the frame-rate text on slot 299 in debug mode", "text renderer"},
     {"bring-up step 17 and every mode switch: menu captions and the click-wait icon", "message window"},
     {"IdleStep: a pending font change and the message font size reset", "message window"},
@@ -28,11 +26,17 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"title restart: shake reset and the two scene bytes of the stage", "stage layers"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels", "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
-    {"dropped files in debug mode: .wav to channel 4", "sound"},
     {"sprite text holders: CreateText and CreateLabel", "text renderer"},
     {"context menu on the right button (until then the release latches Cancel)", "menus and window modes"},
     {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
     {"T key: return-to-title question", "menus and window modes"},
+    // Sound steps that scene/sound.h offers and the page, backlog and save work must call.
+    {"first text of a new page: PlayVoice(current voice); leaving a page: FadeVoiceOnAdvance; "
+     "end of page: ClearOneShotEffects; unread-line checks when a message begins", "message window"},
+    {"voice line step 4: the scene snapshot of the current backlog record; voice replay "
+     "from a record (PlayVoice with VoiceOrigin::Backlog)", "backlog"},
+    {"after a load or fast-forward: RestoreSound from the recorded names", "save slots"},
+    {"mixer voices 7 and 8 (Mixer::SetSource) for MIDI and movie sound", "movie and MIDI"},
 };
 
 }  // namespace vizido

@@ -105,11 +105,11 @@ constexpr CommandRow kTable[] = {
     {"bgm_fo", F::Bgm, 0, 0, "FADE_OUT", false, 4, false},
     {"bgm1_ex", F::Bgm, 2, 0, "LOOP", false, 4, false},
     {"bgm2_ex", F::Bgm, 2, 0, "LOOP_NONE", false, 4, false},
-    // Effects: a = channel, b = 1 for the stop and fade rows.
+    // Effects: a = channel, b = 1 for the stop and fade rows, 2 for se3 (which then waits).
     {"se", F::SoundEffect, kEffect, 0, {}, false, 2, true},
     {"se1", F::SoundEffect, kEffect, 0, "LOOP", false, 2, true},
     {"se2", F::SoundEffect, kEffect, 0, "LOOP_NONE", false, 2, true},
-    {"se3", F::SoundEffect, kEffect2, 0, "LOOP_NONE", false, 2, true},
+    {"se3", F::SoundEffect, kEffect, 2, "LOOP_NONE", false, 2, true},
     {"se_bgm1", F::SoundEffect, kBgmLike, 0, "LOOP", false, 2, true},
     {"se_bgm2", F::SoundEffect, kBgmLike, 0, "LOOP_NONE", false, 2, true},
     {"sex", F::SoundEffect, kExtra, 0, "LOOP", false, 2, true},
@@ -218,9 +218,6 @@ constexpr Owner kPendingOwners[] = {
     {F::SetAlpha, "stage layers"},       {F::Scroll, "transitions"},
     {F::Shake, "transitions"},           {F::FadeAll, "transitions"},
     {F::Flash, "transitions"},           {F::Zoom, "transitions"},
-    {F::Bgm, "sound"},                   {F::SoundEffect, "sound"},
-    {F::WaitChannel, "sound"},           {F::Voice, "sound"},
-    {F::SetPan, "sound"},                {F::VoiceSelect, "sound"},
     {F::Window, "message window"},       {F::Ret, "message window"},
     {F::ChoiceDefinition, "choices"},    {F::Select, "choices"},
     {F::Movie, "movie and MIDI"},        {F::Midi, "movie and MIDI"},
@@ -234,6 +231,12 @@ constexpr Owner kPendingOwners[] = {
     {F::DateDisplay, "title menu"},      {F::Sprite4Transition, "transitions"},
     {F::BlueSky, "title menu"},          {F::Koukando, "title menu"},
     {F::Novel, "message window"},        {F::SetEffect, "transitions"},
+};
+
+// Families built by the scene modules, which bind them on the engine.
+constexpr Owner kSceneModules[] = {
+    {F::Bgm, "sound"},   {F::SoundEffect, "sound"}, {F::WaitChannel, "sound"},
+    {F::Voice, "sound"}, {F::SetPan, "sound"},      {F::VoiceSelect, "sound"},
 };
 
 }  // namespace
@@ -250,6 +253,12 @@ const CommandRow* FindCommand(std::string_view word) {
   if (!word.empty() && word[0] == '@') return index.at("@");
   auto found = index.find(word);
   return found == index.end() ? nullptr : found->second;
+}
+
+std::string_view SceneModule(CommandFamily family) {
+  for (const Owner& owner : kSceneModules)
+    if (owner.family == family) return owner.owner;
+  return {};
 }
 
 std::string_view PendingOwner(CommandFamily family) {

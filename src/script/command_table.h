@@ -47,5 +47,8 @@ const CommandRow* FindCommand(std::string_view word);
 // interpreter's own. The dispatcher reads the arguments of an unbuilt family
 // and goes on.
 std::string_view PendingOwner(CommandFamily family);
+// The scene module that binds a family the interpreter does not run itself
+// ("sound" for the music, effect and voice commands); empty for the others.
+std::string_view SceneModule(CommandFamily family);
 
 }  // namespace vizido

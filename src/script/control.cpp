@@ -199,6 +199,7 @@ int ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quie
   auto second = std::make_unique<ScriptEngine>(m_host);
   second->m_handlers = m_handlers;
   second->m_clearDimming = m_clearDimming;
+  second->m_pumpHook = m_pumpHook;
   if (second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection)) {
     MainFormFlags& flags = m_host.Flags();
     // Window events are delivered between statements, as in the main loop, so

@@ -132,7 +132,8 @@ int ScriptEngine::EndOfText() {
 
 int ScriptEngine::Pump() {
   m_host.ProcessMessages();
-  // Sound fades and voice ducking join with the sound channels.
+  // Channel fades, streaming and voice ducking.
+  if (m_pumpHook) m_pumpHook(*this);
   if (m_renderPending) {
     Present();
     m_renderPending = false;

@@ -17,11 +17,14 @@ class Archive;
 class DefineTable;
 class DisplayDevice;
 class Sprite;
-class SoundChannel;
-class SoundDevice;
 class ReadTracker;
 class Resources;
+struct GameData;
 struct GameState;
+namespace audio {
+class SoundChannel;
+class SoundDevice;
+}  // namespace audio
 
 // The main window's request flags: event handlers set them, the engine acts
 // on them at its next poll.
@@ -45,6 +48,12 @@ struct DebugOptions {
   bool ignoreBranches = false;  // walk every script: conditions true, jumps ignored
   bool autoSelect = false;      // choices are picked automatically
   bool extrasAll = false;       // every extras item unlocked
+};
+
+// Scene settings that scripts change for the rest of the program run; never saved.
+struct SceneRunState {
+  int panFrames = 20;               // set_pan: frames of a stage pan movement
+  bool voiceLimitReported = false;  // the 4096-voice-lines report is shown once per run
 };
 
 // The application's services as the interpreter sees them. The application
@@ -85,8 +94,15 @@ class ScriptHost {
   // bring-up step failed or has not run (every user tests for null).
   virtual DisplayDevice* Display() { return nullptr; }
   virtual Sprite* SpriteAt(int /*slot*/) { return nullptr; }  // slots 0-299
-  virtual SoundDevice* Sound() { return nullptr; }
-  virtual SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
+  virtual audio::SoundDevice* Sound() { return nullptr; }
+  virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
+  // The game's data tables (character voices, ...); empty without a data file.
+  virtual const GameData& Data() const;
+
+  SceneRunState& SceneRun() { return m_sceneRun; }
+
+ private:
+  SceneRunState m_sceneRun;
 };
 
 }  // namespace vizido

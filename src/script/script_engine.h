@@ -79,6 +79,9 @@ class ScriptEngine {
   // Lifts the full-screen text mode's dimming before the commands that need it.
   using DimmingHook = void (*)(ScriptEngine& engine);
   void BindDimmingClear(DimmingHook hook) { m_clearDimming = hook; }
+  // Steps the sound channels' fades and the voice ducking on every Pump.
+  using PumpHook = void (*)(ScriptEngine& engine);
+  void BindPumpHook(PumpHook hook) { m_pumpHook = hook; }
 
   // Control flow.
   int RunRecollection(std::string_view name, int scene, Quiet quiet);
@@ -163,6 +166,7 @@ class ScriptEngine {
 
   std::array<CommandHandler, kCommandFamilyCount> m_handlers{};
   DimmingHook m_clearDimming = nullptr;
+  PumpHook m_pumpHook = nullptr;
 
   uint32_t m_fpsStart = 0;
   int m_fpsFrames = 0;

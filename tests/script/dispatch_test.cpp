@@ -36,7 +36,8 @@ TEST(CommandTable, EveryFamilyIsRunOrOwned) {
   for (size_t i = 0; i < kCommandFamilyCount; ++i) {
     auto family = static_cast<CommandFamily>(i);
     bool runs = host.engine->HandlerOf(family) != nullptr;
-    EXPECT_NE(runs, !PendingOwner(family).empty()) << i;
+    // The interpreter runs what neither waits for its work nor is bound by a scene module.
+    EXPECT_EQ(runs, PendingOwner(family).empty() && SceneModule(family).empty()) << i;
   }
 }
 

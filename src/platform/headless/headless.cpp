@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/png.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/posix/posix.h"
 
 namespace vizido::platform {
@@ -179,6 +180,7 @@ Platform CreateHeadlessPlatform(HeadlessOptions& options) {
   Platform platform;
   auto clock = std::make_unique<VirtualClock>();
   auto window = std::make_unique<HeadlessWindow>(*clock, options);
+  platform.audio = std::make_unique<HeadlessAudioOutput>(*clock, options.audio_out);
   platform.dialogs = std::make_unique<HeadlessDialogs>(*window, options.answer);
   platform.clock = std::move(clock);
   platform.window = std::move(window);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct HeadlessOptions {
   uint32_t max_ms = 0;          // 0: no limit
   std::vector<Snapshot> snapshots;
   DisplayMode desktop{1920, 1080, 32, 60};
+  std::string audio_out;  // a WAVE file for what the sound output plays; empty: none
 };
 
 // Parses an events file: one event per line, "<virtual ms> <event> [args]".
@@ -41,11 +43,17 @@ int KeyCodeFromName(const std::string& name);
 class VirtualClock : public Clock {
  public:
   uint32_t Ticks() override { return m_now; }
-  void Sleep(uint32_t ms) override { m_now += ms; }
+  void Sleep(uint32_t ms) override {
+    m_now += ms;
+    if (m_onAdvance) m_onAdvance();
+  }
   LocalTime Now() override;
+  // Called after every advance of the time (the headless sound output renders then).
+  void SetAdvanceHook(std::function<void()> hook) { m_onAdvance = std::move(hook); }
 
  private:
   uint32_t m_now = 0;
+  std::function<void()> m_onAdvance;
 };
 
 class HeadlessWindow : public Window {

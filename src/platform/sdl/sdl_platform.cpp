@@ -9,6 +9,7 @@
 
 #include "base/sjis.h"
 #include "platform/posix/posix.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_cursor.h"
 
 namespace vizido::platform {
@@ -328,6 +329,7 @@ bool CreateSdlPlatform(Platform& platform) {
   platform.window = std::move(window);
   platform.clock = std::make_unique<SdlClock>();
   platform.system = std::make_unique<SdlSystem>();
+  platform.audio = CreateSdlAudioOutput();
   platform.headless = false;
   return true;
 }

@@ -1,0 +1,433 @@
+// sound.cpp -- bgm, se, waits, voice lines, vo2, vo_sel, pan and set_pan; the per-frame
+// fades and voice ducking; voice playback, end-of-page clearing and restoring
+#include "scene/sound.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/sound_device.h"
+#include "base/sjis.h"
+#include "base/texts.h"
+#include "data/resources.h"
+#include "render/display.h"
+#include "script/define_table.h"
+#include "script/game_data.h"
+#include "script/game_state.h"
+#include "script/read_tracker.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+
+using audio::Loop;
+using audio::Remember;
+using audio::SoundChannel;
+using audio::Stream;
+
+namespace {
+
+// Channel roles.
+constexpr int kMusic = 0, kEffect = 2, kVoice = 4, kAmbience = 5, kExtraEffect = 6;
+constexpr int kChannelCount = 7;
+
+constexpr int kMusicFadeStep = -2;
+constexpr int kEffectFadeStep = -5;
+constexpr int kVoiceFadeStep = -20;
+constexpr int kDuckPerRateStep = 26;
+constexpr int64_t kBytesPerSecond = 44100 * 2 * 2;
+constexpr size_t kNameSize = 64;
+constexpr size_t kPrefixLength = 3;
+constexpr int kDefaultPanFrames = 20;
+constexpr int kMaxVolume = 255;
+
+constexpr std::string_view kLoop = "LOOP";
+constexpr std::string_view kLoopNone = "LOOP_NONE";
+constexpr std::string_view kFadeOut = "FADE_OUT";
+
+// Row values of the table (script/command_table.cpp).
+enum BgmVariant : int32_t { kNoName = 0, kNameOnly = 1, kNameAndStart = 2, kNameModeStart = 3 };
+enum EffectRow : int32_t { kPlays = 0, kStopOrFade = 1, kPlaysThenWaits = 2 };
+enum VoiceRow : int32_t { kVo = 0, kVox = 1, kPan = 2, kVol = 3, kVor = 4, kVo2 = 5 };
+
+SoundChannel* ChannelOf(ScriptEngine& e, int index) { return e.Host().Channel(index); }
+
+std::string SoundPath(std::string_view name) { return "wav\\" + std::string(name) + ".wav"; }
+
+void Record(char (&field)[kNameSize], std::string_view name) {
+  std::memset(field, 0, sizeof field);
+  std::memcpy(field, name.data(), std::min(name.size(), sizeof field - 1));
+}
+
+// A name that begins with a two-byte character stands for its define value.
+std::string DefinedName(ScriptEngine& e, std::string name) {
+  if (!name.empty() && IsLeadByte(static_cast<uint8_t>(name[0])))
+    if (auto value = e.Host().Defines().Find(name)) return std::string(*value);
+  return name;
+}
+
+bool Fading(SoundChannel* channel) { return channel && channel->GetFadeStep() != 0; }
+
+// The volume an effect channel plays at: 0 when its class is switched off.
+int EffectVolume(const Settings& s, int channel) {
+  if (channel == kExtraEffect) return s.seXOn ? s.volumeSeX : 0;
+  return s.seOn ? s.volumeSe : 0;
+}
+
+void StartMusic(ScriptEngine& e, std::string_view name, Loop loop, int64_t start) {
+  SoundChannel* music = ChannelOf(e, kMusic);
+  if (!music) return;
+  const Settings& s = e.Host().GetSettings();
+  music->LoadStreaming(SoundPath(name));
+  music->SetPosition(static_cast<uint32_t>(std::clamp<int64_t>(start, 0, UINT32_MAX)));
+  music->SetVolume(s.volumeBgm, Remember::Yes);
+  if (s.bgmOn) music->Play(loop);
+}
+
+void StartEffect(ScriptEngine& e, int channel_index, std::string_view name, Loop loop) {
+  SoundChannel* channel = ChannelOf(e, channel_index);
+  if (!channel) return;
+  channel->Load(SoundPath(name), 0);
+  channel->SetVolume(EffectVolume(e.Host().GetSettings(), channel_index), Remember::Yes);
+  channel->Play(loop);
+}
+
+// A click during a channel wait.
+bool Clicked(ScriptEngine& e) { return e.Host().Input().WasPressed(input::kDecide); }
+
+int WaitForChannel(ScriptEngine& e, int channel_index) {
+  if (e.FastForward()) return kContinue;
+  ScriptHost& host = e.Host();
+  InputState& input = host.Input();
+  for (;;) {
+    if (e.IdleStep(true)) break;
+    SoundChannel* channel = ChannelOf(e, channel_index);
+    if (!channel || !channel->IsPlaying()) break;
+    if (input.IsHeld(input::kCtrl) || e.SkipMode()) break;
+    if (!Clicked(e)) continue;
+    input.Consume();
+    e.State().registers['C' - 'A'] = 1;
+    if (channel_index == kMusic) break;
+    // The click rule of the effects: modes off, and the wait ends only when
+    // clicks may cut effects short.
+    e.SetAutoMode(false);
+    e.SetSkipMode(false);
+    if (host.GetSettings().effectClickCancel) break;
+  }
+  return kContinue;
+}
+
+// The stage pan: toward x by (x - current) / frames per frame, ending at x.
+void PanTo(ScriptEngine& e, int32_t x) {
+  DisplayDevice* display = e.Host().Display();
+  if (!display) return;
+  if (e.FastForward()) {
+    display->SetShakeX(0);
+    return;
+  }
+  int frames = e.Host().SceneRun().panFrames;
+  int32_t current = display->GetShakeX();
+  int32_t step = (x - current) / frames;
+  const Settings& s = e.Host().GetSettings();
+  for (int i = 0; step != 0 && i < frames; ++i) {
+    if (!e.Pump()) break;
+    if (e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoEffect)) break;
+    current += step;
+    display->SetShakeX(current);
+    e.Present();
+  }
+  display->SetShakeX(x);
+}
+
+// The voice index of the command whose word starts at `position`.
+void TakeVoiceIndex(ScriptEngine& e, int32_t position) {
+  GameState& state = e.State();
+  int index = 0;
+  if (state.flags[flag::kReadTrackingOff] == 0) {
+    index = e.Host().Tracker().IndexOfVoice(e.ScriptPath(), position);
+    if (index == -1 && !e.Host().SceneRun().voiceLimitReported) {
+      e.Host().SceneRun().voiceLimitReported = true;
+      e.ReportError(text::kVoiceLimit, "");
+    }
+    index = std::max(index, 0);
+  }
+  state.voiceIndex = index;
+}
+
+// Minus the x of the first of layers 1-3 whose picture shares the voice's first
+// three characters, or 0.
+int32_t SpeakerPan(const GameState& state, std::string_view voice) {
+  if (voice.size() < kPrefixLength) return 0;
+  for (int layer = 1; layer <= 3; ++layer) {
+    std::string_view picture = state.layerName[layer];
+    if (picture.size() >= kPrefixLength && picture.substr(0, kPrefixLength) == voice.substr(0, kPrefixLength))
+      return -state.layerX[layer];
+  }
+  return 0;
+}
+
+int VoiceLine(ScriptEngine& e, int32_t position, int32_t row) {
+  std::string name = e.NextWord(ScriptEngine::kLineSize);
+  TakeVoiceIndex(e, position);
+  GameState& state = e.State();
+  if (name.size() >= kNameSize) {
+    e.ReportError(text::kVoiceNameTooLong, "");
+    Record(state.voiceName, "");
+  } else {
+    Record(state.voiceName, name);
+  }
+  ScriptHost& host = e.Host();
+  if (e.NormalRun() && !host.Tracker().IsRead(e.ScriptPath(), state.voiceIndex, ReadTracker::Mark::No)) {
+    const Settings& s = host.GetSettings();
+    if (s.autoUnread) e.SetAutoMode(false);
+    if (s.skipUnread) e.SetSkipMode(false);
+    if (s.skipSelectUnread) e.EndFastForward();
+  }
+  // The voice itself starts with the first text of the next page; vol and vor
+  // place nothing, as the voice playback does not use their side.
+  if (row == kVox) PanTo(e, SpeakerPan(state, state.voiceName));
+  return kContinue;
+}
+
+int Bgm(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  std::string name, mode(row.mode), start = "0";
+  if (row.a == kNameModeStart) {
+    name = e.NextWord();
+    mode = e.NextWord();
+    start = e.NextWord();
+  } else if (row.a == kNameOnly) {
+    name = e.NextWord();
+  } else if (row.a == kNameAndStart) {
+    name = e.NextWord();
+    start = e.NextWord();
+  }
+  GameState& state = e.State();
+  if (e.FastForward()) {
+    Record(state.musicName, name);
+    return kContinue;
+  }
+  SoundChannel* music = ChannelOf(e, kMusic);
+  if (name.empty()) {
+    Record(state.musicName, "");
+    if (mode == kFadeOut) {
+      if (music) music->StartFade(e.Host().GetSettings().volumeBgm, kMusicFadeStep);
+    } else if (music) {
+      music->Release();
+    }
+    return kContinue;
+  }
+  // Music played once is not restored by a load.
+  Record(state.musicName, mode == kLoop ? name : "");
+  if (!e.TestFile(SoundPath(name), Quiet::No)) return kContinue;
+  if (mode != kLoop && mode != kLoopNone) {
+    e.ReportParameterError(mode);
+    return kContinue;
+  }
+  e.RegisterSeen(name);
+  StartMusic(e, name, mode == kLoop ? Loop::Yes : Loop::No, StartPositionBytes(e, start));
+  return kContinue;
+}
+
+int SoundEffect(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  const int c = row.a;
+  GameState& state = e.State();
+  char(&name_field)[kNameSize] = c == kAmbience ? state.channel5Name : c == kExtraEffect ? state.channel6Name : state.channel2Name;
+  int32_t& loop_field = c == kAmbience ? state.channel5Loop : c == kExtraEffect ? state.channel6Loop : state.channel2Loop;
+  SoundChannel* channel = ChannelOf(e, c);
+  if (row.b == kStopOrFade) {
+    Record(name_field, "");
+    if (row.mode == kFadeOut) {
+      const Settings& s = e.Host().GetSettings();
+      if (s.seOn && channel) channel->StartFade(s.volumeSe, kEffectFadeStep);
+    } else if (channel) {
+      channel->Release();
+    }
+    return kContinue;
+  }
+  std::string name = e.NextWord();
+  std::string mode = row.mode.empty() ? e.NextWord() : std::string(row.mode);
+  name = DefinedName(e, name);
+  Record(name_field, name);
+  loop_field = mode == kLoop ? 1 : 0;
+  if (e.FastForward()) return kContinue;
+  if (!e.TestFile(SoundPath(name), Quiet::No)) return kContinue;
+  if (mode != kLoop && mode != kLoopNone) {
+    e.ReportParameterError(mode);
+    return kContinue;
+  }
+  StartEffect(e, c, name, mode == kLoop ? Loop::Yes : Loop::No);
+  if (row.b == kPlaysThenWaits) return WaitForChannel(e, kEffect);
+  return kContinue;
+}
+
+int WaitChannel(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  return WaitForChannel(e, row.a);
+}
+
+int Voice(ScriptEngine& e, const CommandRow& row) {
+  int32_t position = e.Position();
+  e.StepOverWord();
+  switch (row.a) {
+    case kPan: {
+      std::string x = e.NextWord();
+      PanTo(e, e.Evaluate(x));
+      return kContinue;
+    }
+    case kVo2: {
+      std::string name = e.NextWord();
+      if (e.FastForward()) return kContinue;
+      if (name.empty()) {
+        if (SoundChannel* voice = ChannelOf(e, kVoice)) voice->Release();
+        return kContinue;
+      }
+      PlayVoice(e, name, VoiceOrigin::Given);
+      return kContinue;
+    }
+    default: return VoiceLine(e, position, row.a);
+  }
+}
+
+int SetPan(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t frames = e.Evaluate(e.NextWord());
+  e.Host().SceneRun().panFrames = frames <= 0 ? kDefaultPanFrames : frames;
+  return kContinue;
+}
+
+int VoiceSelect(ScriptEngine& e, const CommandRow&) {
+  int32_t position = e.Position();
+  e.StepOverWord();
+  std::string count = e.NextWord(ScriptEngine::kLineSize);
+  TakeVoiceIndex(e, position);
+  if (count.size() >= kNameSize) e.ReportError(text::kParameterTooLong, "");
+  Record(e.State().voiceName, "");
+  return kContinue;
+}
+
+// The character voice table decides whether a voice plays and how loud.
+void CharacterVoiceOf(ScriptEngine& e, std::string_view voice, bool& enabled, int& volume) {
+  const auto& table = e.Host().Data().characterVoices;
+  const Settings& s = e.Host().GetSettings();
+  enabled = true;
+  volume = kMaxVolume;
+  if (table.empty()) return;
+  size_t entry = table.size() - 1;  // the last one stands for every other speaker
+  std::string_view prefix = voice.substr(0, std::min(voice.size(), kPrefixLength));
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (std::any_of(table[i].prefixes.begin(), table[i].prefixes.end(),
+                    [&](const std::string& p) { return voice.size() >= kPrefixLength && p == prefix; })) {
+      entry = i;
+      break;
+    }
+  }
+  if (entry < s.charaVoice.size()) {
+    enabled = s.charaVoice[entry];
+    volume = s.charaVolume[entry];
+  }
+}
+
+}  // namespace
+
+int64_t StartPositionBytes(ScriptEngine& e, std::string_view start) {
+  if (start.find('.') != std::string_view::npos)
+    return static_cast<int64_t>(std::strtod(std::string(start).c_str(), nullptr) * kBytesPerSecond);
+  return static_cast<int64_t>(e.Evaluate(start)) * kBytesPerSecond;
+}
+
+bool PlayVoice(ScriptEngine& e, std::string_view name, VoiceOrigin origin) {
+  ScriptHost& host = e.Host();
+  const Settings& s = host.GetSettings();
+  std::string path = SoundPath(name);
+  if (host.DebugMode() && origin == VoiceOrigin::Current) e.TestFile(path, Quiet::No);
+  if (host.Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoNoVoice) || s.volumeVoice == 0 ||
+      !s.voiceOn || (origin == VoiceOrigin::Backlog && !s.logVoice))
+    return false;
+  bool enabled = true;
+  int character_volume = kMaxVolume;
+  CharacterVoiceOf(e, name, enabled, character_volume);
+  if (!enabled) return false;
+  SoundChannel* voice = ChannelOf(e, kVoice);
+  if (!voice || !host.GameResources().Exists(path)) return false;
+  if (!voice->Load(path, origin == VoiceOrigin::Backlog ? 0 : s.voiceRate)) return false;
+  voice->SetVolume((character_volume + 1) * s.volumeVoice / 256, Remember::Yes);
+  voice->SetPan(0);
+  return voice->Play(Loop::No);
+}
+
+void StepSound(ScriptEngine& e) {
+  SoundChannel* channels[kChannelCount];
+  for (int i = 0; i < kChannelCount; ++i) channels[i] = ChannelOf(e, i);
+  // Channels 1 and 3 are never stepped, so they never fade.
+  if (channels[kMusic]) channels[kMusic]->Tick(Stream::Yes);
+  for (int i : {kEffect, kVoice, kAmbience, kExtraEffect})
+    if (channels[i]) channels[i]->Tick(Stream::No);
+
+  const Settings& s = e.Host().GetSettings();
+  bool speaking = channels[kVoice] && channels[kVoice]->IsPlaying();
+  auto set = [&](int i, bool on, int volume) {
+    if (on && channels[i] && !Fading(channels[i])) channels[i]->SetVolume(volume, Remember::Yes);
+  };
+  int duck = s.bgmDownRate * kDuckPerRateStep;
+  if (speaking) {
+    set(kExtraEffect, s.seXOn, 0);
+    if (s.bgmDown) {
+      set(kMusic, s.bgmOn, s.volumeBgm - duck);
+      set(kAmbience, s.seOn, s.volumeSe - duck);
+    }
+  } else {
+    set(kExtraEffect, s.seXOn, s.volumeSeX);
+    set(kMusic, s.bgmOn, s.volumeBgm);
+    set(kAmbience, s.seOn, s.volumeSe);
+  }
+}
+
+void ClearOneShotEffects(GameState& state) {
+  if (state.channel2Loop == 0) Record(state.channel2Name, "");
+  if (state.channel5Loop == 0) Record(state.channel5Name, "");
+}
+
+void FadeVoiceOnAdvance(ScriptEngine& e) {
+  const Settings& s = e.Host().GetSettings();
+  if (s.voiceNext) return;
+  if (SoundChannel* voice = ChannelOf(e, kVoice)) voice->StartFade(s.volumeVoice, kVoiceFadeStep);
+}
+
+void RestoreSound(ScriptEngine& e) {
+  GameState& state = e.State();
+  const Settings& s = e.Host().GetSettings();
+  if (SoundChannel* music = ChannelOf(e, kMusic)) {
+    if (state.musicName[0] == '\0') music->Release();
+    else StartMusic(e, state.musicName, Loop::Yes, 0);
+  }
+  struct Recorded {
+    int channel;
+    const char* name;
+    int32_t loop;
+    bool on;
+  } effects[] = {{kEffect, state.channel2Name, state.channel2Loop, s.seOn},
+                 {kAmbience, state.channel5Name, state.channel5Loop, s.seOn},
+                 {kExtraEffect, state.channel6Name, state.channel6Loop, s.seXOn}};
+  for (const Recorded& r : effects) {
+    SoundChannel* channel = ChannelOf(e, r.channel);
+    if (!channel) continue;
+    if (r.name[0] == '\0' || !r.on) {
+      channel->Release();
+      continue;
+    }
+    StartEffect(e, r.channel, r.name, r.loop != 0 ? Loop::Yes : Loop::No);
+  }
+}
+
+void BindSoundCommands(ScriptEngine& engine) {
+  engine.BindHandler(CommandFamily::Bgm, Bgm);
+  engine.BindHandler(CommandFamily::SoundEffect, SoundEffect);
+  engine.BindHandler(CommandFamily::WaitChannel, WaitChannel);
+  engine.BindHandler(CommandFamily::Voice, Voice);
+  engine.BindHandler(CommandFamily::SetPan, SetPan);
+  engine.BindHandler(CommandFamily::VoiceSelect, VoiceSelect);
+  engine.BindPumpHook(StepSound);
+}
+
+}  // namespace vizido

@@ -1,0 +1,72 @@
+// game_data.cpp -- the game data file's sections and the empty tables without one
+#include "script/game_data.h"
+
+#include <map>
+
+#include "data/file_handle.h"
+#include "script/host.h"
+
+namespace vizido {
+namespace {
+
+constexpr int32_t kMaxFileBytes = 1 << 20;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+GameData ParseGameData(std::string_view text) {
+  // Section name -> key -> value.
+  std::map<std::string, std::map<std::string, std::string>> sections;
+  std::string current;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      current = std::string(Trim(line.substr(1, line.size() - 2)));
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string_view::npos || current.empty()) continue;
+    sections[current][std::string(Trim(line.substr(0, equals)))] = std::string(Trim(line.substr(equals + 1)));
+  }
+  GameData data;
+  for (size_t i = 0; i < GameData::kMaxCharacterVoices; ++i) {
+    auto found = sections.find("CharaVoice" + std::to_string(i));
+    if (found == sections.end()) break;
+    auto& keys = found->second;
+    CharacterVoice voice{keys["Name"], keys["Label1"], keys["Label2"], {}};
+    std::string_view prefixes = keys["Prefixes"];
+    while (!prefixes.empty() && voice.prefixes.size() < GameData::kMaxPrefixes) {
+      size_t comma = prefixes.find(',');
+      std::string_view prefix = Trim(prefixes.substr(0, comma));
+      if (!prefix.empty()) voice.prefixes.emplace_back(prefix);
+      prefixes.remove_prefix(comma == std::string_view::npos ? prefixes.size() : comma + 1);
+    }
+    data.characterVoices.push_back(std::move(voice));
+  }
+  return data;
+}
+
+GameData ReadGameData(const std::string& path) {
+  FileHandle file;
+  if (!file.Open(path, FileHandle::Access::Read)) return {};
+  int32_t size = file.Size();
+  if (size <= 0 || size > kMaxFileBytes) return {};
+  std::string text(static_cast<size_t>(size), '\0');
+  if (file.Read(text.data(), size) != size) return {};
+  return ParseGameData(text);
+}
+
+const GameData& ScriptHost::Data() const {
+  static const GameData kEmpty;
+  return kEmpty;
+}
+
+}  // namespace vizido
