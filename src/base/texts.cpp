@@ -60,6 +60,14 @@ extern const std::string_view kVoiceLimit =
     "vo が１スクリプト中の制限 4096 を越えました\nファイルを分割して下さい";
 extern const std::string_view kSaveDataDamaged = "セーブデータが壊れています";
 
+extern const std::string_view kMessageOverflow = "メッセージがあふれました";
+extern const std::string_view kBadControlCode = "不正な制御コード";
+extern const std::string_view kDefaultIndentSet = "「（〔〈【";
+extern const std::string_view kDefaultKinsokuSet = "」）〕〉】、。！？";
+extern const std::string_view kGivenNamePlaceholder = "●名●";
+extern const std::string_view kFamilyNamePlaceholder = "▲氏▲";
+extern const std::string_view kFullWidthSpace = "　";
+
 extern const std::string_view kDefaultFontFace = "ＭＳ ゴシック";
 
 extern const std::string_view kSystemErrorModule = "SCRIPT";

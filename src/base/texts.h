@@ -64,6 +64,15 @@ extern const std::string_view kTitleOnlyInTopScript;
 extern const std::string_view kVoiceLimit;
 extern const std::string_view kSaveDataDamaged;
 
+// Text layout.
+extern const std::string_view kMessageOverflow;
+extern const std::string_view kBadControlCode;
+extern const std::string_view kDefaultIndentSet;   // opening brackets
+extern const std::string_view kDefaultKinsokuSet;  // characters that may hang at a line end
+extern const std::string_view kGivenNamePlaceholder;
+extern const std::string_view kFamilyNamePlaceholder;
+extern const std::string_view kFullWidthSpace;
+
 // Settings defaults.
 extern const std::string_view kDefaultFontFace;  // "ＭＳ ゴシック"
 

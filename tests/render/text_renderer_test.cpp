@@ -1,0 +1,208 @@
+// text_renderer_test.cpp -- where the layout puts each character, and what it reports
+#include "render/text_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "base/sjis.h"
+#include "render/texture.h"
+
+namespace vizido {
+namespace {
+
+class Capture : public platform::Dialogs {
+ public:
+  platform::Answer MessageBox(platform::ReportKind, std::string_view, std::string_view text,
+                              platform::Buttons) override {
+    texts.push_back(SjisToUtf8(text));
+    return platform::Answer::Ok;
+  }
+  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override { return -1; }
+  std::vector<std::string> texts;
+};
+
+struct Placed {
+  std::string character;  // UTF-8
+  int x, y, cell;
+};
+
+class LayoutTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    services.reporter = &reporter;
+    ASSERT_TRUE(renderer.BuildMessageFonts("IPAGothic", FontStyle::Normal, 0));
+    renderer.SetGlyphObserver([this](uint16_t code, int x, int y, int cell) {
+      std::string bytes = code > 0xFF ? std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}
+                                      : std::string(1, static_cast<char>(code));
+      placed.push_back({SjisToUtf8(bytes), x, y, cell});
+    });
+    target.CreateBlank(800, 300, 1);
+  }
+
+  // Lays out UTF-8 text in a box of `columns` x `rows` at font size `size`.
+  TextHolder Layout(const std::string& utf8, int columns, int rows = 3, int size = 24, int start_indent = -1,
+                    bool at_line_start = true, int delay = 1) {
+    TextHolder holder;
+    holder.text = Utf8ToSjis(utf8);
+    holder.columns = columns;
+    holder.rows = rows;
+    holder.fontSize = size;
+    holder.isMessageText = true;
+    holder.x = 10;
+    holder.y = 20;
+    placed.clear();
+    waits = 0;
+    renderer.LayoutMessage(holder, &target, delay, start_indent, at_line_start, [this](int&) { ++waits; });
+    return holder;
+  }
+
+  Capture dialogs;
+  platform::Reporter reporter{dialogs};
+  RenderServices services;
+  TextRenderer renderer{&services};
+  Texture target;
+  std::vector<Placed> placed;
+  int waits = 0;
+};
+
+TEST_F(LayoutTest, TheLastColumnIsKeptForHangingPunctuation) {
+  Layout("ああああああああああ", 10);
+  ASSERT_EQ(placed.size(), 10u);
+  EXPECT_EQ(placed[8].x, 10 + 8 * 24);
+  EXPECT_EQ(placed[9].x, 10);       // the tenth starts the next line
+  EXPECT_EQ(placed[9].y, 20 + 32);
+
+  TextHolder holder = Layout("あああああああああ。い", 10);
+  ASSERT_EQ(placed.size(), 11u);
+  EXPECT_EQ(placed[9].character, "。");
+  EXPECT_EQ(placed[9].x, 10 + 9 * 24);  // hangs in the last column
+  EXPECT_EQ(placed[9].y, 20);
+  EXPECT_EQ(placed[10].x, 10);
+  EXPECT_EQ(placed[10].y, 20 + 32);
+  EXPECT_EQ(holder.endX, 10 + 24);
+  EXPECT_EQ(holder.endY, 20 + 32);
+}
+
+TEST_F(LayoutTest, LinesAfterAnOpeningBracketHangOneColumnIn) {
+  TextHolder holder = Layout("「あいうえおかきくけこ」", 10);
+  ASSERT_EQ(placed.size(), 12u);
+  EXPECT_EQ(placed[0].x, 10);           // the bracket
+  EXPECT_EQ(placed[8].character, "く");
+  EXPECT_EQ(placed[8].x, 10 + 8 * 24);
+  EXPECT_EQ(placed[9].character, "け");
+  EXPECT_EQ(placed[9].x, 10 + 24);      // one column right of the bracket
+  EXPECT_EQ(placed[9].y, 20 + 32);
+  EXPECT_EQ(holder.carriedIndent, 0);
+}
+
+TEST_F(LayoutTest, RubyStandsAboveTheTextItPrecedes) {
+  Layout("あ$rかんじい$漢字", 10);
+  ASSERT_EQ(placed.size(), 7u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(placed[1 + k].x, 10 + 24 + 12 * k) << k;
+    EXPECT_EQ(placed[1 + k].y, 20 - 12);
+    EXPECT_EQ(placed[1 + k].cell, 12);
+  }
+  EXPECT_EQ(placed[5].character, "漢");
+  EXPECT_EQ(placed[5].x, 10 + 24);  // where the ruby started
+  EXPECT_EQ(placed[6].x, 10 + 48);
+  EXPECT_EQ(waits, 3);  // the ruby itself does not wait
+}
+
+TEST_F(LayoutTest, HalfWidthCharactersNeverBreakOrWait) {
+  TextHolder holder = Layout(std::string(30, 'a'), 10);
+  ASSERT_EQ(placed.size(), 30u);
+  EXPECT_EQ(placed[29].x, 10 + 29 * 12);
+  EXPECT_EQ(placed[29].y, 20);
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(holder.endX, 10 + 30 * 12);
+}
+
+TEST_F(LayoutTest, LineHeightFollowsTheFontSize) {
+  Layout("あ\nい", 10, 3, 24);
+  EXPECT_EQ(placed[1].y, 20 + 32);
+  Layout("あ\nい", 10, 3, 25);
+  EXPECT_EQ(placed[1].y, 20 + 64);
+  Layout("あ\\nい", 10, 3, 24);  // a backslash and n: a new line as well
+  EXPECT_EQ(placed[1].y, 20 + 32);
+}
+
+TEST_F(LayoutTest, TextBeyondTheRowsIsCutAndReportedOnlyWhenDebugging) {
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += "あ";
+  TextHolder holder = Layout(many, 10, 2);
+  EXPECT_EQ(placed.size(), 18u);
+  EXPECT_EQ(holder.text.size(), 36u);
+  EXPECT_TRUE(dialogs.texts.empty());
+  renderer.SetDebugMode(true);
+  Layout(many, 10, 2);
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "SCRIPT (1442)\nメッセージがあふれました ");
+}
+
+TEST_F(LayoutTest, BadControlCodesAreReportedOnceAndNeutralised) {
+  TextHolder holder = Layout("あ\\xい", 10);
+  ASSERT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.texts[0], "SCRIPT (1494)\n不正な制御コード [x]");
+  EXPECT_EQ(placed.size(), 2u);
+  std::string again = holder.text;
+  holder.text = again;
+  renderer.LayoutMessage(holder, &target, 1, -1, true, {});
+  EXPECT_EQ(dialogs.texts.size(), 1u);
+}
+
+TEST_F(LayoutTest, NamePlaceholdersAndSpaces) {
+  renderer.SetNames(Utf8ToSjis("ソラ"), Utf8ToSjis("青井"));
+  Layout("●名●です　▲氏▲", 10);
+  ASSERT_EQ(placed.size(), 6u);
+  EXPECT_EQ(placed[0].character, "ソ");
+  EXPECT_EQ(placed[1].x, 10 + 24);
+  EXPECT_EQ(placed[2].character, "で");
+  EXPECT_EQ(placed[2].x, 10 + 48);
+  EXPECT_EQ(placed[4].character, "青");   // the full-width space took a column
+  EXPECT_EQ(placed[4].x, 10 + 5 * 24);
+  EXPECT_EQ(waits, 3);  // で, す and the space; names draw at once
+}
+
+TEST_F(LayoutTest, DollarNShowsTheRestAtOnceAndTheLimitStops) {
+  Layout("あい$nうえ", 10);
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(placed.size(), 4u);
+  TextHolder holder;
+  holder.text = Utf8ToSjis("あいうえお");
+  holder.columns = 10;
+  holder.rows = 3;
+  holder.revealLimit = 2;
+  placed.clear();
+  renderer.LayoutMessage(holder, &target, 0, -1, true, {});
+  EXPECT_EQ(placed.size(), 2u);
+  EXPECT_FALSE(renderer.LayoutMessage(holder, nullptr, 0, -1, true, {}));
+}
+
+TEST_F(LayoutTest, GlyphsAreOpaqueGreyWithANearBlackRim) {
+  Layout("あ", 10);
+  const uint32_t* pixels = target.FramePixels(0);
+  int white = 0, rim = 0;
+  for (int y = 20; y < 50; ++y)
+    for (int x = 10; x < 50; ++x) {
+      uint32_t p = pixels[y * 800 + x];
+      white += p == 0xFFFFFFFFu;
+      rim += p == 0xFE010101u;
+    }
+  EXPECT_GT(white, 20);
+  EXPECT_GT(rim, 20);
+  // Read text: the grey of the read level, rim of the rim level.
+  renderer.SetReadLevels(100, 50);
+  target.FillFrame(0, 0);
+  TextHolder holder;
+  holder.text = Utf8ToSjis("あ");
+  holder.colour = 0x808080;
+  holder.columns = 10;
+  holder.rows = 1;
+  renderer.LayoutMessage(holder, &target, 0, -1, true, {});
+  int grey = 0;
+  for (int i = 0; i < 800 * 40; ++i) grey += pixels[i] == 0xFF646464u;
+  EXPECT_GT(grey, 20);
+}
+
+}  // namespace
+}  // namespace vizido
