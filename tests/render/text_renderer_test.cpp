@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/sjis.h"
+#include "base/png.h"
 #include "render/texture.h"
 
 namespace vizido {
@@ -202,6 +203,61 @@ TEST_F(LayoutTest, GlyphsAreOpaqueGreyWithANearBlackRim) {
   int grey = 0;
   for (int i = 0; i < 800 * 40; ++i) grey += pixels[i] == 0xFF646464u;
   EXPECT_GT(grey, 20);
+}
+
+}  // namespace
+}  // namespace vizido
+
+namespace vizido {
+namespace {
+
+// A page of real text in an 800 x 600 frame, written as a PNG for a person to look at.
+TEST_F(LayoutTest, PageOfJapaneseText) {
+  // The text goes onto a transparent surface, which is then laid over the stage,
+  // as the message window does.
+  Texture surface;
+  surface.CreateBlank(800, 600, 1);
+  renderer.SetNames(Utf8ToSjis("ソラ"), "");
+  TextHolder unread;
+  unread.text = Utf8ToSjis("「おはよう、●名●。今日は$rあおぞら$青空がきれいだね」\n少女はそう言って、窓の外を指さした。"
+                           "風が木々を揺らし、遠くで鐘が鳴っている。");
+  unread.columns = 30;
+  unread.rows = 4;
+  unread.isMessageText = true;
+  unread.x = 40;
+  unread.y = 450;
+  ASSERT_TRUE(renderer.LayoutMessage(unread, &surface, 0, -1, true, {}));
+  TextHolder read = unread;
+  read.text = Utf8ToSjis("（これは既に読んだ文章です）");
+  read.colour = 0x808080;
+  read.y = 360;
+  renderer.SetReadLevels(128, 128);
+  ASSERT_TRUE(renderer.LayoutMessage(read, &surface, 0, -1, true, {}));
+
+  std::vector<uint32_t> frame(800 * 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      bool board = y >= 430 && y < 590 && x >= 20 && x < 780;
+      frame[y * 800 + x] = board ? 0xFF203040u : 0xFF6080A0u;
+    }
+  const uint32_t* text = surface.FramePixels(0);
+  int white = 0, grey = 0;
+  for (int i = 0; i < 800 * 600; ++i) {
+    uint32_t a = text[i] >> 24;
+    if (a == 0) continue;
+    white += text[i] == 0xFFFFFFFFu;
+    grey += text[i] == 0xFF808080u;
+    auto mix = [&](int shift) {
+      uint32_t s = (text[i] >> shift) & 0xFF, d = (frame[i] >> shift) & 0xFF;
+      return ((s * a + d * (255 - a)) / 255) << shift;
+    };
+    frame[i] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+  }
+  std::string path = std::string(VIZIDO_BIN_DIR) + "/../text-page.png";
+  ASSERT_TRUE(WritePngBgra(path, frame.data(), 800, 600));
+  EXPECT_GT(white, 2000);
+  EXPECT_GT(grey, 300);
+  EXPECT_EQ(unread.endY, 450 + 2 * 32);  // the page took three lines
 }
 
 }  // namespace
