@@ -18,6 +18,8 @@ struct Options {
   ScriptMode scripts = ScriptMode::AsIs;
   PictureMode pictures = PictureMode::AsIs;
   ExtractMode extract = ExtractMode::Stored;
+  bool pictures_as_png = false;  // extract --png
+  int frame = 0;                 // decode --frame N
   std::vector<std::string> operands;
 };
 
@@ -27,6 +29,14 @@ int List(const Options& options);
 int Extract(const Options& options);
 int Pack(const Options& options);
 int Verify(const Options& options);
+// decode PICTURE OUT.png: one frame of a loose BMP or PSD as the engine decodes it.
+int Decode(const Options& options);
+
+// Writes a container picture's frames as FOLDER/FILE_NAME.png (one frame) or
+// FILE_NAME.N.png (several). False when nothing was written: the caller writes the
+// entry's bytes instead; `damaged` says whether a problem was reported.
+bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored, const std::string& folder,
+                       const std::string& file_name, bool& damaged);
 
 // "vizido-arc: <message>" on stderr.
 void Complain(const std::string& message);

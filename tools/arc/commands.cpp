@@ -205,6 +205,11 @@ int Extract(const Options& options) {
       status = 1;
       continue;
     }
+    if (options.pictures_as_png) {
+      bool damaged = false;
+      if (ExtractPicturePng(entry->Name(), bytes, folder, file_name, damaged)) continue;
+      if (damaged) status = 1;
+    }
     if (options.extract == ExtractMode::Decode) DecodeEntry(entry->Name(), bytes);
     std::string target = (fs::path(folder) / file_name).string();
     FileHandle out;

@@ -1,5 +1,6 @@
 // main.cpp -- command line of vizido-arc: list, extract, pack and verify containers
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,13 +10,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vizido-arc list    [--plain|--scrambled] ARCHIVE\n"
-    "       vizido-arc extract [--plain|--scrambled] [--decode] ARCHIVE DIR [NAME...]\n"
+    "       vizido-arc extract [--plain|--scrambled] [--decode] [--png] ARCHIVE DIR [NAME...]\n"
     "       vizido-arc pack    [--plain|--scrambled] [--scramble-scripts] [--compress-pictures] DIR ARCHIVE "
     "[NAME...]\n"
     "       vizido-arc verify  [--plain|--scrambled] ARCHIVE\n"
+    "       vizido-arc decode  PICTURE OUT.png [--frame N]\n"
     "Without --plain or --scrambled the table form is guessed and the guess is reported.\n"
     "extract --decode writes scripts descrambled and pictures decompressed; pack takes the\n"
-    "files of DIR (or the NAMEs, in that order) and writes entries padded to 16 bytes.\n";
+    "files of DIR (or the NAMEs, in that order) and writes entries padded to 16 bytes.\n"
+    "extract --png writes pictures as PNG as the engine decodes them, every frame of a PSD\n"
+    "(NAME.png, or NAME.0.png, NAME.1.png, ...); decode does the same for one frame of a\n"
+    "loose .bmp or .psd (names not ending in .bmp are read as PSD, as the engine does).\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) vizido::arc::Complain(problem);
@@ -46,6 +51,14 @@ int main(int argc, char** argv) {
       options.table = TableForm::Plain;
     } else if (arg == "--scrambled") {
       options.table = TableForm::Scrambled;
+    } else if (arg == "--png" && command == "extract") {
+      options.pictures_as_png = true;
+    } else if ((arg == "--frame" || arg.rfind("--frame=", 0) == 0) && command == "decode") {
+      std::string value = arg == "--frame" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
+      char* end = nullptr;
+      long frame = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || frame < 0 || frame > 1000) return Usage("--frame takes a frame number");
+      options.frame = int(frame);
     } else if (arg == "--decode" && command == "extract") {
       options.extract = ExtractMode::Decode;
     } else if (arg == "--scramble-scripts" && command == "pack") {
@@ -65,6 +78,10 @@ int main(int argc, char** argv) {
   if (command == "extract") {
     if (count < 2) return Usage("extract takes ARCHIVE DIR [NAME...]");
     return Extract(options);
+  }
+  if (command == "decode") {
+    if (count != 2) return Usage("decode takes PICTURE OUT.png");
+    return Decode(options);
   }
   if (command == "pack") {
     if (count < 2) return Usage("pack takes DIR ARCHIVE [NAME...]");

@@ -1,0 +1,107 @@
+// arc_picture_test.cpp -- vizido-arc's picture decoding, run as a program: decode and extract --png
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "base/png.h"
+#include "data/packed_picture.h"
+#include "render/picture_fixture.h"
+#include "support/test_support.h"
+
+namespace vizido {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+ToolRun RunArc(const test::TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = "'" VIZIDO_BIN_DIR "/vizido-arc'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " 2>'" + (dir / "stderr.txt") + "'";
+  ToolRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = test::ReadFile(dir / "stderr.txt");
+  return run;
+}
+
+// The PNG's pixels as 0xAARRGGBB.
+std::vector<uint32_t> PngPixels(const std::string& path) {
+  RgbaImage image;
+  if (!ReadPngRgba(path, image)) return {};
+  std::vector<uint32_t> pixels;
+  for (size_t i = 0; i < image.rgba.size(); i += 4)
+    pixels.push_back(uint32_t(image.rgba[i + 3]) << 24 | uint32_t(image.rgba[i]) << 16 |
+                     uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
+  return pixels;
+}
+
+const std::vector<uint8_t> kBmp = test::WriteBmp({.width = 2, .height = 1, .values = {0x102030, 0x405060}});
+
+std::vector<uint8_t> TwoLayerPsd() {
+  test::PsdSpec spec{.width = 2, .height = 1, .channels = 4, .negative_count = true};
+  spec.layers.push_back({.top = 0, .left = 0, .bottom = 1, .right = 1, .planes = {{255}, {1}, {2}, {3}}});
+  spec.layers.push_back({.top = 0, .left = 1, .bottom = 1, .right = 2, .planes = {{128}, {4}, {5}, {6}}, .rle = true});
+  return test::WritePsd(spec);
+}
+
+TEST(ArcPictures, DecodeWritesOneFrameOfALoosePicture) {
+  test::TempDir dir;
+  test::WriteFile(dir / "a.bmp", kBmp);
+  test::WriteFile(dir / "b.psd", TwoLayerPsd());
+  ToolRun run = RunArc(dir, {"decode", dir / "a.bmp", dir / "a.png"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(PngPixels(dir / "a.png"), (std::vector<uint32_t>{0xFF102030, 0xFF405060}));
+  run = RunArc(dir, {"decode", dir / "b.psd", dir / "b.png", "--frame", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("frame 1 of 2"), std::string::npos) << run.out;
+  EXPECT_EQ(PngPixels(dir / "b.png"), (std::vector<uint32_t>{0, 0x80040506}));
+
+  run = RunArc(dir, {"decode", dir / "b.psd", dir / "c.png", "--frame=2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("no frame 2"), std::string::npos) << run.err;
+  test::WriteFile(dir / "cut.bmp", std::vector<uint8_t>(kBmp.begin(), kBmp.end() - 3));
+  run = RunArc(dir, {"decode", dir / "cut.bmp", dir / "c.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("pixel data holds"), std::string::npos) << run.err;
+  EXPECT_FALSE(test::FileExists(dir / "c.png"));
+  EXPECT_EQ(RunArc(dir, {"decode", dir / "a.bmp"}).status, 2);
+  EXPECT_EQ(RunArc(dir, {"decode", dir / "a.bmp", dir / "x.png", "--frame", "x"}).status, 2);
+}
+
+TEST(ArcPictures, ExtractPngWritesEveryFrameAndKeepsOtherEntries) {
+  test::TempDir dir;
+  std::vector<uint8_t> damaged = PackPicture(std::vector<uint8_t>(kBmp.begin(), kBmp.begin() + 30),
+                                             PictureFormat::Bmp, PictureCompression::Stored);
+  test::WriteFile(dir / "cg.dat", test::MakePictureContainer({
+                                      {"bg.bmp", PackPicture(kBmp, PictureFormat::Bmp, PictureCompression::Lzss)},
+                                      {"chara.psd", PackPicture(TwoLayerPsd(), PictureFormat::Psd, PictureCompression::Stored)},
+                                      {"bad.bmp", damaged},
+                                      {"notes.txt", {'h', 'i'}},
+                                  }));
+  ToolRun run = RunArc(dir, {"extract", "--scrambled", "--png", dir / "cg.dat", dir / "out"});
+  EXPECT_EQ(run.status, 1);  // the damaged picture
+  EXPECT_NE(run.err.find("bad.bmp"), std::string::npos) << run.err;
+  EXPECT_EQ(PngPixels(dir / "out/bg.bmp.png"), (std::vector<uint32_t>{0xFF102030, 0xFF405060}));
+  EXPECT_EQ(PngPixels(dir / "out/chara.psd.0.png"), (std::vector<uint32_t>{0xFF010203, 0}));
+  EXPECT_EQ(PngPixels(dir / "out/chara.psd.1.png"), (std::vector<uint32_t>{0, 0x80040506}));
+  EXPECT_FALSE(test::FileExists(dir / "out/bg.bmp"));
+  // The damaged picture and the other entry are written as they are stored.
+  EXPECT_EQ(test::ReadFile(dir / "out/bad.bmp"), std::string(damaged.begin(), damaged.end()));
+  EXPECT_EQ(test::ReadFile(dir / "out/notes.txt"), "hi");
+}
+
+}  // namespace
+}  // namespace vizido
