@@ -13,6 +13,7 @@
 #include "audio/sound_device.h"
 #include "render/display.h"
 #include "scene/sound.h"
+#include "render/text_renderer.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -181,6 +182,13 @@ BringUpResult Engine::BringUp() {
   // Step 20: window or full screen as the player left it.
   SetWindowed(read.start_windowed);
   m_flags.displayToggled = false;
+
+  // Step 21: the message fonts, the names and the colours of read text.
+  if (m_display) {
+    m_text = std::make_unique<TextRenderer>(&m_display->Services());
+    m_text->SetDebugMode(m_options.debug_mode);
+    BuildMessageFonts();
+  }
 
   // Step 22: the player's cursor file, else the standard one.
   if (m_settings.mouseType != 0 && !m_settings.mouseName.empty()) {
@@ -396,6 +404,14 @@ void Engine::ScriptRanToEnd() {
   if (m_platform.headless && CloseQuery(CloseAnswer::AssumeYes)) CloseWindow();
 }
 
+void Engine::BuildMessageFonts() {
+  if (!m_text) return;
+  m_text->BuildMessageFonts(m_flags.fontFace, static_cast<FontStyle>(std::clamp(m_flags.fontStyle, 0, 3)),
+                            m_state->flags[flag::kFontSize]);
+  m_text->SetNames(m_settings.userName, m_settings.userFamily);
+  m_text->SetReadLevels(std::min(m_settings.readedLumi, 254), m_settings.readedLumi2);
+}
+
 Sprite* Engine::SpriteAt(int slot) { return m_sprites ? m_sprites->At(slot) : nullptr; }
 
 void Engine::ClearStageAndSound() {
@@ -419,6 +435,7 @@ void Engine::Shutdown() {
   for (auto& channel : m_channels) channel.reset();
   m_sound.reset();
   m_sprites.reset();
+  m_text.reset();
   m_display.reset();
   m_codec.reset();
   m_resources.reset();

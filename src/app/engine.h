@@ -29,6 +29,7 @@ class CodecDriver;
 class ReadTracker;
 class Resources;
 class ScriptEngine;
+class TextRenderer;
 class SpriteTable;
 struct GameState;
 
@@ -116,6 +117,9 @@ class Engine : public ScriptHost {
   // Null until bring-up steps 6 and 7 created them.
   DisplayDevice* Display() override { return m_display.get(); }
   Sprite* SpriteAt(int slot) override;
+  TextRenderer* Text() override { return m_text.get(); }
+  // Rebuilds the four message fonts from the font settings and the state's size code.
+  void BuildMessageFonts();
   // Null until bring-up steps 9 and 10 created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;
@@ -164,6 +168,7 @@ class Engine : public ScriptHost {
   std::unique_ptr<ScriptEngine> m_script;
   std::unique_ptr<DisplayDevice> m_display;
   std::unique_ptr<SpriteTable> m_sprites;
+  std::unique_ptr<TextRenderer> m_text;
   std::unique_ptr<audio::CodecDriver> m_codec;
   std::unique_ptr<audio::SoundDevice> m_sound;
   static constexpr int kSoundChannels = 7;

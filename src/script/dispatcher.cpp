@@ -4,6 +4,8 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "data/archive.h"
+#include "render/sprite.h"
+#include "render/text_renderer.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr uint32_t kIdleSleepMs = 100;
 constexpr uint32_t kFpsWindowMs = 1000;
+constexpr int kFpsSlot = 299;
 
 bool WordContainsEquals(const char* word) {
   for (size_t i = 0; word[i] != '\0';) {
@@ -164,8 +167,30 @@ void ScriptEngine::Present() {
     m_fpsTenths = static_cast<int>(static_cast<uint64_t>(m_fpsFrames) * 10000 / elapsed);
     m_fpsFrames = 0;
     m_fpsStart = now;
+    ShowFramesPerSecond();
   }
   ++m_fpsFrames;
+}
+
+void ScriptEngine::ShowFramesPerSecond() {
+  Sprite* meter = m_host.SpriteAt(kFpsSlot);
+  TextRenderer* text = m_host.Text();
+  if (!meter) return;
+  if (!m_host.DebugMode() || !text) {
+    meter->SetVisible(false);
+    return;
+  }
+  std::string label = std::to_string(m_fpsTenths / 10) + "." + std::to_string(m_fpsTenths % 10) + " FPS";
+  text->CreateLabel(*meter, label, font::kMessage, kUnreadColour);
+  // The corner is the one the extra display uses.
+  const int width = 24 * static_cast<int>(label.size());
+  const int left = 12, right = 788 - width / 2, top = 0, bottom = 576;
+  switch (m_host.GetSettings().timeTop) {
+    case 1: meter->SetPosition(left, bottom); break;
+    case 2: meter->SetPosition(right, top); break;
+    case 3: meter->SetPosition(right, bottom); break;
+    default: meter->SetPosition(left, top); break;
+  }
 }
 
 int ScriptEngine::IdleStep(bool render) {

@@ -17,6 +17,7 @@ class Archive;
 class DefineTable;
 class DisplayDevice;
 class Sprite;
+class TextRenderer;
 class ReadTracker;
 class Resources;
 struct GameData;
@@ -94,6 +95,7 @@ class ScriptHost {
   // bring-up step failed or has not run (every user tests for null).
   virtual DisplayDevice* Display() { return nullptr; }
   virtual Sprite* SpriteAt(int /*slot*/) { return nullptr; }  // slots 0-299
+  virtual TextRenderer* Text() { return nullptr; }
   virtual audio::SoundDevice* Sound() { return nullptr; }
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
   // The game's data tables (character voices, ...); empty without a data file.

@@ -133,6 +133,7 @@ class ScriptEngine {
   void PrescanVoices();
   void BuildLabelIndex();
   int EndOfText();
+  void ShowFramesPerSecond();
   int Goto(std::string_view label);
 
   friend struct ControlCommands;
