@@ -40,12 +40,10 @@ const RenderServices& Sprite::Services() const { return m_display ? m_display->S
 
 void Sprite::ResetFields() {
   m_is_text = false;
-  m_text.clear();
-  m_font = 0;
-  m_text_colour = 0;
-  m_reveal_limit = kDefaultRevealLimit;
-  m_font_size = 0;
-  m_is_message_text = false;
+  m_holder = TextHolder{};
+  m_holder.font = 0;
+  m_holder.colour = 0;
+  m_holder.fontSize = 0;
   m_visible = false;
   m_x = m_y = m_vx = m_vy = 0;
   m_target_x = m_target_y = kUnsetTarget;
@@ -445,6 +443,24 @@ bool Sprite::Draw(const Surface& target, int offset_x, int offset_y, Advance adv
   }
   if (advance == Advance::Yes && m_animating) Animate();
   return true;
+}
+
+void Sprite::CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns, int rows,
+                        int font_size, bool is_message_text) {
+  Unload();
+  m_is_text = true;
+  m_holder.text = std::string(text_sjis);
+  m_holder.font = font;
+  m_holder.colour = colour;
+  m_holder.columns = columns;
+  m_holder.rows = rows;
+  m_holder.fontSize = font_size;
+  m_holder.isMessageText = is_message_text;
+  m_holder.revealLimit = kDefaultRevealLimit;
+  m_holder.carriedIndent = -1;
+  m_visible = false;
+  m_brightness = m_alpha = 255;
+  SetPosition(0, 0);
 }
 
 }  // namespace vizido

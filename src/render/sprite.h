@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "render/blend.h"
+#include "render/text_renderer.h"
 #include "render/texture.h"
 
 namespace vizido {
@@ -110,8 +111,8 @@ class Sprite {
   bool GetWrap() const { return m_wrap; }
   bool SetStateFlag(bool flag);
   bool GetStateFlag() const { return m_state_flag; }
-  void SetFont(uint32_t font) { m_font = font; }
-  uint32_t GetFont() const { return m_font; }
+  void SetFont(uint32_t font) { m_holder.font = font; }
+  uint32_t GetFont() const { return m_holder.font; }
   // The picture's ready mark (transitions save, set and restore it).
   bool SetPictureFlag(bool ready);
   bool GetPictureFlag() const;
@@ -143,14 +144,19 @@ class Sprite {
   Texture* Picture() { return m_picture.get(); }
   const Texture* Picture() const { return m_picture.get(); }
 
-  // Text holders are filled by the text layout; drawing leaves them to the picture
-  // that carries their glyphs.
+  // A text holder keeps a string for the text layout, which writes its glyphs
+  // into another sprite's picture; the holder itself draws nothing.
+  // Unloads, then keeps the text, hidden, at 0, 0, full brightness and alpha.
+  void CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns, int rows, int font_size,
+                  bool is_message_text);
   bool IsText() const { return m_is_text; }
-  const std::string& Text() const { return m_text; }
-  uint32_t TextColour() const { return m_text_colour; }
-  int RevealLimit() const { return m_reveal_limit; }
-  int FontSize() const { return m_font_size; }
-  bool IsMessageText() const { return m_is_message_text; }
+  const std::string& Text() const { return m_holder.text; }
+  uint32_t TextColour() const { return m_holder.colour; }
+  int RevealLimit() const { return m_holder.revealLimit; }
+  int FontSize() const { return m_holder.fontSize; }
+  bool IsMessageText() const { return m_holder.isMessageText; }
+  // The layout's view: the text, box, colour, and what a layout leaves behind.
+  TextHolder& Holder() { return m_holder; }
 
  private:
   struct Particle {
@@ -178,12 +184,7 @@ class Sprite {
   std::string m_file_name;
 
   bool m_is_text = false;
-  std::string m_text;
-  uint32_t m_font = 0;
-  uint32_t m_text_colour = 0;
-  int m_reveal_limit = kDefaultRevealLimit;
-  int m_font_size = 0;
-  bool m_is_message_text = false;
+  TextHolder m_holder;
 
   bool m_visible = false;
   int32_t m_x = 0, m_y = 0;

@@ -5,6 +5,7 @@
 
 #include "base/sjis.h"
 #include "base/png.h"
+#include "render/sprite.h"
 #include "render/texture.h"
 
 namespace vizido {
@@ -258,6 +259,35 @@ TEST_F(LayoutTest, PageOfJapaneseText) {
   EXPECT_GT(white, 2000);
   EXPECT_GT(grey, 300);
   EXPECT_EQ(unread.endY, 450 + 2 * 32);  // the page took three lines
+}
+
+}  // namespace
+}  // namespace vizido
+
+namespace vizido {
+namespace {
+
+TEST_F(LayoutTest, SpritesHoldTextAndLabels) {
+  Sprite holder(nullptr, 34);
+  holder.CreateText(Utf8ToSjis("あい"), font::kMessage, kUnreadColour, 10, 3, 24, true);
+  EXPECT_TRUE(holder.IsText());
+  EXPECT_FALSE(holder.IsVisible());
+  EXPECT_EQ(holder.Holder().carriedIndent, -1);
+  holder.Holder().x = 5;
+  ASSERT_TRUE(renderer.LayoutMessage(holder.Holder(), &target, 0, -1, true, {}));
+  EXPECT_EQ(holder.Holder().endX, 5 + 48);
+
+  Sprite label(nullptr, 299);
+  placed.clear();
+  ASSERT_TRUE(renderer.CreateLabel(label, Utf8ToSjis("名前A"), font::kMessage, kUnreadColour));
+  EXPECT_TRUE(label.IsVisible());
+  EXPECT_EQ(label.GetWidth(), 5 * 12 + 4);
+  EXPECT_EQ(label.GetHeight(), 28);
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_EQ(placed[2].x, 4 * 12);  // a byte position times 12
+  int rim = 0;
+  for (int i = 0; i < label.GetWidth() * 28; ++i) rim += label.Picture()->FramePixels(0)[i] == 0xFE000000u;
+  EXPECT_GT(rim, 10);  // unread labels have a black rim
 }
 
 }  // namespace
