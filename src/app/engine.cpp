@@ -12,6 +12,7 @@
 #include "audio/codec.h"
 #include "audio/sound_device.h"
 #include "render/display.h"
+#include "scene/message.h"
 #include "scene/sound.h"
 #include "render/text_renderer.h"
 #include "script/define_table.h"
@@ -155,6 +156,7 @@ BringUpResult Engine::BringUp() {
   m_tracker->Load(GameFile(kReadTrackerFile));
   m_script = std::make_unique<ScriptEngine>(*this);
   BindSoundCommands(*m_script);
+  BindMessageCommands(*m_script);
   if (!m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal) && !m_options.debug_mode) {
     FatalReport(text::kScenarioInitFailed);
     return BringUpResult::FatalIdle;
@@ -354,6 +356,15 @@ void Engine::HandleAction(InputAction action) {
     case InputAction::ToggleDisplayMode:
       SetWindowed(!m_windowed);
       m_flags.displayToggled = true;
+      break;
+    case InputAction::ToggleSkip:
+      if (m_script) m_script->SetSkipMode(!m_script->SkipMode());
+      break;
+    case InputAction::ToggleAuto:
+      if (m_script) m_script->SetAutoMode(!m_script->AutoMode());
+      break;
+    case InputAction::NextChoice:
+      if (m_script && m_script->NormalRun()) StartFastForward(*m_script);
       break;
     default:
       // The context menu, the debug tools and the title question are listed

@@ -120,6 +120,7 @@ class Engine : public ScriptHost {
   TextRenderer* Text() override { return m_text.get(); }
   // Rebuilds the four message fonts from the font settings and the state's size code.
   void BuildMessageFonts();
+  void RebuildMessageFonts() override { BuildMessageFonts(); }
   // Null until bring-up steps 9 and 10 created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;

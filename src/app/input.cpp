@@ -20,6 +20,13 @@ InputAction InputRouter::KeyDown(int key, bool shift, bool alt) {
     case vk::kEscape: m_state.Press(input::kCancel); return InputAction::None;
     default: break;
   }
+  // The fast modes have keys of their own until the context menu offers them.
+  switch (key) {
+    case 'S': return InputAction::ToggleSkip;
+    case 'A': return InputAction::ToggleAuto;
+    case 'G': return InputAction::NextChoice;
+    default: break;
+  }
   if (!m_debug) {
     switch (key) {
       case vk::kLeft: m_state.Press(input::kLeft); break;

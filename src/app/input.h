@@ -20,6 +20,9 @@ enum class InputAction : uint8_t {
   DebugNextScript,    // N
   TitleQuestion,      // T
   ContextMenu,        // right button released where the menu is due
+  ToggleSkip,         // S: skip mode on or off
+  ToggleAuto,         // A: auto mode on or off
+  NextChoice,         // G: skip to the next choice
 };
 
 // The conditions under which a right click opens the context menu.

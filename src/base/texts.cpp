@@ -68,6 +68,13 @@ extern const std::string_view kGivenNamePlaceholder = "●名●";
 extern const std::string_view kFamilyNamePlaceholder = "▲氏▲";
 extern const std::string_view kFullWidthSpace = "　";
 
+extern const std::string_view kUnsupportedWindow = "現在サポートされていないウィンドウＮｏ．";
+extern const std::string_view kWindowNotDefined = "window が定義されていません";
+extern const std::string_view kMenuAuto = "自動再生(&A)";
+extern const std::string_view kMenuAutoOn = "自動再生中(&A)";
+extern const std::string_view kMenuSkip = "スキップ(&S)";
+extern const std::string_view kMenuSkipOn = "スキップ中(&S)";
+
 extern const std::string_view kDefaultFontFace = "ＭＳ ゴシック";
 
 extern const std::string_view kSystemErrorModule = "SCRIPT";

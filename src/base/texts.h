@@ -73,6 +73,14 @@ extern const std::string_view kGivenNamePlaceholder;
 extern const std::string_view kFamilyNamePlaceholder;
 extern const std::string_view kFullWidthSpace;
 
+// Message window.
+extern const std::string_view kUnsupportedWindow;
+extern const std::string_view kWindowNotDefined;
+extern const std::string_view kMenuAuto;
+extern const std::string_view kMenuAutoOn;
+extern const std::string_view kMenuSkip;
+extern const std::string_view kMenuSkipOn;
+
 // Settings defaults.
 extern const std::string_view kDefaultFontFace;  // "ＭＳ ゴシック"
 

@@ -205,7 +205,6 @@ struct Owner {
   std::string_view owner;
 };
 constexpr Owner kPendingOwners[] = {
-    {F::Message, "message window"},      {F::Message2, "message window"},
     {F::Background, "stage layers"},     {F::BackgroundLayer, "stage layers"},
     {F::Event, "stage layers"},          {F::Exchange, "stage layers"},
     {F::Sprite, "stage layers"},         {F::SpriteLoop, "stage layers"},
@@ -218,25 +217,25 @@ constexpr Owner kPendingOwners[] = {
     {F::SetAlpha, "stage layers"},       {F::Scroll, "transitions"},
     {F::Shake, "transitions"},           {F::FadeAll, "transitions"},
     {F::Flash, "transitions"},           {F::Zoom, "transitions"},
-    {F::Window, "message window"},       {F::Ret, "message window"},
     {F::ChoiceDefinition, "choices"},    {F::Select, "choices"},
     {F::Movie, "movie and MIDI"},        {F::Midi, "movie and MIDI"},
-    {F::Rotate, "transitions"},          {F::NameCheck, "message window"},
-    {F::Wait, "transitions"},            {F::WindowOnOff, "message window"},
-    {F::AutoRet, "message window"},      {F::SelectCenter, "choices"},
-    {F::Moji, "message window"},         {F::Cls, "message window"},
+    {F::Rotate, "transitions"},          {F::Wait, "transitions"},            {F::SelectCenter, "choices"},
     {F::Menu, "title menu"},             {F::SaveLoad, "save slots"},
-    {F::DefineText, "message window"},   {F::DefineSpritePosition, "stage layers"},
+    {F::DefineSpritePosition, "stage layers"},
     {F::Effect, "transitions"},          {F::BackgroundEffect, "stage layers"},
     {F::DateDisplay, "title menu"},      {F::Sprite4Transition, "transitions"},
     {F::BlueSky, "title menu"},          {F::Koukando, "title menu"},
-    {F::Novel, "message window"},        {F::SetEffect, "transitions"},
+    {F::SetEffect, "transitions"},
 };
 
 // Families built by the scene modules, which bind them on the engine.
 constexpr Owner kSceneModules[] = {
     {F::Bgm, "sound"},   {F::SoundEffect, "sound"}, {F::WaitChannel, "sound"},
     {F::Voice, "sound"}, {F::SetPan, "sound"},      {F::VoiceSelect, "sound"},
+    {F::Message, "message"}, {F::Message2, "message"}, {F::Window, "message"},
+    {F::Ret, "message"}, {F::AutoRet, "message"}, {F::WindowOnOff, "message"},
+    {F::Cls, "message"}, {F::Moji, "message"}, {F::DefineText, "message"},
+    {F::Novel, "message"}, {F::NameCheck, "message"},
 };
 
 }  // namespace

@@ -147,7 +147,7 @@ struct ControlCommands {
 };
 
 ScriptEngine::ScriptEngine(ScriptHost& host)
-    : m_host(host), m_messageText(new char[kMessageSize]()) {
+    : m_host(host) {
   using F = CommandFamily;
   BindHandler(F::Ignored, &ControlCommands::Ignored);
   BindHandler(F::Label, &ControlCommands::Label);
@@ -199,6 +199,7 @@ int ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quie
   auto second = std::make_unique<ScriptEngine>(m_host);
   second->m_handlers = m_handlers;
   second->m_clearDimming = m_clearDimming;
+  second->m_rebuildStage = m_rebuildStage;
   second->m_pumpHook = m_pumpHook;
   if (second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection)) {
     MainFormFlags& flags = m_host.Flags();

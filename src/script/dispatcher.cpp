@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t kIdleSleepMs = 100;
 constexpr uint32_t kFpsWindowMs = 1000;
 constexpr int kFpsSlot = 299;
+constexpr int kSkipIndicatorSlot = 298;
+constexpr int kWaitIconSlot = 79;
 
 bool WordContainsEquals(const char* word) {
   for (size_t i = 0; word[i] != '\0';) {
@@ -213,6 +215,20 @@ void ScriptEngine::EndFastForward() {
   m_fastForward = false;
   SetAutoMode(false);
   SetSkipMode(false);
+  if (Sprite* indicator = m_host.SpriteAt(kSkipIndicatorSlot)) indicator->Unload();
+  if (m_rebuildStage) m_rebuildStage(*this);
+}
+
+void ScriptEngine::SetAutoMode(bool on) {
+  if (on && !m_autoMode)
+    if (Sprite* icon = m_host.SpriteAt(kWaitIconSlot)) icon->SetVisible(false);
+  m_autoMode = on;
+}
+
+void ScriptEngine::SetSkipMode(bool on) {
+  if (on && !m_skipMode)
+    if (Sprite* icon = m_host.SpriteAt(kWaitIconSlot)) icon->SetVisible(false);
+  m_skipMode = on;
 }
 
 }  // namespace vizido

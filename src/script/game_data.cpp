@@ -1,6 +1,7 @@
 // game_data.cpp -- the game data file's sections and the empty tables without one
 #include "script/game_data.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "data/file_handle.h"
@@ -50,6 +51,18 @@ GameData ParseGameData(std::string_view text) {
       prefixes.remove_prefix(comma == std::string_view::npos ? prefixes.size() : comma + 1);
     }
     data.characterVoices.push_back(std::move(voice));
+  }
+  if (auto tints = sections.find("BackgroundTint"); tints != sections.end()) {
+    for (size_t i = 0; i < GameData::kMaxBackgroundTints; ++i) {
+      auto entry = tints->second.find("Entry" + std::to_string(i));
+      if (entry == tints->second.end()) break;
+      std::string_view value = entry->second;
+      size_t comma = value.find(',');
+      std::string_view name = Trim(value.substr(0, comma));
+      if (name.empty()) break;
+      int preset = comma == std::string_view::npos ? 0 : std::atoi(std::string(Trim(value.substr(comma + 1))).c_str());
+      data.backgroundTints.push_back({std::string(name), preset});
+    }
   }
   return data;
 }

@@ -17,15 +17,24 @@ struct CharacterVoice {
   std::vector<std::string> prefixes;
 };
 
+// A background whose character sprites take one of the three tint presets.
+struct BackgroundTint {
+  std::string picture;  // picture name as scripts write it
+  int preset = 0;       // 1..3
+};
+
 struct GameData {
   static constexpr size_t kMaxCharacterVoices = 20;
   static constexpr size_t kMaxPrefixes = 20;
+  static constexpr size_t kMaxBackgroundTints = 1024;
   std::vector<CharacterVoice> characterVoices;
+  std::vector<BackgroundTint> backgroundTints;
 };
 
 // The data file: Shift-JIS INI text in the game folder. Sections [CharaVoice0],
 // [CharaVoice1], ... in order (the first missing one ends the table), each with
-// Name=, Label1=, Label2= and Prefixes= (comma-separated).
+// Name=, Label1=, Label2= and Prefixes= (comma-separated). [BackgroundTint] holds
+// Entry0=NAME,PRESET, Entry1=..., ending at the first missing or nameless entry.
 inline constexpr const char* kGameDataFile = "GameData.ini";
 
 GameData ParseGameData(std::string_view text);

@@ -1,6 +1,7 @@
 // host.h -- what the interpreter needs from the application around it
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -55,6 +56,8 @@ struct DebugOptions {
 struct SceneRunState {
   int panFrames = 20;               // set_pan: frames of a stage pan movement
   bool voiceLimitReported = false;  // the 4096-voice-lines report is shown once per run
+  std::array<std::array<int8_t, 3>, 3> tintPresets{};  // set_rgb_ex1..3: tints by background
+  uint32_t backgroundEffectSeconds = 0;  // when a background effect was last switched on
 };
 
 // The application's services as the interpreter sees them. The application
@@ -96,6 +99,8 @@ class ScriptHost {
   virtual DisplayDevice* Display() { return nullptr; }
   virtual Sprite* SpriteAt(int /*slot*/) { return nullptr; }  // slots 0-299
   virtual TextRenderer* Text() { return nullptr; }
+  // Makes the message fonts again after the text size code changed.
+  virtual void RebuildMessageFonts() {}
   virtual audio::SoundDevice* Sound() { return nullptr; }
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
   // The game's data tables (character voices, ...); empty without a data file.

@@ -12,6 +12,7 @@
 
 #include "script/command_table.h"
 #include "script/host.h"
+#include "script/message_state.h"
 
 namespace vizido {
 
@@ -29,7 +30,6 @@ class ScriptEngine {
  public:
   static constexpr size_t kLineSize = 1024;
   static constexpr size_t kArgumentSize = 64;
-  static constexpr size_t kMessageSize = 2000;
   static constexpr size_t kPathSize = 256;
   // Scripts larger than this are refused as damaged.
   static constexpr size_t kMaxScriptSize = 64u << 20;
@@ -79,6 +79,8 @@ class ScriptEngine {
   // Lifts the full-screen text mode's dimming before the commands that need it.
   using DimmingHook = void (*)(ScriptEngine& engine);
   void BindDimmingClear(DimmingHook hook) { m_clearDimming = hook; }
+  // Draws the stage again from the state record when fast-forward ends.
+  void BindStageRebuild(DimmingHook hook) { m_rebuildStage = hook; }
   // Steps the sound channels' fades and the voice ducking on every Pump.
   using PumpHook = void (*)(ScriptEngine& engine);
   void BindPumpHook(PumpHook hook) { m_pumpHook = hook; }
@@ -87,12 +89,19 @@ class ScriptEngine {
   int RunRecollection(std::string_view name, int scene, Quiet quiet);
 
   // Modes.
-  void SetAutoMode(bool on) { m_autoMode = on; }
-  void SetSkipMode(bool on) { m_skipMode = on; }
+  // Switching a mode on hides the click-wait icon.
+  void SetAutoMode(bool on);
+  void SetSkipMode(bool on);
   bool AutoMode() const { return m_autoMode; }
   bool SkipMode() const { return m_skipMode; }
   bool FastForward() const { return m_fastForward; }
   void EndFastForward();
+  // The test that cuts a waiting stage effect short, once per frame: Ctrl held,
+  // a pending click (consumed: register C = 1, auto and skip off; it cancels only
+  // with [Effect] ClickCancel), skip mode, auto mode with [Skip] Effect.
+  bool EffectCancel();
+  // The whole-stage fades' shorter test: Ctrl held or a pending click (consumed).
+  bool StageFadeCancel();
 
   // A picture shown or music started: in a normal run, a name listed by def_cg
   // sets its flag and the system data is written at once.
@@ -101,6 +110,10 @@ class ScriptEngine {
   // The system data file.
   void FlagUpdate();
   void ReadSystemData();
+
+  // The message window's state, kept across script changes.
+  MessageState& Message() { return m_message; }
+  void SetFastForward(bool on) { m_fastForward = on; }
 
   // State used by the commands.
   ScriptHost& Host() { return m_host; }
@@ -148,7 +161,7 @@ class ScriptEngine {
   int32_t m_pos = 1;
   int32_t m_size = 0;
   int32_t m_column = 0;
-  std::unique_ptr<char[]> m_messageText;
+  MessageState m_message;
   RunKind m_run = RunKind::Normal;
   std::string m_scriptPath;
   int32_t m_mouseX = -1, m_mouseY = -1;
@@ -167,6 +180,7 @@ class ScriptEngine {
 
   std::array<CommandHandler, kCommandFamilyCount> m_handlers{};
   DimmingHook m_clearDimming = nullptr;
+  DimmingHook m_rebuildStage = nullptr;
   PumpHook m_pumpHook = nullptr;
 
   uint32_t m_fpsStart = 0;

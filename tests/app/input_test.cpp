@@ -65,6 +65,10 @@ TEST(InputRouting, DebugLettersAskForActionsWithoutBits) {
   EXPECT_EQ(state.pressed, 0u);
   InputRouter normal(state, false);
   EXPECT_EQ(normal.KeyDown('C', false, false), InputAction::None);
+  // The fast modes answer in both.
+  EXPECT_EQ(normal.KeyDown('S', false, false), InputAction::ToggleSkip);
+  EXPECT_EQ(debug.KeyDown('A', false, false), InputAction::ToggleAuto);
+  EXPECT_EQ(normal.KeyDown('G', false, false), InputAction::NextChoice);
 }
 
 TEST(InputRouting, AltEnterOnlyTogglesTheDisplay) {

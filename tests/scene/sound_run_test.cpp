@@ -46,8 +46,10 @@ TEST(SoundRun, MusicIsDuckedWhileTheVoicePlaysAndComesBackAfter) {
   WriteFile(game / "wav/music.wav", test::PcmWave(test::Sine(44100 * 10, 1, 44100, 200, kAmplitude), 1, 44100, true));
   WriteFile(game / "wav/gap.wav", test::PcmWave(std::vector<int16_t>(44100 / 2, 0), 1, 44100));
   WriteFile(game / "wav/voice.wav", test::PcmWave(std::vector<int16_t>(44100, 0), 1, 44100));
-  // Text lines pass while the message window is not built; vo2 plays the voice at once.
-  WriteFile(game / "scr/open.scr", "N\r\nbgm1 music\r\nse3 gap\r\nvo2 voice\r\nテスト\r\nvo_wait\r\nse3 gap\r\n");
+  // A page of text without an end-of-page wait; vo2 plays the voice at once.
+  WriteFile(game / "scr/open.scr",
+            "N\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nbgm1 music\r\nse3 gap\r\nvo2 voice\r\n"
+            "テスト\r\nvo_wait\r\nse3 gap\r\n");
 
   platform::HeadlessOptions options;
   options.max_ms = 20000;

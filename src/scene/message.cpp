@@ -1,0 +1,770 @@
+// message.cpp -- window, msg and text lines, msg2, ret, ret_noskip, key, auto_ret_on/off,
+// window_off/on, cls, moji, def_indent, def_kinsoku, novel_on/off, name_check
+#include "scene/message.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/sound_device.h"
+#include "base/sjis.h"
+#include "base/texts.h"
+#include "data/resources.h"
+#include "render/display.h"
+#include "render/sprite.h"
+#include "render/text_renderer.h"
+#include "scene/sound.h"
+#include "script/game_state.h"
+#include "script/read_tracker.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+
+namespace {
+
+constexpr int kDarkeningSlot = 29;
+constexpr int kFirstWindowSlot = 30, kLastWindowSlot = 79;
+constexpr int kWindowPicture = 31, kWindowFrame = 32, kSurface = 33, kMessageText = 34;
+constexpr int kBoard = 40, kNameBox = 41, kNameFrame = 42, kNameSurface = 43;
+constexpr int kFirstButton = 51, kLastButton = 59;
+constexpr int kWaitIcon = 79;
+constexpr int kSkipIndicator = 298;
+constexpr int kIconX = 732, kIconY = 546;
+constexpr int kIconFrameDelay = 4;
+constexpr int kButtonBarX = 332, kButtonBarY = 34;
+constexpr int kCell = 24;
+constexpr int kMaxTextBytes = 1024;
+constexpr int kMaxSetBytes = 64;
+constexpr const char* kDefaultGivenName = "Dazovu";
+
+enum Button : int { kLog = 51, kLoad, kSave, kPrevSelect, kNextSelect, kSkip, kAuto, kOption, kExit };
+const char* const kButtonPictures[] = {"cg\\_iLog.psd",     "cg\\_iLoad.psd",  "cg\\_iSave.psd",
+                                       "cg\\_iPrevSel.psd", "cg\\_iNextSel.psd", "cg\\_iSkip.psd",
+                                       "cg\\_iAuto.psd",    "cg\\_iOption.psd", "cg\\_iExit.psd"};
+
+// Row values of the table (script/command_table.cpp).
+constexpr int32_t kRetEndsPage = 1;   // row.a: ret and ret_noskip end the page, key keeps it
+constexpr int32_t kRetSkippable = 1;  // row.b: ret and key may be skipped
+
+WindowDefinition* Definition(GameState& state, int number) {
+  switch (number) {
+    case 0: return &state.windows[0];
+    case 2: return &state.windows[1];
+    case 3: return &state.windows[2];
+    default: return nullptr;
+  }
+}
+
+uint8_t& SceneByte(GameState& state, size_t offset) { return StateBytes(state)[offset]; }
+bool NovelMode(GameState& state) { return SceneByte(state, scene_byte::kNovelMode) != 0; }
+
+Sprite* Slot(ScriptEngine& e, int slot) { return e.Host().SpriteAt(slot); }
+
+void Hide(ScriptEngine& e, int slot) {
+  if (Sprite* sprite = Slot(e, slot)) sprite->SetVisible(false);
+}
+
+void Clear(ScriptEngine& e, int slot) {
+  if (Sprite* sprite = Slot(e, slot)) sprite->Unload();
+}
+
+// "cg\NAME.bmp" when it exists, else "cg\NAME.psd".
+std::string PicturePath(ScriptEngine& e, std::string_view name) {
+  std::string bmp = "cg\\" + std::string(name) + ".bmp";
+  return e.Host().GameResources().Exists(bmp) ? bmp : "cg\\" + std::string(name) + ".psd";
+}
+
+int FontSizeOf(GameState& state) { return TextRenderer::HeightOfSizeCode(SceneByte(state, scene_byte::kFontSize)); }
+uint32_t FontHandleOf(GameState& state) {
+  return SceneByte(state, scene_byte::kFontSize) == 0 ? font::kMessage : font::kSized;
+}
+
+// The names the markers stand for, as the settings hold them.
+std::string ReplaceMarkers(const Settings& s, std::string text) {
+  auto replace = [&](std::string_view marker, const std::string& name) {
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + name.size()))
+      text.replace(at, marker.size(), name);
+  };
+  replace(text::kGivenNamePlaceholder, s.userName);
+  replace(text::kFamilyNamePlaceholder, s.userFamily);
+  return text;
+}
+
+// Whether the current voice line was read; an unread line stops the fast modes.
+bool CheckRead(ScriptEngine& e) {
+  ScriptHost& host = e.Host();
+  bool read = host.Tracker().IsRead(e.ScriptPath(), e.State().voiceIndex, ReadTracker::Mark::No);
+  if (!read) {
+    const Settings& s = host.GetSettings();
+    if (s.autoUnread) e.SetAutoMode(false);
+    if (s.skipUnread) e.SetSkipMode(false);
+    if (s.skipSelectUnread) e.EndFastForward();
+  }
+  return read;
+}
+
+// A click while text is typed or a page waits: it ends both fast modes.
+bool TakeClick(ScriptEngine& e) {
+  InputState& input = e.Host().Input();
+  if (!input.WasPressed(input::kDecide)) return false;
+  input.Consume();
+  e.SetAutoMode(false);
+  e.SetSkipMode(false);
+  return true;
+}
+
+// Moves the darkening of novel mode toward `target`, a frame at a time.
+void MoveDarkening(ScriptEngine& e, int target) {
+  GameState& state = e.State();
+  uint8_t& level = SceneByte(state, scene_byte::kNovelDimming);
+  Sprite* overlay = Slot(e, kDarkeningSlot);
+  auto show = [&](int value) {
+    level = static_cast<uint8_t>(value);
+    if (!overlay) return;
+    if (value == 0) {
+      overlay->SetVisible(false);
+      return;
+    }
+    if (!overlay->IsLoaded() || overlay->GetWidth() != 800) {
+      overlay->CreateBlank(800, 600, 1);
+      if (Texture* picture = overlay->Picture()) picture->FillFrame(0xFF000000u, 0);
+    }
+    overlay->SetAlpha(value);
+    overlay->SetVisible(true);
+  };
+  if (e.FastForward()) return;
+  const int step = (e.Host().GetSettings().novelSpd + 1) * 4;
+  int value = level;
+  for (int frame = 0; frame < 255 && value != target; ++frame) {
+    if (TakeClick(e) || e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode()) break;
+    value = value < target ? std::min(value + step, target) : std::max(value - step, target);
+    show(value);
+    if (e.IdleStep(true)) break;
+  }
+  show(target);
+}
+
+// Before a scene change in novel mode the stage is shown undimmed again.
+void LiftDarkening(ScriptEngine& e) {
+  GameState& state = e.State();
+  const Settings& s = e.Host().GetSettings();
+  if (!NovelMode(state) || SceneByte(state, scene_byte::kNovelDimming) == 0 || !s.novelDisp) return;
+  if (!s.novelMoji) Hide(e, kSurface);
+  MoveDarkening(e, 0);
+}
+
+// Window picture, frame and board where the current window stands.
+void ShowWindowPictures(ScriptEngine& e) {
+  GameState& state = e.State();
+  const Settings& s = e.Host().GetSettings();
+  const WindowDefinition& window = state.currentWindow;
+  std::string_view picture = NameOf(window.picture);
+  Sprite* board = Slot(e, kBoard);
+  if (board) {
+    if (!board->IsLoaded() || board->GetWidth() != window.width || board->GetHeight() != window.height) {
+      if (window.width > 0 && window.height > 0 && board->CreateBlank(window.width, window.height, 1))
+        board->Picture()->FillFrame(0xFF000000u | static_cast<uint32_t>(std::clamp(s.windowRed, 0, 255)) << 16 |
+                                        static_cast<uint32_t>(std::clamp(s.windowGreen, 0, 255)) << 8 |
+                                        static_cast<uint32_t>(std::clamp(s.windowBlue, 0, 255)),
+                                    0);
+    }
+    board->SetPosition(window.x, window.y);
+    board->SetAlpha(s.windowAlpha);
+    board->SetVisible(s.windowBoard && board->IsLoaded());
+  }
+  Sprite* frame_sprites[2] = {Slot(e, kWindowPicture), Slot(e, kWindowFrame)};
+  if (!picture.empty() && picture != "NULL") {
+    std::string paths[2] = {PicturePath(e, picture), "cg\\" + std::string(picture) + "_F.psd"};
+    for (int k = 0; k < 2; ++k) {
+      Sprite* sprite = frame_sprites[k];
+      if (!sprite) continue;
+      if (!EqualsIgnoreCase(sprite->FileName(), paths[k]) || !sprite->IsLoaded()) sprite->LoadPicture(paths[k]);
+      sprite->SetPosition(window.x + window.frameX, window.y + window.frameY);
+      if (k == 0) sprite->SetAlpha(s.windowAlpha);
+      bool shown = s.windowFrame && sprite->IsLoaded() && !(k == 0 && NovelMode(state));
+      sprite->SetVisible(shown);
+    }
+  }
+  if (Sprite* surface = Slot(e, kSurface); surface && surface->IsLoaded()) surface->SetVisible(true);
+  e.Message().windowShown = true;
+}
+
+// The window comes back for new text: pictures, and in novel mode the darkening.
+void BringWindowBack(ScriptEngine& e) {
+  GameState& state = e.State();
+  if (SceneByte(state, scene_byte::kWindowOff)) return;
+  ShowWindowPictures(e);
+  if (NovelMode(state)) MoveDarkening(e, 255 - std::clamp(e.Host().GetSettings().novelRate, 0, 255));
+}
+
+// The window surface that pages are written into, made for a new page.
+Texture* WindowSurface(ScriptEngine& e) {
+  Sprite* surface = Slot(e, kSurface);
+  if (!surface) return nullptr;
+  const WindowDefinition& window = e.State().currentWindow;
+  if (!surface->IsLoaded()) {
+    if (window.width <= 0 || window.height <= 0 || !surface->CreateBlank(window.width, window.height, 1))
+      return nullptr;
+    surface->Picture()->SetReady(true);
+  }
+  surface->SetPosition(window.x, window.y);
+  surface->SetVisible(true);
+  return surface->Picture();
+}
+
+// The per-character wait: a click shows the rest at once, Ctrl and skip mode skip it.
+void TypingWait(ScriptEngine& e, int& delay) {
+  if (e.FastForward() || delay <= 0) return;
+  e.Pump();
+  if (TakeClick(e) || e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode()) {
+    delay = 0;
+    return;
+  }
+  for (int frame = 0; frame < delay; ++frame) {
+    if (e.IdleStep(true) || TakeClick(e)) {
+      delay = 0;
+      return;
+    }
+  }
+}
+
+void DrawNameBox(ScriptEngine& e) {
+  MessageState& m = e.Message();
+  TextRenderer* text = e.Host().Text();
+  if (!m.speakerExists || m.speaker.empty() || !text) return;
+  GameState& state = e.State();
+  const WindowDefinition& box = state.windows[1];
+  std::string name = ReplaceMarkers(e.Host().GetSettings(), m.speaker);
+  Sprite* surface = Slot(e, kNameSurface);
+  if (!surface || !surface->CreateBlank(std::max(1, box.textWidth * kCell + kCell), std::max(1, box.textHeight * 32 + kCell), 1))
+    return;
+  TextHolder holder;
+  holder.text = name;
+  holder.columns = std::max(box.textWidth, static_cast<int>(name.size()) / 2 + 1);
+  holder.rows = std::max(box.textHeight, 1);
+  text->LayoutMessage(holder, surface->Picture(), 0, -1, true, {});
+  surface->SetPosition(box.x + box.textX + box.textWidth * 12 - static_cast<int>(name.size()) * 6, box.y + box.textY);
+  surface->SetVisible(true);
+  std::string_view picture = NameOf(box.picture);
+  if (picture.empty() || picture == "NULL") return;
+  const Settings& s = e.Host().GetSettings();
+  if (Sprite* sprite = Slot(e, kNameBox); sprite && sprite->LoadPicture(PicturePath(e, picture))) {
+    sprite->SetPosition(box.x + box.frameX, box.y + box.frameY);
+    sprite->SetAlpha(s.windowAlpha);
+    sprite->SetVisible(s.windowFrame);
+  }
+  if (Sprite* sprite = Slot(e, kNameFrame); sprite && sprite->LoadPicture("cg\\" + std::string(picture) + "_F.psd")) {
+    sprite->SetPosition(box.x + box.frameX, box.y + box.frameY);
+    sprite->SetVisible(s.windowFrame);
+  }
+}
+
+// Lays a msg out on slot 34 and types it into the window surface at the cursor.
+void DrawMessage(ScriptEngine& e, std::string_view text_sjis, uint32_t colour) {
+  TextRenderer* renderer = e.Host().Text();
+  Sprite* holder_sprite = Slot(e, kMessageText);
+  Texture* surface = WindowSurface(e);
+  if (!renderer || !holder_sprite || !surface) return;
+  GameState& state = e.State();
+  MessageState& m = e.Message();
+  const WindowDefinition& window = state.currentWindow;
+  const int size = FontSizeOf(state);
+  const int line = size < 25 ? 32 : 64;
+  // Text that continues a line starts below the cursor's column.
+  std::string text;
+  const bool at_line_start = m.cursorX <= window.textX;
+  for (int k = (m.cursorX - window.textX) / kCell; k > 0; --k) text += text::kFullWidthSpace;
+  text += text_sjis;
+  int rows = window.textHeight - (m.cursorY - window.textY) / line;
+  holder_sprite->CreateText(text, FontHandleOf(state), colour, window.textWidth, std::max(rows, 0), size, true);
+  TextHolder& holder = holder_sprite->Holder();
+  holder.x = window.textX;
+  holder.y = m.cursorY;
+  int delay = e.FastForward() ? 0 : e.Host().GetSettings().messageSpeed / 8;
+  renderer->LayoutMessage(holder, surface, delay, m.carriedIndent, at_line_start,
+                          [&e](int& d) { TypingWait(e, d); });
+  m.cursorX = holder.endX;
+  m.cursorY = holder.endY;
+  m.carriedIndent = holder.carriedIndent;
+  m.lastCharacter = static_cast<int>(m.page.size());
+}
+
+// Adds text to the page: the handler of msg and of text lines.
+int AddText(ScriptEngine& e, std::string text) {
+  MessageState& m = e.Message();
+  if (!m.pageExists) {
+    e.ReportError(text::kWindowNotDefined, "");
+    return kStop;
+  }
+  GameState& state = e.State();
+  ScriptHost& host = e.Host();
+  const Settings& s = host.GetSettings();
+  uint32_t colour = kUnreadColour;
+  if (e.NormalRun() && CheckRead(e) && s.readed) {
+    uint32_t g = static_cast<uint32_t>(std::clamp(std::min(s.readedLumi, 254), 0, 254));
+    colour = g << 16 | g << 8 | g;
+  }
+  if (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine) {
+    m.jumpTargetLine = 0;
+    e.EndFastForward();
+  }
+  // Lines of text that follow at once belong to the same message.
+  for (;;) {
+    int32_t pos = e.Position();
+    if (e.ByteAt(pos) == '\r') ++pos;
+    if (e.ByteAt(pos) != '\n') break;
+    ++pos;
+    if (!IsLeadByte(static_cast<uint8_t>(e.ByteAt(pos)))) break;
+    int32_t end = pos;
+    while (end < e.Size() && e.ByteAt(end) != '\r' && e.ByteAt(end) != '\n') ++end;
+    text += '\n';
+    text.append(e.Text().substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos)));
+    e.SetPosition(end);
+  }
+  const bool new_page = m.newPage;
+  if (new_page) {
+    m.page.clear();
+    Clear(e, kSurface);
+    m.cursorX = state.currentWindow.textX;
+    m.cursorY = state.currentWindow.textY;
+    m.lastCharacter = 0;
+    m.carriedIndent = -1;
+    m.newPage = false;
+  }
+  std::string replaced = ReplaceMarkers(s, text);
+  m.page.append(replaced.substr(0, MessageState::kPageSize - 1 - std::min(m.page.size(), MessageState::kPageSize - 1)));
+  // A voice that speaks the hero's name has a recording without it for other names.
+  bool renamed = (text.find(text::kGivenNamePlaceholder) != std::string::npos && s.userName != kDefaultGivenName) ||
+                 (text.find(text::kFamilyNamePlaceholder) != std::string::npos && !s.userFamily.empty());
+  if (renamed && NameOf(state.voiceName).size() + 2 < sizeof state.voiceName && !NameOf(state.voiceName).empty()) {
+    std::string voice(NameOf(state.voiceName));
+    if (voice.size() < 2 || voice.substr(voice.size() - 2) != "-2") CopyName(state.voiceName, voice + "-2");
+  }
+  if (e.FastForward()) return kContinue;
+  BringWindowBack(e);
+  if (new_page && !NameOf(state.voiceName).empty()) PlayVoice(e, NameOf(state.voiceName), VoiceOrigin::Current);
+  DrawNameBox(e);
+  DrawMessage(e, text, colour);
+  return kContinue;
+}
+
+int Message(ScriptEngine& e, const CommandRow&) {
+  const uint8_t first = static_cast<uint8_t>(e.Word()[0]);
+  if (first == '$' || IsLeadByte(first)) {
+    // A text line: the whole line is the text.
+    std::string line = e.LineText();
+    int32_t pos = e.Position();
+    while (pos < e.Size() && e.ByteAt(pos) != '\r' && e.ByteAt(pos) != '\n') ++pos;
+    e.SetPosition(pos);
+    return AddText(e, line);
+  }
+  e.StepOverWord();
+  return AddText(e, e.NextWord(kMaxTextBytes));
+}
+
+int Message2(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  MessageState& m = e.Message();
+  if (!m.speakerExists) {
+    m.speakerCapacity = static_cast<size_t>(std::max(0, e.State().windows[1].textWidth)) * 20 + 2;
+    m.speakerExists = true;
+  }
+  std::string name = e.NextWord();
+  m.speaker = name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
+  return kContinue;
+}
+
+int Window(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  std::string number_text = e.NextWord();
+  int32_t number = e.Evaluate(number_text);
+  int32_t v[8];
+  for (int32_t& value : v) value = e.Evaluate(e.NextWord());
+  std::string picture = e.NextWord();
+  int32_t frame_x = e.Evaluate(e.NextWord()), frame_y = e.Evaluate(e.NextWord());
+  GameState& state = e.State();
+  WindowDefinition* definition = Definition(state, number);
+  if (!definition) {
+    e.ReportError(text::kUnsupportedWindow, number_text);
+    return kContinue;
+  }
+  CopyName(definition->picture, picture);
+  definition->x = v[0], definition->y = v[1], definition->width = v[2], definition->height = v[3];
+  definition->textX = v[4], definition->textY = v[5], definition->textWidth = v[6], definition->textHeight = v[7];
+  definition->frameX = frame_x, definition->frameY = frame_y;
+  MessageState& m = e.Message();
+  if (number == 0) {
+    if (!NovelMode(state)) state.currentWindow = *definition;
+    SceneByte(state, scene_byte::kWindowOff) = 0;
+    m.pageExists = true;
+    m.page.clear();
+    Clear(e, kSurface);
+    Clear(e, kBoard);
+    if (!e.FastForward()) ShowWindowPictures(e);
+    m.windowShown = true;
+  } else if (number == 2) {
+    m.speakerExists = false;
+    m.speaker.clear();
+  }
+  return kContinue;
+}
+
+// Where the wait icon stands: after the last character, or in the corner.
+void PlaceWaitIcon(ScriptEngine& e) {
+  Sprite* icon = Slot(e, kWaitIcon);
+  if (!icon || !icon->IsLoaded()) return;
+  MessageState& m = e.Message();
+  const WindowDefinition& window = e.State().currentWindow;
+  int where = e.Host().GetSettings().retPosi;
+  if (where == 0 || (where == 1 && NovelMode(e.State()))) icon->SetPosition(window.x + m.cursorX, window.y + m.cursorY);
+  else if (where == 1) icon->SetPosition(kIconX, kIconY);
+  icon->SetVisible(true);
+}
+
+void ShowWaitIcon(ScriptEngine& e, bool page_end) {
+  Sprite* icon = Slot(e, kWaitIcon);
+  if (!icon) return;
+  const char* picture = e.AutoMode()   ? "cg\\_RetAuto.psd"
+                        : e.SkipMode() ? "cg\\_RetSkip.psd"
+                        : page_end     ? "cg\\_RetPage.psd"
+                                       : "cg\\_Ret.psd";
+  if (!EqualsIgnoreCase(icon->FileName(), picture) || !icon->IsLoaded()) icon->LoadPicture(picture);
+  icon->SetFrameDelay(kIconFrameDelay);
+  icon->SetPosition(kIconX, kIconY);
+  PlaceWaitIcon(e);
+}
+
+bool ButtonShown(ScriptEngine& e, int slot) {
+  GameState& state = e.State();
+  bool main_run = e.NormalRun();
+  bool tracking = state.flags[flag::kReadTrackingOff] == 0;
+  switch (slot) {
+    case kLog: return state.backlogCount > 0;
+    case kLoad:
+    case kSave: return main_run && tracking;
+    case kPrevSelect:
+    case kNextSelect: return main_run;
+    case kExit: return !main_run;
+    default: return true;
+  }
+}
+
+void LayOutButtons(ScriptEngine& e) {
+  const WindowDefinition& window = e.State().currentWindow;
+  const bool icons = e.Host().GetSettings().windowIcon;
+  for (int slot = kFirstButton; slot <= kLastButton; ++slot) {
+    Sprite* button = Slot(e, slot);
+    if (!button) continue;
+    if (!ButtonShown(e, slot) || !icons) {
+      button->SetVisible(false);
+      continue;
+    }
+    const char* picture = kButtonPictures[slot - kFirstButton];
+    if (!EqualsIgnoreCase(button->FileName(), picture) || !button->IsLoaded()) {
+      if (!e.Host().GameResources().Exists(picture)) continue;
+      button->LoadPicture(picture);
+    }
+    button->StopAnimation(true);
+    button->SetFrame(0);
+    button->SetPosition(window.x + kButtonBarX, window.y + kButtonBarY);
+    button->SetVisible(true);
+  }
+}
+
+// The button under the cursor, or 0.
+int ButtonAt(ScriptEngine& e) {
+  int hit = 0;
+  for (int slot = kFirstButton; slot <= kLastButton; ++slot) {
+    Sprite* button = Slot(e, slot);
+    if (button && button->IsVisible() && button->HitTest(e.MouseX(), e.MouseY())) hit = slot;
+  }
+  return hit;
+}
+
+void HideWindow(ScriptEngine& e) {
+  MessageState& m = e.Message();
+  for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot) {
+    Sprite* sprite = Slot(e, slot);
+    if (sprite && sprite->IsVisible()) {
+      m.hiddenSlots |= uint64_t{1} << (slot - kFirstWindowSlot);
+      sprite->SetVisible(false);
+    }
+  }
+  m.windowShown = false;
+}
+
+void ShowHiddenWindow(ScriptEngine& e) {
+  MessageState& m = e.Message();
+  for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot)
+    if (m.hiddenSlots & (uint64_t{1} << (slot - kFirstWindowSlot)))
+      if (Sprite* sprite = Slot(e, slot)) sprite->SetVisible(true);
+  m.hiddenSlots = 0;
+  m.windowShown = true;
+}
+
+enum class WaitEnd { Advance, Title, Quit };
+
+// What a click on a button does; true when the page wait ends.
+bool PressButton(ScriptEngine& e, int button) {
+  switch (button) {
+    case kSkip: e.SetSkipMode(true); return false;
+    case kAuto: e.SetAutoMode(true); return false;
+    case kNextSelect: StartFastForward(e); return true;
+    case kExit: e.Host().Flags().returnToMenuRequested = true; return true;
+    default: return false;  // backlog, load, save, last choice and options open their screens later
+  }
+}
+
+WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
+  ScriptHost& host = e.Host();
+  InputState& input = host.Input();
+  platform::Clock& clock = host.Clock();
+  const Settings& s = host.GetSettings();
+  MessageState& m = e.Message();
+  const uint32_t start = clock.Ticks();
+  uint32_t auto_start = start;
+  int hovered = 0;
+  for (;;) {
+    if (host.Flags().returnToTitleRequested) return WaitEnd::Title;
+    if (!e.Pump()) return WaitEnd::Quit;
+    const bool active = host.WindowActive() || s.noActive;
+    if (input.IsHeld(input::kCtrl) && m.windowShown && skippable) return WaitEnd::Advance;
+    if (!m.windowShown) {
+      e.SetAutoMode(false);
+      e.SetSkipMode(false);
+    }
+    bool happened = false;
+    if (e.SkipMode()) {
+      if (TakeClick(e)) happened = true;
+      else if (clock.Ticks() - start >= static_cast<uint32_t>(std::max(s.skipWait, 0)) * 4u && active)
+        return WaitEnd::Advance;
+    }
+    if (e.AutoMode() && skippable) {
+      if (TakeClick(e)) {
+        happened = true;
+      } else {
+        audio::SoundChannel* voice = host.Channel(4);
+        if (!s.autoNoVoice && voice && voice->IsPlaying()) auto_start = clock.Ticks();
+        if (clock.Ticks() - auto_start >= static_cast<uint32_t>(std::max(s.autoWait, 0)) * 19u + 100u && active)
+          return WaitEnd::Advance;
+      }
+    }
+    // The window's buttons follow the cursor.
+    int over = m.windowShown ? ButtonAt(e) : 0;
+    if (over != hovered) {
+      if (Sprite* old = Slot(e, hovered)) old->SetFrame(0);
+      if (Sprite* now = Slot(e, over)) now->SetFrame(1);
+      hovered = over;
+    }
+    // Latched input, the first that applies.
+    if (!m.windowShown && input.pressed != 0) {
+      input.Consume();
+      ShowHiddenWindow(e);
+      happened = true;
+    } else if (input.WasPressed(input::kWheelUp)) {
+      input.Consume();  // the backlog opens here once it exists
+      happened = true;
+    } else if (e.NormalRun() && input.WasPressed(input::kShiftDown)) {
+      input.Consume();
+      StartFastForward(e);
+      return WaitEnd::Advance;
+    } else if (input.WasPressed(input::kWheelDown)) {
+      input.Consume();
+      return WaitEnd::Advance;
+    } else if (input.WasPressed(input::kCancel)) {
+      input.Consume();
+      HideWindow(e);
+      happened = true;
+    } else if (input.WasPressed(input::kDecide)) {
+      input.Consume();
+      e.SetAutoMode(false);
+      e.SetSkipMode(false);
+      if (over == 0) return WaitEnd::Advance;
+      if (PressButton(e, over)) return WaitEnd::Advance;
+      ShowWaitIcon(e, page_end);
+      happened = true;
+    } else if (input.pressed != 0) {
+      input.Consume();
+    }
+    e.Present();
+    if (!happened && m.windowShown) PlaceWaitIcon(e);
+    if (!page_end && s.novelPage) return WaitEnd::Advance;
+  }
+}
+
+int EndOfPage(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  GameState& state = e.State();
+  if (SceneByte(state, scene_byte::kAutoRetOff) == 0) return kContinue;
+  const bool page_end = row.a == kRetEndsPage;
+  const bool skippable = row.b == kRetSkippable;
+  ScriptHost& host = e.Host();
+  MessageState& m = e.Message();
+  if (e.NormalRun()) host.Tracker().IsRead(e.ScriptPath(), state.voiceIndex, ReadTracker::Mark::Yes);
+  if (e.FastForward()) {
+    if (!skippable || (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine)) {
+      m.jumpTargetLine = 0;
+      e.EndFastForward();
+    }
+  } else if (!skippable) {
+    e.SetAutoMode(false);
+    e.SetSkipMode(false);
+  }
+  // The page's backlog record is written here once the backlog exists.
+  WaitEnd end = WaitEnd::Advance;
+  if (!e.FastForward()) {
+    LayOutButtons(e);
+    ShowWaitIcon(e, page_end);
+    end = WaitAtPageEnd(e, skippable, page_end);
+    if (end == WaitEnd::Quit) return kStop;
+    if (end == WaitEnd::Title) return kContinue;
+    FadeVoiceOnAdvance(e);
+    if (!e.AutoMode() && !e.SkipMode()) Hide(e, kWaitIcon);
+    e.Present();
+  }
+  ClearOneShotEffects(state);
+  if (page_end) {
+    Clear(e, kSurface);
+    Clear(e, kMessageText);
+    m.page.clear();
+    m.newPage = true;
+    // The voice belongs to the page it was named for.
+    CopyName(state.voiceName, "");
+  }
+  m.speaker.clear();
+  for (int slot : {kNameBox, kNameFrame, kNameSurface}) Clear(e, slot);
+  return kContinue;
+}
+
+int AutoRet(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  SceneByte(e.State(), scene_byte::kAutoRetOff) = static_cast<uint8_t>(row.a);
+  return kContinue;
+}
+
+int WindowOnOff(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  bool on = row.a == 1;
+  SceneByte(e.State(), scene_byte::kWindowOff) = on ? 0 : 1;
+  if (on) ShowHiddenWindow(e);
+  else HideWindow(e);
+  return kContinue;
+}
+
+int ClearText(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  Clear(e, kMessageText);
+  return kContinue;
+}
+
+int Moji(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t n = e.Evaluate(e.NextWord());
+  int code = (n == 2 || n == 4 || n == 6 || n == 9) ? n - 1 : 0;
+  SceneByte(e.State(), scene_byte::kFontSize) = static_cast<uint8_t>(code);
+  e.Host().RebuildMessageFonts();
+  return kContinue;
+}
+
+int DefineText(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  std::string characters = e.NextWord(kMaxSetBytes);
+  if (TextRenderer* text = e.Host().Text()) {
+    if (row.a == 0) text->SetIndentSet(characters);
+    else text->SetKinsokuSet(characters);
+  }
+  return kContinue;
+}
+
+int Novel(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  GameState& state = e.State();
+  bool on = row.a == 1;
+  SceneByte(state, scene_byte::kNovelMode) = on ? 1 : 0;
+  state.currentWindow = state.windows[on ? 2 : 0];
+  if (Sprite* picture = Slot(e, kWindowPicture)) picture->SetVisible(!on && picture->IsLoaded());
+  if (!on) MoveDarkening(e, 0);
+  return kContinue;
+}
+
+int NameCheck(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  e.State().registers['V' - 'A'] = e.Host().GetSettings().userName == kDefaultGivenName ? 1 : 0;
+  return kContinue;
+}
+
+}  // namespace
+
+void StartFastForward(ScriptEngine& e) {
+  if (e.FastForward()) return;
+  e.SetFastForward(true);
+  if (Sprite* indicator = Slot(e, kSkipIndicator)) {
+    indicator->LoadPicture("cg\\_Skip.bmp");
+    indicator->SetVisible(indicator->IsLoaded());
+  }
+}
+
+void RebuildStage(ScriptEngine& e) {
+  e.SetAutoMode(false);
+  e.SetSkipMode(false);
+  Clear(e, kSkipIndicator);
+  GameState& state = e.State();
+  static constexpr int kLayerSlots[kLayerCount] = {0, 10, 12, 14, 16, 2, 4, 6};
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    Sprite* sprite = Slot(e, kLayerSlots[layer]);
+    if (!sprite) continue;
+    sprite->Unload();
+    std::string_view name = NameOf(state.layerName[layer]);
+    if (name.empty() || !sprite->LoadPicture(PicturePath(e, name))) continue;
+    sprite->SetPosition(state.layerX[layer], state.layerY[layer]);
+    if (layer >= 1 && layer <= 3) {
+      const uint8_t* hsv = StateBytes(state) + scene_byte::kHsv;
+      const uint8_t* tint = StateBytes(state) + scene_byte::kTint;
+      if (hsv[0] || hsv[1] || hsv[2]) sprite->AdjustHsv(static_cast<int8_t>(hsv[0]) * 2, hsv[1], hsv[2]);
+      if (tint[0] || tint[1] || tint[2]) sprite->AdjustRgb(tint[0], tint[1], tint[2]);
+    }
+    sprite->StopAnimation(false);
+    sprite->SetHoldAtEnd(true);
+    sprite->SetVelocity(state.layerVelocityX[layer], state.layerVelocityY[layer]);
+    sprite->SetWrap(state.layerWrap[layer] != 0);
+  }
+  RestoreSound(e);
+  MessageState& m = e.Message();
+  ShowWindowPictures(e);
+  Clear(e, kSurface);
+  if (Texture* surface = WindowSurface(e); surface && !m.page.empty()) {
+    TextRenderer* renderer = e.Host().Text();
+    const WindowDefinition& window = state.currentWindow;
+    TextHolder holder;
+    holder.text = m.page;
+    holder.columns = window.textWidth;
+    holder.rows = window.textHeight;
+    holder.isMessageText = true;
+    holder.x = window.textX;
+    holder.y = window.textY;
+    if (renderer) renderer->LayoutMessage(holder, surface, 0, -1, true, {});
+    m.cursorX = holder.endX;
+    m.cursorY = holder.endY;
+  }
+}
+
+std::string_view AutoMenuCaption(bool on) { return on ? text::kMenuAutoOn : text::kMenuAuto; }
+std::string_view SkipMenuCaption(bool on) { return on ? text::kMenuSkipOn : text::kMenuSkip; }
+
+void BindMessageCommands(ScriptEngine& engine) {
+  using F = CommandFamily;
+  engine.BindHandler(F::Message, Message);
+  engine.BindHandler(F::Message2, Message2);
+  engine.BindHandler(F::Window, Window);
+  engine.BindHandler(F::Ret, EndOfPage);
+  engine.BindHandler(F::AutoRet, AutoRet);
+  engine.BindHandler(F::WindowOnOff, WindowOnOff);
+  engine.BindHandler(F::Cls, ClearText);
+  engine.BindHandler(F::Moji, Moji);
+  engine.BindHandler(F::DefineText, DefineText);
+  engine.BindHandler(F::Novel, Novel);
+  engine.BindHandler(F::NameCheck, NameCheck);
+  engine.BindDimmingClear(LiftDarkening);
+  engine.BindStageRebuild(RebuildStage);
+}
+
+}  // namespace vizido
