@@ -175,6 +175,8 @@ class ImaAdpcmDecoder : public BlockDecoder {
 constexpr int kMsAdaptation[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                    768, 614, 512, 409, 307, 230, 230, 230};
 constexpr int kMaxMsCoefficients = 256;
+// Hostile nibbles grow the step size by 3x a sample; bounded, the products stay in 32 bits.
+constexpr int kMaxMsDelta = 0x7FFFFFFF / 768;
 
 // Blocks: per channel a predictor number, then per channel the delta, the second
 // sample and the first sample (16-bit each); then nibbles, high one first,
@@ -200,7 +202,7 @@ class MsAdpcmDecoder : public BlockDecoder {
       ch[c].c1 = m_coefficients[predictor].first;
       ch[c].c2 = m_coefficients[predictor].second;
     }
-    for (int c = 0; c < m_channels; ++c) ch[c].delta = reader.I16();
+    for (int c = 0; c < m_channels; ++c) ch[c].delta = std::max<int>(reader.I16(), 16);
     for (int c = 0; c < m_channels; ++c) ch[c].s1 = reader.I16();
     for (int c = 0; c < m_channels; ++c) ch[c].s2 = reader.I16();
     size_t nibbles = reader.Remaining() * 2;
@@ -216,11 +218,11 @@ class MsAdpcmDecoder : public BlockDecoder {
       int nibble = (n & 1) ? byte & 0x0F : byte >> 4;
       Channel& s = ch[n % m_channels];
       int signed_nibble = nibble >= 8 ? nibble - 16 : nibble;
-      int predicted = ((s.s1 * s.c1 + s.s2 * s.c2) >> 8) + signed_nibble * s.delta;
-      int sample = std::clamp(predicted, -32768, 32767);
+      int64_t predicted = ((int64_t{s.s1} * s.c1 + int64_t{s.s2} * s.c2) >> 8) + int64_t{signed_nibble} * s.delta;
+      int sample = static_cast<int>(std::clamp<int64_t>(predicted, -32768, 32767));
       s.s2 = s.s1;
       s.s1 = sample;
-      s.delta = std::max(16, (kMsAdaptation[nibble] * s.delta) >> 8);
+      s.delta = std::clamp((kMsAdaptation[nibble] * s.delta) >> 8, 16, kMaxMsDelta);
       m_block[out++] = static_cast<int16_t>(sample);
     }
     return DecodeStatus::Ok;

@@ -82,6 +82,18 @@ TEST(Decoders, ImaAdpcmStepsFromTheBlockHeader) {
   EXPECT_EQ(std::vector<int16_t>(samples.begin(), samples.begin() + 5), (std::vector<int16_t>{100, 100, 100, 107, 117}));
 }
 
+TEST(Decoders, MsAdpcmStepSizeStaysBoundedOnHostileNibbles) {
+  // Found by fuzzing: nibble 8 triples the step size every sample until it overflowed.
+  std::vector<uint8_t> block{0, 0x10, 0x00, 0, 0, 0, 0};  // predictor 0, delta 16, two samples 0
+  block.resize(512, 0x88);
+  test::WaveSpec spec = Spec(tag::kMsAdpcm, 1, 4, block);
+  spec.blockAlign = 512;
+  spec.extra = {0xF4, 0x03, 1, 0, 0, 1, 0, 0};  // 1012 samples per block, one pair (256, 0)
+  Decoded d = DecodeBytes(test::MakeWave(spec));
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.pcm.size(), 2u * (2 + 2 * (512 - 7)));
+}
+
 TEST(Decoders, UnknownOrUnusableFormatsAreReported) {
   struct Case {
     const char* name;
