@@ -8,7 +8,7 @@
 
 #include "base/png.h"
 #include "data/packed_picture.h"
-#include "render/picture_fixture.h"
+#include "support/picture_fixture.h"
 #include "support/test_support.h"
 
 namespace vizido {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/byte_reader.h"
-#include "render/picture_fixture.h"
+#include "support/picture_fixture.h"
 
 namespace vizido {
 namespace {

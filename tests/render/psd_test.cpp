@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/picture_fixture.h"
+#include "support/picture_fixture.h"
 
 namespace vizido {
 namespace {

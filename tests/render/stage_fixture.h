@@ -11,7 +11,7 @@
 #include "data/resources.h"
 #include "platform/headless/headless.h"
 #include "render/display.h"
-#include "render/picture_fixture.h"
+#include "support/picture_fixture.h"
 #include "support/test_support.h"
 
 namespace vizido::test {

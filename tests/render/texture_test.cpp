@@ -9,7 +9,7 @@
 #include "data/archive.h"
 #include "data/packed_picture.h"
 #include "data/scramble.h"
-#include "render/picture_fixture.h"
+#include "support/picture_fixture.h"
 #include "render/psd.h"
 #include "support/test_support.h"
 

@@ -1,5 +1,5 @@
 // picture_fixture.cpp -- BMP and PSD writers for tests
-#include "render/picture_fixture.h"
+#include "support/picture_fixture.h"
 
 #include <algorithm>
 #include <cstring>
