@@ -14,6 +14,7 @@
 #include "render/display.h"
 #include "scene/message.h"
 #include "scene/sound.h"
+#include "scene/stage.h"
 #include "render/text_renderer.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
@@ -156,6 +157,7 @@ BringUpResult Engine::BringUp() {
   m_tracker->Load(GameFile(kReadTrackerFile));
   m_script = std::make_unique<ScriptEngine>(*this);
   BindSoundCommands(*m_script);
+  BindStageCommands(*m_script);
   BindMessageCommands(*m_script);
   if (!m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal) && !m_options.debug_mode) {
     FatalReport(text::kScenarioInitFailed);
@@ -269,12 +271,14 @@ void Engine::RunMainLoop() {
 void Engine::RestartAtTitle() {
   m_debug.autoSelect = false;
   // The resume slot of a game left for the title joins with the save slots.
+  if (m_display) m_display->SetShakeX(0);
   m_flags.returnToTitleRequested = false;
   m_script->SetAutoMode(false);
   m_script->SetSkipMode(false);
   m_script->EndFastForward();
   std::fill(std::begin(m_state->flags), std::end(m_state->flags), 0);
   m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal);
+  ClearStageSceneBytes(*m_state);
   ClearStageAndSound();
   m_script->Present();
   CopyName(m_state->scriptName, "open");

@@ -45,6 +45,7 @@ extern const std::string_view kCannotAssign = "代入できない";
 extern const std::string_view kExtraSpace = "余分なスペースが入っている";
 extern const std::string_view kEndsWithLineBreak = "改行で終わっている";
 extern const std::string_view kBadCharacter = "不正な文字";
+extern const std::string_view kBadCharacterInTime = "不正な文字があります";
 extern const std::string_view kOperationUnfinished = "演算が途中で終わっている";
 extern const std::string_view kBlockNotOpened = "複文が開始されていない";
 extern const std::string_view kBraceNotClosed = "括弧が閉じていない";

@@ -51,6 +51,7 @@ extern const std::string_view kCannotAssign;
 extern const std::string_view kExtraSpace;
 extern const std::string_view kEndsWithLineBreak;
 extern const std::string_view kBadCharacter;
+extern const std::string_view kBadCharacterInTime;
 extern const std::string_view kOperationUnfinished;
 extern const std::string_view kBlockNotOpened;
 extern const std::string_view kBraceNotClosed;

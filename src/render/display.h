@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -111,6 +112,11 @@ class SpriteTable {
   // Null outside 0..299.
   Sprite* At(int slot) { return slot >= 0 && slot < kSpriteSlots ? m_sprites[size_t(slot)].get() : nullptr; }
   Sprite& operator[](int slot) { return *m_sprites[size_t(slot)]; }
+  // Exchanges what two slots draw (a cross-fade's spare, the exchange command).
+  // The sprites keep the slot numbers they were made with.
+  void Swap(int a, int b) {
+    if (At(a) && At(b)) std::swap(m_sprites[size_t(a)], m_sprites[size_t(b)]);
+  }
 
  private:
   std::array<std::unique_ptr<Sprite>, kSpriteSlots> m_sprites;

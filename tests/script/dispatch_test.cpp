@@ -64,7 +64,7 @@ TEST(Dispatch, UnknownWordsAreReportedAndTheirArgumentsRunOnTheirOwn) {
 
 TEST(Dispatch, UnbuiltCommandsReadOnlyTheArgumentsOnTheirLine) {
   FakeHost host;
-  host.WriteScript("open", "bg1_ a b c d A=1\r\nbg x\r\nB=2\r\nfade_all_out C=3 ;x\r\n");
+  host.WriteScript("open", "bg4_fi a b c d A=1\r\nbg x\r\nB=2\r\nfade_all_out C=3 ;x\r\n");
   ASSERT_TRUE(host.Load());
   host.Run();
   EXPECT_EQ(host.state->registers[0], 1);

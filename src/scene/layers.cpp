@@ -1,0 +1,692 @@
+// layers.cpp -- backgrounds, event pictures and character sprites on the stage, and
+// the layer records of the state record that a save keeps of them
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/texts.h"
+#include "render/display.h"
+#include "render/pixel_ops.h"
+#include "scene/stage.h"
+#include "script/game_state.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+namespace {
+
+using namespace stage;
+
+constexpr int kFull = 255;
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+constexpr std::string_view kFadeIn = "FADE_IN", kFadeNone = "FADE_NONE", kFadeSet = "FADE_SET",
+                           kFadeCross = "FADE_CROSS", kFadeOut = "FADE_OUT", kMosaicIn = "MOSAIC_IN";
+
+// Standard sprite x positions, as the table rows number them.
+enum Position : int32_t { kLeft = 0, kCentre = 1, kRight = 2, kLeft3 = 3, kRight3 = 4 };
+
+int32_t NumberArgument(ScriptEngine& e) { return e.Evaluate(e.NextWord()); }
+
+int16_t StandardX(const GameState& state, int position) {
+  int16_t x;
+  std::memcpy(&x, StateBytes(state) + scene_byte::kSpritePositions + 2 * size_t(position), sizeof x);
+  return x;
+}
+
+int8_t SceneByte(const GameState& state, size_t offset) { return static_cast<int8_t>(StateBytes(state)[offset]); }
+
+bool IsOut(std::string_view mode) {
+  return mode == kFadeOut || mode == "SCROLL_LEFT_OUT" || mode == "SCROLL_RIGHT_OUT";
+}
+
+// The tint and hue shift that character sprites take when they load.
+void ColourSprite(ScriptEngine& e, int slot) {
+  if (slot < 10 || slot > 15) return;
+  Sprite* s = e.Host().SpriteAt(slot);
+  if (!s || !s->IsLoaded()) return;
+  const GameState& state = e.State();
+  int h = SceneByte(state, scene_byte::kHsv), sat = SceneByte(state, scene_byte::kHsv + 1),
+      v = SceneByte(state, scene_byte::kHsv + 2);
+  if (h || sat || v) s->AdjustHsv(h * 2, sat, v);
+  int r = SceneByte(state, scene_byte::kTint), g = SceneByte(state, scene_byte::kTint + 1),
+      b = SceneByte(state, scene_byte::kTint + 2);
+  if (r || g || b) s->AdjustRgb(r, g, b);
+}
+
+struct Drift {
+  int32_t vx = 0, vy = 0;
+  bool wrap = false;
+};
+
+// The common step of every picture command: record, load, place, then the mode.
+void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_view mode, int32_t x, int32_t y,
+                 Targets targets = {}, Drift drift = {}) {
+  const int record = RecordOfSlot(slot);
+  GameState& state = e.State();
+  if (record != kNoRecord) SetRecordName(state, record, name);
+  targets.t1 = slot;
+  if (IsOut(mode)) {
+    RunTransition(e, mode, targets);
+    return;
+  }
+  if (name.empty()) {
+    if (mode == kFadeCross) {
+      RunTransition(e, kFadeOut, targets);
+      return;
+    }
+    ClearSlot(e, slot);
+    if (mode == kFadeNone) PresentOne(e);
+    return;
+  }
+  if (mode == kFadeCross) {
+    if (DisplayDevice* display = e.Host().Display(); display && display->Sprites())
+      display->Sprites()->Swap(slot, slot + 1);
+    Sprite* spare = e.Host().SpriteAt(slot + 1);
+    if (spare && !spare->IsLoaded() && spare->CreateBlank(kStageWidth, kStageHeight, 1))
+      spare->Picture()->FillFrame(kOpaqueBlack, 0);
+  }
+  LoadLayerPicture(e, slot, name);
+  ColourSprite(e, slot);
+  if (Sprite* s = e.Host().SpriteAt(slot)) {
+    s->SetPosition(x, y);
+    s->SetHoldAtEnd(true);
+    s->SetVelocity(drift.vx, drift.vy);
+    s->SetWrap(drift.wrap);
+  }
+  if (record != kNoRecord) {
+    SetRecord(state, record, name, x, y);
+    state.layerVelocityX[record] = drift.vx;
+    state.layerVelocityY[record] = drift.vy;
+    state.layerWrap[record] = drift.wrap ? 1 : 0;
+  }
+  if (slot == kBackgroundSlot && mode == kFadeCross)
+    for (int i = 0; i < 3; ++i) targets.more[i] = kCharacterSlots[i];
+  RunTransition(e, mode, targets);
+}
+
+// Before a fade-in the pictures up now fade out; before a mosaic-in the background
+// turns to mosaic.
+void PreFade(ScriptEngine& e, std::string_view mode, bool background) {
+  bool shown = background && SlotShown(e, kBackgroundSlot);
+  for (int slot : kCharacterSlots) shown = shown || SlotShown(e, slot);
+  if (!shown) return;
+  Targets t;
+  if (mode == kFadeIn) {
+    if (background) {
+      t.t1 = kBackgroundSlot;
+      for (int i = 0; i < 3; ++i) t.more[i] = kCharacterSlots[i];
+    } else {
+      t.t1 = kCharacterSlots[0];
+      t.more[0] = kCharacterSlots[1];
+      t.more[1] = kCharacterSlots[2];
+    }
+    RunTransition(e, kFadeOut, t);
+  } else if (mode == kMosaicIn) {
+    t.t1 = kBackgroundSlot;
+    RunTransition(e, "MOSAIC_OUT", t);
+  }
+}
+
+// Takes a picture argument: define substitution, and the "&F<n>" form that names
+// text stored in the flag area.
+std::string PictureArgument(ScriptEngine& e, bool flag_text = false) {
+  std::string name = e.NextWord();
+  if (flag_text && name.size() > 2 && name[0] == '&' && name[1] == 'F') {
+    long n = std::strtol(name.c_str() + 2, nullptr, 10);
+    if (n < 0 || n >= kFlagCount) return {};
+    const uint8_t* text = StateBytes(e.State()) + offsetof(GameState, flags) + n;
+    size_t room = sizeof(GameState) - (offsetof(GameState, flags) + size_t(n));
+    return std::string(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), room));
+  }
+  return DefinedName(e, name);
+}
+
+// bg1 .. bg4_fi: a background with 0-3 sprites at their standard places.
+int BackgroundLayer(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  const int count = std::clamp(row.a, 1, 4);
+  std::vector<std::string> names;
+  names.push_back(PictureArgument(e, true));
+  for (int i = 1; i < count; ++i) names.push_back(DefinedName(e, e.NextWord()));
+  std::string mode(row.mode);
+  GameState& state = e.State();
+
+  // Which record takes each sprite argument, and where.
+  struct Place {
+    int record;
+    int position;
+  };
+  std::vector<Place> places;
+  if (count == 2) places = {{1, kCentre}};
+  if (count == 3) places = {{1, kLeft}, {2, kRight}};
+  if (count == 4) places = {{1, kLeft3}, {3, kCentre}, {2, kRight3}};
+
+  LookUpBackgroundTint(e, names[0]);
+  if (names[0] == NameOf(state.layerName[0])) mode = kFadeNone;
+
+  if (e.FastForward()) {
+    for (int r = 1; r <= 4; ++r) SetRecord(state, r, "", 0, 0);
+    if (mode != kFadeCross)
+      for (int r = 5; r <= 7; ++r) SetRecord(state, r, "", kBackgroundX, 0);
+    SetRecord(state, 0, names[0], kBackgroundX, 0);
+    for (size_t i = 0; i < places.size(); ++i)
+      SetRecord(state, places[i].record, names[i + 1], StandardX(state, places[i].position), 0);
+    return kContinue;
+  }
+
+  PreFade(e, mode, true);
+  if (mode == kFadeNone) {
+    for (int r : {1, 2, 3, 5, 6, 7}) SetRecordName(state, r, "");
+    for (int slot : {10, 12, 14, 2, 4, 6}) ClearSlot(e, slot, false);
+  }
+  if (count == 1) {
+    if (mode != kFadeCross)
+      for (int slot : kOverlaySlots) ClearSlot(e, slot, false);
+    ShowPicture(e, kBackgroundSlot, names[0], mode, kBackgroundX, 0);
+    return kContinue;
+  }
+  ShowPicture(e, kBackgroundSlot, names[0], kFadeSet, kBackgroundX, 0);
+  Targets t;
+  for (size_t i = 0; i < places.size(); ++i) {
+    int slot = kRecordSlots[places[i].record];
+    ShowPicture(e, slot, names[i + 1], kFadeSet, StandardX(state, places[i].position), 0);
+    t.more[i] = slot;
+  }
+  t.t1 = kBackgroundSlot;
+  RunTransition(e, mode, t);
+  return kContinue;
+}
+
+// bg name mode: the background alone, without a pre-fade.
+int Background(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  std::string name = PictureArgument(e, true);
+  std::string mode = e.NextWord();
+  LookUpBackgroundTint(e, name);
+  if (e.FastForward()) {
+    SetRecord(e.State(), 0, name, kBackgroundX, 0);
+    return kContinue;
+  }
+  ShowPicture(e, kBackgroundSlot, name, mode, kBackgroundX, 0);
+  return kContinue;
+}
+
+// ev and ev1*: an event picture at (0, 0) with the tint cleared.
+int Event(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  std::string name = PictureArgument(e);
+  std::string mode = row.mode.empty() ? e.NextWord() : std::string(row.mode);
+  GameState& state = e.State();
+  std::memset(StateBytes(state) + scene_byte::kTint, 0, 3);
+  e.RegisterSeen(name);
+  if (e.FastForward()) {
+    SetRecord(state, 0, name, 0, 0);
+    if (mode == kFadeIn)
+      for (int r : {1, 2, 3, 5, 6, 7}) SetRecordName(state, r, "");
+    return kContinue;
+  }
+  PreFade(e, mode, true);
+  ShowPicture(e, kBackgroundSlot, name, mode, 0, 0);
+  return kContinue;
+}
+
+// sp, spl, spr: n counts sprites from 0.
+int SpriteCommand(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  int32_t n = NumberArgument(e);
+  std::string name = PictureArgument(e);
+  std::string mode = e.NextWord();
+  e.RegisterSeen(name);
+  int32_t layer = n == INT32_MAX ? n : n + 1;
+  GameState& state = e.State();
+  const int32_t x = StandardX(state, row.a);
+  if (e.FastForward()) {
+    int record = RecordOfLayer(layer);
+    if (IsOut(mode)) SetRecordName(state, record, "");
+    else SetRecord(state, record, name, x, 0);
+    return kContinue;
+  }
+  ShowPicture(e, SlotOfLayer(layer), name, mode, x, 0);
+  return kContinue;
+}
+
+// The sprite cross-fade: changed sprites swap with their spares and fade across;
+// a pair of equal place and size blends pixel by pixel instead.
+void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int32_t (&xs)[3]) {
+  GameState& state = e.State();
+  DisplayDevice* display = e.Host().Display();
+  SpriteTable* table = display ? display->Sprites() : nullptr;
+  struct Pair {
+    bool changed = false, blended = false;
+    std::vector<uint32_t> incoming, outgoing;
+  };
+  Pair pairs[3];
+  int blended = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int record = k + 1, slot = kCharacterSlots[k];
+    if (names[k] == NameOf(state.layerName[record]) && state.layerX[record] == xs[k]) continue;
+    pairs[k].changed = true;
+    if (table) table->Swap(slot, slot + 1);
+    ShowPicture(e, slot, names[k], kFadeSet, xs[k], 0);
+    Sprite* in = e.Host().SpriteAt(slot);
+    Sprite* out = e.Host().SpriteAt(slot + 1);
+    if (in && out && in->IsLoaded() && out->IsLoaded() && in->GetX() == out->GetX() &&
+        in->GetWidth() == out->GetWidth() && in->GetHeight() == out->GetHeight()) {
+      const size_t count = size_t(in->Picture()->Pitch()) * size_t(in->GetHeight());
+      const uint32_t* a = in->Picture()->FramePixels(0);
+      const uint32_t* b = out->Picture()->FramePixels(0);
+      pairs[k].incoming.assign(a, a + count);
+      pairs[k].outgoing.assign(b, b + count);
+      pairs[k].blended = true;
+      out->SetVisible(false);
+      ++blended;
+    }
+  }
+  static constexpr int kBlendedSteps[4] = {0, 16, 24, 32};
+  auto apply = [&](int s) {
+    for (int k = 0; k < 3; ++k) {
+      if (!pairs[k].changed) continue;
+      Sprite* in = e.Host().SpriteAt(kCharacterSlots[k]);
+      Sprite* out = e.Host().SpriteAt(kCharacterSlots[k] + 1);
+      if (pairs[k].blended && in) {
+        const int pitch = in->Picture()->Pitch() * 4;
+        pixel::CrossFade(in->Picture()->LockFrame(0), pitch, pairs[k].incoming.data(), pitch, pairs[k].outgoing.data(),
+                         pitch, in->GetWidth(), in->GetHeight(), std::min(s, kFull));
+        continue;
+      }
+      if (in) in->SetAlpha(s);
+      if (out) out->SetAlpha(kFull - s);
+    }
+  };
+  for (int s = 0; s <= kFull; s += blended ? kBlendedSteps[blended] : EffectStep(e)) {
+    apply(s);
+    if (!FramePasses(e)) break;
+    e.Present();
+  }
+  for (int k = 0; k < 3; ++k) {
+    Sprite* in = e.Host().SpriteAt(kCharacterSlots[k]);
+    if (pairs[k].blended && in && in->IsLoaded())
+      std::memcpy(in->Picture()->LockFrame(0), pairs[k].incoming.data(), pairs[k].incoming.size() * sizeof(uint32_t));
+    if (pairs[k].changed)
+      if (Sprite* out = e.Host().SpriteAt(kCharacterSlots[k] + 1)) out->Unload();
+    if (in && in->IsLoaded()) {
+      in->SetAlpha(kFull);
+      in->SetVisible(true);
+    }
+  }
+  PresentOne(e);
+}
+
+// sp1 .. sp3 families and sp4_.
+int NumberedSprite(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  constexpr int kSnapshot = 4;
+  if (row.a == kSnapshot) {
+    std::string name = PictureArgument(e);
+    if (e.FastForward()) return kContinue;
+    LoadLayerPicture(e, kSnapshotSlot, name);
+    if (Sprite* s = e.Host().SpriteAt(kSnapshotSlot)) s->SetPosition(0, 0);
+    return kContinue;
+  }
+  const int count = std::clamp(row.a, 1, 3);
+  std::string args[3];
+  for (int i = 0; i < count; ++i) args[i] = PictureArgument(e);
+  for (int i = 0; i < count; ++i) e.RegisterSeen(args[i]);
+  GameState& state = e.State();
+  // Sprites 1-3 by record: names and standard places.
+  std::string names[3];
+  int32_t xs[3] = {StandardX(state, kCentre), StandardX(state, kCentre), StandardX(state, kCentre)};
+  if (count == 1) {
+    names[0] = args[0];
+  } else if (count == 2) {
+    names[0] = args[0], names[1] = args[1];
+    xs[0] = StandardX(state, kLeft), xs[1] = StandardX(state, kRight);
+  } else {
+    names[0] = args[0], names[2] = args[1], names[1] = args[2];
+    xs[0] = StandardX(state, kLeft3), xs[2] = StandardX(state, kCentre), xs[1] = StandardX(state, kRight3);
+  }
+  std::string_view mode = row.mode;
+  if (e.FastForward()) {
+    for (int k = 0; k < 3; ++k)
+      if (!names[k].empty() || count == 1) SetRecord(state, k + 1, names[k], names[k].empty() ? 0 : xs[k], 0);
+    return kContinue;
+  }
+  if (mode == kFadeCross) {
+    CrossFadeSprites(e, names, xs);
+    return kContinue;
+  }
+  PreFade(e, mode, false);
+  Targets t;
+  t.t1 = -1;
+  int used = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int slot = kCharacterSlots[k];
+    // Sprites the command does not name leave the stage.
+    if (names[k].empty() && k >= count) {
+      ClearSlot(e, slot);
+      continue;
+    }
+    ShowPicture(e, slot, names[k], kFadeSet, xs[k], 0);
+    if (used == 0) t.t1 = slot;
+    else t.more[used - 1] = slot;
+    ++used;
+  }
+  if (t.t1 >= 0) RunTransition(e, mode, t);
+  return kContinue;
+}
+
+// spx_ name n vx vy LOOP|NOLOOP: a drifting layer.
+int FreeSprite(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  std::string name = PictureArgument(e);
+  int32_t layer = NumberArgument(e);
+  double vx = std::strtod(e.NextWord().c_str(), nullptr);
+  double vy = std::strtod(e.NextWord().c_str(), nullptr);
+  std::string loop = e.NextWord();
+  if (loop != "LOOP" && loop != "NOLOOP") {
+    e.ReportParameterError(loop);
+    return kContinue;
+  }
+  e.RegisterSeen(name);
+  const int record = RecordOfLayer(layer);
+  if (record == 0) LookUpBackgroundTint(e, name);
+  auto fixed = [](double v) { return static_cast<int32_t>(std::clamp(v * kFixedOne, double(INT32_MIN), double(INT32_MAX))); };
+  Drift drift{fixed(vx), fixed(vy), loop == "LOOP"};
+  if (e.FastForward()) {
+    GameState& state = e.State();
+    SetRecord(state, record, name, kBackgroundX, 0);
+    if (record != kNoRecord) {
+      state.layerWrap[record] = drift.wrap ? 1 : 0;
+      state.layerVelocityX[record] = drift.vx;
+      state.layerVelocityY[record] = drift.vy;
+    }
+    return kContinue;
+  }
+  ShowPicture(e, SlotOfLayer(layer), name, kFadeSet, kBackgroundX, 0, {}, drift);
+  return kContinue;
+}
+
+int Exchange(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t a = NumberArgument(e), b = NumberArgument(e);
+  DisplayDevice* display = e.Host().Display();
+  if (display && display->Sprites()) display->Sprites()->Swap(SlotOfLayer(a), SlotOfLayer(b));
+  return kContinue;
+}
+
+int PositionCommand(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e), x = NumberArgument(e), y = NumberArgument(e);
+  int record = RecordOfLayer(layer);
+  if (record != kNoRecord) {
+    e.State().layerX[record] = x;
+    e.State().layerY[record] = y;
+  }
+  if (Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer))) s->SetPosition(x, y);
+  return kContinue;
+}
+
+int Mono(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t slot = NumberArgument(e);
+  std::string word = e.NextWord();
+  if (word != "SET" && word != "RESET") {
+    e.ReportParameterError(word);
+    return kContinue;
+  }
+  if (e.FastForward()) return kContinue;
+  if (Sprite* s = e.Host().SpriteAt(slot)) s->SetStateFlag(word == "SET");
+  return kContinue;
+}
+
+int Mask(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t x = NumberArgument(e), y = NumberArgument(e);
+  StateBytes(e.State())[scene_byte::kMask] = static_cast<uint8_t>(x / 8);
+  StateBytes(e.State())[scene_byte::kMask + 1] = static_cast<uint8_t>(y / 8);
+  return kContinue;
+}
+
+int SetHsv(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t h = NumberArgument(e), s = NumberArgument(e), v = NumberArgument(e);
+  uint8_t* hsv = StateBytes(e.State()) + scene_byte::kHsv;
+  hsv[0] = static_cast<uint8_t>(h / 2);
+  hsv[1] = static_cast<uint8_t>(s);
+  hsv[2] = static_cast<uint8_t>(v);
+  return kContinue;
+}
+
+// set_rgb2 (row 0) sets the current tint; set_rgb_ex1..3 a preset.
+int SetRgb(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  int32_t c[3] = {NumberArgument(e), NumberArgument(e), NumberArgument(e)};
+  if (row.a == 0) {
+    for (int i = 0; i < 3; ++i) StateBytes(e.State())[scene_byte::kTint + size_t(i)] = static_cast<uint8_t>(c[i]);
+  } else if (row.a >= 1 && row.a <= 3) {
+    for (int i = 0; i < 3; ++i) e.Host().SceneRun().tintPresets[size_t(row.a - 1)][size_t(i)] = static_cast<int8_t>(c[i]);
+  }
+  return kContinue;
+}
+
+int DefineSpritePosition(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  int16_t x = static_cast<int16_t>(NumberArgument(e));
+  if (row.a >= kLeft && row.a <= kRight3)
+    std::memcpy(StateBytes(e.State()) + scene_byte::kSpritePositions + 2 * size_t(row.a), &x, sizeof x);
+  return kContinue;
+}
+
+// set_all_fade (row 0) reads its argument only; set_fade sets a brightness.
+int SetFade(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  if (row.a == 0) {
+    e.NextWord();
+    return kContinue;
+  }
+  int32_t layer = NumberArgument(e), v = NumberArgument(e);
+  if (int record = RecordOfLayer(layer); record != kNoRecord) e.State().layerBrightness[record] = v;
+  if (Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer))) s->SetBrightness(v);
+  return kContinue;
+}
+
+// set_alpha at once; set_alpha2 step by step, not cut short by the player.
+int SetAlpha(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e), v = NumberArgument(e);
+  int32_t step = row.a == 1 ? NumberArgument(e) : 0;
+  if (int record = RecordOfLayer(layer); record != kNoRecord) e.State().layerAlpha[record] = v;
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  if (!s || !s->IsLoaded()) return kContinue;
+  if (row.a == 1 && step != 0 && !e.FastForward()) {
+    const int64_t distance = std::abs(int64_t(step));
+    const int target = std::clamp(v, 0, kFull);
+    for (int64_t a = s->GetAlpha(); a != target;) {
+      a = a < target ? std::min<int64_t>(target, a + distance) : std::max<int64_t>(target, a - distance);
+      s->SetAlpha(int(a));
+      if (!PresentOne(e)) break;
+    }
+  }
+  s->SetAlpha(v);
+  return kContinue;
+}
+
+enum MoveRow : int32_t { kMoveY = 0, kMoveXy = 1, kMoveSet = 2, kMoveWait = 3 };
+
+// move_yposi: y by step per frame toward the target.
+void MoveY(ScriptEngine& e, Sprite& s, int32_t target, int32_t step) {
+  const int32_t x = s.GetX();
+  // A step of 0 or one pointing away would never arrive: such a move ends at once.
+  const bool arrives = step != 0 && ((target - s.GetY() > 0) == (step > 0) || target == s.GetY());
+  if (arrives && !e.FastForward()) {
+    for (int64_t y = s.GetY(); step > 0 ? y < target : y > target;) {
+      if (!FramePasses(e)) break;
+      y += step;
+      s.SetPosition(x, int(std::clamp<int64_t>(y, INT16_MIN, INT16_MAX)));
+      e.Present();
+    }
+  }
+  s.SetPosition(x, target);
+}
+
+// move_xyposi: a straight line in 16.16 steps, ending when either moving
+// coordinate arrives.
+void MoveXy(ScriptEngine& e, Sprite& s, int32_t tx, int32_t ty, int32_t frames) {
+  if (frames > 0 && !e.FastForward()) {
+    int64_t x = int64_t(s.GetX()) * kFixedOne, y = int64_t(s.GetY()) * kFixedOne;
+    const int64_t dx = (int64_t(tx) - s.GetX()) * kFixedOne / frames, dy = (int64_t(ty) - s.GetY()) * kFixedOne / frames;
+    const int64_t fx = int64_t(tx) * kFixedOne, fy = int64_t(ty) * kFixedOne;
+    while (dx != 0 || dy != 0) {
+      if (!FramePasses(e)) break;
+      x += dx, y += dy;
+      bool arrived = (dx > 0 && x >= fx) || (dx < 0 && x <= fx) || (dy > 0 && y >= fy) || (dy < 0 && y <= fy);
+      if (arrived) break;
+      s.SetPosition(int(x / kFixedOne), int(y / kFixedOne));
+      e.Present();
+    }
+  }
+  s.SetPosition(tx, ty);
+}
+
+// Finishes a renderer move at once: target, and alpha and brightness by the sign
+// of their speeds.
+void FinishMove(Sprite& s) {
+  if (s.GetVelocityX() != 0 || s.GetVelocityY() != 0) s.SetPosition(s.GetTargetX(), s.GetTargetY());
+  s.SetVelocity(0, 0);
+  if (s.GetAlphaStep() != 0) s.SetAlpha(s.GetAlphaStep() > 0 ? kFull : 0);
+  if (s.GetBrightnessStep() != 0) s.SetBrightness(s.GetBrightnessStep() > 0 ? kFull : 0);
+  s.SetAlphaStep(0);
+  s.SetBrightnessStep(0);
+}
+
+bool StillMoves(const Sprite& s) {
+  return s.IsLoaded() &&
+         (s.GetVelocityX() != 0 || s.GetVelocityY() != 0 || s.GetAlphaStep() != 0 || s.GetBrightnessStep() != 0);
+}
+
+int Move(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e);
+  const int record = RecordOfLayer(layer);
+  GameState& state = e.State();
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  switch (row.a) {
+    case kMoveY: {
+      int32_t y = NumberArgument(e), step = NumberArgument(e);
+      if (s && s->IsLoaded()) MoveY(e, *s, y, step);
+      break;
+    }
+    case kMoveXy: {
+      int32_t x = NumberArgument(e), y = NumberArgument(e), frames = NumberArgument(e);
+      if (record != kNoRecord) state.layerX[record] = x, state.layerY[record] = y;
+      if (s && s->IsLoaded()) MoveXy(e, *s, x, y, frames);
+      break;
+    }
+    case kMoveSet: {
+      int32_t x = NumberArgument(e), y = NumberArgument(e), frames = NumberArgument(e);
+      int32_t brightness_speed = NumberArgument(e), alpha_speed = NumberArgument(e);
+      if (record != kNoRecord) {
+        state.layerX[record] = x, state.layerY[record] = y;
+        if (brightness_speed != 0) state.layerBrightness[record] = brightness_speed > 0 ? kFull : 0;
+        if (alpha_speed != 0) state.layerAlpha[record] = alpha_speed > 0 ? kFull : 0;
+        state.layerWrap[record] = 0;
+        state.layerVelocityX[record] = state.layerVelocityY[record] = 0;
+      }
+      if (!s || !s->IsLoaded()) break;
+      if (frames <= 0 || e.FastForward()) {
+        s->SetPosition(x, y);
+        if (brightness_speed != 0) s->SetBrightness(brightness_speed > 0 ? kFull : 0);
+        if (alpha_speed != 0) s->SetAlpha(alpha_speed > 0 ? kFull : 0);
+        break;
+      }
+      s->SetTarget(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      s->SetVelocity(static_cast<int32_t>((int64_t(x) - s->GetX()) * kFixedOne / frames),
+                     static_cast<int32_t>((int64_t(y) - s->GetY()) * kFixedOne / frames));
+      if (brightness_speed != 0) s->SetBrightness(brightness_speed > 0 ? 0 : kFull);
+      if (alpha_speed != 0) s->SetAlpha(alpha_speed > 0 ? 0 : kFull);
+      s->SetBrightnessStep(brightness_speed);
+      s->SetAlphaStep(alpha_speed);
+      break;
+    }
+    case kMoveWait: {
+      if (e.FastForward()) break;
+      while (s && StillMoves(*s)) {
+        if (!FramePasses(e)) break;
+        e.Present();
+      }
+      for (int slot : kRecordSlots)
+        if (Sprite* layer_sprite = e.Host().SpriteAt(slot);
+            layer_sprite && !layer_sprite->GetWrap() && StillMoves(*layer_sprite))
+          FinishMove(*layer_sprite);
+      break;
+    }
+    default: break;
+  }
+  return kContinue;
+}
+
+int SpriteLoop(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e);
+  std::string speed_word = e.NextWord();
+  std::string word = e.NextWord();
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  if (word != "LOOP" && word != "LOOP_NONE" && word != "LOOP_STOP") {
+    e.ReportParameterError(speed_word);
+    return kContinue;
+  }
+  if (!s) return kContinue;
+  if (word == "LOOP") s->SetHoldAtEnd(false);
+  else if (word == "LOOP_NONE") s->SetHoldAtEnd(true);
+  else s->StopAnimation(true);
+  s->SetFrameDelay(std::clamp(e.Evaluate(speed_word), 1, 127));
+  return kContinue;
+}
+
+int SpriteWait(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e);
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  if (e.FastForward()) return kContinue;
+  // A picture that cannot reach its last frame (none, or a stopped animation) ends the wait.
+  while (s && s->IsLoaded() && s->GetFrameCount() > 1 && !s->IsAtLastFrame()) {
+    if (!FramePasses(e) || e.Host().Flags().returnToTitleRequested) break;
+    e.Present();
+  }
+  return kContinue;
+}
+
+// bg_effect_on, bg_effect_off (row value a) and bg_effect (value read, b = 1).
+int BackgroundEffect(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  int32_t value = row.b == 1 ? NumberArgument(e) : row.a;
+  StateBytes(e.State())[scene_byte::kBackgroundEffect] = static_cast<uint8_t>(value);
+  if (value != 0) e.Host().SceneRun().backgroundEffectSeconds = e.Host().Clock().Ticks() / 1000;
+  return kContinue;
+}
+
+}  // namespace
+
+void BindLayerCommands(ScriptEngine& engine) {
+  engine.BindHandler(CommandFamily::Background, Background);
+  engine.BindHandler(CommandFamily::BackgroundLayer, BackgroundLayer);
+  engine.BindHandler(CommandFamily::Event, Event);
+  engine.BindHandler(CommandFamily::Exchange, Exchange);
+  engine.BindHandler(CommandFamily::Sprite, SpriteCommand);
+  engine.BindHandler(CommandFamily::SpriteLoop, SpriteLoop);
+  engine.BindHandler(CommandFamily::SpriteWait, SpriteWait);
+  engine.BindHandler(CommandFamily::SetHsv, SetHsv);
+  engine.BindHandler(CommandFamily::SetRgb, SetRgb);
+  engine.BindHandler(CommandFamily::FreeSprite, FreeSprite);
+  engine.BindHandler(CommandFamily::NumberedSprite, NumberedSprite);
+  engine.BindHandler(CommandFamily::Mono, Mono);
+  engine.BindHandler(CommandFamily::Position, PositionCommand);
+  engine.BindHandler(CommandFamily::Mask, Mask);
+  engine.BindHandler(CommandFamily::Move, Move);
+  engine.BindHandler(CommandFamily::SetFade, SetFade);
+  engine.BindHandler(CommandFamily::SetAlpha, SetAlpha);
+  engine.BindHandler(CommandFamily::DefineSpritePosition, DefineSpritePosition);
+  engine.BindHandler(CommandFamily::BackgroundEffect, BackgroundEffect);
+}
+
+}  // namespace vizido

@@ -1,0 +1,375 @@
+// screen_effects.cpp -- effects on the whole stage or one picture: whole-stage fades,
+// flashes, waits, shakes, zooms, rotation, mosaic, scroll and particles
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "base/texts.h"
+#include "render/display.h"
+#include "scene/stage.h"
+#include "script/game_state.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+namespace {
+
+using namespace stage;
+
+constexpr int kFull = 255;
+constexpr uint32_t kOpaqueBlack = 0xFF000000, kOpaqueWhite = 0xFFFFFFFF;
+
+int32_t NumberArgument(ScriptEngine& e) { return e.Evaluate(e.NextWord()); }
+
+// Zoom2's and spx_'s decimal arguments.
+double DecimalArgument(ScriptEngine& e) { return std::strtod(e.NextWord().c_str(), nullptr); }
+
+// Ctrl, skip mode, or auto mode with [Skip] Effect: the stop test of the moves a
+// click does not cut short.
+bool HeldOrSkipping(ScriptEngine& e) {
+  return e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && e.Host().GetSettings().autoEffect);
+}
+
+bool MakeOverlay(ScriptEngine& e, uint32_t argb) {
+  Sprite* overlay = e.Host().SpriteAt(kCoverSlot);
+  if (!overlay || !overlay->CreateBlank(kStageWidth, kStageHeight, 1)) return false;
+  overlay->Picture()->FillFrame(argb, 0);
+  return true;
+}
+
+void ClearOverlay(ScriptEngine& e) {
+  if (Sprite* overlay = e.Host().SpriteAt(kCoverSlot)) overlay->Unload();
+}
+
+// fade_all_out and fade_all_in, black or white, over everything on the stage.
+int FadeAll(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  if (e.FastForward()) return kContinue;
+  const bool fade_in = row.a % 2 == 1;
+  const bool white = row.a >= 2;
+  Sprite* overlay = e.Host().SpriteAt(kCoverSlot);
+  if (MakeOverlay(e, white ? kOpaqueWhite : kOpaqueBlack)) {
+    for (int a = fade_in ? kFull : 0; fade_in ? a > 0 : a < kFull; a += (fade_in ? -1 : 1) * EffectStep(e)) {
+      overlay->SetAlpha(a);
+      if (!e.Pump() || e.Host().Flags().quitRequested) break;
+      e.Present();
+      if (e.StageFadeCancel()) break;
+    }
+    overlay->SetAlpha(fade_in ? 0 : kFull);
+  }
+  PresentOne(e);
+  ClearOverlay(e);
+  return kContinue;
+}
+
+// Milliseconds of a wait argument: seconds with a fraction when it holds ".",
+// else an expression; -1 after a "," report.
+int64_t WaitMilliseconds(ScriptEngine& e, const std::string& word) {
+  if (word.find(',') != std::string::npos) {
+    e.ReportError(text::kBadCharacterInTime, word);
+    return -1;
+  }
+  if (word.find('.') != std::string::npos) return static_cast<int64_t>(std::strtod(word.c_str(), nullptr) * 1000);
+  return int64_t(e.Evaluate(word)) * 1000;
+}
+
+enum class Cancel : uint8_t { No, Yes };
+
+void WaitFor(ScriptEngine& e, int64_t ms, Cancel cancel) {
+  if (ms <= 0) return;
+  platform::Clock& clock = e.Host().Clock();
+  const uint32_t start = clock.Ticks();
+  while (int64_t(clock.Ticks() - start) < ms) {
+    if (!e.Pump() || e.Host().Flags().quitRequested) break;
+    if (cancel == Cancel::Yes && e.EffectCancel()) break;
+    e.Present();
+  }
+}
+
+// wait can be cut short and is skipped while fast-forwarding; sleep cannot.
+int WaitCommand(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  const bool cancellable = row.a == 1;
+  int64_t ms = WaitMilliseconds(e, e.NextWord());
+  if (cancellable) {
+    if (e.FastForward() || e.Host().GetSettings().effectWaitCancel) return kContinue;
+    WaitFor(e, ms, Cancel::Yes);
+  } else {
+    e.EndFastForward();
+    WaitFor(e, ms, Cancel::No);
+  }
+  return kContinue;
+}
+
+// flash r g b; flash1, flash2, flash3: white and clear phases of given seconds.
+int Flash(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  constexpr int kColour = 0;
+  if (row.a == kColour) {
+    int32_t r = NumberArgument(e), g = NumberArgument(e), b = NumberArgument(e);
+    if (e.FastForward()) return kContinue;
+    if (r < 0 || g < 0 || b < 0) {
+      ClearOverlay(e);
+    } else {
+      uint32_t argb = kOpaqueBlack | uint32_t(std::min(r, kFull)) << 16 | uint32_t(std::min(g, kFull)) << 8 |
+                      uint32_t(std::min(b, kFull));
+      MakeOverlay(e, argb);
+    }
+    PresentOne(e);
+    return kContinue;
+  }
+  const int phases = row.a * 2 - 1;  // 1, 3 or 5
+  std::vector<int64_t> times;
+  for (int i = 0; i < phases; ++i) times.push_back(WaitMilliseconds(e, e.NextWord()));
+  if (e.FastForward()) return kContinue;
+  const bool no_wait = e.Host().GetSettings().effectWaitCancel;
+  for (int i = 0; i < phases; ++i) {
+    if (i % 2 == 0) MakeOverlay(e, kOpaqueWhite);
+    else ClearOverlay(e);
+    if (!PresentOne(e)) break;
+    if (!no_wait) WaitFor(e, times[size_t(i)], Cancel::Yes);
+  }
+  ClearOverlay(e);
+  PresentOne(e);
+  return kContinue;
+}
+
+void SetCamera(DisplayDevice& display, int x, int y) {
+  display.SetOffsetX(x);
+  display.SetOffsetY(y);
+}
+
+int Shake(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  constexpr int kWordRow = 0, kShrinking = 2;
+  DisplayDevice* display = e.Host().Display();
+  if (row.a == kWordRow) {
+    std::string word = e.NextWord();
+    int divisor = word == "SHAKE_1" ? 2 : word == "SHAKE_2" ? 4 : 0;
+    if (divisor == 0) {
+      e.ReportParameterError(word);
+      return kContinue;
+    }
+    if (e.FastForward() || !display) return kContinue;
+    for (int n = 20, pass = 0; n >= 1; --n, ++pass) {
+      int a = n / divisor;
+      if (!FramePasses(e)) break;
+      SetCamera(*display, 0, pass % 2 == 0 ? -a * a : a * a);
+      e.Present();
+    }
+    SetCamera(*display, 0, 0);
+    PresentOne(e);
+    return kContinue;
+  }
+  int32_t n = NumberArgument(e), hold = std::max(1, NumberArgument(e));
+  int32_t ax = NumberArgument(e), ay = NumberArgument(e);
+  if (e.FastForward() || !display) return kContinue;
+  auto divisor_of = [&](int32_t amplitude) {
+    if (amplitude <= 0) return 0;
+    return std::max(1, static_cast<int>(n / std::sqrt(double(amplitude))));
+  };
+  const int divisor_x = divisor_of(ax), divisor_y = divisor_of(ay);
+  for (int phase = 0; n > 0; ++phase, --n) {
+    int dx = ax, dy = ay;
+    if (row.a == kShrinking) {
+      dx = divisor_x ? (n / divisor_x) * (n / divisor_x) : 0;
+      dy = divisor_y ? (n / divisor_y) * (n / divisor_y) : 0;
+    }
+    static constexpr int kPhaseX[4] = {0, -1, 0, 1}, kPhaseY[4] = {-1, 0, 1, 0};
+    bool stop = false;
+    for (int frame = 0; frame < hold && !stop; ++frame) {
+      if (!FramePasses(e)) stop = true;
+      else {
+        SetCamera(*display, kPhaseX[phase % 4] * dx, kPhaseY[phase % 4] * dy);
+        e.Present();
+      }
+    }
+    if (stop) break;
+  }
+  SetCamera(*display, 0, 0);
+  PresentOne(e);
+  return kContinue;
+}
+
+int Zoom(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  constexpr int kLayerScale = 2;
+  DisplayDevice* display = e.Host().Display();
+  if (row.a != kLayerScale) {
+    std::string word = e.NextWord();
+    if (word != "ZOOM_OUT" && word != "ZOOM_IN") {
+      e.ReportParameterError(word);
+      return kContinue;
+    }
+    if (e.FastForward() || !display) return kContinue;
+    const bool out = word == "ZOOM_OUT";
+    for (int level = out ? 0 : kFull; out ? level < kFull : level > 0; level += (out ? 1 : -1) * EffectStep(e)) {
+      display->SetZoom(level);
+      if (!e.Pump() || e.Host().Flags().quitRequested) break;
+      e.Present();
+      if (e.EffectCancel()) break;
+    }
+    display->SetZoom(out ? kFull : 0);
+    PresentOne(e);
+    return kContinue;
+  }
+  int32_t layer = NumberArgument(e);
+  float sx = float(DecimalArgument(e)), sy = float(DecimalArgument(e));
+  int32_t frames = NumberArgument(e);
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  if (!s) return kContinue;
+  s->SetCentreOnSelf(true);
+  if (frames < 0) return kContinue;
+  if (frames > 0 && !e.FastForward()) {
+    const float x0 = s->GetScaleX(), y0 = s->GetScaleY();
+    const float step_x = (sx - x0) / float(frames), step_y = (sy - y0) / float(frames);
+    for (int i = 1; i <= frames; ++i) {
+      if (!e.Pump() || e.Host().Flags().quitRequested || HeldOrSkipping(e)) break;
+      s->SetScale(x0 + step_x * float(i), y0 + step_y * float(i));
+      e.Present();
+    }
+  }
+  s->SetScale(sx, sy);
+  if (!e.FastForward()) PresentOne(e);
+  return kContinue;
+}
+
+int Rotate(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e);
+  int32_t angle = NumberArgument(e);
+  std::string mode = e.NextWord();
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  if (mode == "ROTATE_SET") {
+    if (s) s->SetAngle(angle);
+  } else if (mode == "ROTATE_MOVE") {
+    if (!s || e.FastForward()) return kContinue;
+    for (int r = 0; r < 360; r += EffectStep(e)) {
+      s->SetAngle(r);
+      if (!FramePasses(e)) break;
+      e.Present();
+    }
+    s->SetAngle(0);
+    PresentOne(e);
+  } else {
+    e.ReportParameterError(mode);
+  }
+  return kContinue;
+}
+
+// Mosaic numbers its own slots: 0 the background, n the slot 10 + 2n.
+int Mosaic(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t n = NumberArgument(e);
+  std::string mode = e.NextWord();
+  const bool out = mode == "MOSAIC_OUT", in = mode == "MOSAIC_IN", out_in = mode == "MOSAIC_OUTIN";
+  if (!out && !in && !out_in) {
+    e.ReportParameterError(mode);
+    return kContinue;
+  }
+  int64_t slot = n == 0 ? 0 : 10 + 2 * int64_t(n);
+  Sprite* s = slot >= 0 && slot < vizido::kSpriteSlots ? e.Host().SpriteAt(int(slot)) : nullptr;
+  if (!s || e.FastForward()) return kContinue;
+  auto run = [&](int from, int to) {
+    const int direction = to > from ? 1 : -1;
+    for (int v = from; direction > 0 ? v < to : v > to; v += direction * EffectStep(e)) {
+      if (!FramePasses(e)) {
+        s->SetLevel(to);
+        return false;
+      }
+      s->SetLevel(v);
+      e.Present();
+    }
+    s->SetLevel(to);
+    return true;
+  };
+  if (in) run(kFull, 0);
+  else if (run(0, kFull) && out_in) run(kFull, 0);
+  if (out_in) s->SetLevel(0);
+  PresentOne(e);
+  return kContinue;
+}
+
+// All three words bring the picture's y back to 0, 5 pixels a frame.
+int Scroll(ScriptEngine& e, const CommandRow&) {
+  constexpr int kScrollStep = 5;
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e);
+  std::string mode = e.NextWord();
+  if (mode != "UP" && mode != "SCROLL_UP" && mode != "SCROLL_DOWN") {
+    e.ReportParameterError(mode);
+    return kContinue;
+  }
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  if (!s || !s->IsLoaded()) return kContinue;
+  if (!e.FastForward()) {
+    // A picture below 0 moves up rather than away, so the scroll always ends.
+    for (int y = s->GetY(); y != 0;) {
+      if (!FramePasses(e)) break;
+      y = y < 0 ? std::min(0, y + kScrollStep) : std::max(0, y - kScrollStep);
+      s->SetPosition(s->GetX(), y);
+      e.Present();
+    }
+  }
+  s->SetPosition(s->GetX(), 0);
+  return kContinue;
+}
+
+// Particle byte: record x 16 + effect, byte 1198 for records 0-4, 1199 for 5-7.
+int SetEffect(ScriptEngine& e, const CommandRow&) {
+  e.StepOverWord();
+  int32_t layer = NumberArgument(e);
+  int32_t effect = NumberArgument(e);
+  const int record = RecordOfLayer(layer);
+  Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
+  GameState& state = e.State();
+  if (record != kNoRecord) {
+    uint8_t& byte = StateBytes(state)[scene_byte::kParticles + (record >= 5 ? 1 : 0)];
+    byte = effect == 0 ? 0 : static_cast<uint8_t>(record * 16 + effect);
+    state.layerBrightness[record] = kFull;
+    state.layerAlpha[record] = kFull;
+  }
+  if (effect == 0) {
+    if (s) s->Unload();
+    return kContinue;
+  }
+  if (!e.FastForward() && s) s->StartParticles(effect);
+  return kContinue;
+}
+
+}  // namespace
+
+void ReplayParticles(ScriptEngine& e) {
+  for (size_t i = 0; i < 2; ++i) {
+    uint8_t byte = StateBytes(e.State())[scene_byte::kParticles + i];
+    if (byte == 0) continue;
+    int record = byte / 16, effect = byte % 16;
+    if (record >= kLayerCount) continue;
+    Sprite* s = e.Host().SpriteAt(kRecordSlots[record]);
+    if (!s) continue;
+    // Effects that need preparing get their preparing kind first.
+    if (effect >= 1 && effect <= 7) s->StartParticles(particles::kPetalsPrepared);
+    else if (effect == particles::kOneBat) s->StartParticles(particles::kOneBatPrepared);
+    else if (effect == particles::kThreeBats) s->StartParticles(particles::kThreeBatsPrepared);
+    s->StartParticles(effect);
+  }
+}
+
+void ClearStageSceneBytes(GameState& state) {
+  StateBytes(state)[scene_byte::kMask] = 0;
+  StateBytes(state)[scene_byte::kMask + 1] = 0;
+}
+
+void BindScreenEffectCommands(ScriptEngine& engine) {
+  engine.BindHandler(CommandFamily::FadeAll, FadeAll);
+  engine.BindHandler(CommandFamily::Wait, WaitCommand);
+  engine.BindHandler(CommandFamily::Flash, Flash);
+  engine.BindHandler(CommandFamily::Shake, Shake);
+  engine.BindHandler(CommandFamily::Zoom, Zoom);
+  engine.BindHandler(CommandFamily::Rotate, Rotate);
+  engine.BindHandler(CommandFamily::Mosaic, Mosaic);
+  engine.BindHandler(CommandFamily::Scroll, Scroll);
+  engine.BindHandler(CommandFamily::SetEffect, SetEffect);
+}
+
+}  // namespace vizido

@@ -1,0 +1,477 @@
+// transitions.cpp -- the transition modes every picture change runs, the stage
+// fades, the rule wipe and the snapshot transition; the stage helpers they share
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/sjis.h"
+#include "base/texts.h"
+#include "data/resources.h"
+#include "render/display.h"
+#include "render/pixel_ops.h"
+#include "scene/stage.h"
+#include "script/define_table.h"
+#include "script/game_data.h"
+#include "script/game_state.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+namespace stage {
+namespace {
+
+// Per-frame increments of the effect speeds 0, -1, ..., -11.
+constexpr int kEffectSteps[12] = {128, 64, 32, 24, 16, 12, 8, 6, 4, 3, 2, 1};
+constexpr int kFull = 255;
+constexpr int kScrollOutLimit = 799;
+constexpr int kScrollSpeedFactor = 3;
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+constexpr int kMessageFirstSlot = 30, kMessageLastSlot = 79;
+
+Sprite* At(ScriptEngine& e, int slot) { return slot < 0 ? nullptr : e.Host().SpriteAt(slot); }
+
+template <typename F>
+void ForTargets(ScriptEngine& e, const Targets& t, F&& f, bool with_first = true) {
+  if (with_first)
+    if (Sprite* s = At(e, t.t1)) f(*s);
+  for (int slot : t.more)
+    if (Sprite* s = At(e, slot)) f(*s);
+}
+
+void FadeIn(ScriptEngine& e, const Targets& t, int increment) {
+  const bool background = t.t1 == kBackgroundSlot;
+  auto set = [&](int v) {
+    if (background) {
+      if (Sprite* s = At(e, t.t1)) s->SetBrightness(v);
+      ForTargets(e, t, [&](Sprite& s) { s.SetBrightness(v), s.SetAlpha(kFull); }, false);
+    } else {
+      ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(v); });
+    }
+  };
+  for (int v = 0; v < 256; v += increment) {
+    set(v);
+    if (!FramePasses(e)) break;
+    e.Present();
+  }
+  set(kFull);
+  PresentOne(e);
+}
+
+void FadeOut(ScriptEngine& e, const Targets& t) {
+  const bool background = t.t1 == kBackgroundSlot;
+  auto set = [&](int v) {
+    if (background) {
+      ForTargets(e, t, [&](Sprite& s) { s.SetBrightness(v); });
+      for (int slot : kOverlaySlots)
+        if (Sprite* s = At(e, slot)) s->SetBrightness(v);
+    } else {
+      ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(v); });
+    }
+  };
+  int v = kFull;
+  do {
+    set(v);
+    if (!FramePasses(e)) break;
+    e.Present();
+    v -= std::max(1, EffectStep(e) / t.divisor);
+  } while (v > 0);
+  ClearSlot(e, t.t1);
+  for (int slot : t.more)
+    if (slot >= 0) ClearSlot(e, slot);
+  if (background) {
+    for (int slot : kOverlaySlots) ClearSlot(e, slot);
+    StateBytes(e.State())[scene_byte::kBackgroundEffect] = 0;
+    if (DisplayDevice* display = e.Host().Display()) display->SetShakeX(0);
+  }
+  PresentOne(e);
+}
+
+void CrossFade(ScriptEngine& e, const Targets& t) {
+  Sprite* first = At(e, t.t1);
+  Sprite* spare = At(e, t.t1 + 1);
+  bool was_ready = first && first->GetPictureFlag();
+  if (first) first->SetPictureFlag(true);
+  if (spare) spare->SetPictureFlag(true);
+  for (int v = 0; v <= kFull; v += EffectStep(e)) {
+    if (first && t.t1 != kBackgroundSlot) first->SetAlpha(v);
+    if (spare) spare->SetAlpha(kFull - v);
+    ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(v); }, false);
+    if (!FramePasses(e)) break;
+    e.Present();
+  }
+  ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(kFull); });
+  if (first) first->SetPictureFlag(was_ready);
+  if (spare) spare->Unload();
+  PresentOne(e);
+}
+
+void MosaicLevel(ScriptEngine& e, Sprite* s, int from, int to) {
+  if (!s) return;
+  const int direction = to > from ? 1 : -1;
+  for (int v = from; direction > 0 ? v < to : v > to; v += direction * EffectStep(e)) {
+    s->SetLevel(v);
+    if (!FramePasses(e)) break;
+    e.Present();
+  }
+  s->SetLevel(to);
+}
+
+void ScrollOut(ScriptEngine& e, const Targets& t, int direction) {
+  Sprite* s = At(e, t.t1);
+  if (s && s->IsLoaded()) {
+    int x = s->GetX();
+    while (x >= -kScrollOutLimit && x <= kScrollOutLimit) {
+      if (!FramePasses(e)) break;
+      x += direction * kScrollSpeedFactor * EffectStep(e);
+      s->SetPosition(x, s->GetY());
+      e.Present();
+    }
+  }
+  ClearSlot(e, t.t1);
+}
+
+}  // namespace
+
+int RecordOfLayer(int32_t layer) {
+  if (layer >= 0 && layer <= 3) return layer;
+  if (layer >= -3 && layer <= -1) return 4 - layer;
+  if (layer == -4) return kNoRecord;
+  return 4;
+}
+
+int SlotOfLayer(int32_t layer) {
+  int record = RecordOfLayer(layer);
+  return record == kNoRecord ? kLooseSlot : kRecordSlots[record];
+}
+
+int RecordOfSlot(int slot) {
+  for (int r = 0; r < kLayerCount; ++r)
+    if (kRecordSlots[r] == slot) return r;
+  return kNoRecord;
+}
+
+int EffectStep(ScriptEngine& e) {
+  int index = std::clamp(-e.Host().GetSettings().effectSpeed, 0, 11);
+  return kEffectSteps[index];
+}
+
+std::string DefinedName(ScriptEngine& e, std::string name) {
+  if (!name.empty() && IsLeadByte(static_cast<uint8_t>(name[0])))
+    if (auto value = e.Host().Defines().Find(name)) return std::string(*value);
+  return name;
+}
+
+std::string PicturePath(ScriptEngine& e, std::string_view name) {
+  std::string bmp = "cg\\" + std::string(name) + ".bmp";
+  if (e.Host().GameResources().Exists(bmp)) return bmp;
+  std::string psd = "cg\\" + std::string(name) + ".psd";
+  if (e.Host().GameResources().Exists(psd)) return psd;
+  return {};
+}
+
+bool LoadLayerPicture(ScriptEngine& e, int slot, std::string_view name) {
+  Sprite* s = At(e, slot);
+  if (!s) return false;
+  std::string path = PicturePath(e, name);
+  if (path.empty()) {
+    e.ReportError(text::kFileMissing, "cg\\" + std::string(name) + ".psd");
+    s->Unload();
+    return false;
+  }
+  return s->LoadPicture(path);
+}
+
+void ClearSlot(ScriptEngine& e, int slot, bool record) {
+  if (Sprite* s = At(e, slot)) s->Unload();
+  int r = RecordOfSlot(slot);
+  if (record && r != kNoRecord && e.StatePointer()) SetRecordName(e.State(), r, "");
+}
+
+bool SlotShown(ScriptEngine& e, int slot) {
+  Sprite* s = At(e, slot);
+  return s && s->IsLoaded() && s->IsVisible();
+}
+
+void SetRecordName(GameState& state, int record, std::string_view name) {
+  if (record < 0 || record >= kLayerCount) return;
+  CopyName(state.layerName[record], name);
+}
+
+void SetRecord(GameState& state, int record, std::string_view name, int32_t x, int32_t y) {
+  if (record < 0 || record >= kLayerCount) return;
+  CopyName(state.layerName[record], name);
+  state.layerX[record] = x;
+  state.layerY[record] = y;
+  state.layerBrightness[record] = kFull;
+  state.layerAlpha[record] = kFull;
+  state.layerWrap[record] = 0;
+  state.layerVelocityX[record] = 0;
+  state.layerVelocityY[record] = 0;
+}
+
+bool FramePasses(ScriptEngine& e) {
+  if (!e.Pump() || e.Host().Flags().quitRequested) return false;
+  return !e.EffectCancel();
+}
+
+bool PresentOne(ScriptEngine& e) {
+  if (!e.Pump()) return false;
+  e.Present();
+  return true;
+}
+
+bool IsTransitionMode(std::string_view mode) {
+  for (std::string_view known : {"FADE_SET", "FADE_NONE", "FADE_STOP", "FADE_IN", "FADE_IN2", "FADE_OUT",
+                                 "FADE_CROSS", "MOSAIC_OUT", "MOSAIC_IN", "SCROLL_LEFT_OUT", "SCROLL_RIGHT_OUT"})
+    if (mode == known) return true;
+  return false;
+}
+
+bool RunTransition(ScriptEngine& e, std::string_view mode, const Targets& t) {
+  const int divisor = std::max(1, t.divisor);
+  if (mode == "FADE_SET") return true;
+  if (mode == "FADE_NONE") {
+    PresentOne(e);
+  } else if (mode == "FADE_STOP") {
+    const bool background = t.t1 == kBackgroundSlot;
+    ForTargets(e, t, [&](Sprite& s) { background ? s.SetBrightness(0) : s.SetAlpha(0); });
+  } else if (mode == "FADE_IN") {
+    FadeIn(e, t, std::max(1, EffectStep(e) / divisor));
+  } else if (mode == "FADE_IN2") {
+    FadeIn(e, t, std::max(1, EffectStep(e) / 4));
+  } else if (mode == "FADE_OUT") {
+    FadeOut(e, t);
+  } else if (mode == "FADE_CROSS") {
+    CrossFade(e, t);
+  } else if (mode == "MOSAIC_OUT") {
+    MosaicLevel(e, At(e, t.t1), 0, kFull);
+  } else if (mode == "MOSAIC_IN") {
+    MosaicLevel(e, At(e, t.t1), kFull, 0);
+  } else if (mode == "SCROLL_LEFT_OUT") {
+    ScrollOut(e, t, -1);
+  } else if (mode == "SCROLL_RIGHT_OUT") {
+    ScrollOut(e, t, 1);
+  } else {
+    e.ReportParameterError(mode);
+    return false;
+  }
+  return true;
+}
+
+void LookUpBackgroundTint(ScriptEngine& e, std::string_view background) {
+  uint8_t* tint = StateBytes(e.State()) + scene_byte::kTint;
+  std::memset(tint, 0, 3);
+  for (const BackgroundTint& entry : e.Host().Data().backgroundTints) {
+    if (entry.picture != background) continue;
+    if (entry.preset >= 1 && entry.preset <= 3) {
+      const auto& preset = e.Host().SceneRun().tintPresets[size_t(entry.preset - 1)];
+      for (int i = 0; i < 3; ++i) tint[i] = static_cast<uint8_t>(preset[size_t(i)]);
+    }
+    return;
+  }
+}
+
+}  // namespace stage
+
+namespace {
+
+using namespace stage;
+
+constexpr int kSpriteFade = 1;  // Fade rows: a = 1 for the sprites, 0 for the stage
+
+// fade, fade_out, fo, fo2, fade_in, fi, fi2 and the sp_fade rows.
+int Fade(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  std::string mode = row.mode.empty() ? e.NextWord() : std::string(row.mode);
+  const bool sprites = row.a == kSpriteFade;
+  if (e.FastForward()) {
+    if (mode == "FADE_OUT") {
+      GameState& state = e.State();
+      for (int r = 1; r <= 3; ++r) SetRecordName(state, r, "");
+      if (!sprites) {
+        for (int r : {0, 5, 6, 7}) SetRecordName(state, r, "");
+        StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
+      }
+    } else if (!IsTransitionMode(mode)) {
+      e.ReportParameterError(mode);
+    }
+    return kContinue;
+  }
+  Targets t;
+  if (sprites) {
+    t.t1 = kCharacterSlots[0];
+    t.more[0] = kCharacterSlots[1];
+    t.more[1] = kCharacterSlots[2];
+  } else {
+    t.t1 = kBackgroundSlot;
+    for (int i = 0; i < 3; ++i) t.more[i] = kCharacterSlots[i];
+  }
+  t.divisor = row.b > 0 ? row.b : 1;
+  RunTransition(e, mode, t);
+  return kContinue;
+}
+
+// The rule wipe: a grey picture decides where the new background shows first.
+class RuleWipe {
+ public:
+  static constexpr int kPixels = kStageWidth * kStageHeight;
+  std::vector<uint32_t> rule, incoming, stage;
+
+  RuleWipe() : rule(kPixels, 0xFFFFFFFF), incoming(kPixels, kOpaqueBlack), stage(kPixels, kOpaqueBlack) {}
+
+  // Copies a picture into one of the stage-sized buffers, placed at (x, y).
+  static void Place(std::vector<uint32_t>& dst, const Texture& picture, int x, int y) {
+    const uint32_t* src = picture.FramePixels(0);
+    if (!src) return;
+    for (int row = 0; row < picture.Height(); ++row) {
+      int sy = row + y;
+      if (sy < 0 || sy >= kStageHeight) continue;
+      int from = std::max(0, -x), to = std::min(picture.Width(), kStageWidth - x);
+      if (from < to)
+        std::memcpy(&dst[size_t(sy) * kStageWidth + size_t(x + from)], src + size_t(row) * size_t(picture.Pitch()) + from,
+                    size_t(to - from) * sizeof(uint32_t));
+    }
+  }
+};
+
+int Effect(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  std::string mode(row.mode);
+  constexpr int kEf2 = 1;
+  if (row.a != kEf2) {
+    mode = e.NextWord();
+    e.NextWord();  // the value is not used
+  }
+  std::string rule_name = DefinedName(e, e.NextWord());
+  std::string picture = DefinedName(e, e.NextWord());
+  if (mode != "FADE_IN") {
+    e.ReportParameterError(mode);
+    return kContinue;
+  }
+  e.RegisterSeen(picture);
+  GameState& state = e.State();
+  SetRecord(state, 0, picture, 0, 0);
+  for (int r = 1; r <= 3; ++r) SetRecordName(state, r, "");
+  DisplayDevice* display = e.Host().Display();
+  if (e.FastForward() || !display) {
+    StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
+    return kContinue;
+  }
+  const int step = std::max(1, EffectStep(e) / 2);
+  auto wipe = std::make_unique<RuleWipe>();
+
+  Texture rule(&display->Services());
+  std::string rule_path = PicturePath(e, rule_name);
+  if (rule_path.empty()) {
+    e.ReportError(text::kFileMissing, "cg\\" + rule_name + ".psd");
+  } else if (rule.Load(rule_path)) {
+    if (rule.Width() != kStageWidth || rule.Height() != kStageHeight) e.ReportError(text::kBadParameter, rule_path);
+    RuleWipe::Place(wipe->rule, rule, 0, 0);
+  }
+
+  constexpr int kIncomingSlot = 12;
+  Sprite* incoming = e.Host().SpriteAt(kIncomingSlot);
+  if (picture.empty()) {
+    if (incoming && incoming->CreateBlank(kStageWidth, kStageHeight, 1)) incoming->Picture()->FillFrame(kOpaqueBlack, 0);
+  } else {
+    LoadLayerPicture(e, kIncomingSlot, picture);
+  }
+  if (incoming && incoming->IsLoaded()) {
+    if (incoming->GetWidth() != kStageWidth || incoming->GetHeight() != kStageHeight)
+      e.ReportError(text::kBadParameter, picture);
+    RuleWipe::Place(wipe->incoming, *incoming->Picture(), 0, 0);
+    incoming->SetVisible(false);
+  }
+
+  // The message window stays out of the wipe and comes back after it.
+  bool shown[kMessageLastSlot - kMessageFirstSlot + 1] = {};
+  for (int slot = kMessageFirstSlot; slot <= kMessageLastSlot; ++slot)
+    if (Sprite* s = e.Host().SpriteAt(slot); s && s->IsVisible()) {
+      shown[slot - kMessageFirstSlot] = true;
+      s->SetVisible(false);
+    }
+
+  Sprite* background = e.Host().SpriteAt(kBackgroundSlot);
+  if (background && background->IsLoaded())
+    RuleWipe::Place(wipe->stage, *background->Picture(), background->GetX(), background->GetY());
+
+  // The wiped picture stands on the overlay, above everything else.
+  Sprite* overlay = e.Host().SpriteAt(kCoverSlot);
+  if (overlay && overlay->CreateBlank(kStageWidth, kStageHeight, 1)) {
+    uint32_t* frame = overlay->Picture()->LockFrame(0);
+    auto show = [&](int level) {
+      pixel::MaskWipe(level, wipe->rule.data(), wipe->incoming.data(), wipe->stage.data(), RuleWipe::kPixels);
+      std::memcpy(frame, wipe->stage.data(), wipe->stage.size() * sizeof(uint32_t));
+      overlay->Picture()->LockFrame(0);  // the opacity changed
+    };
+    for (int level = 0; level < 256; level += step) {
+      if (!FramePasses(e)) break;
+      show(level);
+      e.Present();
+    }
+    show(kFull);
+    PresentOne(e);
+  }
+
+  if (overlay) overlay->Unload();
+  for (int slot : kCharacterSlots) ClearSlot(e, slot, false);
+  if (!picture.empty()) LoadLayerPicture(e, kBackgroundSlot, picture);
+  else if (background && background->CreateBlank(kStageWidth, kStageHeight, 1))
+    background->Picture()->FillFrame(kOpaqueBlack, 0);
+  if (background) {
+    background->SetPosition(0, 0);
+    background->SetHoldAtEnd(true);
+  }
+  LookUpBackgroundTint(e, picture);
+  for (int slot = kMessageFirstSlot; slot <= kMessageLastSlot; ++slot)
+    if (shown[slot - kMessageFirstSlot])
+      if (Sprite* s = e.Host().SpriteAt(slot)) s->SetVisible(true);
+  PresentOne(e);
+  return kContinue;
+}
+
+// trans_sp4 freezes the stage on the snapshot slot; fade_sp4 fades it away.
+int Sprite4Transition(ScriptEngine& e, const CommandRow& row) {
+  e.StepOverWord();
+  constexpr int kFadeRow = 1;
+  Sprite* snapshot = e.Host().SpriteAt(kSnapshotSlot);
+  const bool ctrl_or_skip = e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode();
+  if (row.a == kFadeRow) {
+    if (e.FastForward() || !snapshot || !snapshot->IsVisible() || ctrl_or_skip) {
+      if (snapshot) snapshot->Unload();
+      return kContinue;
+    }
+    Targets t;
+    t.t1 = kSnapshotSlot;
+    RunTransition(e, "FADE_OUT", t);
+    return kContinue;
+  }
+  GameState& state = e.State();
+  for (int r = 0; r < kLayerCount; ++r) SetRecordName(state, r, "");
+  StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
+  DisplayDevice* display = e.Host().Display();
+  if (!e.FastForward() && !ctrl_or_skip && snapshot && display) {
+    bool captured = snapshot->CreateBlank(kStageWidth, kStageHeight, 1, TextureUsage::RenderTarget) &&
+                    display->CaptureStage(*snapshot);
+    if (captured) snapshot->SetVisible(true);
+    else snapshot->Unload();
+  }
+  for (int slot : kRecordSlots) ClearSlot(e, slot, false);
+  return kContinue;
+}
+
+}  // namespace
+
+void BindTransitionCommands(ScriptEngine& engine) {
+  engine.BindHandler(CommandFamily::Fade, Fade);
+  engine.BindHandler(CommandFamily::Effect, Effect);
+  engine.BindHandler(CommandFamily::Sprite4Transition, Sprite4Transition);
+  BindScreenEffectCommands(engine);
+}
+
+void BindStageCommands(ScriptEngine& engine) {
+  BindLayerCommands(engine);
+  BindTransitionCommands(engine);
+}
+
+}  // namespace vizido
