@@ -17,10 +17,10 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     // Script commands without a handler read their arguments and go on; their
     // families and owners are listed by PendingOwner() in script/command_table.cpp.
     {"script command families without a handler (see PendingOwner)", "their scene work items"},
-    {"bring-up step 17 and every mode switch: menu captions and the click-wait icon", "message window"},
-    {"IdleStep: a pending font change and the message font size reset", "message window"},
-    {"novel-mode dimming lifted before the commands that clear it", "message window"},
-    {"close and title restart: game state into slot 700; fast-forward rebuild of the stage", "save slots"},
+    {"IdleStep: a pending font change from the font dialog", "menus and window modes"},
+    {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
+     "option actions and their keys", "backlog; save slots; choices; option screen"},
+    {"close and title restart: game state into slot 700", "save slots"},
     // Stage steps that scene/stage.h offers and the save work must call.
     {"after a load: ReplayParticles (the particle bytes start their effects again)", "save slots"},
     {"rule wipe (effect, ef2): old and new pictures darkened by the novel-mode window darkening", "message window"},
@@ -30,11 +30,9 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
     {"T key: return-to-title question", "menus and window modes"},
     // Sound steps that scene/sound.h offers and the page, backlog and save work must call.
-    {"first text of a new page: PlayVoice(current voice); leaving a page: FadeVoiceOnAdvance; "
-     "end of page: ClearOneShotEffects; unread-line checks when a message begins", "message window"},
     {"voice line step 4: the scene snapshot of the current backlog record; voice replay "
      "from a record (PlayVoice with VoiceOrigin::Backlog)", "backlog"},
-    {"after a load or fast-forward: RestoreSound from the recorded names", "save slots"},
+    {"after a load: RebuildStage (scene/message.h) and RestoreSound from the records", "save slots"},
     {"mixer voices 7 and 8 (Mixer::SetSource) for MIDI and movie sound", "movie and MIDI"},
 };
 

@@ -24,7 +24,10 @@ namespace {
 constexpr int kDarkeningSlot = 29;
 constexpr int kFirstWindowSlot = 30, kLastWindowSlot = 79;
 constexpr int kWindowPicture = 31, kWindowFrame = 32, kSurface = 33, kMessageText = 34;
-constexpr int kBoard = 40, kNameBox = 41, kNameFrame = 42, kNameSurface = 43;
+// The board in the window's colour lies under the window picture and the text,
+// in the window's first slot.
+constexpr int kBoard = 30;
+constexpr int kNameBox = 41, kNameFrame = 42, kNameSurface = 43;
 constexpr int kFirstButton = 51, kLastButton = 59;
 constexpr int kWaitIcon = 79;
 constexpr int kSkipIndicator = 298;

@@ -34,6 +34,7 @@ class MessageRun : public testing::Test {
     if (!settings.empty()) WriteFile(game / "Vizido.ini", settings);
     options = platform::HeadlessOptions{};
     options.max_ms = max_ms;
+    options.snapshots = snapshots;
     if (!events.empty()) options.events = platform::ParseEvents(events).Value();
     backend = platform::CreateHeadlessPlatform(options);
     reporter = std::make_unique<platform::Reporter>(*backend.dialogs);
@@ -53,6 +54,7 @@ class MessageRun : public testing::Test {
   std::unique_ptr<platform::Reporter> reporter;
   std::unique_ptr<Engine> engine;
   uint32_t ended_at = 0;
+  std::vector<platform::Snapshot> snapshots;
 };
 
 TEST_F(MessageRun, ConsecutiveTextLinesMakeOnePage) {
@@ -128,6 +130,77 @@ TEST_F(MessageRun, NameCheckMojiAndWindowOff) {
   EXPECT_EQ(state.registers[1], 0);          // only 2, 4, 6 and 9 change the size
   EXPECT_EQ(state.registers[2], 1);
   EXPECT_NE(test::ReadFile(game / "report.txt").find("現在サポートされていないウィンドウＮｏ．"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vizido
+
+#include "base/png.h"
+#include "support/picture_fixture.h"
+
+namespace vizido {
+namespace {
+
+// A layered picture whose layers are frames: each a solid rectangle in its colour.
+std::vector<uint8_t> FramesPsd(int width, int height, const std::vector<std::array<int, 8>>& frames) {
+  test::PsdSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.channels = 4;
+  spec.negative_count = true;
+  for (const auto& f : frames) {  // left, top, right, bottom, r, g, b, a
+    test::PsdLayerSpec layer;
+    layer.left = f[0], layer.top = f[1], layer.right = f[2], layer.bottom = f[3];
+    int w = f[2] - f[0], h = f[3] - f[1];
+    layer.planes = {test::Plane(w, h, static_cast<uint8_t>(f[7])), test::Plane(w, h, static_cast<uint8_t>(f[4])),
+                    test::Plane(w, h, static_cast<uint8_t>(f[5])), test::Plane(w, h, static_cast<uint8_t>(f[6]))};
+    spec.layers.push_back(layer);
+  }
+  return test::WritePsd(spec);
+}
+
+std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb) {
+  test::BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.values.assign(static_cast<size_t>(width) * height, rgb);
+  return test::WriteBmp(spec);
+}
+
+TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
+  std::filesystem::create_directories(game.Path() / "cg");
+  WriteFile(game / "cg/win.bmp", SolidBmp(760, 170, 0x203050));
+  WriteFile(game / "cg/win_F.psd", FramesPsd(760, 170, {{0, 0, 760, 4, 200, 200, 230, 255}}));
+  WriteFile(game / "cg/name.bmp", SolidBmp(180, 36, 0x304870));
+  WriteFile(game / "cg/name_F.psd", FramesPsd(180, 36, {{0, 32, 180, 36, 200, 200, 230, 255}}));
+  WriteFile(game / "cg/_RetPage.psd", FramesPsd(24, 24, {{4, 4, 20, 20, 255, 220, 80, 255}, {6, 6, 18, 18, 255, 220, 80, 255}}));
+  // Each button is a square of its own on the bar; the second frame is its highlight.
+  const char* buttons[] = {"_iLog", "_iLoad", "_iSave", "_iPrevSel", "_iNextSel", "_iSkip", "_iAuto", "_iOption", "_iExit"};
+  for (int i = 0; i < 9; ++i) {
+    int left = i * 44;
+    WriteFile(game / ("cg/" + std::string(buttons[i]) + ".psd"),
+              FramesPsd(400, 24, {{left, 0, left + 40, 20, 90, 110, 160, 255}, {left, 0, left + 40, 20, 150, 190, 255, 255}}));
+  }
+  Write("window 0 20 420 760 170 24 40 30 3 win 0 0\r\n"
+        "window 2 20 370 180 36 0 6 7 1 name 0 0\r\nauto_ret_off\r\n"
+        "msg2 ソラ\r\n「おはよう。今日は$rあおぞら$青空がきれいだね」\r\n少女はそう言って、窓の外を指さした。\r\nret\r\n");
+  std::string shot = std::string(VIZIDO_BIN_DIR) + "/../message-page.png";
+  snapshots = {{1500, shot}};
+  // The cursor rests on the skip button, which shows its highlight.
+  Run("500 move 592 464\n", 2000, "[Window]\nAlpha=200\n");
+  RgbaImage image;
+  ASSERT_TRUE(ReadPngRgba(shot, image));
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * 800 + x) * 4];
+    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+  };
+  EXPECT_EQ(pixel(592, 464), 0x96BEFFu);  // the highlighted skip button
+  EXPECT_EQ(pixel(416, 464), 0x5A6EA0u);  // the load button as it is
+  EXPECT_NE(pixel(372, 464), 0x5A6EA0u);  // the log button is hidden: the backlog is empty
+  int white = 0;
+  for (int y = 440; y < 560; ++y)
+    for (int x = 40; x < 760; ++x) white += pixel(x, y) == 0xFFFFFFu;
+  EXPECT_GT(white, 500);  // the page's text
 }
 
 }  // namespace
