@@ -3,6 +3,7 @@
 #include "scene/message.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/sound_device.h"
@@ -504,6 +505,37 @@ void ShowHiddenWindow(ScriptEngine& e) {
   m.windowShown = true;
 }
 
+bool OverWindow(ScriptEngine& e) {
+  const WindowDefinition& w = e.State().currentWindow;
+  return e.MouseX() >= w.x && e.MouseX() < w.x + w.width && e.MouseY() >= w.y && e.MouseY() < w.y + w.height;
+}
+
+// Follows the held button until it is released; true when the press moved the
+// window (a press that stays put is a click).
+bool DragWindow(ScriptEngine& e) {
+  constexpr int kDragThreshold = 4;
+  ScriptHost& host = e.Host();
+  GameState& state = e.State();
+  const bool vertical_only = host.GetSettings().windowDrag == 2;
+  const int start_x = e.MouseX(), start_y = e.MouseY();
+  int moved_x = 0, moved_y = 0;
+  bool dragging = false;
+  while (host.Input().IsHeld(input::kDecide)) {
+    if (e.IdleStep(true)) break;
+    int dx = vertical_only ? 0 : e.MouseX() - start_x, dy = e.MouseY() - start_y;
+    if (!dragging && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) continue;
+    dragging = true;
+    for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot)
+      if (Sprite* sprite = Slot(e, slot); sprite && sprite->IsLoaded())
+        sprite->SetPosition(sprite->GetX() + dx - moved_x, sprite->GetY() + dy - moved_y);
+    state.currentWindow.x += dx - moved_x;
+    state.currentWindow.y += dy - moved_y;
+    moved_x = dx, moved_y = dy;
+  }
+  host.Input().Consume();
+  return dragging;
+}
+
 enum class WaitEnd { Advance, Title, Quit };
 
 // What a click on a button does; true when the page wait ends.
@@ -581,8 +613,13 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
       input.Consume();
       e.SetAutoMode(false);
       e.SetSkipMode(false);
-      if (over == 0) return WaitEnd::Advance;
-      if (PressButton(e, over)) return WaitEnd::Advance;
+      if (over == 0) {
+        // A press on the window that turns into a drag moves it instead.
+        if (!input.IsHeld(input::kDecide) || s.windowDrag == 0 || !OverWindow(e) || !DragWindow(e))
+          return WaitEnd::Advance;
+      } else if (PressButton(e, over)) {
+        return WaitEnd::Advance;
+      }
       ShowWaitIcon(e, page_end);
       happened = true;
     } else if (input.pressed != 0) {

@@ -205,3 +205,20 @@ TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
 
 }  // namespace
 }  // namespace vizido
+
+namespace vizido {
+namespace {
+
+TEST_F(MessageRun, DraggingTheWindowMovesItAndAClickStillAdvances) {
+  Write(std::string(kWindow) + "あ\r\nkey\r\nい\r\nkey\r\n");
+  // Press on the window, move 30 pixels up, release; then a plain click.
+  Run("100 move 400 500\n100 mousedown\n200 move 400 470\n300 mouseup\n500 click\n", 3000);
+  EXPECT_EQ(engine->MainState().currentWindow.y, 400 - 30);
+  EXPECT_EQ(engine->SpriteAt(33)->GetY(), 400 - 30);
+  // The drag did not advance; the click did, and the second key waited to the end.
+  EXPECT_EQ(Page(), "あい");
+  EXPECT_GE(ended_at, 3000u);
+}
+
+}  // namespace
+}  // namespace vizido

@@ -71,7 +71,10 @@ Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
     if (name == "click") mouse(MouseButton::Left);
     else if (name == "rclick") mouse(MouseButton::Right);
     else if (name == "mclick") mouse(MouseButton::Middle);
-    else if (name == "wheelup") push(EventType::WheelUp);
+    else if (name == "mousedown" || name == "mouseup") {
+      event.button = MouseButton::Left;
+      push(name == "mousedown" ? EventType::MouseDown : EventType::MouseUp);
+    } else if (name == "wheelup") push(EventType::WheelUp);
     else if (name == "wheeldown") push(EventType::WheelDown);
     else if (name == "close") push(EventType::CloseRequest);
     else if (name == "move") {
