@@ -1,0 +1,89 @@
+// main.cpp -- vizido-demo: builds the demo game's files from demo/ into a staging
+// folder, one subfolder per container (the build then packs them with vizido-arc)
+//   vizido-demo SOURCE_DIR STAGE_DIR GAME_DIR
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/sjis.h"
+#include "builder.h"
+
+namespace fs = std::filesystem;
+
+namespace demo {
+
+bool Builder::Bmp(const std::string& name, const Canvas& canvas, const std::string& folder) const {
+  return WriteFileBytes(stage + "/" + folder + "/" + name + ".bmp", demo::Bmp24(canvas));
+}
+bool Builder::Psd(const std::string& name, const std::vector<Canvas>& frames, const std::string& folder) const {
+  return WriteFileBytes(stage + "/" + folder + "/" + name + ".psd", LayeredPsd(frames));
+}
+bool Builder::Wave(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  return WriteFileBytes(stage + "/wav/" + name + ".wav", bytes);
+}
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// UTF-8 text to Shift-JIS with CR LF line ends; a character CP932 lacks is an
+// error with its line, so a script never ships with a silent substitution.
+bool ToSjis(const fs::path& path, std::string& out) {
+  std::string text = ReadText(path), converted;
+  int number = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() : end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string sjis = vizido::Utf8ToSjis(line);
+    if (vizido::SjisToUtf8(sjis) != line) {
+      std::fprintf(stderr, "vizido-demo: %s:%d: a character has no Shift-JIS form\n", path.string().c_str(), number);
+      return false;
+    }
+    converted += sjis + "\r\n";
+  }
+  out = converted;
+  return true;
+}
+
+}  // namespace
+}  // namespace demo
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs("usage: vizido-demo SOURCE_DIR STAGE_DIR GAME_DIR\n", stderr);
+    return 2;
+  }
+  auto began = std::chrono::steady_clock::now();
+  demo::Builder b{argv[1], argv[2]};
+  fs::path game = argv[3];
+  std::error_code error;
+  fs::remove_all(b.stage, error);
+  for (const char* folder : {"scr", "cg", "cg2", "wav"}) fs::create_directories(fs::path(b.stage) / folder);
+  fs::create_directories(game);
+
+  // Scripts: "N" marks a plain script; the packer scrambles them.
+  for (const auto& entry : fs::directory_iterator(fs::path(b.source) / "scr")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::string sjis;
+    if (!demo::ToSjis(entry.path(), sjis)) return 1;
+    demo::WriteFileText((fs::path(b.stage) / "scr" / entry.path().stem()).string() + ".scr", "N" + sjis);
+  }
+  std::string data;
+  if (!demo::ToSjis(fs::path(b.source) / "GameData.ini", data)) return 1;
+  demo::WriteFileText((game / "GameData.ini").string(), data);
+
+  demo::BuildPictures(b);
+  bool spoken = demo::BuildSounds(b);
+  if (!spoken) std::fputs("vizido-demo: espeak-ng missing or failing: voice lines are synthesised murmurs\n", stderr);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  std::printf("vizido-demo: built in %lld ms\n", static_cast<long long>(ms));
+  return 0;
+}
