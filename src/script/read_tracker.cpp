@@ -109,7 +109,16 @@ std::vector<uint8_t> ReadTracker::Serialize() const {
     const Entry& entry = m_entries[i];
     bytes.insert(bytes.end(), entry.name.begin(), entry.name.end());
     bytes.push_back(0);
-    bytes.insert(bytes.end(), entry.readFlags->begin(), entry.readFlags->begin() + entry.used);
+    // Lines marked beyond the registered count (a page read before the script's
+    // first voice line keeps the previous index) are written too, or they would
+    // be forgotten at the next start.
+    int extent = entry.used;
+    for (int k = kMaxVoices - 1; k >= extent; --k)
+      if ((*entry.readFlags)[k] != 0) {
+        extent = k + 1;
+        break;
+      }
+    bytes.insert(bytes.end(), entry.readFlags->begin(), entry.readFlags->begin() + extent);
     bytes.push_back(kTerminator);
   }
   return bytes;

@@ -113,7 +113,8 @@ bool ScriptEngine::LoadScript(std::string_view path, GameState* state, RunKind r
     m_text[0] = 'N';
   }
   m_scriptPath = std::string(path.substr(0, kPathSize - 1));
-  m_autoMode = m_skipMode = false;
+  // Auto and skip mode belong to the player, not to the script: they carry on
+  // into the next script.
   if (m_state && m_state->flags[flag::kReadTrackingOff] == 0) PrescanVoices();
   BuildLabelIndex();
   return true;

@@ -258,3 +258,21 @@ TEST(SystemData, ReadingKeepsTheRunningSwitches) {
 
 }  // namespace
 }  // namespace vizido::test
+
+namespace vizido::test {
+namespace {
+
+TEST(Change, TheFastModesCarryOnIntoTheNextScript) {
+  FakeHost host;
+  host.WriteScript("open", "change next\r\n");
+  host.WriteScript("next", "A=1\r\n");
+  ASSERT_TRUE(host.Load());
+  host.engine->SetSkipMode(true);
+  host.engine->SetAutoMode(true);
+  host.Run();
+  EXPECT_TRUE(host.engine->SkipMode());
+  EXPECT_TRUE(host.engine->AutoMode());
+}
+
+}  // namespace
+}  // namespace vizido::test

@@ -57,6 +57,20 @@ TEST(ReadTracker, FileRoundTripsByteForByte) {
   EXPECT_EQ(test::ReadFile(copy), expected);
 }
 
+TEST(ReadTracker, MarksBeyondTheRegisteredLinesAreKept) {
+  test::TempDir dir;
+  ReadTracker tracker;
+  tracker.BeginScript("s");
+  tracker.RegisterVoice("s", 0, 10);
+  tracker.IsRead("s", 5, ReadTracker::Mark::Yes);  // a page that kept an earlier script's index
+  ASSERT_TRUE(tracker.Save(dir / "t.dat"));
+  ReadTracker again;
+  ASSERT_TRUE(again.Load(dir / "t.dat"));
+  again.BeginScript("s");
+  again.RegisterVoice("s", 0, 10);
+  EXPECT_TRUE(again.IsRead("s", 5, ReadTracker::Mark::No));
+}
+
 TEST(ReadTracker, DamagedFilesEndTheListCleanly) {
   struct {
     std::string bytes;
