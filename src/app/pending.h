@@ -23,7 +23,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"close and title restart: game state into slot 700", "save slots"},
     // Stage steps that scene/stage.h offers and the save work must call.
     {"after a load: ReplayParticles (the particle bytes start their effects again)", "save slots"},
-    {"rule wipe (effect, ef2): old and new pictures darkened by the novel-mode window darkening", "message window"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels", "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
     {"context menu on the right button (until then the release latches Cancel)", "menus and window modes"},

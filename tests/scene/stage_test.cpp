@@ -260,3 +260,21 @@ TEST(StageTransitions, RuleWipeAndSpriteCrossFade) {
 
 }  // namespace
 }  // namespace vizido
+
+namespace vizido {
+namespace {
+
+TEST(StageTransitions, RuleWipeInNovelModeKeepsTheDarkening) {
+  StageHost host;
+  host.Picture("old", 800, 600, 0x000000);
+  host.Picture("new", 800, 600, 0xFFFFFF);
+  test::WriteFile(host.dir / "cg/rule.bmp", test::SolidBmp(800, 600, 0x000000));
+  StateBytes(*host.state)[scene_byte::kNovelDimming] = 128;
+  host.RunScript("bg1_ old\r\neffect FADE_IN 0 rule new\r\n");
+  ASSERT_GE(host.probes.size(), 2u);
+  // During the wipe the new white picture shows darkened like the stage around it.
+  EXPECT_EQ(host.probes[host.probes.size() - 2].centre, 0xFF7F7F7Fu);
+}
+
+}  // namespace
+}  // namespace vizido
