@@ -182,6 +182,9 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
   const int size = holder.fontSize;
   const int line = size < 25 ? 32 : 64;
   const bool message = holder.isMessageText;
+  // Rows below the picture can never show; bounding them also bounds the lines a
+  // box too narrow for any character walks through before it is cut.
+  const int rows = std::clamp(holder.rows, 0, target->Height() / line + 1);
   int x = 0, y = 0, count = 0, indent = start_indent;
   size_t i = 0;
 
@@ -198,7 +201,7 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
   };
 
   while (count < holder.revealLimit && i < text.size() && text[i] != '\0') {
-    if (y / line >= holder.rows) {
+    if (y / line >= rows) {
       if (message && m_debug && m_services) m_services->SystemError(kOverflowLocation, text::kMessageOverflow, "");
       text.resize(i);
       break;

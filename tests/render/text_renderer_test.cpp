@@ -292,3 +292,21 @@ TEST_F(LayoutTest, SpritesHoldTextAndLabels) {
 
 }  // namespace
 }  // namespace vizido
+
+namespace vizido {
+namespace {
+
+TEST_F(LayoutTest, AnAbsurdBoxEndsQuickly) {
+  // No column fits a character and the rows claim far more than the picture holds.
+  TextHolder holder;
+  holder.text = Utf8ToSjis("あいうえお");
+  holder.columns = 0;
+  holder.rows = 2000000000;
+  holder.isMessageText = true;
+  EXPECT_TRUE(renderer.LayoutMessage(holder, &target, 0, -1, true, {}));
+  EXPECT_TRUE(holder.text.empty());  // cut where nothing fitted
+  EXPECT_LE(holder.endY, 300 + 64);
+}
+
+}  // namespace
+}  // namespace vizido
