@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "scene/message.h"
+#include "scene/sound.h"
+#include "scene/stage.h"
 #include "support/fake_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host->debugMode = (switches & 2) != 0;
   std::string file(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
   test::WriteFile(host->dir / "scr/open.scr", file);
-  if (host->Load()) host->Run(2000);
+  if (host->Load()) {
+    // The scene commands run too; without a stage or sound device they must
+    // still read their arguments and report bad ones.
+    BindSoundCommands(*host->engine);
+    BindMessageCommands(*host->engine);
+    BindStageCommands(*host->engine);
+    host->Run(2000);
+  }
   if ((switches & 4) != 0 && host->engine) host->engine->RunRecollection("open", 1, Quiet::Yes);
   return 0;
 }
