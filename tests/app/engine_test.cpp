@@ -291,3 +291,37 @@ TEST(Player, BadOptionsAreExplained) {
 
 }  // namespace
 }  // namespace vizido
+
+#include "render/sprite.h"
+#include "support/picture_fixture.h"
+
+namespace vizido {
+namespace {
+
+TEST(DroppedFiles, PicturesGoToTheStageInDebugModeOnly) {
+  for (bool debug : {true, false}) {
+    TempDir game;
+    WriteFile(game / "wav.dat", kEmptyContainer);
+    WriteTopScript(game);
+    test::BmpSpec bmp;
+    bmp.width = 4, bmp.height = 4;
+    bmp.values.assign(16, 0x336699);
+    WriteFile(game / "dropped.bmp", test::WriteBmp(bmp));
+    platform::HeadlessOptions options;
+    options.max_ms = 500;
+    options.events = platform::ParseEvents("100 drop " + (game / "dropped.bmp") + "\n").Value();
+    platform::Platform backend = platform::CreateHeadlessPlatform(options);
+    platform::Reporter reporter(*backend.dialogs);
+    EngineOptions engine_options{game.Path().string(), game / "Vizido.ini", debug};
+    Engine engine(backend, reporter, engine_options);
+    engine.Run();
+    Sprite* background = engine.SpriteAt(0);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->IsLoaded(), debug);
+    if (debug) EXPECT_EQ(background->GetWidth(), 4);
+  }
+  EXPECT_FALSE(platform::ParseEvents("10 drop\n"));
+}
+
+}  // namespace
+}  // namespace vizido

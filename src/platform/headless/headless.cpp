@@ -77,6 +77,15 @@ Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
     } else if (name == "wheelup") push(EventType::WheelUp);
     else if (name == "wheeldown") push(EventType::WheelDown);
     else if (name == "close") push(EventType::CloseRequest);
+    else if (name == "drop") {
+      // The rest of the line is the dropped file's path.
+      std::string path;
+      std::getline(fields >> std::ws, path);
+      if (path.empty()) return fail("drop needs a file");
+      event.path = path;
+      push(EventType::DropFile);
+      continue;
+    }
     else if (name == "move") {
       int x, y;
       if (!(fields >> x >> y)) return fail("move needs X and Y");
