@@ -414,6 +414,12 @@ void Engine::PresentStage() {
   PresentFrame();
 }
 
+bool Engine::CloseWhenNoInputCanCome() {
+  if (!m_platform.headless || !m_platform.window->InputExhausted()) return false;
+  if (CloseQuery(CloseAnswer::AssumeYes)) CloseWindow();
+  return true;
+}
+
 void Engine::ScriptRanToEnd() {
   // A headless run has nobody to close the window: it closes as the player would.
   if (m_platform.headless && CloseQuery(CloseAnswer::AssumeYes)) CloseWindow();

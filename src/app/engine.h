@@ -121,6 +121,7 @@ class Engine : public ScriptHost {
   // Rebuilds the four message fonts from the font settings and the state's size code.
   void BuildMessageFonts();
   void RebuildMessageFonts() override { BuildMessageFonts(); }
+  bool CloseWhenNoInputCanCome() override;
   // Null until bring-up steps 9 and 10 created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;

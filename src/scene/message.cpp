@@ -561,6 +561,8 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
   for (;;) {
     if (host.Flags().returnToTitleRequested) return WaitEnd::Title;
     if (!e.Pump()) return WaitEnd::Quit;
+    if (!e.AutoMode() && !e.SkipMode() && !input.IsHeld(input::kCtrl) && host.CloseWhenNoInputCanCome())
+      return WaitEnd::Quit;
     const bool active = host.WindowActive() || s.noActive;
     if (input.IsHeld(input::kCtrl) && m.windowShown && skippable) return WaitEnd::Advance;
     if (!m.windowShown) {

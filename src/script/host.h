@@ -101,6 +101,10 @@ class ScriptHost {
   virtual TextRenderer* Text() { return nullptr; }
   // Makes the message fonts again after the text size code changed.
   virtual void RebuildMessageFonts() {}
+  // A wait for the player finds that no input can ever come (a scripted run that
+  // has delivered all of its events and has no time limit): the run closes as a
+  // player would, and the wait sees the window closing. False when input may come.
+  virtual bool CloseWhenNoInputCanCome() { return false; }
   virtual audio::SoundDevice* Sound() { return nullptr; }
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
   // The game's data tables (character voices, ...); empty without a data file.

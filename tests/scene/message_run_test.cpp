@@ -222,3 +222,17 @@ TEST_F(MessageRun, DraggingTheWindowMovesItAndAClickStillAdvances) {
 
 }  // namespace
 }  // namespace vizido
+
+namespace vizido {
+namespace {
+
+TEST_F(MessageRun, AHeadlessRunWithoutInputOrTimeLimitClosesAtTheFirstWait) {
+  Write(std::string(kWindow) + "あ\r\nret\r\nA=1\r\n");
+  Run("", 0);  // no events, no time limit
+  EXPECT_TRUE(engine->WindowClosed());
+  EXPECT_EQ(engine->MainState().registers[0], 0);  // the page never advanced
+  EXPECT_NE(test::ReadFile(game / "report.txt").find("question"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vizido
