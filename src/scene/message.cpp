@@ -14,6 +14,7 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/sound.h"
+#include "scene/stage.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
@@ -71,10 +72,10 @@ void Clear(ScriptEngine& e, int slot) {
   if (Sprite* sprite = Slot(e, slot)) sprite->Unload();
 }
 
-// "cg\NAME.bmp" when it exists, else "cg\NAME.psd".
+// The picture's file; when neither form exists, the PSD name, whose load reports it.
 std::string PicturePath(ScriptEngine& e, std::string_view name) {
-  std::string bmp = "cg\\" + std::string(name) + ".bmp";
-  return e.Host().GameResources().Exists(bmp) ? bmp : "cg\\" + std::string(name) + ".psd";
+  std::string path = stage::PicturePath(e, name);
+  return path.empty() ? "cg\\" + std::string(name) + ".psd" : path;
 }
 
 int FontSizeOf(GameState& state) { return TextRenderer::HeightOfSizeCode(SceneByte(state, scene_byte::kFontSize)); }
@@ -91,19 +92,6 @@ std::string ReplaceMarkers(const Settings& s, std::string text) {
   replace(text::kGivenNamePlaceholder, s.userName);
   replace(text::kFamilyNamePlaceholder, s.userFamily);
   return text;
-}
-
-// Whether the current voice line was read; an unread line stops the fast modes.
-bool CheckRead(ScriptEngine& e) {
-  ScriptHost& host = e.Host();
-  bool read = host.Tracker().IsRead(e.ScriptPath(), e.State().voiceIndex, ReadTracker::Mark::No);
-  if (!read) {
-    const Settings& s = host.GetSettings();
-    if (s.autoUnread) e.SetAutoMode(false);
-    if (s.skipUnread) e.SetSkipMode(false);
-    if (s.skipSelectUnread) e.EndFastForward();
-  }
-  return read;
 }
 
 // A click while text is typed or a page waits: it ends both fast modes.
@@ -303,7 +291,7 @@ int AddText(ScriptEngine& e, std::string text) {
   ScriptHost& host = e.Host();
   const Settings& s = host.GetSettings();
   uint32_t colour = kUnreadColour;
-  if (e.NormalRun() && CheckRead(e) && s.readed) {
+  if (e.NormalRun() && e.CheckLineRead() && s.readed) {
     uint32_t g = static_cast<uint32_t>(std::clamp(std::min(s.readedLumi, 254), 0, 254));
     colour = g << 16 | g << 8 | g;
   }
@@ -750,9 +738,8 @@ void RebuildStage(ScriptEngine& e) {
   e.SetSkipMode(false);
   Clear(e, kSkipIndicator);
   GameState& state = e.State();
-  static constexpr int kLayerSlots[kLayerCount] = {0, 10, 12, 14, 16, 2, 4, 6};
   for (int layer = 0; layer < kLayerCount; ++layer) {
-    Sprite* sprite = Slot(e, kLayerSlots[layer]);
+    Sprite* sprite = Slot(e, stage::kRecordSlots[layer]);
     if (!sprite) continue;
     sprite->Unload();
     std::string_view name = NameOf(state.layerName[layer]);

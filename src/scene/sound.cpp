@@ -175,13 +175,7 @@ int VoiceLine(ScriptEngine& e, int32_t position, int32_t row) {
   } else {
     Record(state.voiceName, name);
   }
-  ScriptHost& host = e.Host();
-  if (e.NormalRun() && !host.Tracker().IsRead(e.ScriptPath(), state.voiceIndex, ReadTracker::Mark::No)) {
-    const Settings& s = host.GetSettings();
-    if (s.autoUnread) e.SetAutoMode(false);
-    if (s.skipUnread) e.SetSkipMode(false);
-    if (s.skipSelectUnread) e.EndFastForward();
-  }
+  if (e.NormalRun()) e.CheckLineRead();
   // The voice itself starts with the first text of the next page; vol and vor
   // place nothing, as the voice playback does not use their side.
   if (row == kVox) PanTo(e, SpeakerPan(state, state.voiceName));

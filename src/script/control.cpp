@@ -8,6 +8,7 @@
 #include "data/resources.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
+#include "script/read_tracker.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -212,6 +213,17 @@ int ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quie
   SetSkipMode(false);
   m_host.Input().Consume();
   return kContinue;
+}
+
+bool ScriptEngine::CheckLineRead() {
+  bool read = m_host.Tracker().IsRead(m_scriptPath, m_state->voiceIndex, ReadTracker::Mark::No);
+  if (!read && NormalRun()) {
+    const Settings& s = m_host.GetSettings();
+    if (s.autoUnread) SetAutoMode(false);
+    if (s.skipUnread) SetSkipMode(false);
+    if (s.skipSelectUnread) EndFastForward();
+  }
+  return read;
 }
 
 void ScriptEngine::RegisterSeen(std::string_view name) {

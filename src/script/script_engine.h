@@ -103,6 +103,10 @@ class ScriptEngine {
   // The whole-stage fades' shorter test: Ctrl held or a pending click (consumed).
   bool StageFadeCancel();
 
+  // Whether the current voice line was read before; in a normal run an unread
+  // line stops auto mode, skip mode and fast-forward as the settings ask.
+  bool CheckLineRead();
+
   // A picture shown or music started: in a normal run, a name listed by def_cg
   // sets its flag and the system data is written at once.
   void RegisterSeen(std::string_view name);
