@@ -21,11 +21,13 @@ void LoadSevenVoices(Mixer& mixer, bool all_native) {
   struct Voice {
     uint16_t channels;
     uint32_t rate;
-  } voices[7] = {{2, 44100}, {2, 22050}, {1, 22050}, {2, 48000}, {1, 22050}, {2, 32000}, {1, 11025}};
+  } voices[7] = {{2, 44100}, {2, 22050}, {1, 22050}, {2, 48000},
+                 {1, 22050}, {2, 32000}, {1, 11025}};
   for (int i = 0; i < 7; ++i) {
     Voice v = voices[i];
     if (all_native) v.rate = 44100;
-    std::vector<uint8_t> pcm = test::Bytes(test::Sine(10 * v.rate, v.channels, v.rate, 440 + 50 * i, 3000));
+    std::vector<uint8_t> pcm =
+        test::Bytes(test::Sine(10 * v.rate, v.channels, v.rate, 440 + 50 * i, 3000));
     mixer.SwapBuffer(i, PcmFormat{v.channels, v.rate, 16}, pcm);
     mixer.SetVolume(i, -600);
     mixer.SetPan(i, (i - 3) * 500);
@@ -58,7 +60,8 @@ const std::vector<uint8_t>& TenSecondsOfVorbis() {
     uint32_t noise = 1;
     for (size_t i = 0; i < a.size(); ++i) {
       noise = noise * 1103515245u + 12345u;
-      a[i] = static_cast<int16_t>(a[i] + b[i] + c[i] + static_cast<int16_t>((noise >> 16) % 2001) - 1000);
+      a[i] = static_cast<int16_t>(a[i] + b[i] + c[i] + static_cast<int16_t>((noise >> 16) % 2001) -
+                                  1000);
     }
     return test::VorbisWave(a, 2, 44100, tag::kVorbis3Plus, {true, true});
   }();
@@ -81,8 +84,8 @@ void BM_VorbisDecodeWhole(benchmark::State& state) {
     file.DecodeAll(pcm);
     benchmark::DoNotOptimize(pcm.data());
   }
-  state.counters["realtime"] =
-      benchmark::Counter(10.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["realtime"] = benchmark::Counter(10.0 * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VorbisDecodeWhole)->Unit(benchmark::kMillisecond);
 

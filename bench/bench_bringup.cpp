@@ -15,8 +15,10 @@ void BM_BringUpEmptyFolder(benchmark::State& state) {
   std::filesystem::create_directories(game);
   // With a sound container present the bring-up runs to its end.
   bool with_sounds = state.range(0) != 0;
-  if (with_sounds) std::ofstream(game / "wav.dat", std::ios::binary).write(std::string(16, '\0').data(), 16);
-  else std::filesystem::remove(game / "wav.dat");
+  if (with_sounds)
+    std::ofstream(game / "wav.dat", std::ios::binary).write(std::string(16, '\0').data(), 16);
+  else
+    std::filesystem::remove(game / "wav.dat");
   for (auto _ : state) {
     platform::HeadlessOptions options;
     platform::Platform backend = platform::CreateHeadlessPlatform(options);

@@ -38,7 +38,8 @@ void PaintCharacter(uint32_t* pixels, uint32_t colour) {
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 400; ++x) {
       double dx = (x - 200) / 150.0, dy = (y - 330) / 270.0;
-      double edge = (1.0 - std::sqrt(dx * dx + dy * dy)) * 40.0;  // 0 at the rim, opaque 1/40 inside
+      double edge =
+          (1.0 - std::sqrt(dx * dx + dy * dy)) * 40.0;  // 0 at the rim, opaque 1/40 inside
       int alpha = edge <= 0 ? 0 : edge >= 1 ? 255 : int(edge * 255);
       pixels[y * 400 + x] = uint32_t(alpha) << 24 | (colour & 0xFFFFFF);
     }
@@ -59,7 +60,8 @@ struct Stage {
     background.CreateBlank(800, 600, 1);
     uint32_t* bg = background.Picture()->LockFrame(0);
     for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) bg[y * 800 + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40;
+      for (int x = 0; x < 800; ++x)
+        bg[y * 800 + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3) << 8 | 0x40;
     const uint32_t colours[3] = {0xD08080, 0x80D080, 0x8080D0};
     for (int i = 0; i < 3; ++i) {
       Sprite& character = sprites[10 + i];
@@ -183,7 +185,8 @@ std::vector<uint8_t> LayeredPsd(int width, int height, int layers) {
           double dx = (x - width / 2) / (width * 0.3), dy = (y - height / 2) / (height * 0.45);
           bool inside = dx * dx + dy * dy < 1;
           plane[size_t(y) * size_t(width) + size_t(x)] =
-              channel == -1 ? (inside ? 255 : 0) : uint8_t(inside ? (x * (channel + 2) + y + layer * 40) / 4 : 0);
+              channel == -1 ? (inside ? 255 : 0)
+                            : uint8_t(inside ? (x * (channel + 2) + y + layer * 40) / 4 : 0);
         }
       std::vector<uint8_t> rows, table;
       for (int y = 0; y < height; ++y) {

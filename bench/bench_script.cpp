@@ -15,14 +15,30 @@ std::string GeneratedScript(int lines) {
   int i = 0;
   while (i < lines) {
     switch (i % 8) {
-      case 0: text += "A=A+1\r\n"; break;
-      case 1: text += "F10=A%7\r\n"; break;
-      case 2: text += "[F10=3|A>100]\r\n"; break;
-      case 3: text += "{\r\n"; break;
-      case 4: text += "B+=2\r\n"; break;
-      case 5: text += "}\r\n"; break;
-      case 6: text += "goto l" + std::to_string(i) + "\r\n"; break;
-      case 7: text += "@l" + std::to_string(i - 1) + "\r\n"; break;
+      case 0:
+        text += "A=A+1\r\n";
+        break;
+      case 1:
+        text += "F10=A%7\r\n";
+        break;
+      case 2:
+        text += "[F10=3|A>100]\r\n";
+        break;
+      case 3:
+        text += "{\r\n";
+        break;
+      case 4:
+        text += "B+=2\r\n";
+        break;
+      case 5:
+        text += "}\r\n";
+        break;
+      case 6:
+        text += "goto l" + std::to_string(i) + "\r\n";
+        break;
+      case 7:
+        text += "@l" + std::to_string(i - 1) + "\r\n";
+        break;
     }
     ++i;
   }
@@ -39,7 +55,8 @@ void BM_StatementsPerSecond(benchmark::State& state) {
     state.ResumeTiming();
     statements += host.Run(1000000);
   }
-  state.counters["statements/s"] = benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
+  state.counters["statements/s"] =
+      benchmark::Counter(static_cast<double>(statements), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StatementsPerSecond)->Unit(benchmark::kMillisecond);
 

@@ -70,7 +70,8 @@ void BM_RuleWipeFrame(benchmark::State& state) {
   stage.Filled(0, 0xFF000000);
   Sprite& cover = stage.Filled(298, 0xFF000000);
   std::vector<uint32_t> rule(kPixels), incoming(kPixels, 0xFFFFFFFF), work(kPixels, 0xFF000000);
-  for (int i = 0; i < kPixels; ++i) rule[size_t(i)] = 0xFF000000u | uint32_t(((i % kW) * 255 / kW) * 0x010101);
+  for (int i = 0; i < kPixels; ++i)
+    rule[size_t(i)] = 0xFF000000u | uint32_t(((i % kW) * 255 / kW) * 0x010101);
   int level = 0;
   for (auto _ : state) {
     pixel::MaskWipe(level, rule.data(), incoming.data(), work.data(), kPixels);

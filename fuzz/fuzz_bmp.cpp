@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (image && !info) __builtin_trap();  // a decoded picture has readable headers
   if (image) {
     if (image->info.width <= 0 || image->info.height <= 0) __builtin_trap();
-    if (image->pixels.size() != size_t(image->info.width) * size_t(image->info.height)) __builtin_trap();
+    if (image->pixels.size() != size_t(image->info.width) * size_t(image->info.height))
+      __builtin_trap();
   }
   return 0;
 }

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScramblePictureHead(stored);
   // Declared sizes are bounded by the loader (kMaxDecodedSize); a smaller bound here
   // keeps single runs fast.
-  bool signature = stored.size() >= 2 && (psd ? std::memcmp(stored.data(), "8BPS", std::min<size_t>(4, stored.size())) == 0
-                                             : stored[0] == 'B' && stored[1] == 'M');
+  bool signature = stored.size() >= 2 && (psd ? std::memcmp(stored.data(), "8BPS",
+                                                            std::min<size_t>(4, stored.size())) == 0
+                                              : stored[0] == 'B' && stored[1] == 'M');
   if (!signature && stored.size() >= 4) {
     uint32_t declared;
     std::memcpy(&declared, stored.data(), 4);

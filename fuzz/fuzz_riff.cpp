@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WaveParse parse = ParseWave(bytes);
   if (parse.ok) {
     // The data view must lie inside the file.
-    if (parse.file.data.data() < bytes.data() || parse.file.data.data() + parse.file.data.size() > bytes.data() + bytes.size())
+    if (parse.file.data.data() < bytes.data() ||
+        parse.file.data.data() + parse.file.data.size() > bytes.data() + bytes.size())
       __builtin_trap();
   }
   // Without a reporter, reports are dropped; without a codec, Vorbis is refused

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t switches = size > 0 ? data[0] : 0;
   host->debug.ignoreBranches = (switches & 1) != 0;
   host->debugMode = (switches & 2) != 0;
-  std::string file(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
+  std::string file(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
+                   size > 0 ? size - 1 : 0);
   test::WriteFile(host->dir / "scr/open.scr", file);
   if (host->Load()) {
     // The scene commands run too; without a stage or sound device they must

@@ -30,7 +30,7 @@ void PutChunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vizido::audio;
   if (size < 1) return 0;
-  static const uint16_t kTags[] = {tag::kVorbis1, tag::kVorbis2, tag::kVorbis3,
+  static const uint16_t kTags[] = {tag::kVorbis1,     tag::kVorbis2,     tag::kVorbis3,
                                    tag::kVorbis1Plus, tag::kVorbis2Plus, tag::kVorbis3Plus};
   uint8_t control = data[0];
   uint16_t format_tag = kTags[control % 6];
@@ -74,10 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (whole.DecodeAll(pcm) && pcm.size() % format.BlockAlign() != 0) __builtin_trap();
 
   SoundFile chunked(services);
-  if (!chunked.OpenBytes(file) || !chunked.ReadFormat(format) || !chunked.SetChunk(176400) || !chunked.OpenStream())
+  if (!chunked.OpenBytes(file) || !chunked.ReadFormat(format) || !chunked.SetChunk(176400) ||
+      !chunked.OpenStream())
     return 0;
   std::vector<uint8_t> chunk;
   uint64_t total = 0;
-  while (chunked.StreamOpen() && total < chunked.TotalPcmBytes() && chunked.DecodeChunk(chunk)) total += chunk.size();
+  while (chunked.StreamOpen() && total < chunked.TotalPcmBytes() && chunked.DecodeChunk(chunk))
+    total += chunk.size();
   return 0;
 }

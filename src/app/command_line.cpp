@@ -23,8 +23,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   size_t i = 0;
   if (!args.empty()) {
-    if (args[0] == "OpenDebugMode") line.debug_mode = true, i = 1;
-    else if (args[0] == "CloseDebugMode") line.debug_mode = false, i = 1;
+    if (args[0] == "OpenDebugMode")
+      line.debug_mode = true, i = 1;
+    else if (args[0] == "CloseDebugMode")
+      line.debug_mode = false, i = 1;
   }
   for (; i < args.size(); ++i) {
     const std::string& option = args[i];
@@ -48,7 +50,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(text) || (text != "yes" && text != "no")) return Error{"--answer takes yes or no"};
       line.answer = text == "yes" ? platform::Answer::Yes : platform::Answer::No;
     } else if (option == "--max-ms") {
-      if (!value(text) || !ParseMs(text, line.max_ms)) return Error{"--max-ms needs a number of milliseconds"};
+      if (!value(text) || !ParseMs(text, line.max_ms))
+        return Error{"--max-ms needs a number of milliseconds"};
     } else if (option == "--snapshot") {
       size_t colon = std::string::npos;
       platform::Snapshot shot;

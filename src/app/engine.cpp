@@ -4,18 +4,18 @@
 #include <ctime>
 #include <filesystem>
 
+#include "audio/codec.h"
+#include "audio/sound_device.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "data/archive.h"
 #include "data/file_handle.h"
 #include "data/resources.h"
-#include "audio/codec.h"
-#include "audio/sound_device.h"
 #include "render/display.h"
+#include "render/text_renderer.h"
 #include "scene/message.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
-#include "render/text_renderer.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -38,7 +38,8 @@ constexpr const char* kTopScript = "scr\\open.scr";
 constexpr const char* kReadTrackerFile = "SaveXXX.dat";
 
 bool HasEnding(std::string_view name, std::string_view ending) {
-  return name.size() >= ending.size() && EqualsIgnoreCase(name.substr(name.size() - ending.size()), ending);
+  return name.size() >= ending.size() &&
+         EqualsIgnoreCase(name.substr(name.size() - ending.size()), ending);
 }
 
 }  // namespace
@@ -63,7 +64,9 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
 
 Engine::~Engine() { Shutdown(); }
 
-std::string Engine::GameFile(std::string_view name) const { return ResolveGamePath(m_options.game_dir, name); }
+std::string Engine::GameFile(std::string_view name) const {
+  return ResolveGamePath(m_options.game_dir, name);
+}
 
 void Engine::Run() {
   if (BringUp() == BringUpResult::Running) RunMainLoop();
@@ -124,20 +127,23 @@ BringUpResult Engine::BringUp() {
   sound_services.codec = m_codec.get();
   sound_services.settings = &m_settings;
   m_sound = std::make_unique<audio::SoundDevice>(sound_services);
-  if (!m_sound->Initialize(m_platform.audio.get(), platform::AudioOutput::kChannels, platform::AudioOutput::kRate,
-                           platform::AudioOutput::kBits))
+  if (!m_sound->Initialize(m_platform.audio.get(), platform::AudioOutput::kChannels,
+                           platform::AudioOutput::kRate, platform::AudioOutput::kBits))
     WarnReport(text::kDirectSoundUnusable);
-  for (int i = 0; i < kSoundChannels; ++i) m_channels[i] = std::make_unique<audio::SoundChannel>(*m_sound, i);
+  for (int i = 0; i < kSoundChannels; ++i)
+    m_channels[i] = std::make_unique<audio::SoundChannel>(*m_sound, i);
 
   // Steps 11-12: script and picture containers; missing ones only warn.
   auto game_file = [&](std::string_view name) { return ResolveGamePath(m_options.game_dir, name); };
   m_script_archive = std::make_unique<Archive>();
-  if (!m_script_archive->Open(game_file("scr.dat"), TableScramble::Scrambled) && !m_options.debug_mode)
+  if (!m_script_archive->Open(game_file("scr.dat"), TableScramble::Scrambled) &&
+      !m_options.debug_mode)
     WarnReport(std::string(text::kDataFileUnreadable) + "scr.dat");
   m_script_archive->AttachPatch(game_file("arc2.scr"), TableScramble::Scrambled);
 
   m_picture_archive = std::make_unique<Archive>();
-  if (!m_picture_archive->Open(game_file("cg.dat"), TableScramble::Scrambled) && !m_options.debug_mode)
+  if (!m_picture_archive->Open(game_file("cg.dat"), TableScramble::Scrambled) &&
+      !m_options.debug_mode)
     WarnReport(std::string(text::kDataFileUnreadable) + "cg.dat");
   m_picture_archive->AttachPatch(game_file("cg2.dat"), TableScramble::Scrambled);
 
@@ -176,8 +182,9 @@ BringUpResult Engine::BringUp() {
 
   // Step 19: the desktop must hold the stage in at least 15-bit colour.
   if (!DesktopUsable()) {
-    std::string message = std::string(text::kDesktopTooSmallHead) + "800" + std::string(text::kDesktopTimes) +
-                          "600" + " " + std::string(text::kDesktopTooSmallTail);
+    std::string message = std::string(text::kDesktopTooSmallHead) + "800" +
+                          std::string(text::kDesktopTimes) + "600" + " " +
+                          std::string(text::kDesktopTooSmallTail);
     FatalReport(message);
     CloseWindow();
     return BringUpResult::FatalClose;
@@ -197,7 +204,8 @@ BringUpResult Engine::BringUp() {
   // Step 22: the player's cursor file, else the standard one.
   if (m_settings.mouseType != 0 && !m_settings.mouseName.empty()) {
     std::string cursor = m_settings.mouseName;
-    if (!cursor.empty() && cursor.front() != '/') cursor = ResolveGamePath(m_options.game_dir, cursor);
+    if (!cursor.empty() && cursor.front() != '/')
+      cursor = ResolveGamePath(m_options.game_dir, cursor);
     if (!m_platform.window->SetCursorFile(cursor)) m_platform.window->SetDefaultCursor();
   } else {
     m_platform.window->SetDefaultCursor();
@@ -212,7 +220,8 @@ bool Engine::OpenSoundArchive() {
   std::string main_path = ResolveGamePath(m_options.game_dir, "wav.dat");
   bool opened = m_sound_archive->Open(main_path, TableScramble::Plain);
   if (m_options.debug_mode || opened) {
-    m_sound_archive->AttachPatch(ResolveGamePath(m_options.game_dir, "wav2.dat"), TableScramble::Plain);
+    m_sound_archive->AttachPatch(ResolveGamePath(m_options.game_dir, "wav2.dat"),
+                                 TableScramble::Plain);
     return true;
   }
   // The player picks the disc; with none, the image folder of the game folder is tried.
@@ -222,7 +231,8 @@ bool Engine::OpenSoundArchive() {
     int chosen = m_platform.dialogs->ChooseFromList(text::kDriveCaption, text::kDrivePrompt, roots);
     root = roots[chosen >= 0 && static_cast<size_t>(chosen) < roots.size() ? chosen : 0];
   }
-  if (!m_sound_archive->Open(ResolveGamePath(root, "image\\wav.dat"), TableScramble::Plain)) return false;
+  if (!m_sound_archive->Open(ResolveGamePath(root, "image\\wav.dat"), TableScramble::Plain))
+    return false;
   m_sound_archive->AttachPatch(ResolveGamePath(root, "image\\wav2.dat"), TableScramble::Plain);
   return true;
 }
@@ -257,7 +267,8 @@ void Engine::RunMainLoop() {
       if (m_flags.returnToTitleRequested) RestartAtTitle();
       // Virtual time only moves when something waits; a script that loops
       // without waiting still lets a headless run's time limit arrive.
-      if (m_platform.headless && m_platform.clock->Ticks() == before && ++m_busy_passes >= kBusyPassesPerMs) {
+      if (m_platform.headless && m_platform.clock->Ticks() == before &&
+          ++m_busy_passes >= kBusyPassesPerMs) {
         m_platform.clock->Sleep(1);
         m_busy_passes = 0;
       }
@@ -319,10 +330,18 @@ void Engine::HandleEvent(const platform::Event& event) {
       HandleAction(m_router.MouseUp(event.button, conditions));
       break;
     }
-    case EventType::WheelUp: m_router.WheelUp(); break;
-    case EventType::WheelDown: m_router.WheelDown(); break;
-    case EventType::KeyDown: HandleAction(m_router.KeyDown(event.key, event.shift, event.alt)); break;
-    case EventType::KeyUp: m_router.KeyUp(event.key); break;
+    case EventType::WheelUp:
+      m_router.WheelUp();
+      break;
+    case EventType::WheelDown:
+      m_router.WheelDown();
+      break;
+    case EventType::KeyDown:
+      HandleAction(m_router.KeyDown(event.key, event.shift, event.alt));
+      break;
+    case EventType::KeyUp:
+      m_router.KeyUp(event.key);
+      break;
     case EventType::Activate:
       m_active = true;
       // Full screen was left while another program had the focus.
@@ -350,7 +369,8 @@ void Engine::HandleEvent(const platform::Event& event) {
       break;
     case EventType::Expose:
       // The window needs its frame again: present without waiting or stepping the stage.
-      if (m_display && m_window_open && !m_window_closed) m_display->RenderFrame(Advance::No, Wait::No);
+      if (m_display && m_window_open && !m_window_closed)
+        m_display->RenderFrame(Advance::No, Wait::No);
       break;
   }
 }
@@ -383,13 +403,14 @@ void Engine::SetWindowed(bool windowed) {
 }
 
 void Engine::PresentFrame() {
-  if (m_display && m_window_open && !m_window_closed) m_display->RenderFrame(Advance::Yes, Wait::Yes);
+  if (m_display && m_window_open && !m_window_closed)
+    m_display->RenderFrame(Advance::Yes, Wait::Yes);
 }
 
 bool Engine::CloseQuery(CloseAnswer assume) {
   if (m_flags.quitRequested) return true;
-  Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption, text::kQuitQuestion,
-                                    Buttons::YesNoDefaultNo);
+  Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption,
+                                    text::kQuitQuestion, Buttons::YesNoDefaultNo);
   if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
   // The resume slot outside the top script joins with the save slots.
   m_tracker->Save(GameFile(kReadTrackerFile));
@@ -427,7 +448,8 @@ void Engine::ScriptRanToEnd() {
 
 void Engine::BuildMessageFonts() {
   if (!m_text) return;
-  m_text->BuildMessageFonts(m_flags.fontFace, static_cast<FontStyle>(std::clamp(m_flags.fontStyle, 0, 3)),
+  m_text->BuildMessageFonts(m_flags.fontFace,
+                            static_cast<FontStyle>(std::clamp(m_flags.fontStyle, 0, 3)),
                             m_state->flags[flag::kFontSize]);
   m_text->SetNames(m_settings.userName, m_settings.userFamily);
   m_text->SetReadLevels(std::min(m_settings.readedLumi, 254), m_settings.readedLumi2);

@@ -152,11 +152,11 @@ class Engine : public ScriptHost {
   platform::DisplayMode m_desktop;
   std::vector<int> m_refresh_rates;
   int m_refresh_index = 0;
-  bool m_windowed = true;       // the check mark of the window-mode menu item
+  bool m_windowed = true;  // the check mark of the window-mode menu item
   bool m_window_open = false;
   bool m_window_closed = false;
   bool m_active = true;
-  bool m_running = false;       // the main loop has started
+  bool m_running = false;  // the main loop has started
 
   std::unique_ptr<Archive> m_script_archive;
   std::unique_ptr<Archive> m_picture_archive;

@@ -27,7 +27,7 @@ enum class InputAction : uint8_t {
 
 // The conditions under which a right click opens the context menu.
 struct ContextMenuConditions {
-  bool key_context = true;        // Key/Context setting
+  bool key_context = true;  // Key/Context setting
   bool waiting_at_message = false;
   bool backlog_open = false;
   bool save_screen_open = false;

@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
   EngineOptions options;
   options.debug_mode = line.debug_mode;
   std::error_code error;
-  options.game_dir = line.game_dir.empty() ? executable.parent_path().string()
-                                           : std::filesystem::absolute(line.game_dir, error).string();
+  options.game_dir = line.game_dir.empty()
+                         ? executable.parent_path().string()
+                         : std::filesystem::absolute(line.game_dir, error).string();
   // The settings file is named after the executable and kept in the game folder.
   options.settings_path =
       SettingsPathFor((std::filesystem::path(options.game_dir) / executable.filename()).string());

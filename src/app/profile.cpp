@@ -47,7 +47,8 @@ void ProfileFile::Parse(std::string_view text) {
     std::string_view trimmed = Trim(raw);
     if (!trimmed.empty() && trimmed.front() == '[') {
       size_t close = trimmed.find(']');
-      std::string_view name = trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+      std::string_view name =
+          trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
       m_sections.push_back({std::string(Trim(name)), std::string(raw), {}});
       continue;
     }
@@ -92,13 +93,15 @@ const ProfileFile::Section* ProfileFile::FindSection(std::string_view name) cons
   return const_cast<ProfileFile*>(this)->FindSection(name);
 }
 
-std::optional<std::string> ProfileFile::Get(std::string_view section_name, std::string_view key) const {
+std::optional<std::string> ProfileFile::Get(std::string_view section_name,
+                                            std::string_view key) const {
   const Section* section = FindSection(section_name);
   if (!section) return std::nullopt;
   for (const Line& line : section->lines) {
     if (line.key.empty() || !EqualsIgnoreCase(line.key, key)) continue;
     std::string_view value = Trim(std::string_view(line.raw).substr(line.raw.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
       value = value.substr(1, value.size() - 2);
     return std::string(value);
   }

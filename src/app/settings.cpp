@@ -117,7 +117,8 @@ const Key kKeys[] = {
     {"Niji", "Rain2", &Settings::rain2, kAny, 0, Write::Never},
     {"Editor", "Path", &Settings::editorPath, kAny, kEditorBufferSize, Write::DebugOnly},
     {"Editor", "Scr Path", &Settings::editorScrPath, kAny, kEditorBufferSize, Write::DebugOnly},
-    {"Editor", "Jump Option", &Settings::editorJumpOption, kAny, kEditorBufferSize, Write::DebugOnly},
+    {"Editor", "Jump Option", &Settings::editorJumpOption, kAny, kEditorBufferSize,
+     Write::DebugOnly},
 };
 
 constexpr const char* kCharaVoicesBefore = "Novel";
@@ -187,7 +188,8 @@ SettingsReadResult ReadSettings(const std::string& path, Settings& settings,
   SettingsReadResult result;
   result.file_found = file.Load(path);
   for (const Key& key : kKeys) {
-    if (std::string_view(key.section) == kCharaVoicesBefore && std::string_view(key.key) == "NovelRate") {
+    if (std::string_view(key.section) == kCharaVoicesBefore &&
+        std::string_view(key.key) == "NovelRate") {
       for (int i = 0; i < CharacterCount(context); ++i) {
         std::string name = std::to_string(i);
         if (auto on = ReadInteger(file, "CharaVoice", name)) settings.charaVoice[i] = *on != 0;
@@ -215,7 +217,8 @@ bool WriteSettings(const std::string& path, const Settings& values, bool windowe
   Settings settings = values;
   settings.window = windowed;
   for (const Key& key : kKeys) {
-    if (std::string_view(key.section) == kCharaVoicesBefore && std::string_view(key.key) == "NovelRate") {
+    if (std::string_view(key.section) == kCharaVoicesBefore &&
+        std::string_view(key.key) == "NovelRate") {
       for (int i = 0; i < CharacterCount(context); ++i) {
         std::string name = std::to_string(i);
         file.Set("CharaVoice", name, settings.charaVoice[i] ? "1" : "0");

@@ -40,8 +40,8 @@ bool OutputFormatFor(const WaveFormat& format, const CodecDriver* codec, PcmForm
 enum class OpenStatus : uint8_t { Ok, Unsupported, BadStream };
 // A decoder over `data` (which must outlive it). BadStream: the format is known
 // but the data does not start a stream of it (Vorbis headers missing or broken).
-OpenStatus CreateDecoder(const WaveFormat& format, std::span<const uint8_t> data, const CodecDriver* codec,
-                         std::unique_ptr<Decoder>& decoder);
+OpenStatus CreateDecoder(const WaveFormat& format, std::span<const uint8_t> data,
+                         const CodecDriver* codec, std::unique_ptr<Decoder>& decoder);
 
 // Formats built in other files.
 std::unique_ptr<Decoder> CreateGsmDecoder(const WaveFormat& format, std::span<const uint8_t> data);

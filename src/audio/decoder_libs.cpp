@@ -58,7 +58,8 @@ class Mp3Decoder : public Decoder {
     mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_format_none(m_handle);
     if (mpg123_format(m_handle, static_cast<long>(format.rate),
-                      format.channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
+                      format.channels == 1 ? MPG123_MONO : MPG123_STEREO,
+                      MPG123_ENC_SIGNED_16) != MPG123_OK ||
         mpg123_open_feed(m_handle) != MPG123_OK) {
       mpg123_delete(m_handle);
       m_handle = nullptr;
@@ -80,7 +81,8 @@ class Mp3Decoder : public Decoder {
       if (result == MPG123_NEED_MORE || result == MPG123_OK) {
         if (m_fed >= m_data.size()) return DecodeStatus::End;
         size_t n = std::min(kFeedPiece, m_data.size() - m_fed);
-        if (mpg123_feed(m_handle, m_data.data() + m_fed, n) != MPG123_OK) return DecodeStatus::Failed;
+        if (mpg123_feed(m_handle, m_data.data() + m_fed, n) != MPG123_OK)
+          return DecodeStatus::Failed;
         m_fed += n;
         continue;
       }

@@ -91,14 +91,16 @@ std::vector<uint8_t> VorbisPages(const WaveFormat& format, std::span<const uint8
     if (header_pages.empty() || !StartsVorbisHeaders(header_pages.front())) return {};
     serial = header_pages.front().serial;
     for (const Page& page : header_pages)
-      if (page.serial == serial) stream.insert(stream.end(), headers.begin() + page.offset,
-                                               headers.begin() + page.offset + page.size);
+      if (page.serial == serial)
+        stream.insert(stream.end(), headers.begin() + page.offset,
+                      headers.begin() + page.offset + page.size);
   } else {
     return {};
   }
   for (const Page& page : pages)
     if (page.serial == serial)
-      stream.insert(stream.end(), data.begin() + page.offset, data.begin() + page.offset + page.size);
+      stream.insert(stream.end(), data.begin() + page.offset,
+                    data.begin() + page.offset + page.size);
   return stream;
 }
 
@@ -130,7 +132,8 @@ class VorbisDecoder : public Decoder {
     if (ov_open_callbacks(&m_memory, &m_file, nullptr, 0, callbacks) != 0) return false;
     m_open = true;
     vorbis_info* info = ov_info(&m_file, -1);
-    return info && info->channels == format.channels && info->rate == static_cast<long>(format.rate);
+    return info && info->channels == format.channels &&
+           info->rate == static_cast<long>(format.rate);
   }
 
   DecodeStatus Read(std::span<uint8_t> out, size_t& produced) override {
@@ -154,8 +157,8 @@ class VorbisDecoder : public Decoder {
         continue;
       }
       int section = 0;
-      long got = ov_read(&m_file, reinterpret_cast<char*>(out.data() + produced), static_cast<int>(want), 0, 2, 1,
-                         &section);
+      long got = ov_read(&m_file, reinterpret_cast<char*>(out.data() + produced),
+                         static_cast<int>(want), 0, 2, 1, &section);
       if (got > 0) {
         produced += static_cast<size_t>(got);
         continue;

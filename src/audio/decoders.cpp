@@ -20,7 +20,8 @@ DecodeStatus BlockDecoder::Read(std::span<uint8_t> out, size_t& produced) {
       continue;
     }
     size_t n = std::min(out.size() - produced, block_bytes - m_served);
-    std::memcpy(out.data() + produced, reinterpret_cast<const uint8_t*>(m_block.data()) + m_served, n);
+    std::memcpy(out.data() + produced, reinterpret_cast<const uint8_t*>(m_block.data()) + m_served,
+                n);
     m_served += n;
     produced += n;
   }
@@ -75,9 +76,12 @@ int16_t ALawSample(uint8_t byte) {
   uint8_t a = byte ^ 0x55;
   int t = (a & 0x0F) << 4;
   int segment = (a & 0x70) >> 4;
-  if (segment == 0) t += 8;
-  else if (segment == 1) t += 0x108;
-  else t = (t + 0x108) << (segment - 1);
+  if (segment == 0)
+    t += 8;
+  else if (segment == 1)
+    t += 0x108;
+  else
+    t = (t + 0x108) << (segment - 1);
   return static_cast<int16_t>((a & 0x80) ? t : -t);
 }
 
@@ -106,12 +110,12 @@ class G711Decoder : public BlockDecoder {
 };
 
 constexpr int kImaSteps[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kImaIndexStep[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -185,7 +189,10 @@ class MsAdpcmDecoder : public BlockDecoder {
  public:
   MsAdpcmDecoder(std::span<const uint8_t> data, uint16_t channels, uint16_t block_align,
                  std::vector<std::pair<int, int>> coefficients)
-      : m_data(data), m_channels(channels), m_blockAlign(block_align), m_coefficients(std::move(coefficients)) {}
+      : m_data(data),
+        m_channels(channels),
+        m_blockAlign(block_align),
+        m_coefficients(std::move(coefficients)) {}
 
  protected:
   DecodeStatus NextBlock() override {
@@ -218,7 +225,8 @@ class MsAdpcmDecoder : public BlockDecoder {
       int nibble = (n & 1) ? byte & 0x0F : byte >> 4;
       Channel& s = ch[n % m_channels];
       int signed_nibble = nibble >= 8 ? nibble - 16 : nibble;
-      int64_t predicted = ((int64_t{s.s1} * s.c1 + int64_t{s.s2} * s.c2) >> 8) + int64_t{signed_nibble} * s.delta;
+      int64_t predicted =
+          ((int64_t{s.s1} * s.c1 + int64_t{s.s2} * s.c2) >> 8) + int64_t{signed_nibble} * s.delta;
       int sample = static_cast<int>(std::clamp<int64_t>(predicted, -32768, 32767));
       s.s2 = s.s1;
       s.s1 = sample;
@@ -243,7 +251,8 @@ std::vector<std::pair<int, int>> MsAdpcmCoefficients(const WaveFormat& format) {
   reader.U16();
   uint16_t count = reader.U16();
   std::vector<std::pair<int, int>> pairs;
-  if (!reader.Ok() || count == 0 || count > kMaxMsCoefficients || reader.Remaining() < count * 4u) return pairs;
+  if (!reader.Ok() || count == 0 || count > kMaxMsCoefficients || reader.Remaining() < count * 4u)
+    return pairs;
   for (uint16_t i = 0; i < count; ++i) {
     int a = reader.I16();
     int b = reader.I16();
@@ -265,27 +274,38 @@ bool OutputFormatFor(const WaveFormat& format, const CodecDriver* codec, PcmForm
       if (format.bitsPerSample == 8) pcm.bits = 8;
       return true;
     case tag::kMuLaw:
-    case tag::kALaw: return true;
-    case tag::kImaAdpcm: return format.blockAlign >= 4u * format.channels + 4u * format.channels;
+    case tag::kALaw:
+      return true;
+    case tag::kImaAdpcm:
+      return format.blockAlign >= 4u * format.channels + 4u * format.channels;
     case tag::kMsAdpcm:
       return format.blockAlign >= 7u * format.channels && !MsAdpcmCoefficients(format).empty();
-    case tag::kGsm610: return format.channels == 1;
-    case tag::kMpegLayer3: return format.channels <= 2;
-    default: break;
+    case tag::kGsm610:
+      return format.channels == 1;
+    case tag::kMpegLayer3:
+      return format.channels <= 2;
+    default:
+      break;
   }
   if (tag::IsVorbis(format.tag)) return codec && codec->VorbisReady();
   return false;
 }
 
-OpenStatus CreateDecoder(const WaveFormat& format, std::span<const uint8_t> data, const CodecDriver* codec,
-                         std::unique_ptr<Decoder>& decoder) {
+OpenStatus CreateDecoder(const WaveFormat& format, std::span<const uint8_t> data,
+                         const CodecDriver* codec, std::unique_ptr<Decoder>& decoder) {
   decoder.reset();
   PcmFormat pcm;
   if (!OutputFormatFor(format, codec, pcm)) return OpenStatus::Unsupported;
   switch (format.tag) {
-    case tag::kPcm: decoder = std::make_unique<PcmDecoder>(data, format.bitsPerSample); break;
-    case tag::kMuLaw: decoder = std::make_unique<G711Decoder>(data, true); break;
-    case tag::kALaw: decoder = std::make_unique<G711Decoder>(data, false); break;
+    case tag::kPcm:
+      decoder = std::make_unique<PcmDecoder>(data, format.bitsPerSample);
+      break;
+    case tag::kMuLaw:
+      decoder = std::make_unique<G711Decoder>(data, true);
+      break;
+    case tag::kALaw:
+      decoder = std::make_unique<G711Decoder>(data, false);
+      break;
     case tag::kImaAdpcm:
       decoder = std::make_unique<ImaAdpcmDecoder>(data, format.channels, format.blockAlign);
       break;
@@ -293,9 +313,14 @@ OpenStatus CreateDecoder(const WaveFormat& format, std::span<const uint8_t> data
       decoder = std::make_unique<MsAdpcmDecoder>(data, format.channels, format.blockAlign,
                                                  MsAdpcmCoefficients(format));
       break;
-    case tag::kGsm610: decoder = CreateGsmDecoder(format, data); break;
-    case tag::kMpegLayer3: decoder = CreateMp3Decoder(format, data); break;
-    default: return CreateVorbisDecoder(format, data, decoder);
+    case tag::kGsm610:
+      decoder = CreateGsmDecoder(format, data);
+      break;
+    case tag::kMpegLayer3:
+      decoder = CreateMp3Decoder(format, data);
+      break;
+    default:
+      return CreateVorbisDecoder(format, data, decoder);
   }
   return decoder ? OpenStatus::Ok : OpenStatus::BadStream;
 }

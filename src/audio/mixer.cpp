@@ -31,12 +31,14 @@ std::vector<float> MakeKernel(uint32_t rate) {
       double x = (t - kTapsBefore) - fraction;
       double sinc = x == 0 ? 1.0 : std::sin(kPi * cutoff * x) / (kPi * cutoff * x);
       double w = x / (kTaps / 2);
-      double window = std::fabs(w) >= 1 ? 0 : 0.42 + 0.5 * std::cos(kPi * w) + 0.08 * std::cos(2 * kPi * w);
+      double window =
+          std::fabs(w) >= 1 ? 0 : 0.42 + 0.5 * std::cos(kPi * w) + 0.08 * std::cos(2 * kPi * w);
       taps[t] = cutoff * sinc * window;
       sum += taps[t];
     }
     // Unity gain at every phase, so a constant signal stays constant.
-    for (int t = 0; t < kTaps; ++t) kernel[static_cast<size_t>(phase) * kTaps + t] = static_cast<float>(taps[t] / sum);
+    for (int t = 0; t < kTaps; ++t)
+      kernel[static_cast<size_t>(phase) * kTaps + t] = static_cast<float>(taps[t] / sum);
   }
   return kernel;
 }
@@ -53,7 +55,7 @@ struct Mixer::Voice {
   std::vector<uint8_t> pcm;
   std::vector<float> kernel;  // empty at the output rate
   uint64_t frames = 0;
-  uint64_t cursor = 0;        // 32.32 fixed point, in source frames
+  uint64_t cursor = 0;  // 32.32 fixed point, in source frames
   uint64_t step = uint64_t{1} << 32;
   bool playing = false;
   bool looping = false;
@@ -190,7 +192,8 @@ void Mixer::MixVoice(Voice& v, float* mix, size_t frames) {
       l = v.At(frame, 0);
       r = v.At(frame, 1);
     } else {
-      const float* taps = v.kernel.data() + ((v.cursor >> (32 - kPhaseBits)) & (kPhases - 1)) * kTaps;
+      const float* taps =
+          v.kernel.data() + ((v.cursor >> (32 - kPhaseBits)) & (kPhases - 1)) * kTaps;
       l = r = 0.0f;
       for (int t = 0; t < kTaps; ++t) {
         int64_t at = frame - kTapsBefore + t;

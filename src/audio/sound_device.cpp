@@ -11,7 +11,8 @@ namespace {
 // Locations in the "DirectSound Error" box.
 constexpr int kLocCreate = 76, kLocFormat = 101;
 constexpr int kLocBuffer = 122, kLocNotPcm = 196, kLocEmptyLock = 222;
-constexpr int kLocStreamNotPcm = 476, kLocNoTotal = 484, kLocStreamBuffer = 514, kLocFirstChunk = 538;
+constexpr int kLocStreamNotPcm = 476, kLocNoTotal = 484, kLocStreamBuffer = 514,
+              kLocFirstChunk = 538;
 
 constexpr int32_t kSilenceFrom = -3800;
 constexpr int kHundredthsPerStep = 15;
@@ -66,8 +67,10 @@ bool SoundChannel::SameFile(std::string_view file_name) const {
 
 void SoundChannel::KeepName(std::string_view file_name) {
   // Only names that fit the 32-byte field are kept; longer ones always reload.
-  if (file_name.size() < kFileNameSize) m_fileName = file_name;
-  else m_fileName.clear();
+  if (file_name.size() < kFileNameSize)
+    m_fileName = file_name;
+  else
+    m_fileName.clear();
 }
 
 bool SoundChannel::Fail(int location, uint32_t error_code) {

@@ -12,7 +12,8 @@ constexpr int kLocFileTooLarge = 109, kLocReadFailed = 128;
 constexpr int kLocNoReader = 118, kLocNoConversion = 140;
 constexpr int kLocDecodeNoReader = 165, kLocDecodeOpen = 180, kLocDecodeTooLarge = 191,
               kLocDecodeConvert = 206;
-constexpr int kLocChunkOpen = 318, kLocChunkSize = 360, kLocStreamOpen = 394, kLocStreamConvert = 431;
+constexpr int kLocChunkOpen = 318, kLocChunkSize = 360, kLocStreamOpen = 394,
+              kLocStreamConvert = 431;
 
 constexpr size_t kDecodePiece = 1 << 16;
 constexpr int kShortBlockBytes = 1500;
@@ -50,7 +51,8 @@ bool CopyOut(std::span<const uint8_t> pcm, std::span<uint8_t> dst, int mode) {
       }
       return true;
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -59,8 +61,10 @@ bool SoundFile::Open(std::string_view file_name) {
   m_parsed = m_formatRead = false;
   m_stream.reset();
   switch (m_services.ReadFile(file_name, m_bytes)) {
-    case SoundServices::ReadResult::Ok: break;
-    case SoundServices::ReadResult::NotFound: return false;
+    case SoundServices::ReadResult::Ok:
+      break;
+    case SoundServices::ReadResult::NotFound:
+      return false;
     case SoundServices::ReadResult::TooLarge:
       m_services.FileError(kLocFileTooLarge, code::kFileOutOfMemory);
       return false;

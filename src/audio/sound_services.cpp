@@ -18,28 +18,39 @@ struct NamedCode {
 };
 
 constexpr NamedCode kDeviceNames[] = {
-    {0x8878000A, "DSERR_ALLOCATED"},        {0x8878001E, "DSERR_CONTROLUNAVAIL"},
-    {0x80070057, "DSERR_INVALIDPARAM"},     {0x88780032, "DSERR_INVALIDCALL"},
-    {0x80004005, "DSERR_GENERIC"},          {0x88780046, "DSERR_PRIOLEVELNEEDED"},
-    {0x8007000E, "DSERR_OUTOFMEMORY"},      {0x88780064, "DSERR_BADFORMAT"},
-    {0x80004001, "DSERR_UNSUPPORTED"},      {0x88780078, "DSERR_NODRIVER"},
-    {0x88780082, "DSERR_ALREADYINITIALIZED"}, {0x80040110, "DSERR_NOAGGREGATION"},
-    {0x88780096, "DSERR_BUFFERLOST"},       {0x887800A0, "DSERR_OTHERAPPHASPRIO"},
-    {0x887800AA, "DSERR_UNINITIALIZED"},    {0x80004002, "DSERR_NOINTERFACE"},
+    {0x8878000A, "DSERR_ALLOCATED"},
+    {0x8878001E, "DSERR_CONTROLUNAVAIL"},
+    {0x80070057, "DSERR_INVALIDPARAM"},
+    {0x88780032, "DSERR_INVALIDCALL"},
+    {0x80004005, "DSERR_GENERIC"},
+    {0x88780046, "DSERR_PRIOLEVELNEEDED"},
+    {0x8007000E, "DSERR_OUTOFMEMORY"},
+    {0x88780064, "DSERR_BADFORMAT"},
+    {0x80004001, "DSERR_UNSUPPORTED"},
+    {0x88780078, "DSERR_NODRIVER"},
+    {0x88780082, "DSERR_ALREADYINITIALIZED"},
+    {0x80040110, "DSERR_NOAGGREGATION"},
+    {0x88780096, "DSERR_BUFFERLOST"},
+    {0x887800A0, "DSERR_OTHERAPPHASPRIO"},
+    {0x887800AA, "DSERR_UNINITIALIZED"},
+    {0x80004002, "DSERR_NOINTERFACE"},
     {0x80070005, "DSERR_ACCESSDENIED"},
 };
 
 // File error names from 256 on, in code order.
 constexpr const char* kFileNames[] = {
-    "MMIOERR_BASE",          "MMIOERR_FILENOTFOUND",    "MMIOERR_OUTOFMEMORY",
-    "MMIOERR_CANNOTOPEN",    "MMIOERR_CANNOTCLOSE",     "MMIOERR_CANNOTREAD",
-    "MMIOERR_CANNOTWRITE",   "MMIOERR_CANNOTSEEK",      "MMIOERR_CANNOTEXPAND",
-    "MMIOERR_CHUNKNOTFOUND", "MMIOERR_UNBUFFERED",      "MMIOERR_PATHNOTFOUND",
-    "MMIOERR_ACCESSDENIED",  "MMIOERR_SHARINGVIOLATION", "MMIOERR_NETWORKERROR",
-    "MMIOERR_TOOMANYOPENFILES", "MMIOERR_INVALIDFILE",
+    "MMIOERR_BASE",         "MMIOERR_FILENOTFOUND",
+    "MMIOERR_OUTOFMEMORY",  "MMIOERR_CANNOTOPEN",
+    "MMIOERR_CANNOTCLOSE",  "MMIOERR_CANNOTREAD",
+    "MMIOERR_CANNOTWRITE",  "MMIOERR_CANNOTSEEK",
+    "MMIOERR_CANNOTEXPAND", "MMIOERR_CHUNKNOTFOUND",
+    "MMIOERR_UNBUFFERED",   "MMIOERR_PATHNOTFOUND",
+    "MMIOERR_ACCESSDENIED", "MMIOERR_SHARINGVIOLATION",
+    "MMIOERR_NETWORKERROR", "MMIOERR_TOOMANYOPENFILES",
+    "MMIOERR_INVALIDFILE",
 };
-constexpr const char* kConversionNames[] = {"ACMERR_NOTPOSSIBLE", "ACMERR_BUSY", "ACMERR_UNPREPARED",
-                                            "ACMERR_CANCELED"};
+constexpr const char* kConversionNames[] = {"ACMERR_NOTPOSSIBLE", "ACMERR_BUSY",
+                                            "ACMERR_UNPREPARED", "ACMERR_CANCELED"};
 
 std::string BoxText(std::string_view module, int location, const std::string& name, uint32_t code) {
   char number[16];
@@ -57,7 +68,8 @@ std::string DeviceErrorName(uint32_t code) {
 
 std::string FileErrorName(uint32_t code) {
   constexpr uint32_t kFileBase = 256, kConversionBase = 512;
-  if (code >= kFileBase && code < kFileBase + std::size(kFileNames)) return kFileNames[code - kFileBase];
+  if (code >= kFileBase && code < kFileBase + std::size(kFileNames))
+    return kFileNames[code - kFileBase];
   if (code >= kConversionBase && code < kConversionBase + std::size(kConversionNames))
     return kConversionNames[code - kConversionBase];
   // The system's own description of other codes has no counterpart here.
@@ -74,15 +86,18 @@ std::string FileErrorText(int location, uint32_t code) {
 
 void SoundServices::DeviceError(int location, uint32_t code) const {
   if (reporter)
-    reporter->Report(platform::ReportKind::SystemError, kDeviceCaption, DeviceErrorText(location, code));
+    reporter->Report(platform::ReportKind::SystemError, kDeviceCaption,
+                     DeviceErrorText(location, code));
 }
 
 void SoundServices::FileError(int location, uint32_t code) const {
   if (reporter)
-    reporter->Report(platform::ReportKind::SystemError, kFileCaption, FileErrorText(location, code));
+    reporter->Report(platform::ReportKind::SystemError, kFileCaption,
+                     FileErrorText(location, code));
 }
 
-SoundServices::ReadResult SoundServices::ReadFile(std::string_view name, std::vector<uint8_t>& bytes) const {
+SoundServices::ReadResult SoundServices::ReadFile(std::string_view name,
+                                                  std::vector<uint8_t>& bytes) const {
   bytes.clear();
   auto read_path = [&](const std::string& path) {
     FileHandle file;

@@ -54,7 +54,8 @@ std::vector<Chunk> ListChunks(std::span<const uint8_t> bytes) {
     if (end >= bytes.size()) break;
     // Odd chunks are followed by a pad byte, except in files whose writers forgot it.
     size_t next = static_cast<size_t>(end);
-    if ((chunk.size & 1) != 0 && (PlausibleId(bytes, next + 1) || !PlausibleId(bytes, next))) ++next;
+    if ((chunk.size & 1) != 0 && (PlausibleId(bytes, next + 1) || !PlausibleId(bytes, next)))
+      ++next;
     at = next;
   }
   return chunks;

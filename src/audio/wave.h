@@ -45,7 +45,7 @@ struct WaveError {
 struct WaveFile {
   WaveFormat format;
   bool hasFact = false;
-  uint32_t sampleCount = 0;     // the fact chunk's value; 0 without one
+  uint32_t sampleCount = 0;       // the fact chunk's value; 0 without one
   std::span<const uint8_t> data;  // the data chunk, inside the parsed bytes
 };
 

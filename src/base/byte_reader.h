@@ -9,7 +9,8 @@
 
 namespace vizido {
 
-static_assert(std::endian::native == std::endian::little, "the engine's file layouts are little-endian");
+static_assert(std::endian::native == std::endian::little,
+              "the engine's file layouts are little-endian");
 
 // Every read checks the remaining length; a failed read leaves the reader in
 // the failed state, and later reads fail too, so a parser can check once at the end.

@@ -7,10 +7,10 @@ namespace vizido {
 
 // Bits of the held and pressed words.
 namespace input {
-constexpr uint32_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kDecide = 16, kCancel = 32, kCtrl = 64,
-                   kMiddle = 128, kWheelUp = 256, kWheelDown = 512, kF1 = 1024, kF2 = 2048,
-                   kShiftF1 = 4096, kShiftF2 = 8192, kShiftDown = 16384, kShiftUp = 32768,
-                   kEnd = 65536;
+constexpr uint32_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kDecide = 16, kCancel = 32,
+                   kCtrl = 64, kMiddle = 128, kWheelUp = 256, kWheelDown = 512, kF1 = 1024,
+                   kF2 = 2048, kShiftF1 = 4096, kShiftF2 = 8192, kShiftDown = 16384,
+                   kShiftUp = 32768, kEnd = 65536;
 }  // namespace input
 
 // Held bits follow the keys and buttons; pressed bits latch until the engine

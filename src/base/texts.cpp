@@ -81,7 +81,8 @@ extern const std::string_view kDefaultFontFace = "ＭＳ ゴシック";
 extern const std::string_view kSystemErrorModule = "SCRIPT";
 extern const std::string_view kErrorCaption = "エラー";
 extern const std::string_view kTextureCreateFailed = "テクスチャ作成失敗\n";
-extern const std::string_view kBmpNoMemoryOrCannotOpen = "メモリが足りない、またはファイルが開けない";
+extern const std::string_view kBmpNoMemoryOrCannotOpen =
+    "メモリが足りない、またはファイルが開けない";
 extern const std::string_view kPictureCannotOpen = "ファイルが開けない";
 extern const std::string_view kPictureBadDataSize = "データサイズがおかしい";
 extern const std::string_view kPictureNoMemory = "メモリが足りない";
@@ -90,7 +91,8 @@ extern const std::string_view kPsdNoImageInfo = "イメージ情報が取得で�
 extern const std::string_view kPsdUnsupportedColourMode = "現在サポートしていないカラーモ－ド";
 extern const std::string_view kPsdUnsupportedDepth = "現在サポートしていない色深度";
 extern const std::string_view kPsdUnsupportedChannels = "現在サポートしていないチャネルの数";
-extern const std::string_view kPsdChannelsDetailFormat = "\n%s\nチャネル数 %d\nレイヤ数 %d\nαチャネル %s";
+extern const std::string_view kPsdChannelsDetailFormat =
+    "\n%s\nチャネル数 %d\nレイヤ数 %d\nαチャネル %s";
 extern const std::string_view kPsdTooManyLayers = "レイヤの数が多すぎる";
 extern const std::string_view kPsdBadDestination = "書き込み先のポインタが不正";
 extern const std::string_view kPsdBadFileHeader = "ファイルヘッダが不正";
@@ -98,7 +100,8 @@ extern const std::string_view kPsdBadLayerStructure = "レイヤストラクチ�
 extern const std::string_view kPsdBadChannelPointer = "チャネルのポインタが不正";
 extern const std::string_view kPsdUnknownCompression = "不明な圧縮タイプ";
 extern const std::string_view kPsdRleOverrun = "RLE データがオーバーランしました";
-extern const std::string_view kPsdLayerRleOverrunFormat = "RLE データがオーバーランしました\n%s\nレイヤ %d チャネル %d";
+extern const std::string_view kPsdLayerRleOverrunFormat =
+    "RLE データがオーバーランしました\n%s\nレイヤ %d チャネル %d";
 extern const std::string_view kPsdNoLayerInfo = "レイヤ情報が取得できない";
 extern const std::string_view kPsdBadChannelCount = "チャネルの数が不正";
 extern const std::string_view kSpriteNoMemory = "メモリが足りません";

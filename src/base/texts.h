@@ -10,11 +10,11 @@
 namespace vizido::text {
 
 // Captions.
-extern const std::string_view kVersionCaption;   // "ver 3.00"
-extern const std::string_view kGameTitle;        // window caption and application title
-extern const std::string_view kConfirmCaption;   // close question
-extern const std::string_view kInfoCaption;      // suspend refusal
-extern const std::string_view kDriveCaption;     // drive dialog
+extern const std::string_view kVersionCaption;  // "ver 3.00"
+extern const std::string_view kGameTitle;       // window caption and application title
+extern const std::string_view kConfirmCaption;  // close question
+extern const std::string_view kInfoCaption;     // suspend refusal
+extern const std::string_view kDriveCaption;    // drive dialog
 extern const std::string_view kSystemErrorCaption;
 
 // Bring-up failures.
@@ -36,8 +36,8 @@ extern const std::string_view kSuspendRefused;
 extern const std::string_view kDrivePrompt;
 
 // Script errors.
-extern const std::string_view kScriptErrorTitle;       // first line of every script error report
-extern const std::string_view kCannotOpen;             // script neither loose nor in the container
+extern const std::string_view kScriptErrorTitle;  // first line of every script error report
+extern const std::string_view kCannotOpen;        // script neither loose nor in the container
 extern const std::string_view kBadSize;
 extern const std::string_view kNoMemory;
 extern const std::string_view kBadReadSize;
@@ -55,7 +55,7 @@ extern const std::string_view kBadCharacterInTime;
 extern const std::string_view kOperationUnfinished;
 extern const std::string_view kBlockNotOpened;
 extern const std::string_view kBraceNotClosed;
-extern const std::string_view kScriptEnded;           // end of text inside a condition
+extern const std::string_view kScriptEnded;  // end of text inside a condition
 extern const std::string_view kTableFull;
 extern const std::string_view kUndefinedCommand;
 extern const std::string_view kStoppedByBreak;
@@ -87,8 +87,8 @@ extern const std::string_view kDefaultFontFace;  // "ＭＳ ゴシック"
 
 // Pictures and sprites: the system error box ("%s (%d)\n%s %s": module tag,
 // location, message, detail) and the texture box captioned kErrorCaption.
-extern const std::string_view kSystemErrorModule;  // "SCRIPT"
-extern const std::string_view kErrorCaption;       // "エラー"
+extern const std::string_view kSystemErrorModule;    // "SCRIPT"
+extern const std::string_view kErrorCaption;         // "エラー"
 extern const std::string_view kTextureCreateFailed;  // followed by the reason
 extern const std::string_view kBmpNoMemoryOrCannotOpen;
 extern const std::string_view kPictureCannotOpen;
@@ -116,8 +116,8 @@ extern const std::string_view kSpriteCannotMakeBox;
 
 // Sound: the name shown for codes the sound error boxes do not know, and the
 // voice commands' reports.
-extern const std::string_view kUndefinedError;        // "未定義のエラー"
-extern const std::string_view kVoiceNameTooLong;      // voice file name of 64 bytes or more
-extern const std::string_view kParameterTooLong;      // vo_sel with a name of 64 bytes or more
+extern const std::string_view kUndefinedError;    // "未定義のエラー"
+extern const std::string_view kVoiceNameTooLong;  // voice file name of 64 bytes or more
+extern const std::string_view kParameterTooLong;  // vo_sel with a name of 64 bytes or more
 
 }  // namespace vizido::text

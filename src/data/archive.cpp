@@ -18,10 +18,14 @@ char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('
 
 const char* DescribeEntryProblem(EntryProblem problem) {
   switch (problem) {
-    case EntryProblem::None: return "ok";
-    case EntryProblem::UnterminatedName: return "name without NUL";
-    case EntryProblem::EmptyName: return "empty name";
-    case EntryProblem::OutsideFile: return "data outside the file";
+    case EntryProblem::None:
+      return "ok";
+    case EntryProblem::UnterminatedName:
+      return "name without NUL";
+    case EntryProblem::EmptyName:
+      return "empty name";
+    case EntryProblem::OutsideFile:
+      return "data outside the file";
   }
   return "unknown";
 }
@@ -67,8 +71,8 @@ std::vector<ArchiveEntry> ParseArchiveTable(std::span<const uint8_t> table, uint
 
 Result<std::vector<ArchiveEntry>> ParseArchive(std::span<const uint8_t> file,
                                                TableScramble scramble) {
-  Result<int32_t> count = ParseArchiveHeader(file.first(std::min(file.size(), kArchiveHeaderSize)),
-                                             file.size());
+  Result<int32_t> count =
+      ParseArchiveHeader(file.first(std::min(file.size(), kArchiveHeaderSize)), file.size());
   if (!count) return Error{count.ErrorMessage()};
   auto table = file.subspan(kArchiveHeaderSize, size_t(count.Value()) * kArchiveRecordSize);
   return ParseArchiveTable(table, file.size(), scramble);

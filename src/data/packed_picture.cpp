@@ -87,4 +87,3 @@ std::vector<uint8_t> PackPicture(std::span<const uint8_t> picture, PictureFormat
 }
 
 }  // namespace vizido
-

@@ -50,7 +50,8 @@ std::vector<std::string> ExactNames(const std::string& component) {
 
 // The names in `dir` equal to a spelling ignoring case, byte-wise ascending so that the
 // choice does not depend on the order in which the folder is listed.
-std::vector<std::string> FoldedNames(const fs::path& dir, const std::vector<std::string>& spellings) {
+std::vector<std::string> FoldedNames(const fs::path& dir,
+                                     const std::vector<std::string>& spellings) {
   std::vector<std::string> names;
   std::error_code error;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, error);
@@ -103,8 +104,9 @@ std::string ResolveGamePath(const std::string& game_dir, std::string_view relati
   for (; i < parts.size(); ++i) {
     std::error_code error;
     std::vector<std::string> spellings = ExactNames(parts[i]);
-    auto existing = std::find_if(spellings.begin(), spellings.end(),
-                                 [&](const std::string& name) { return fs::exists(joined / name, error); });
+    auto existing = std::find_if(spellings.begin(), spellings.end(), [&](const std::string& name) {
+      return fs::exists(joined / name, error);
+    });
     if (existing != spellings.end()) {
       joined /= *existing;
       continue;

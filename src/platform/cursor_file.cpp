@@ -45,7 +45,8 @@ Result<CursorImage> DecodeDib(std::span<const uint8_t> bytes) {
   uint32_t compression = reader.U32();
   reader.Skip(12);
   uint32_t colors_used = reader.U32();
-  if (!reader.Ok() || header_size < 40 || header_size > bytes.size()) return Error{"damaged cursor header"};
+  if (!reader.Ok() || header_size < 40 || header_size > bytes.size())
+    return Error{"damaged cursor header"};
   int32_t height = double_height / 2;
   if (width <= 0 || height <= 0 || width > kMaxCursorSize || height > kMaxCursorSize)
     return Error{"unsupported cursor size"};
@@ -81,10 +82,14 @@ Result<CursorImage> DecodeDib(std::span<const uint8_t> bytes) {
         b = row[x * 3], g = row[x * 3 + 1], r = row[x * 3 + 2];
       } else {
         unsigned index;
-        if (bpp == 8) index = row[x];
-        else if (bpp == 4) index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F;
-        else index = (row[x / 8] >> (7 - (x & 7))) & 1;
-        if (index < palette_size) b = palette[index * 4], g = palette[index * 4 + 1], r = palette[index * 4 + 2];
+        if (bpp == 8)
+          index = row[x];
+        else if (bpp == 4)
+          index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F;
+        else
+          index = (row[x / 8] >> (7 - (x & 7))) & 1;
+        if (index < palette_size)
+          b = palette[index * 4], g = palette[index * 4 + 1], r = palette[index * 4 + 2];
       }
       px[0] = r, px[1] = g, px[2] = b, px[3] = a;
     }
@@ -94,7 +99,8 @@ Result<CursorImage> DecodeDib(std::span<const uint8_t> bytes) {
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = and_bits.data() + (height - 1 - y) * and_stride;
       for (int x = 0; x < width; ++x)
-        if ((row[x / 8] >> (7 - (x & 7))) & 1) out.rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] = 0;
+        if ((row[x / 8] >> (7 - (x & 7))) & 1)
+          out.rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] = 0;
     }
   }
   return out;
@@ -116,14 +122,16 @@ Result<CursorImage> DecodeCur(std::span<const uint8_t> bytes) {
     if (!reader.Ok()) return Error{"cursor directory shorter than its count"};
     int area = (w ? w : 256) * (h ? h : 256);
     if (offset > bytes.size() || size > bytes.size() - offset) continue;
-    if (area > best_area) best = i, best_area = area, best_offset = offset, best_size = size, hot_x = hx, hot_y = hy;
+    if (area > best_area)
+      best = i, best_area = area, best_offset = offset, best_size = size, hot_x = hx, hot_y = hy;
   }
   if (best < 0) return Error{"cursor entries point outside the file"};
   auto image_bytes = bytes.subspan(best_offset, best_size);
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
-  Result<CursorImage> image = image_bytes.size() >= 4 && std::memcmp(image_bytes.data(), kPngSignature, 4) == 0
-                                  ? DecodePng(image_bytes)
-                                  : DecodeDib(image_bytes);
+  Result<CursorImage> image =
+      image_bytes.size() >= 4 && std::memcmp(image_bytes.data(), kPngSignature, 4) == 0
+          ? DecodePng(image_bytes)
+          : DecodeDib(image_bytes);
   if (!image) return image;
   if (type == 2) {
     image->hotspot_x = std::min(hot_x, image->width - 1);
@@ -145,7 +153,8 @@ Result<CursorImage> DecodeAni(std::span<const uint8_t> bytes) {
     uint32_t size = reader.U32();
     size_t body = reader.Position();
     if (size > end - body) break;
-    if (std::memcmp(id, "LIST", 4) == 0 && size >= 4 && std::memcmp(bytes.data() + body, "fram", 4) == 0) {
+    if (std::memcmp(id, "LIST", 4) == 0 && size >= 4 &&
+        std::memcmp(bytes.data() + body, "fram", 4) == 0) {
       ByteReader list(bytes.subspan(body + 4, size - 4));
       while (list.Remaining() >= 8) {
         char chunk[4];

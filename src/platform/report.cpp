@@ -7,11 +7,16 @@ namespace vizido::platform {
 
 const char* ReportKindName(ReportKind kind) {
   switch (kind) {
-    case ReportKind::Fatal: return "fatal";
-    case ReportKind::ScriptError: return "script-error";
-    case ReportKind::SystemError: return "system-error";
-    case ReportKind::Message: return "message";
-    case ReportKind::Question: return "question";
+    case ReportKind::Fatal:
+      return "fatal";
+    case ReportKind::ScriptError:
+      return "script-error";
+    case ReportKind::SystemError:
+      return "system-error";
+    case ReportKind::Message:
+      return "message";
+    case ReportKind::Question:
+      return "question";
   }
   return "message";
 }
@@ -31,10 +36,14 @@ std::string Reporter::FormatLine(ReportKind kind, std::string_view caption_sjis,
   auto escape = [](std::string_view utf8) {
     std::string out;
     for (char c : utf8) {
-      if (c == '\n') out += "\\n";
-      else if (c == '\r') out += "\\r";
-      else if (c == '\t') out += "\\t";
-      else out += c;
+      if (c == '\n')
+        out += "\\n";
+      else if (c == '\r')
+        out += "\\r";
+      else if (c == '\t')
+        out += "\\t";
+      else
+        out += c;
     }
     return out;
   };

@@ -22,7 +22,9 @@ inline uint32_t Div255(uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
-inline uint32_t Weight(uint32_t pixel, int alpha) { return alpha == 255 ? pixel >> 24 : Div255((pixel >> 24) * uint32_t(alpha)); }
+inline uint32_t Weight(uint32_t pixel, int alpha) {
+  return alpha == 255 ? pixel >> 24 : Div255((pixel >> 24) * uint32_t(alpha));
+}
 
 }  // namespace
 
@@ -45,15 +47,17 @@ void BlendRowScalar(uint32_t* dst, const uint32_t* src, int count, int alpha, in
 
 #if defined(__SSE2__)
 
-void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int count, int alpha, int brightness) {
+void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int count, int alpha,
+              int brightness) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i k128 = _mm_set1_epi16(128);
   const __m128i k257 = _mm_set1_epi16(257);
   const __m128i k255 = _mm_set1_epi16(255);
   const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);  // lane 3 of each pixel
   const __m128i global_alpha = _mm_set1_epi16(int16_t(alpha));
-  const __m128i bright = _mm_set_epi16(255, int16_t(brightness), int16_t(brightness), int16_t(brightness), 255,
-                                       int16_t(brightness), int16_t(brightness), int16_t(brightness));
+  const __m128i bright =
+      _mm_set_epi16(255, int16_t(brightness), int16_t(brightness), int16_t(brightness), 255,
+                    int16_t(brightness), int16_t(brightness), int16_t(brightness));
   const __m128i alpha_bytes = _mm_set1_epi32(int(0xFF000000u));
   const bool plain = alpha == 255 && brightness == 255;
   auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, k128), k257); };
@@ -93,7 +97,8 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int count, int alpha, int brig
 
 #endif
 
-void DrawPicture(const Surface& target, const PictureView& picture, int x, int y, int alpha, int brightness) {
+void DrawPicture(const Surface& target, const PictureView& picture, int x, int y, int alpha,
+                 int brightness) {
   if (alpha <= 0 || !picture.pixels || !target.pixels) return;
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = int(std::min<int64_t>(int64_t(x) + picture.width, target.width));
@@ -104,8 +109,10 @@ void DrawPicture(const Surface& target, const PictureView& picture, int x, int y
   for (int row = y0; row < y1; ++row) {
     uint32_t* out = target.pixels + ptrdiff_t(row) * target.pitch + x0;
     const uint32_t* in = picture.pixels + ptrdiff_t(row - y) * picture.pitch + (x0 - x);
-    if (copy) std::memcpy(out, in, size_t(count) * 4);
-    else BlendRow(out, in, count, std::min(alpha, 255), std::clamp(brightness, 0, 255));
+    if (copy)
+      std::memcpy(out, in, size_t(count) * 4);
+    else
+      BlendRow(out, in, count, std::min(alpha, 255), std::clamp(brightness, 0, 255));
   }
 }
 
@@ -114,13 +121,15 @@ namespace {
 // Bilinear sample with 8-bit weights: across first, then down, each channel
 // (a x (256 - f) + b x f) >> 8, so weights 0 give the texel itself.
 #if defined(__SSE2__)
-inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
+                         uint32_t fy) {
   const __m128i zero = _mm_setzero_si128();
   __m128i wx = _mm_cvtsi32_si128(int(fx << 16 | (256 - fx)));
   wx = _mm_unpacklo_epi16(wx, wx);
   wx = _mm_unpacklo_epi32(wx, wx);  // 256 - fx four times, then fx four times
   auto across = [&](uint32_t a, uint32_t b) {
-    __m128i pair = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))), zero);
+    __m128i pair = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))), zero);
     __m128i weighted = _mm_mullo_epi16(pair, wx);
     return _mm_srli_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), 8);
   };
@@ -132,19 +141,22 @@ inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
 #else
 inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
   uint32_t rb = (((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-  uint32_t ag = ((((p >> 8) & 0x00FF00FFu) * (256 - f) + ((q >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  uint32_t ag =
+      ((((p >> 8) & 0x00FF00FFu) * (256 - f) + ((q >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
   return rb | ag << 8;
 }
-inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx,
+                         uint32_t fy) {
   return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
 }
 #endif
 
 }  // namespace
 
-void DrawPictureTransformed(const Surface& target, const PictureView& picture, const Affine& m, int alpha,
-                            int brightness) {
-  if (alpha <= 0 || !picture.pixels || !target.pixels || picture.width <= 0 || picture.height <= 0) return;
+void DrawPictureTransformed(const Surface& target, const PictureView& picture, const Affine& m,
+                            int alpha, int brightness) {
+  if (alpha <= 0 || !picture.pixels || !target.pixels || picture.width <= 0 || picture.height <= 0)
+    return;
   alpha = std::min(alpha, 255);
   brightness = std::clamp(brightness, 0, 255);
   double det = m.a * m.d - m.b * m.c;
@@ -155,8 +167,10 @@ void DrawPictureTransformed(const Surface& target, const PictureView& picture, c
   double w = picture.width, h = picture.height;
   double xs[4] = {m.tx, m.a * w + m.tx, m.b * h + m.tx, m.a * w + m.b * h + m.tx};
   double ys[4] = {m.ty, m.c * w + m.ty, m.d * h + m.ty, m.c * w + m.d * h + m.ty};
-  double left = std::min({xs[0], xs[1], xs[2], xs[3]}), right = std::max({xs[0], xs[1], xs[2], xs[3]});
-  double top = std::min({ys[0], ys[1], ys[2], ys[3]}), bottom = std::max({ys[0], ys[1], ys[2], ys[3]});
+  double left = std::min({xs[0], xs[1], xs[2], xs[3]}),
+         right = std::max({xs[0], xs[1], xs[2], xs[3]});
+  double top = std::min({ys[0], ys[1], ys[2], ys[3]}),
+         bottom = std::max({ys[0], ys[1], ys[2], ys[3]});
   if (!(left < target.width && right > 0 && top < target.height && bottom > 0)) return;
   int x_begin = std::max(0, int(std::floor(left)));
   int x_end = std::min(target.width, int(std::ceil(right)) + 1);
@@ -209,8 +223,8 @@ void DrawPictureTransformed(const Surface& target, const PictureView& picture, c
       const uint32_t* row1 = picture.pixels + ptrdiff_t(std::min(ty + 1, last_y)) * picture.pitch;
       samples[size_t(i - i_begin)] = Bilinear(row0[tx0], row0[tx1], row1[tx0], row1[tx1], fx, fy);
     }
-    BlendRow(target.pixels + ptrdiff_t(y) * target.pitch + x_begin + i_begin, samples.data(), i_end - i_begin, alpha,
-             brightness);
+    BlendRow(target.pixels + ptrdiff_t(y) * target.pitch + x_begin + i_begin, samples.data(),
+             i_end - i_begin, alpha, brightness);
   }
 }
 

@@ -30,7 +30,8 @@ void BlendRowScalar(uint32_t* dst, const uint32_t* src, int count, int alpha, in
 uint32_t BlendPixel(uint32_t dst, uint32_t src, int alpha, int brightness);
 
 // The picture's top-left corner at (x, y), clipped to the surface.
-void DrawPicture(const Surface& target, const PictureView& picture, int x, int y, int alpha, int brightness);
+void DrawPicture(const Surface& target, const PictureView& picture, int x, int y, int alpha,
+                 int brightness);
 
 // screen = [a b; c d] x picture point + (tx, ty), in continuous pixel coordinates
 // (pixel centres at +0.5).
@@ -41,7 +42,7 @@ struct Affine {
 // Inverse-mapped drawing with bilinear sampling (edges clamped). Every surface pixel
 // whose centre maps inside the picture is drawn; an identity transform with whole-pixel
 // translation reproduces DrawPicture exactly.
-void DrawPictureTransformed(const Surface& target, const PictureView& picture, const Affine& transform, int alpha,
-                            int brightness);
+void DrawPictureTransformed(const Surface& target, const PictureView& picture,
+                            const Affine& transform, int alpha, int brightness);
 
 }  // namespace vizido

@@ -12,11 +12,11 @@ namespace vizido {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreHeaderSize = 12;       // OS/2 1.x: 16-bit sizes, 3-byte palette entries
-constexpr uint32_t kShortOs2HeaderSize = 16;   // OS/2 2.x without its optional fields
+constexpr uint32_t kCoreHeaderSize = 12;      // OS/2 1.x: 16-bit sizes, 3-byte palette entries
+constexpr uint32_t kShortOs2HeaderSize = 16;  // OS/2 2.x without its optional fields
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kOs2HeaderSize = 64;
-constexpr uint32_t kMaxInfoHeaderSize = 124;   // the version 5 header
+constexpr uint32_t kMaxInfoHeaderSize = 124;  // the version 5 header
 
 enum Compression : uint32_t {
   kRgb = 0,
@@ -70,7 +70,8 @@ Result<Header> ReadHeader(std::span<const uint8_t> bytes, const BmpLimits& limit
   if (!r.Ok()) return Fail("file shorter than its headers");
   uint32_t size = h.header_size;
   bool known = size == kCoreHeaderSize || size == kShortOs2HeaderSize || size == kInfoHeaderSize ||
-               size == 52 || size == 56 || size == kOs2HeaderSize || size == 108 || size == kMaxInfoHeaderSize;
+               size == 52 || size == 56 || size == kOs2HeaderSize || size == 108 ||
+               size == kMaxInfoHeaderSize;
   if (!known) return Fail("unknown header size " + std::to_string(size));
   if (r.Remaining() < size - 4) return Fail("file shorter than its headers");
 
@@ -127,8 +128,10 @@ Result<Header> ReadHeader(std::span<const uint8_t> bytes, const BmpLimits& limit
   if (width <= 0) return Fail("width " + std::to_string(width));
   if (height == 0 || height == INT32_MIN) return Fail("height " + std::to_string(height));
   int64_t abs_height = height < 0 ? -height : height;
-  if (width > limits.max_side || abs_height > limits.max_side || width * abs_height > limits.max_pixels)
-    return Fail("picture of " + std::to_string(width) + " x " + std::to_string(abs_height) + " is too large");
+  if (width > limits.max_side || abs_height > limits.max_side ||
+      width * abs_height > limits.max_pixels)
+    return Fail("picture of " + std::to_string(width) + " x " + std::to_string(abs_height) +
+                " is too large");
   h.info.width = static_cast<int>(width);
   h.info.stored_height = static_cast<int>(height);
   h.info.height = static_cast<int>(abs_height);
@@ -141,7 +144,8 @@ Result<Header> ReadHeader(std::span<const uint8_t> bytes, const BmpLimits& limit
       break;
     case kRle8:
     case kRle4:
-      if (bpp != (compression == kRle8 ? 8 : 4)) return Fail("RLE with bit count " + std::to_string(bpp));
+      if (bpp != (compression == kRle8 ? 8 : 4))
+        return Fail("RLE with bit count " + std::to_string(bpp));
       // Run-length pictures are bottom-up by definition.
       if (height < 0) return Fail("top-down RLE picture");
       break;
@@ -155,7 +159,8 @@ Result<Header> ReadHeader(std::span<const uint8_t> bytes, const BmpLimits& limit
   if (bpp <= 8) {
     uint32_t full = 1u << bpp;
     if (h.colours_used > full)
-      return Fail("palette of " + std::to_string(h.colours_used) + " colours for " + std::to_string(bpp) + " bits");
+      return Fail("palette of " + std::to_string(h.colours_used) + " colours for " +
+                  std::to_string(bpp) + " bits");
     if (h.colours_used == 0) h.colours_used = full;
   }
   if (h.data_offset < h.palette_offset || h.data_offset >= bytes.size())
@@ -166,7 +171,11 @@ Result<Header> ReadHeader(std::span<const uint8_t> bytes, const BmpLimits& limit
 class Decoder {
  public:
   Decoder(std::span<const uint8_t> bytes, const Header& header, BmpImage& image)
-      : m_bytes(bytes), m_h(header), m_image(image), m_width(header.info.width), m_height(header.info.height) {}
+      : m_bytes(bytes),
+        m_h(header),
+        m_image(image),
+        m_width(header.info.width),
+        m_height(header.info.height) {}
 
   Result<bool> Run() {
     if (m_h.info.bits_per_pixel <= 8) {
@@ -175,8 +184,10 @@ class Decoder {
     m_image.pixels.assign(size_t(m_width) * size_t(m_height), 0);
     switch (m_h.info.compression) {
       case kRle8:
-      case kRle4: return DecodeRle();
-      default: return DecodeRows();
+      case kRle4:
+        return DecodeRle();
+      default:
+        return DecodeRows();
     }
   }
 
@@ -210,7 +221,8 @@ class Decoder {
     // The last row need not carry its padding.
     size_t needed = stride * size_t(m_height - 1) + (size_t(m_width) * size_t(bpp) + 7) / 8;
     if (available < needed)
-      return Fail("pixel data holds " + std::to_string(available) + " of " + std::to_string(needed) + " bytes");
+      return Fail("pixel data holds " + std::to_string(available) + " of " +
+                  std::to_string(needed) + " bytes");
 
     uint32_t masks[4] = {m_h.masks[0], m_h.masks[1], m_h.masks[2], m_h.masks[3]};
     bool alpha = m_h.alpha_mask_used;
@@ -233,7 +245,8 @@ class Decoder {
           for (int x = 0; x < m_width; ++x) out[x] = m_palette[(in[x >> 3] >> (7 - (x & 7))) & 1];
           break;
         case 4:
-          for (int x = 0; x < m_width; ++x) out[x] = m_palette[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+          for (int x = 0; x < m_width; ++x)
+            out[x] = m_palette[(in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
           break;
         case 8:
           for (int x = 0; x < m_width; ++x) out[x] = m_palette[in[x]];
@@ -266,8 +279,9 @@ class Decoder {
     r.Seek(m_h.data_offset);
     int x = 0, row = 0;
     auto overrun = [&](int count) {
-      return Fail("run of " + std::to_string(count) + " at column " + std::to_string(x) + " of row " +
-                  std::to_string(row) + " passes the width " + std::to_string(m_width));
+      return Fail("run of " + std::to_string(count) + " at column " + std::to_string(x) +
+                  " of row " + std::to_string(row) + " passes the width " +
+                  std::to_string(m_width));
     };
     while (row < m_height) {
       uint8_t count = r.U8();
@@ -305,7 +319,8 @@ class Decoder {
           if (!r.Ok()) return Fail("RLE literal run cut off");
           uint32_t* out = Row(row);
           for (int i = 0; i < n; ++i) {
-            int index = four ? ((i & 1) ? run[size_t(i) / 2] & 15 : run[size_t(i) / 2] >> 4) : run[size_t(i)];
+            int index = four ? ((i & 1) ? run[size_t(i) / 2] & 15 : run[size_t(i) / 2] >> 4)
+                             : run[size_t(i)];
             out[x++] = m_palette[index];
           }
           break;

@@ -12,7 +12,9 @@ constexpr uint32_t kCaptureBackground = 0xFF010101u;
 }  // namespace
 
 DisplayDevice::DisplayDevice(platform::Window& window, platform::Clock& clock)
-    : m_window(window), m_clock(clock), m_frame(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack) {
+    : m_window(window),
+      m_clock(clock),
+      m_frame(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack) {
   m_services.clock = &clock;
 }
 
@@ -21,8 +23,8 @@ bool DisplayDevice::Initialize() {
   return true;
 }
 
-void DisplayDevice::DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera,
-                              const Sprite* skip) {
+void DisplayDevice::DrawSlots(const Surface& target, int first, int last, Advance advance,
+                              bool camera, const Sprite* skip) {
   for (int slot = first; slot <= last; ++slot) {
     Sprite* sprite = m_sprites->At(slot);
     if (!sprite || sprite == skip) continue;
@@ -48,7 +50,8 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
 
   std::fill(m_frame.begin(), m_frame.end(), kBlack);
   if (m_sprites) {
-    Surface target{m_frame.data(), platform::kStageWidth, platform::kStageHeight, platform::kStageWidth};
+    Surface target{m_frame.data(), platform::kStageWidth, platform::kStageHeight,
+                   platform::kStageWidth};
     DrawSlots(target, 0, kOverlaySlot - 1, advance, true, nullptr);
     DrawSlots(target, kOverlaySlot, kOverlaySlot, Advance::Yes, false, nullptr);
   }
@@ -82,7 +85,8 @@ bool DisplayDevice::CaptureStage(Sprite& target) {
 }
 
 SpriteTable::SpriteTable(DisplayDevice& display) {
-  for (int slot = 0; slot < kSpriteSlots; ++slot) m_sprites[size_t(slot)] = std::make_unique<Sprite>(&display, slot);
+  for (int slot = 0; slot < kSpriteSlots; ++slot)
+    m_sprites[size_t(slot)] = std::make_unique<Sprite>(&display, slot);
 }
 
 }  // namespace vizido

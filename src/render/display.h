@@ -87,7 +87,8 @@ class DisplayDevice {
   int FramesDrawn() const { return m_frames_drawn; }
 
  private:
-  void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera, const Sprite* skip);
+  void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera,
+                 const Sprite* skip);
 
   platform::Window& m_window;
   platform::Clock& m_clock;
@@ -110,7 +111,9 @@ class SpriteTable {
  public:
   explicit SpriteTable(DisplayDevice& display);
   // Null outside 0..299.
-  Sprite* At(int slot) { return slot >= 0 && slot < kSpriteSlots ? m_sprites[size_t(slot)].get() : nullptr; }
+  Sprite* At(int slot) {
+    return slot >= 0 && slot < kSpriteSlots ? m_sprites[size_t(slot)].get() : nullptr;
+  }
   Sprite& operator[](int slot) { return *m_sprites[size_t(slot)]; }
   // Exchanges what two slots draw (a cross-fade's spare, the exchange command).
   // The sprites keep the slot numbers they were made with.

@@ -45,7 +45,8 @@ class SjisDecoder {
     char* out_ptr = reinterpret_cast<char*>(&out);
     size_t out_left = sizeof out;
     iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(m_cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) || in_left != 0)
+    if (iconv(m_cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
+        in_left != 0)
       return 0;
     return out;
   }
@@ -130,13 +131,15 @@ char32_t UnicodeOfSjis(uint16_t code) {
 GlyphSource::GlyphSource() : m_ft(std::make_unique<FreeTypeState>()) {}
 GlyphSource::~GlyphSource() = default;
 
-std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, FontStyle style, int cell_height) {
+std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, FontStyle style,
+                                                 int cell_height) {
   cell_height = std::clamp(cell_height, 1, kMaxCellHeight);
   std::string wanted = SjisToUtf8(face_sjis);
   FontFile file;
   bool found = !wanted.empty() && MatchFont(wanted, style, false, file) && file.exact;
   if (!found) {
-    found = MatchFont(kFallbackFamily, style, true, file) || MatchFont("monospace", style, true, file);
+    found =
+        MatchFont(kFallbackFamily, style, true, file) || MatchFont("monospace", style, true, file);
     file.exact = false;
   }
   if (!found) return nullptr;
@@ -149,7 +152,8 @@ std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, Fon
   return source;
 }
 
-bool GlyphSource::Load(const std::string& path, int index, int cell_height, bool bold, bool italic) {
+bool GlyphSource::Load(const std::string& path, int index, int cell_height, bool bold,
+                       bool italic) {
   if (FT_Init_FreeType(&m_ft->library) != 0) return false;
   if (FT_New_Face(m_ft->library, path.c_str(), index, &m_ft->face) != 0) return false;
   FT_Face face = m_ft->face;
@@ -166,8 +170,8 @@ bool GlyphSource::Load(const std::string& path, int index, int cell_height, bool
   m_cell_height = cell_height;
   int ascender = face->units_per_EM > 0 ? face->ascender : 0;
   m_ascent = face->units_per_EM > 0
-                 ? std::clamp(static_cast<int>(std::lround(static_cast<double>(cell_height) * ascender /
-                                                           face->units_per_EM)),
+                 ? std::clamp(static_cast<int>(std::lround(static_cast<double>(cell_height) *
+                                                           ascender / face->units_per_EM)),
                               1, cell_height)
                  : static_cast<int>(face->size->metrics.ascender >> 6);
   if (synthetic_italic) {

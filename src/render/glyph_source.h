@@ -35,7 +35,8 @@ class GlyphSource {
   // such face is installed, a Japanese monospace face stands in for it. Null when
   // no usable face exists at all. `cell_height` is the pixel height of a line
   // (ascent plus descent), clamped to 1..kMaxCellHeight.
-  static std::unique_ptr<GlyphSource> Create(std::string_view face_sjis, FontStyle style, int cell_height);
+  static std::unique_ptr<GlyphSource> Create(std::string_view face_sjis, FontStyle style,
+                                             int cell_height);
 
   int CellHeight() const { return m_cell_height; }
   int Ascent() const { return m_ascent; }

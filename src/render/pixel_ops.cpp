@@ -59,9 +59,12 @@ void RgbToHsv(double r, double g, double b, double& h, double& s, double& v) {
     h = 0;
     return;
   }
-  if (max == r) h = (g - b) / d;
-  else if (max == g) h = 2 + (b - r) / d;
-  else h = 4 + (r - g) / d;
+  if (max == r)
+    h = (g - b) / d;
+  else if (max == g)
+    h = 2 + (b - r) / d;
+  else
+    h = 4 + (r - g) / d;
   h *= 60;
   if (h < 0) h += 360;
 }
@@ -71,17 +74,31 @@ void HsvToRgb(double h, double s, double v, double& r, double& g, double& b) {
   double f = h / 60 - sector;
   double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   switch (int(sector)) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    case 5: r = v, g = p, b = q; break;
-    default: break;
+    case 0:
+      r = v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = v, b = p;
+      break;
+    case 2:
+      r = p, g = v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = v;
+      break;
+    case 4:
+      r = t, g = p, b = v;
+      break;
+    case 5:
+      r = v, g = p, b = q;
+      break;
+    default:
+      break;
   }
 }
 
-void AdjustHsvPixels(uint32_t* pixels, int count, int hue_shift, int saturation_percent, int value_percent) {
+void AdjustHsvPixels(uint32_t* pixels, int count, int hue_shift, int saturation_percent,
+                     int value_percent) {
   for (int i = 0; i < count; ++i) {
     uint32_t p = pixels[i];
     double r = Channel(p, 16) / 255.0, g = Channel(p, 8) / 255.0, b = Channel(p, 0) / 255.0;
@@ -93,11 +110,13 @@ void AdjustHsvPixels(uint32_t* pixels, int count, int hue_shift, int saturation_
     s = std::clamp(s + s * saturation_percent / 100.0, 0.0, 1.0);
     v = std::clamp(v + v * value_percent / 100.0, 0.0, 1.0);
     HsvToRgb(hue, s, v, r, g, b);
-    pixels[i] = (p & 0xFF000000u) | uint32_t(r * 255) << 16 | uint32_t(g * 255) << 8 | uint32_t(b * 255);
+    pixels[i] =
+        (p & 0xFF000000u) | uint32_t(r * 255) << 16 | uint32_t(g * 255) << 8 | uint32_t(b * 255);
   }
 }
 
-void ScaleRgbPercent(uint32_t* pixels, int red_percent, int green_percent, int blue_percent, int count) {
+void ScaleRgbPercent(uint32_t* pixels, int red_percent, int green_percent, int blue_percent,
+                     int count) {
   auto factor = [](int percent) { return int64_t(percent) * 64 / 100 + 64; };
   const int64_t factors[3] = {factor(blue_percent), factor(green_percent), factor(red_percent)};
   for (int i = 0; i < count; ++i) {
@@ -116,12 +135,13 @@ void Darken(uint32_t* pixels, int width, int height, int level) {
   size_t count = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
   for (size_t i = 0; i < count; ++i) {
     uint32_t p = pixels[i];
-    pixels[i] = (Channel(p, 16) * f / 256) << 16 | (Channel(p, 8) * f / 256) << 8 | Channel(p, 0) * f / 256;
+    pixels[i] =
+        (Channel(p, 16) * f / 256) << 16 | (Channel(p, 8) * f / 256) << 8 | Channel(p, 0) * f / 256;
   }
 }
 
-void CrossFade(uint32_t* dst, int dst_pitch_bytes, const uint32_t* a, int a_pitch_bytes, const uint32_t* b,
-               int b_pitch_bytes, int width, int height, int d) {
+void CrossFade(uint32_t* dst, int dst_pitch_bytes, const uint32_t* a, int a_pitch_bytes,
+               const uint32_t* b, int b_pitch_bytes, int width, int height, int d) {
   uint32_t wa = uint32_t(std::clamp(d, 0, 255)), wb = 255 - wa;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -134,7 +154,8 @@ void CrossFade(uint32_t* dst, int dst_pitch_bytes, const uint32_t* a, int a_pitc
       } else {
         out = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-          uint32_t sum = std::min<uint32_t>(Channel(pa, shift) * wa + Channel(pb, shift) * wb, 0xFFFF);
+          uint32_t sum =
+              std::min<uint32_t>(Channel(pa, shift) * wa + Channel(pb, shift) * wb, 0xFFFF);
           out |= (sum / 256) << shift;
         }
       }
@@ -146,22 +167,25 @@ void CrossFade(uint32_t* dst, int dst_pitch_bytes, const uint32_t* a, int a_pitc
   }
 }
 
-void Mosaic(uint32_t* dst, int dst_pitch_pixels, const uint32_t* src, int src_pitch_pixels, int width, int height,
-            int code) {
+void Mosaic(uint32_t* dst, int dst_pitch_pixels, const uint32_t* src, int src_pitch_pixels,
+            int width, int height, int code) {
   if (code < 2 || code > 16) return;
   int n = code & ~1;
   for (int y = 0; y + n <= height; y += n) {
     for (int x = 0; x + n <= width; x += n) {
       uint32_t value = src[ptrdiff_t(y) * src_pitch_pixels + x];
-      for (int row = 0; row < n; ++row) std::fill_n(dst + ptrdiff_t(y + row) * dst_pitch_pixels + x, n, value);
+      for (int row = 0; row < n; ++row)
+        std::fill_n(dst + ptrdiff_t(y + row) * dst_pitch_pixels + x, n, value);
     }
   }
 }
 
-void Fill(uint32_t* pixels, int red, int green, int blue, int alpha, int count_per_row, int rows, int pitch_bytes) {
-  uint32_t value = uint32_t(alpha & 0xFF) << 24 | uint32_t(red & 0xFF) << 16 | uint32_t(green & 0xFF) << 8 |
-                   uint32_t(blue & 0xFF);
-  for (int y = 0; y < rows; ++y, pixels = Advance(pixels, pitch_bytes)) std::fill_n(pixels, std::max(count_per_row, 0), value);
+void Fill(uint32_t* pixels, int red, int green, int blue, int alpha, int count_per_row, int rows,
+          int pitch_bytes) {
+  uint32_t value = uint32_t(alpha & 0xFF) << 24 | uint32_t(red & 0xFF) << 16 |
+                   uint32_t(green & 0xFF) << 8 | uint32_t(blue & 0xFF);
+  for (int y = 0; y < rows; ++y, pixels = Advance(pixels, pitch_bytes))
+    std::fill_n(pixels, std::max(count_per_row, 0), value);
 }
 
 void MaskWipe(int threshold, const uint32_t* mask, const uint32_t* src, uint32_t* dst, int count) {

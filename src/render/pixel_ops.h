@@ -35,11 +35,13 @@ void HsvToRgb(double h, double s, double v, double& r, double& g, double& b);
 
 // Hue shifted by whole degrees (into 0..359), saturation and value scaled by
 // (1 + percent / 100) and clamped; alpha untouched.
-void AdjustHsvPixels(uint32_t* pixels, int count, int hue_shift, int saturation_percent, int value_percent);
+void AdjustHsvPixels(uint32_t* pixels, int count, int hue_shift, int saturation_percent,
+                     int value_percent);
 
 // Each of red, green and blue times (p x 64 / 100 + 64) / 64 with an integer factor,
 // clamped to 0..255: -100 gives 0, 0 leaves it, +100 doubles. Alpha untouched.
-void ScaleRgbPercent(uint32_t* pixels, int red_percent, int green_percent, int blue_percent, int count);
+void ScaleRgbPercent(uint32_t* pixels, int red_percent, int green_percent, int blue_percent,
+                     int count);
 
 // level clamped to -255..0: colour x (255 + level) / 256, alpha 0. Rows contiguous.
 void Darken(uint32_t* pixels, int width, int height, int level);
@@ -47,16 +49,17 @@ void Darken(uint32_t* pixels, int width, int height, int level);
 // Weight d 0..255 of A against B. A transparent: B with alpha x (255 - d) / 256;
 // else B transparent: A with alpha x d / 256; else each channel
 // (A x d + B x (255 - d)) / 256.
-void CrossFade(uint32_t* dst, int dst_pitch_bytes, const uint32_t* a, int a_pitch_bytes, const uint32_t* b,
-               int b_pitch_bytes, int width, int height, int d);
+void CrossFade(uint32_t* dst, int dst_pitch_bytes, const uint32_t* a, int a_pitch_bytes,
+               const uint32_t* b, int b_pitch_bytes, int width, int height, int d);
 
 // Blocks of N x N (N = the largest even number <= code, code 2..16) take their
 // top-left source pixel. Blocks that do not fit at the right or bottom edge are left
 // alone. A code outside 2..16 does nothing.
-void Mosaic(uint32_t* dst, int dst_pitch_pixels, const uint32_t* src, int src_pitch_pixels, int width, int height,
-            int code);
+void Mosaic(uint32_t* dst, int dst_pitch_pixels, const uint32_t* src, int src_pitch_pixels,
+            int width, int height, int code);
 
-void Fill(uint32_t* pixels, int red, int green, int blue, int alpha, int count_per_row, int rows, int pitch_bytes);
+void Fill(uint32_t* pixels, int red, int green, int blue, int alpha, int count_per_row, int rows,
+          int pitch_bytes);
 
 // Where the mask pixel's green byte is at most the threshold, destination = source.
 void MaskWipe(int threshold, const uint32_t* mask, const uint32_t* src, uint32_t* dst, int count);

@@ -50,7 +50,8 @@ HeaderFault ParseHeader(std::span<const uint8_t> bytes, PsdHeader& h, std::strin
     why = "version " + std::to_string(version) + " or reserved bytes";
     return HeaderFault::Unreadable;
   }
-  if (width == 0 || height == 0 || width > uint32_t(kMaxPsdSide) || height > uint32_t(kMaxPsdSide)) {
+  if (width == 0 || height == 0 || width > uint32_t(kMaxPsdSide) ||
+      height > uint32_t(kMaxPsdSide)) {
     why = "canvas of " + std::to_string(width) + " x " + std::to_string(height);
     return HeaderFault::Unreadable;
   }
@@ -99,9 +100,9 @@ enum class RowResult { Ok, Overrun, Short };
 // Decodes `rows` rows of `width` bytes for one channel into the pixel byte at
 // `byte_offset`, the first row at canvas row `top` and column `left`. Bytes outside
 // the canvas are consumed but not written.
-RowResult DecodeChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows, int64_t left, int64_t top,
-                            int canvas_width, int canvas_height, uint8_t* pixels, int pitch_bytes,
-                            int byte_offset) {
+RowResult DecodeChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows, int64_t left,
+                            int64_t top, int canvas_width, int canvas_height, uint8_t* pixels,
+                            int pitch_bytes, int byte_offset) {
   // The columns of the row that land on the canvas.
   int64_t first = std::max<int64_t>(0, -left);
   int64_t last = std::min<int64_t>(width, int64_t(canvas_width) - left);  // exclusive
@@ -187,12 +188,17 @@ bool PsdImage::Open(std::vector<uint8_t> data, std::string file_name) {
   PsdHeader header;
   std::string why;
   switch (ParseHeader(data, header, why)) {
-    case HeaderFault::None: break;
-    case HeaderFault::Unreadable: Report({.location = 327, .message = PsdMessage::NoImageInfo, .why = why}); return false;
+    case HeaderFault::None:
+      break;
+    case HeaderFault::Unreadable:
+      Report({.location = 327, .message = PsdMessage::NoImageInfo, .why = why});
+      return false;
     case HeaderFault::ColourMode:
       Report({.location = 334, .message = PsdMessage::UnsupportedColourMode, .why = why});
       return false;
-    case HeaderFault::Depth: Report({.location = 341, .message = PsdMessage::UnsupportedDepth, .why = why}); return false;
+    case HeaderFault::Depth:
+      Report({.location = 341, .message = PsdMessage::UnsupportedDepth, .why = why});
+      return false;
   }
   bool flat = header.channels == 3 && !header.negative_count;
   bool layered = header.channels == 4 && header.layer_count > 0 && header.negative_count;
@@ -202,7 +208,8 @@ bool PsdImage::Open(std::vector<uint8_t> data, std::string file_name) {
             .channels = header.channels,
             .layers = header.layer_count,
             .negative_count = header.negative_count,
-            .why = std::to_string(header.channels) + " channels with " + std::to_string(header.layer_count) +
+            .why = std::to_string(header.channels) + " channels with " +
+                   std::to_string(header.layer_count) +
                    (header.negative_count ? " layers and merged transparency" : " layers")});
     return false;
   }
@@ -210,7 +217,8 @@ bool PsdImage::Open(std::vector<uint8_t> data, std::string file_name) {
     Report({.location = 370,
             .message = PsdMessage::TooManyLayers,
             .layers = header.layer_count,
-            .why = std::to_string(header.layer_count) + " layers, more than " + std::to_string(kMaxPsdLayers)});
+            .why = std::to_string(header.layer_count) + " layers, more than " +
+                   std::to_string(kMaxPsdLayers)});
     return false;
   }
   m_data = std::move(data);
@@ -314,7 +322,8 @@ Result<PsdLayerInfo> PsdImage::ReadLayerInfo(int layer) const {
 
   // Image resources: "8BIM", a 16-bit id, a name padded to even length, a 32-bit size
   // and the data padded to even length.
-  ByteReader resources{std::span<const uint8_t>(m_data).subspan(m_header.resources_offset, m_header.resources_length)};
+  ByteReader resources{std::span<const uint8_t>(m_data).subspan(m_header.resources_offset,
+                                                                m_header.resources_length)};
   while (resources.Ok() && resources.Remaining() >= 12) {
     uint8_t tag[4];
     resources.ReadBytes(tag, 4);
@@ -336,12 +345,11 @@ bool PsdImage::DecodeFrame(uint32_t* pixels, int frame, int pitch_bytes, bool* h
   if (has_alpha) *has_alpha = m_layered;
   if (!m_layered) return DecodeMerged(pixels, pitch_bytes);
   if (!pixels) {
-    Report({.location = 705, .message = PsdMessage::BadDestination, .why = "no pixels to write to"});
+    Report(
+        {.location = 705, .message = PsdMessage::BadDestination, .why = "no pixels to write to"});
     return false;
   }
-  static constexpr struct {
-    int id, byte_offset;
-  } kChannels[] = {{0, 2}, {1, 1}, {2, 0}, {-1, 3}};
+  static constexpr struct { int id, byte_offset; } kChannels[] = {{0, 2}, {1, 1}, {2, 0}, {-1, 3}};
   for (const auto& channel : kChannels) {
     if (!DecodeLayerChannel(pixels, pitch_bytes, frame, channel.id, channel.byte_offset)) break;
   }
@@ -350,7 +358,8 @@ bool PsdImage::DecodeFrame(uint32_t* pixels, int frame, int pitch_bytes, bool* h
 
 bool PsdImage::DecodeMerged(uint32_t* pixels, int pitch_bytes) {
   if (!pixels) {
-    Report({.location = 705, .message = PsdMessage::BadDestination, .why = "no pixels to write to"});
+    Report(
+        {.location = 705, .message = PsdMessage::BadDestination, .why = "no pixels to write to"});
     return false;
   }
   PsdHeader header;
@@ -364,12 +373,15 @@ bool PsdImage::DecodeMerged(uint32_t* pixels, int pitch_bytes) {
     return false;
   }
   if (header.layer_section_offset > m_data.size()) {
-    Report({.location = 739, .message = PsdMessage::BadLayerStructure, .why = "layer section outside the file"});
+    Report({.location = 739,
+            .message = PsdMessage::BadLayerStructure,
+            .why = "layer section outside the file"});
     return false;
   }
   ByteReader r(m_data);
   if (!r.Seek(header.image_data_offset) || r.Remaining() < 2) {
-    Report({.location = 753, .message = PsdMessage::BadChannelPointer, .why = "no merged image data"});
+    Report(
+        {.location = 753, .message = PsdMessage::BadChannelPointer, .why = "no merged image data"});
     return false;
   }
   uint16_t compression = r.U16BE();
@@ -391,8 +403,8 @@ bool PsdImage::DecodeMerged(uint32_t* pixels, int pitch_bytes) {
   if (rle && !r.Skip(size_t(header.channels) * size_t(header.height) * 2)) return short_data(0);
   uint8_t* bytes = reinterpret_cast<uint8_t*>(pixels);
   for (int channel = 0; channel < 3; ++channel) {
-    RowResult result = DecodeChannelRows(r, rle, header.width, header.height, 0, 0, header.width, header.height,
-                                         bytes, pitch_bytes, 2 - channel);
+    RowResult result = DecodeChannelRows(r, rle, header.width, header.height, 0, 0, header.width,
+                                         header.height, bytes, pitch_bytes, 2 - channel);
     if (result == RowResult::Overrun) {
       Report({.location = 783,
               .message = PsdMessage::RleOverrun,
@@ -409,9 +421,13 @@ bool PsdImage::DecodeMerged(uint32_t* pixels, int pitch_bytes) {
   return true;
 }
 
-bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, int channel_id, int byte_offset) {
+bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, int channel_id,
+                                  int byte_offset) {
   if (m_records.empty()) {
-    Report({.location = 864, .message = PsdMessage::NoLayerInfo, .layer = 0, .why = "layer record 0 cannot be read"});
+    Report({.location = 864,
+            .message = PsdMessage::NoLayerInfo,
+            .layer = 0,
+            .why = "layer record 0 cannot be read"});
     return false;
   }
   // Said once per picture: layers with a user mask have five channels and decode fine.
@@ -435,7 +451,11 @@ bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, 
   }
   const LayerRecord& record = m_records[size_t(frame)];
   auto bad_pointer = [&](const std::string& why) {
-    Report({.location = 915, .message = PsdMessage::BadChannelPointer, .layer = frame, .channel = channel_id, .why = why});
+    Report({.location = 915,
+            .message = PsdMessage::BadChannelPointer,
+            .layer = frame,
+            .channel = channel_id,
+            .why = why});
     return false;
   };
   if (!m_records_complete) return bad_pointer("a layer record after it is damaged");
@@ -450,7 +470,9 @@ bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, 
     }
     offset += channel.length;
   }
-  if (!found) return bad_pointer("layer " + std::to_string(frame) + " has no channel " + std::to_string(channel_id));
+  if (!found)
+    return bad_pointer("layer " + std::to_string(frame) + " has no channel " +
+                       std::to_string(channel_id));
   if (offset + found->length > m_data.size() || found->length < 2)
     return bad_pointer("channel data of layer " + std::to_string(frame) + " outside the file");
 
@@ -463,16 +485,17 @@ bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, 
   if (rle && !r.Skip(size_t(height) * 2)) {
     result = RowResult::Short;
   } else {
-    result = DecodeChannelRows(r, rle, width, height, record.left, record.top, m_header.width, m_header.height,
-                               reinterpret_cast<uint8_t*>(pixels), pitch_bytes, byte_offset);
+    result = DecodeChannelRows(r, rle, width, height, record.left, record.top, m_header.width,
+                               m_header.height, reinterpret_cast<uint8_t*>(pixels), pitch_bytes,
+                               byte_offset);
   }
   if (result == RowResult::Overrun) {
     Report({.location = 954,
             .message = PsdMessage::LayerRleOverrun,
             .layer = frame,
             .channel = channel_id,
-            .why = "RLE run passes the end of a row of layer " + std::to_string(frame) + " channel " +
-                   std::to_string(channel_id)});
+            .why = "RLE run passes the end of a row of layer " + std::to_string(frame) +
+                   " channel " + std::to_string(channel_id)});
     return false;
   }
   if (result == RowResult::Short) {
@@ -480,8 +503,8 @@ bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, 
             .message = PsdMessage::ChannelDataShort,
             .layer = frame,
             .channel = channel_id,
-            .why = "channel data of layer " + std::to_string(frame) + " channel " + std::to_string(channel_id) +
-                   " ends early"});
+            .why = "channel data of layer " + std::to_string(frame) + " channel " +
+                   std::to_string(channel_id) + " ends early"});
     return false;
   }
   return true;

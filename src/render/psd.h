@@ -14,21 +14,21 @@ namespace vizido {
 // Every problem the decoder reports, by location. The texts are filled in by the
 // loader (texture.cpp), so the decoder itself carries no system texts.
 enum class PsdMessage : uint8_t {
-  NoImageInfo,           // 327, 713
-  UnsupportedColourMode, // 334
-  UnsupportedDepth,      // 341
-  UnsupportedChannels,   // 368: detail from channels, layers, negative_count
-  TooManyLayers,         // 370
-  BadDestination,        // 705
-  BadFileHeader,         // 727, 889
-  BadLayerStructure,     // 739
-  BadChannelPointer,     // 753, 915
-  UnknownCompression,    // 184: detail is the value
-  RleOverrun,            // 783
-  LayerRleOverrun,       // 954: message from layer and channel
-  NoLayerInfo,           // 864
-  BadChannelCount,       // 870
-  ChannelDataShort,      // 790, 960: channel data ends before its rows do
+  NoImageInfo,            // 327, 713
+  UnsupportedColourMode,  // 334
+  UnsupportedDepth,       // 341
+  UnsupportedChannels,    // 368: detail from channels, layers, negative_count
+  TooManyLayers,          // 370
+  BadDestination,         // 705
+  BadFileHeader,          // 727, 889
+  BadLayerStructure,      // 739
+  BadChannelPointer,      // 753, 915
+  UnknownCompression,     // 184: detail is the value
+  RleOverrun,             // 783
+  LayerRleOverrun,        // 954: message from layer and channel
+  NoLayerInfo,            // 864
+  BadChannelCount,        // 870
+  ChannelDataShort,       // 790, 960: channel data ends before its rows do
 };
 
 struct PsdProblem {
@@ -36,9 +36,9 @@ struct PsdProblem {
   PsdMessage message = PsdMessage::NoImageInfo;
   int channels = 0, layers = 0;  // UnsupportedChannels
   bool negative_count = false;
-  int layer = 0, channel = 0;    // LayerRleOverrun, ChannelDataShort
-  int value = 0;                 // UnknownCompression
-  std::string why{};               // a plain account for tools and tests
+  int layer = 0, channel = 0;  // LayerRleOverrun, ChannelDataShort
+  int value = 0;               // UnknownCompression
+  std::string why{};           // a plain account for tools and tests
 };
 
 // Frames beyond this cannot be held by a picture.
@@ -72,7 +72,7 @@ struct PsdLayerInfo {
   bool visible = true;
   bool has_transparency = false;  // a channel with id -1
   bool has_user_mask = false;     // a channel with id -2
-  std::string name{};               // at most 31 bytes
+  std::string name{};             // at most 31 bytes
   int32_t layer_id = -1;          // from the "lyid" block; -1 without one
   int clipped_layers = 0;         // for a base layer, the clipped layers directly above it
   int group_id = 0;               // from image resource 1026; 0 without it
@@ -123,7 +123,8 @@ class PsdImage {
 
   void Report(PsdProblem problem) const;
   bool ReadLayerRecords();
-  bool DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, int channel_id, int byte_offset);
+  bool DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, int channel_id,
+                          int byte_offset);
   bool DecodeRows(std::span<const uint8_t> data, bool rle, int width, int rows, int left, int top,
                   uint32_t* pixels, int pitch_bytes, int byte_offset, int layer, int channel_id);
 
@@ -134,7 +135,7 @@ class PsdImage {
   ProblemSink m_sink;
   std::vector<LayerRecord> m_records;  // those that could be read, in order
   bool m_records_complete = false;
-  size_t m_channel_data_offset = 0;    // valid when every record was read
+  size_t m_channel_data_offset = 0;  // valid when every record was read
   bool m_reported_channel_count = false;
 };
 

@@ -6,7 +6,8 @@
 
 namespace vizido {
 
-std::string SystemErrorText(int location, std::string_view message_sjis, std::string_view detail_sjis) {
+std::string SystemErrorText(int location, std::string_view message_sjis,
+                            std::string_view detail_sjis) {
   std::string text(text::kSystemErrorModule);
   text += " (" + std::to_string(location) + ")\n";
   text += message_sjis;

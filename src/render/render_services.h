@@ -30,7 +30,8 @@ struct RenderServices {
   // Reads a picture file whole: an absolute path (a dropped file) directly, otherwise a
   // loose file in the game folder first, then the picture container. False leaves
   // `bytes` empty.
-  bool ReadPicture(std::string_view name, std::vector<uint8_t>& bytes, ResourceOrigin& origin) const;
+  bool ReadPicture(std::string_view name, std::vector<uint8_t>& bytes,
+                   ResourceOrigin& origin) const;
 
   uint32_t Ticks() const;
   // 0 .. 2^31 - 1, as the runtime's generator gives.
@@ -38,6 +39,7 @@ struct RenderServices {
 };
 
 // The text of a system error box, exposed for tests.
-std::string SystemErrorText(int location, std::string_view message_sjis, std::string_view detail_sjis);
+std::string SystemErrorText(int location, std::string_view message_sjis,
+                            std::string_view detail_sjis);
 
 }  // namespace vizido

@@ -25,7 +25,8 @@ constexpr int kCannotMakeBox = 442;
 }  // namespace location
 
 int32_t Saturate(int64_t value) {
-  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max()));
 }
 
 const RenderServices kNoServices;
@@ -36,7 +37,9 @@ Sprite::Sprite(DisplayDevice* display, int slot) : m_display(display), m_slot(sl
 
 Sprite::~Sprite() = default;
 
-const RenderServices& Sprite::Services() const { return m_display ? m_display->Services() : kNoServices; }
+const RenderServices& Sprite::Services() const {
+  return m_display ? m_display->Services() : kNoServices;
+}
 
 void Sprite::ResetFields() {
   m_is_text = false;
@@ -86,7 +89,8 @@ bool Sprite::LoadPicture(std::string_view file_name) {
   bool reload = m_modified || !m_picture || !EqualsIgnoreCase(file_name, m_file_name);
   if (reload) {
     Unload();
-    m_file_name.assign(file_name.substr(0, FitWithoutSplitting(file_name, kSpriteFileNameSize - 1)));
+    m_file_name.assign(
+        file_name.substr(0, FitWithoutSplitting(file_name, kSpriteFileNameSize - 1)));
     m_picture.reset(new (std::nothrow) Texture(&Services()));
     if (!m_picture) {
       Services().SystemError(location::kNoMemory, text::kSpriteNoMemory, file_name);
@@ -297,7 +301,8 @@ bool Sprite::HitTest(int px, int py) const {
   return (pixels[size_t(y) * size_t(m_picture->Pitch()) + size_t(x)] >> 24) != 0;
 }
 
-bool Sprite::CopyFrom(const Texture& source, int sx, int sy, int source_frame, int frame, int w, int h) {
+bool Sprite::CopyFrom(const Texture& source, int sx, int sy, int source_frame, int frame, int w,
+                      int h) {
   if (!IsLoaded() || !m_picture || !source.IsLoaded()) return false;
   if (w == -1) w = m_width;
   if (h == -1) h = m_height;
@@ -324,7 +329,8 @@ bool Sprite::AdjustRgb(int red, int green, int blue) {
   uint32_t* pixels = m_picture->LockFrame(0);
   if (!pixels) return false;
   for (int y = 0; y < m_picture->Height(); ++y)
-    pixel::ScaleRgbPercent(pixels + size_t(y) * size_t(m_picture->Pitch()), red, green, blue, m_picture->Width());
+    pixel::ScaleRgbPercent(pixels + size_t(y) * size_t(m_picture->Pitch()), red, green, blue,
+                           m_picture->Width());
   m_modified = true;
   return true;
 }
@@ -350,8 +356,10 @@ void Sprite::Move(Advance advance) {
     m_y = Saturate(int64_t(m_y) + m_vy);
     if (!m_wrap) {
       // A moving coordinate stops once it has passed its target.
-      if ((m_vx > 0 && m_x > m_target_x) || (m_vx < 0 && m_x < m_target_x)) m_x = m_target_x, m_vx = 0;
-      if ((m_vy > 0 && m_y > m_target_y) || (m_vy < 0 && m_y < m_target_y)) m_y = m_target_y, m_vy = 0;
+      if ((m_vx > 0 && m_x > m_target_x) || (m_vx < 0 && m_x < m_target_x))
+        m_x = m_target_x, m_vx = 0;
+      if ((m_vy > 0 && m_y > m_target_y) || (m_vy < 0 && m_y < m_target_y))
+        m_y = m_target_y, m_vy = 0;
     }
     auto step = [](int& value, int& step) {
       if (step == 0) return;
@@ -445,8 +453,8 @@ bool Sprite::Draw(const Surface& target, int offset_x, int offset_y, Advance adv
   return true;
 }
 
-void Sprite::CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns, int rows,
-                        int font_size, bool is_message_text) {
+void Sprite::CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns,
+                        int rows, int font_size, bool is_message_text) {
   Unload();
   m_is_text = true;
   m_holder.text = std::string(text_sjis);

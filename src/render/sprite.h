@@ -62,7 +62,7 @@ class Sprite {
   bool SetVelocity(int32_t vx, int32_t vy);  // 16.16 per frame
   int32_t GetVelocityX() const { return m_vx; }
   int32_t GetVelocityY() const { return m_vy; }
-  bool SetTarget(int16_t x, int16_t y);      // whole pixels
+  bool SetTarget(int16_t x, int16_t y);  // whole pixels
   int GetTargetX() const { return m_target_x >> 16; }
   int GetTargetY() const { return m_target_y >> 16; }
   bool SetAlphaStep(int step);
@@ -121,7 +121,8 @@ class Sprite {
   bool HitTest(int px, int py) const;
   // Copies h rows of w pixels from `source` at (sx, sy) to this picture's top-left
   // corner; -1 means this sprite's width or height. Clipped to both pictures.
-  bool CopyFrom(const Texture& source, int sx, int sy, int source_frame, int frame, int w = -1, int h = -1);
+  bool CopyFrom(const Texture& source, int sx, int sy, int source_frame, int frame, int w = -1,
+                int h = -1);
   // Percentages of red, green and blue on frame 0 (-100 black, 0 unchanged, 100 double).
   bool AdjustRgb(int red, int green, int blue);
   // Hue shift in degrees, saturation and value in percent, on frame 0.
@@ -147,8 +148,8 @@ class Sprite {
   // A text holder keeps a string for the text layout, which writes its glyphs
   // into another sprite's picture; the holder itself draws nothing.
   // Unloads, then keeps the text, hidden, at 0, 0, full brightness and alpha.
-  void CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns, int rows, int font_size,
-                  bool is_message_text);
+  void CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns, int rows,
+                  int font_size, bool is_message_text);
   bool IsText() const { return m_is_text; }
   const std::string& Text() const { return m_holder.text; }
   uint32_t TextColour() const { return m_holder.colour; }

@@ -17,20 +17,33 @@ constexpr int kBatMaxAge = 239;
 constexpr double kRadiansPerDegree = 0.017453292;
 
 bool IsPetals(int kind) { return kind == particles::kPetalsPrepared || kind == particles::kPetals; }
-bool IsBats(int kind) { return kind >= particles::kOneBatPrepared && kind <= particles::kThreeBats; }
+bool IsBats(int kind) {
+  return kind >= particles::kOneBatPrepared && kind <= particles::kThreeBats;
+}
 
 }  // namespace
 
 void Sprite::StartParticles(int kind) {
   switch (kind) {
-    case particles::kNone: Unload(); return;
-    case particles::kPetalsPrepared: SetUpPetals(); break;
-    case particles::kOneBatPrepared: SetUpBats(1); break;
-    case particles::kThreeBatsPrepared: SetUpBats(3); break;
+    case particles::kNone:
+      Unload();
+      return;
+    case particles::kPetalsPrepared:
+      SetUpPetals();
+      break;
+    case particles::kOneBatPrepared:
+      SetUpBats(1);
+      break;
+    case particles::kThreeBatsPrepared:
+      SetUpBats(3);
+      break;
     case particles::kPetals:
     case particles::kOneBat:
-    case particles::kThreeBats: m_visible = true; break;
-    default: break;
+    case particles::kThreeBats:
+      m_visible = true;
+      break;
+    default:
+      break;
   }
   m_particle_kind = kind;
 }
@@ -107,8 +120,11 @@ void Sprite::DrawParticles(const Surface& target, int offset_x, int offset_y, Ad
         if (p.state == 0) {
           p.angle += p.angle_step;
           // A throw arc up from the bottom centre, then a fall.
-          if (p.angle > 180) p.state = 1;
-          else p.y = kPetalFloor - float(std::sin(p.angle * kRadiansPerDegree)) * p.angle * p.amplitude;
+          if (p.angle > 180)
+            p.state = 1;
+          else
+            p.y =
+                kPetalFloor - float(std::sin(p.angle * kRadiansPerDegree)) * p.angle * p.amplitude;
         } else {
           p.y += p.speed;
         }
@@ -119,16 +135,18 @@ void Sprite::DrawParticles(const Surface& target, int offset_x, int offset_y, Ad
         p.x += p.speed;
         p.angle += p.angle_step;
         p.y += float(std::sin(p.angle)) * p.amplitude;
-        if ((p.speed < 0 && p.x < 100) || (p.speed > 0 && p.x > 700) || (p.amplitude < 0 && p.y < 240) ||
-            (p.amplitude > 0 && p.y > 440) || p.state > kBatMaxAge)
+        if ((p.speed < 0 && p.x < 100) || (p.speed > 0 && p.x > 700) ||
+            (p.amplitude < 0 && p.y < 240) || (p.amplitude > 0 && p.y > 440) ||
+            p.state > kBatMaxAge)
           ResetBat(p);
       }
     }
     if (p.frame != -1 && texture) {
       if (const uint32_t* pixels = texture->FramePixels(p.frame)) {
-        PictureView view{pixels, texture->Width(), texture->Height(), texture->Pitch(), texture->FrameOpaque(p.frame)};
-        DrawPicture(target, view, offset_x + int(std::floor(p.x)), offset_y + int(std::floor(p.y)), m_alpha,
-                    m_brightness);
+        PictureView view{pixels, texture->Width(), texture->Height(), texture->Pitch(),
+                         texture->FrameOpaque(p.frame)};
+        DrawPicture(target, view, offset_x + int(std::floor(p.x)), offset_y + int(std::floor(p.y)),
+                    m_alpha, m_brightness);
       }
     }
     if (advance == Advance::Yes && --p.countdown <= 0) {

@@ -46,11 +46,16 @@ TextRenderer::~TextRenderer() = default;
 
 int TextRenderer::HeightOfSizeCode(int size_code) {
   switch (size_code) {
-    case 1: return 36;
-    case 3: return 48;
-    case 5: return 60;
-    case 8: return 72;
-    default: return 24;
+    case 1:
+      return 36;
+    case 3:
+      return 48;
+    case 5:
+      return 60;
+    case 8:
+      return 72;
+    default:
+      return 24;
   }
 }
 
@@ -95,8 +100,8 @@ bool TextRenderer::InSet(const std::string& set, uint16_t code) const {
   return false;
 }
 
-void TextRenderer::DrawGlyph(uint32_t* pixels, int width, int height, GlyphSource& source, uint16_t code,
-                             uint32_t colour, int x, int y) const {
+void TextRenderer::DrawGlyph(uint32_t* pixels, int width, int height, GlyphSource& source,
+                             uint16_t code, uint32_t colour, int x, int y) const {
   const GlyphBitmap* glyph = source.Glyph(code);
   if (!glyph || !pixels) return;
   const uint32_t t = colour & 0xFF;
@@ -121,8 +126,8 @@ void TextRenderer::DrawGlyph(uint32_t* pixels, int width, int height, GlyphSourc
   if (m_observer) m_observer(code, x, y, source.CellHeight());
 }
 
-void TextRenderer::DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& source, Texture& target, int x, int y,
-                                     uint16_t code) const {
+void TextRenderer::DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& source, Texture& target,
+                                     int x, int y, uint16_t code) const {
   bool unread = (holder.colour & 0xFFFFFF) == kUnreadColour;
   uint32_t text_colour = unread ? kUnreadColour : Grey(m_read_level);
   uint32_t rim = unread ? kUnreadRim : Grey(m_read_rim_level);
@@ -135,11 +140,13 @@ void TextRenderer::DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& sour
   int right = std::min(x + holder.fontSize + holder.fontSize / 2 + 1, width);
   int bottom = std::min(y + holder.fontSize + 2, height);
   if (right > left && bottom > top)
-    pixel::Outline(rim, pixels + static_cast<size_t>(top) * width + left, right - left, bottom - top, width * 4);
+    pixel::Outline(rim, pixels + static_cast<size_t>(top) * width + left, right - left,
+                   bottom - top, width * 4);
   target.UnlockFrame(0);
 }
 
-bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint32_t font_handle, uint32_t colour) {
+bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint32_t font_handle,
+                               uint32_t colour) {
   sprite.Unload();
   const int width = static_cast<int>(text_sjis.size()) * kLabelCell + 4;
   if (!sprite.CreateBlank(width, kLabelHeight, 1)) return false;
@@ -202,7 +209,8 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
 
   while (count < holder.revealLimit && i < text.size() && text[i] != '\0') {
     if (y / line >= rows) {
-      if (message && m_debug && m_services) m_services->SystemError(kOverflowLocation, text::kMessageOverflow, "");
+      if (message && m_debug && m_services)
+        m_services->SystemError(kOverflowLocation, text::kMessageOverflow, "");
       text.resize(i);
       break;
     }
@@ -244,8 +252,10 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
         if (consumed && i < text.size() && text[i] == '\n') ++i;
         continue;
       }
-      const bool given = text.compare(i, text::kGivenNamePlaceholder.size(), text::kGivenNamePlaceholder) == 0;
-      const bool family = text.compare(i, text::kFamilyNamePlaceholder.size(), text::kFamilyNamePlaceholder) == 0;
+      const bool given =
+          text.compare(i, text::kGivenNamePlaceholder.size(), text::kGivenNamePlaceholder) == 0;
+      const bool family =
+          text.compare(i, text::kFamilyNamePlaceholder.size(), text::kFamilyNamePlaceholder) == 0;
       if (given || family) {
         const std::string& name = given ? m_given : m_family;
         int at = x;
@@ -282,7 +292,8 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
         new_line();
       } else if (next != ' ') {
         if (m_services)
-          m_services->SystemError(kBadCodeLocation, text::kBadControlCode, "[" + std::string(1, next) + "]");
+          m_services->SystemError(kBadCodeLocation, text::kBadControlCode,
+                                  "[" + std::string(1, next) + "]");
         text[i + 1] = ' ';  // reported once: the next layout finds a plain space
       }
       i += 2;

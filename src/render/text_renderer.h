@@ -19,10 +19,10 @@ class Texture;
 
 // Handles of the fonts a holder or label names.
 namespace font {
-constexpr uint32_t kMessage = 0;  // 24 pixels
-constexpr uint32_t kSized = 1;    // the size code's height
-constexpr uint32_t kMessage2 = 2; // 24 pixels
-constexpr uint32_t kSmall = 3;    // 12 pixels; also the ruby font
+constexpr uint32_t kMessage = 0;   // 24 pixels
+constexpr uint32_t kSized = 1;     // the size code's height
+constexpr uint32_t kMessage2 = 2;  // 24 pixels
+constexpr uint32_t kSmall = 3;     // 12 pixels; also the ruby font
 }  // namespace font
 
 // The colour of unread text: white in all 24 colour bits; anything else is read text.
@@ -74,18 +74,19 @@ class TextRenderer {
   void SetGlyphObserver(GlyphObserver observer) { m_observer = std::move(observer); }
 
   // The glyph of `code` at (x, y) of a picture frame, with the 65-level rule.
-  void DrawGlyph(uint32_t* pixels, int width, int height, GlyphSource& source, uint16_t code, uint32_t colour,
-                 int x, int y) const;
+  void DrawGlyph(uint32_t* pixels, int width, int height, GlyphSource& source, uint16_t code,
+                 uint32_t colour, int x, int y) const;
   // A glyph with its rim, in the holder's colours, into frame 0 of `target`.
-  void DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& source, Texture& target, int x, int y,
-                         uint16_t code) const;
+  void DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& source, Texture& target, int x,
+                         int y, uint16_t code) const;
   // Unloads `sprite` and makes it a one-line picture of the text: 12 pixels per
   // byte plus 4 wide, 28 high.
-  bool CreateLabel(Sprite& sprite, std::string_view text_sjis, uint32_t font_handle, uint32_t colour);
+  bool CreateLabel(Sprite& sprite, std::string_view text_sjis, uint32_t font_handle,
+                   uint32_t colour);
   // Lays the holder's text out into frame 0 of `target`, waiting `delay` frames
   // after each character. False at once without a target.
-  bool LayoutMessage(TextHolder& holder, Texture* target, int delay, int start_indent, bool at_line_start,
-                     const CharacterWait& wait);
+  bool LayoutMessage(TextHolder& holder, Texture* target, int delay, int start_indent,
+                     bool at_line_start, const CharacterWait& wait);
 
  private:
   bool InSet(const std::string& set, uint16_t code) const;

@@ -29,39 +29,65 @@ std::string Format(std::string_view format, ...) {
   return buffer;
 }
 
-void ReportPsdProblem(const RenderServices* services, std::string_view name, const PsdProblem& problem) {
+void ReportPsdProblem(const RenderServices* services, std::string_view name,
+                      const PsdProblem& problem) {
   if (!services) return;
   std::string file(name);
   std::string_view message;
   std::string detail = file;
   std::string formatted;
   switch (problem.message) {
-    case PsdMessage::NoImageInfo: message = text::kPsdNoImageInfo; break;
-    case PsdMessage::UnsupportedColourMode: message = text::kPsdUnsupportedColourMode; break;
-    case PsdMessage::UnsupportedDepth: message = text::kPsdUnsupportedDepth; break;
+    case PsdMessage::NoImageInfo:
+      message = text::kPsdNoImageInfo;
+      break;
+    case PsdMessage::UnsupportedColourMode:
+      message = text::kPsdUnsupportedColourMode;
+      break;
+    case PsdMessage::UnsupportedDepth:
+      message = text::kPsdUnsupportedDepth;
+      break;
     case PsdMessage::UnsupportedChannels:
       message = text::kPsdUnsupportedChannels;
-      detail = Format(text::kPsdChannelsDetailFormat, file.c_str(), problem.channels, problem.layers,
-                      problem.negative_count ? "true" : "false");
+      detail = Format(text::kPsdChannelsDetailFormat, file.c_str(), problem.channels,
+                      problem.layers, problem.negative_count ? "true" : "false");
       break;
-    case PsdMessage::TooManyLayers: message = text::kPsdTooManyLayers; break;
-    case PsdMessage::BadDestination: message = text::kPsdBadDestination; break;
-    case PsdMessage::BadFileHeader: message = text::kPsdBadFileHeader; break;
-    case PsdMessage::BadLayerStructure: message = text::kPsdBadLayerStructure; break;
-    case PsdMessage::BadChannelPointer: message = text::kPsdBadChannelPointer; break;
+    case PsdMessage::TooManyLayers:
+      message = text::kPsdTooManyLayers;
+      break;
+    case PsdMessage::BadDestination:
+      message = text::kPsdBadDestination;
+      break;
+    case PsdMessage::BadFileHeader:
+      message = text::kPsdBadFileHeader;
+      break;
+    case PsdMessage::BadLayerStructure:
+      message = text::kPsdBadLayerStructure;
+      break;
+    case PsdMessage::BadChannelPointer:
+      message = text::kPsdBadChannelPointer;
+      break;
     case PsdMessage::UnknownCompression:
       message = text::kPsdUnknownCompression;
       detail = std::to_string(problem.value);
       break;
-    case PsdMessage::RleOverrun: message = text::kPsdRleOverrun; break;
+    case PsdMessage::RleOverrun:
+      message = text::kPsdRleOverrun;
+      break;
     case PsdMessage::LayerRleOverrun:
-      formatted = Format(text::kPsdLayerRleOverrunFormat, file.c_str(), problem.layer, problem.channel);
+      formatted =
+          Format(text::kPsdLayerRleOverrunFormat, file.c_str(), problem.layer, problem.channel);
       message = formatted;
       detail.clear();
       break;
-    case PsdMessage::NoLayerInfo: message = text::kPsdNoLayerInfo; break;
-    case PsdMessage::BadChannelCount: message = text::kPsdBadChannelCount; break;
-    case PsdMessage::ChannelDataShort: message = text::kPictureReadIncomplete; break;
+    case PsdMessage::NoLayerInfo:
+      message = text::kPsdNoLayerInfo;
+      break;
+    case PsdMessage::BadChannelCount:
+      message = text::kPsdBadChannelCount;
+      break;
+    case PsdMessage::ChannelDataShort:
+      message = text::kPictureReadIncomplete;
+      break;
   }
   services->SystemError(problem.location, message, detail);
 }
@@ -83,7 +109,8 @@ Unpacked Decompress(std::vector<uint8_t>& bytes) {
 }
 
 bool HasPsdSignature(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 4 && bytes[0] == '8' && bytes[1] == 'B' && bytes[2] == 'P' && bytes[3] == 'S';
+  return bytes.size() >= 4 && bytes[0] == '8' && bytes[1] == 'B' && bytes[2] == 'P' &&
+         bytes[3] == 'S';
 }
 
 }  // namespace
@@ -98,7 +125,8 @@ void Texture::Unload() {
 
 bool Texture::AllocateFrames(int width, int height, int frames) {
   auto box = [&](std::string_view reason) {
-    if (m_services) m_services->ErrorBox(std::string(text::kTextureCreateFailed) + std::string(reason));
+    if (m_services)
+      m_services->ErrorBox(std::string(text::kTextureCreateFailed) + std::string(reason));
     return true;
   };
   frames = std::min(frames, kMaxTextureFrames);
@@ -177,7 +205,8 @@ bool Texture::LoadBmpBytes(std::vector<uint8_t> bytes, std::string_view name) {
     AllocateFrames(info->width, info->height, 1);  // shows the texture box
     return true;
   }
-  Result<BmpImage> image = DecodeBmp(bytes, BmpLimits{kMaxTextureSide, int64_t(kMaxTextureSide) * kMaxTextureSide});
+  Result<BmpImage> image =
+      DecodeBmp(bytes, BmpLimits{kMaxTextureSide, int64_t(kMaxTextureSide) * kMaxTextureSide});
   if (!image) {
     damaged();
     return true;
@@ -206,14 +235,19 @@ bool Texture::LoadPsdBytes(std::vector<uint8_t> bytes, std::string_view name) {
   if (bytes.empty()) return report(kPsdBadSize, text::kPictureBadDataSize);
   if (!HasPsdSignature(bytes)) {
     switch (Decompress(bytes)) {
-      case Unpacked::Ok: break;
-      case Unpacked::BadSize: return report(kPsdBadSize, text::kPictureBadDataSize);
-      case Unpacked::NoMemory: return report(kPsdNoMemory, text::kPictureNoMemory);
-      case Unpacked::Short: return report(kPsdReadIncomplete, text::kPictureReadIncomplete);
+      case Unpacked::Ok:
+        break;
+      case Unpacked::BadSize:
+        return report(kPsdBadSize, text::kPictureBadDataSize);
+      case Unpacked::NoMemory:
+        return report(kPsdNoMemory, text::kPictureNoMemory);
+      case Unpacked::Short:
+        return report(kPsdReadIncomplete, text::kPictureReadIncomplete);
     }
   }
   PsdImage psd;
-  psd.SetProblemSink([&](const PsdProblem& problem) { ReportPsdProblem(m_services, name, problem); });
+  psd.SetProblemSink(
+      [&](const PsdProblem& problem) { ReportPsdProblem(m_services, name, problem); });
   if (!psd.Open(std::move(bytes), std::string(name))) return false;
 
   int frames = psd.FrameCount();
@@ -221,7 +255,8 @@ bool Texture::LoadPsdBytes(std::vector<uint8_t> bytes, std::string_view name) {
   m_frame_count = frames;
   int pitch_bytes = m_width * 4;
   if (psd.Layered()) {
-    for (int i = 0; i < int(m_frames.size()); ++i) psd.DecodeFrame(m_frames[size_t(i)].data(), i, pitch_bytes);
+    for (int i = 0; i < int(m_frames.size()); ++i)
+      psd.DecodeFrame(m_frames[size_t(i)].data(), i, pitch_bytes);
   } else if (!m_frames.empty()) {
     // Every frame of the flat form is the merged image.
     psd.DecodeFrame(m_frames[0].data(), 0, pitch_bytes);
@@ -240,13 +275,15 @@ bool Texture::FillFrame(uint32_t argb, int frame) {
 }
 
 uint32_t* Texture::LockFrame(int frame) {
-  if (frame < 0 || size_t(frame) >= m_frames.size() || m_frames[size_t(frame)].empty()) return nullptr;
+  if (frame < 0 || size_t(frame) >= m_frames.size() || m_frames[size_t(frame)].empty())
+    return nullptr;
   m_opacity[size_t(frame)] = Opacity::Unknown;
   return m_frames[size_t(frame)].data();
 }
 
 const uint32_t* Texture::FramePixels(int frame) const {
-  if (frame < 0 || size_t(frame) >= m_frames.size() || m_frames[size_t(frame)].empty()) return nullptr;
+  if (frame < 0 || size_t(frame) >= m_frames.size() || m_frames[size_t(frame)].empty())
+    return nullptr;
   return m_frames[size_t(frame)].data();
 }
 

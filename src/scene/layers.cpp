@@ -20,7 +20,8 @@ using namespace stage;
 constexpr int kFull = 255;
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr std::string_view kFadeIn = "FADE_IN", kFadeNone = "FADE_NONE", kFadeSet = "FADE_SET",
-                           kFadeCross = "FADE_CROSS", kFadeOut = "FADE_OUT", kMosaicIn = "MOSAIC_IN";
+                           kFadeCross = "FADE_CROSS", kFadeOut = "FADE_OUT",
+                           kMosaicIn = "MOSAIC_IN";
 
 // Standard sprite x positions, as the table rows number them.
 enum Position : int32_t { kLeft = 0, kCentre = 1, kRight = 2, kLeft3 = 3, kRight3 = 4 };
@@ -29,11 +30,14 @@ int32_t NumberArgument(ScriptEngine& e) { return e.Evaluate(e.NextWord()); }
 
 int16_t StandardX(const GameState& state, int position) {
   int16_t x;
-  std::memcpy(&x, StateBytes(state) + scene_byte::kSpritePositions + 2 * size_t(position), sizeof x);
+  std::memcpy(&x, StateBytes(state) + scene_byte::kSpritePositions + 2 * size_t(position),
+              sizeof x);
   return x;
 }
 
-int8_t SceneByte(const GameState& state, size_t offset) { return static_cast<int8_t>(StateBytes(state)[offset]); }
+int8_t SceneByte(const GameState& state, size_t offset) {
+  return static_cast<int8_t>(StateBytes(state)[offset]);
+}
 
 bool IsOut(std::string_view mode) {
   return mode == kFadeOut || mode == "SCROLL_LEFT_OUT" || mode == "SCROLL_RIGHT_OUT";
@@ -59,8 +63,8 @@ struct Drift {
 };
 
 // The common step of every picture command: record, load, place, then the mode.
-void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_view mode, int32_t x, int32_t y,
-                 Targets targets = {}, Drift drift = {}) {
+void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_view mode, int32_t x,
+                 int32_t y, Targets targets = {}, Drift drift = {}) {
   const int record = RecordOfSlot(slot);
   GameState& state = e.State();
   if (record != kNoRecord) SetRecordName(state, record, name);
@@ -136,7 +140,8 @@ std::string PictureArgument(ScriptEngine& e, bool flag_text = false) {
     if (n < 0 || n >= kFlagCount) return {};
     const uint8_t* text = StateBytes(e.State()) + offsetof(GameState, flags) + n;
     size_t room = sizeof(GameState) - (offsetof(GameState, flags) + size_t(n));
-    return std::string(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), room));
+    return std::string(reinterpret_cast<const char*>(text),
+                       strnlen(reinterpret_cast<const char*>(text), room));
   }
   return DefinedName(e, name);
 }
@@ -242,8 +247,10 @@ int SpriteCommand(ScriptEngine& e, const CommandRow& row) {
   const int32_t x = StandardX(state, row.a);
   if (e.FastForward()) {
     int record = RecordOfLayer(layer);
-    if (IsOut(mode)) SetRecordName(state, record, "");
-    else SetRecord(state, record, name, x, 0);
+    if (IsOut(mode))
+      SetRecordName(state, record, "");
+    else
+      SetRecord(state, record, name, x, 0);
     return kContinue;
   }
   ShowPicture(e, SlotOfLayer(layer), name, mode, x, 0);
@@ -290,8 +297,9 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
       Sprite* out = e.Host().SpriteAt(kCharacterSlots[k] + 1);
       if (pairs[k].blended && in) {
         const int pitch = in->Picture()->Pitch() * 4;
-        pixel::CrossFade(in->Picture()->LockFrame(0), pitch, pairs[k].incoming.data(), pitch, pairs[k].outgoing.data(),
-                         pitch, in->GetWidth(), in->GetHeight(), std::min(s, kFull));
+        pixel::CrossFade(in->Picture()->LockFrame(0), pitch, pairs[k].incoming.data(), pitch,
+                         pairs[k].outgoing.data(), pitch, in->GetWidth(), in->GetHeight(),
+                         std::min(s, kFull));
         continue;
       }
       if (in) in->SetAlpha(s);
@@ -306,7 +314,8 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
   for (int k = 0; k < 3; ++k) {
     Sprite* in = e.Host().SpriteAt(kCharacterSlots[k]);
     if (pairs[k].blended && in && in->IsLoaded())
-      std::memcpy(in->Picture()->LockFrame(0), pairs[k].incoming.data(), pairs[k].incoming.size() * sizeof(uint32_t));
+      std::memcpy(in->Picture()->LockFrame(0), pairs[k].incoming.data(),
+                  pairs[k].incoming.size() * sizeof(uint32_t));
     if (pairs[k].changed)
       if (Sprite* out = e.Host().SpriteAt(kCharacterSlots[k] + 1)) out->Unload();
     if (in && in->IsLoaded()) {
@@ -343,12 +352,14 @@ int NumberedSprite(ScriptEngine& e, const CommandRow& row) {
     xs[0] = StandardX(state, kLeft), xs[1] = StandardX(state, kRight);
   } else {
     names[0] = args[0], names[2] = args[1], names[1] = args[2];
-    xs[0] = StandardX(state, kLeft3), xs[2] = StandardX(state, kCentre), xs[1] = StandardX(state, kRight3);
+    xs[0] = StandardX(state, kLeft3), xs[2] = StandardX(state, kCentre),
+    xs[1] = StandardX(state, kRight3);
   }
   std::string_view mode = row.mode;
   if (e.FastForward()) {
     for (int k = 0; k < 3; ++k)
-      if (!names[k].empty() || count == 1) SetRecord(state, k + 1, names[k], names[k].empty() ? 0 : xs[k], 0);
+      if (!names[k].empty() || count == 1)
+        SetRecord(state, k + 1, names[k], names[k].empty() ? 0 : xs[k], 0);
     return kContinue;
   }
   if (mode == kFadeCross) {
@@ -367,8 +378,10 @@ int NumberedSprite(ScriptEngine& e, const CommandRow& row) {
       continue;
     }
     ShowPicture(e, slot, names[k], kFadeSet, xs[k], 0);
-    if (used == 0) t.t1 = slot;
-    else t.more[used - 1] = slot;
+    if (used == 0)
+      t.t1 = slot;
+    else
+      t.more[used - 1] = slot;
     ++used;
   }
   if (t.t1 >= 0) RunTransition(e, mode, t);
@@ -390,7 +403,9 @@ int FreeSprite(ScriptEngine& e, const CommandRow&) {
   e.RegisterSeen(name);
   const int record = RecordOfLayer(layer);
   if (record == 0) LookUpBackgroundTint(e, name);
-  auto fixed = [](double v) { return static_cast<int32_t>(std::clamp(v * kFixedOne, double(INT32_MIN), double(INT32_MAX))); };
+  auto fixed = [](double v) {
+    return static_cast<int32_t>(std::clamp(v * kFixedOne, double(INT32_MIN), double(INT32_MAX)));
+  };
   Drift drift{fixed(vx), fixed(vy), loop == "LOOP"};
   if (e.FastForward()) {
     GameState& state = e.State();
@@ -462,9 +477,11 @@ int SetRgb(ScriptEngine& e, const CommandRow& row) {
   e.StepOverWord();
   int32_t c[3] = {NumberArgument(e), NumberArgument(e), NumberArgument(e)};
   if (row.a == 0) {
-    for (int i = 0; i < 3; ++i) StateBytes(e.State())[scene_byte::kTint + size_t(i)] = static_cast<uint8_t>(c[i]);
+    for (int i = 0; i < 3; ++i)
+      StateBytes(e.State())[scene_byte::kTint + size_t(i)] = static_cast<uint8_t>(c[i]);
   } else if (row.a >= 1 && row.a <= 3) {
-    for (int i = 0; i < 3; ++i) e.Host().SceneRun().tintPresets[size_t(row.a - 1)][size_t(i)] = static_cast<int8_t>(c[i]);
+    for (int i = 0; i < 3; ++i)
+      e.Host().SceneRun().tintPresets[size_t(row.a - 1)][size_t(i)] = static_cast<int8_t>(c[i]);
   }
   return kContinue;
 }
@@ -473,7 +490,8 @@ int DefineSpritePosition(ScriptEngine& e, const CommandRow& row) {
   e.StepOverWord();
   int16_t x = static_cast<int16_t>(NumberArgument(e));
   if (row.a >= kLeft && row.a <= kRight3)
-    std::memcpy(StateBytes(e.State()) + scene_byte::kSpritePositions + 2 * size_t(row.a), &x, sizeof x);
+    std::memcpy(StateBytes(e.State()) + scene_byte::kSpritePositions + 2 * size_t(row.a), &x,
+                sizeof x);
   return kContinue;
 }
 
@@ -502,7 +520,8 @@ int SetAlpha(ScriptEngine& e, const CommandRow& row) {
     const int64_t distance = std::abs(int64_t(step));
     const int target = std::clamp(v, 0, kFull);
     for (int64_t a = s->GetAlpha(); a != target;) {
-      a = a < target ? std::min<int64_t>(target, a + distance) : std::max<int64_t>(target, a - distance);
+      a = a < target ? std::min<int64_t>(target, a + distance)
+                     : std::max<int64_t>(target, a - distance);
       s->SetAlpha(int(a));
       if (!PresentOne(e)) break;
     }
@@ -534,12 +553,14 @@ void MoveY(ScriptEngine& e, Sprite& s, int32_t target, int32_t step) {
 void MoveXy(ScriptEngine& e, Sprite& s, int32_t tx, int32_t ty, int32_t frames) {
   if (frames > 0 && !e.FastForward()) {
     int64_t x = int64_t(s.GetX()) * kFixedOne, y = int64_t(s.GetY()) * kFixedOne;
-    const int64_t dx = (int64_t(tx) - s.GetX()) * kFixedOne / frames, dy = (int64_t(ty) - s.GetY()) * kFixedOne / frames;
+    const int64_t dx = (int64_t(tx) - s.GetX()) * kFixedOne / frames,
+                  dy = (int64_t(ty) - s.GetY()) * kFixedOne / frames;
     const int64_t fx = int64_t(tx) * kFixedOne, fy = int64_t(ty) * kFixedOne;
     while (dx != 0 || dy != 0) {
       if (!FramePasses(e)) break;
       x += dx, y += dy;
-      bool arrived = (dx > 0 && x >= fx) || (dx < 0 && x <= fx) || (dy > 0 && y >= fy) || (dy < 0 && y <= fy);
+      bool arrived =
+          (dx > 0 && x >= fx) || (dx < 0 && x <= fx) || (dy > 0 && y >= fy) || (dy < 0 && y <= fy);
       if (arrived) break;
       s.SetPosition(int(x / kFixedOne), int(y / kFixedOne));
       e.Present();
@@ -560,8 +581,8 @@ void FinishMove(Sprite& s) {
 }
 
 bool StillMoves(const Sprite& s) {
-  return s.IsLoaded() &&
-         (s.GetVelocityX() != 0 || s.GetVelocityY() != 0 || s.GetAlphaStep() != 0 || s.GetBrightnessStep() != 0);
+  return s.IsLoaded() && (s.GetVelocityX() != 0 || s.GetVelocityY() != 0 || s.GetAlphaStep() != 0 ||
+                          s.GetBrightnessStep() != 0);
 }
 
 int Move(ScriptEngine& e, const CommandRow& row) {
@@ -620,7 +641,8 @@ int Move(ScriptEngine& e, const CommandRow& row) {
           FinishMove(*layer_sprite);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return kContinue;
 }
@@ -636,9 +658,12 @@ int SpriteLoop(ScriptEngine& e, const CommandRow&) {
     return kContinue;
   }
   if (!s) return kContinue;
-  if (word == "LOOP") s->SetHoldAtEnd(false);
-  else if (word == "LOOP_NONE") s->SetHoldAtEnd(true);
-  else s->StopAnimation(true);
+  if (word == "LOOP")
+    s->SetHoldAtEnd(false);
+  else if (word == "LOOP_NONE")
+    s->SetHoldAtEnd(true);
+  else
+    s->StopAnimation(true);
   s->SetFrameDelay(std::clamp(e.Evaluate(speed_word), 1, 127));
   return kContinue;
 }

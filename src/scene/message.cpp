@@ -41,10 +41,20 @@ constexpr int kMaxTextBytes = 1024;
 constexpr int kMaxSetBytes = 64;
 constexpr const char* kDefaultGivenName = "Dazovu";
 
-enum Button : int { kLog = 51, kLoad, kSave, kPrevSelect, kNextSelect, kSkip, kAuto, kOption, kExit };
-const char* const kButtonPictures[] = {"cg\\_iLog.psd",     "cg\\_iLoad.psd",  "cg\\_iSave.psd",
+enum Button : int {
+  kLog = 51,
+  kLoad,
+  kSave,
+  kPrevSelect,
+  kNextSelect,
+  kSkip,
+  kAuto,
+  kOption,
+  kExit
+};
+const char* const kButtonPictures[] = {"cg\\_iLog.psd",     "cg\\_iLoad.psd",    "cg\\_iSave.psd",
                                        "cg\\_iPrevSel.psd", "cg\\_iNextSel.psd", "cg\\_iSkip.psd",
-                                       "cg\\_iAuto.psd",    "cg\\_iOption.psd", "cg\\_iExit.psd"};
+                                       "cg\\_iAuto.psd",    "cg\\_iOption.psd",  "cg\\_iExit.psd"};
 
 // Row values of the table (script/command_table.cpp).
 constexpr int32_t kRetEndsPage = 1;   // row.a: ret and ret_noskip end the page, key keeps it
@@ -52,10 +62,14 @@ constexpr int32_t kRetSkippable = 1;  // row.b: ret and key may be skipped
 
 WindowDefinition* Definition(GameState& state, int number) {
   switch (number) {
-    case 0: return &state.windows[0];
-    case 2: return &state.windows[1];
-    case 3: return &state.windows[2];
-    default: return nullptr;
+    case 0:
+      return &state.windows[0];
+    case 2:
+      return &state.windows[1];
+    case 3:
+      return &state.windows[2];
+    default:
+      return nullptr;
   }
 }
 
@@ -78,7 +92,9 @@ std::string PicturePath(ScriptEngine& e, std::string_view name) {
   return path.empty() ? "cg\\" + std::string(name) + ".psd" : path;
 }
 
-int FontSizeOf(GameState& state) { return TextRenderer::HeightOfSizeCode(SceneByte(state, scene_byte::kFontSize)); }
+int FontSizeOf(GameState& state) {
+  return TextRenderer::HeightOfSizeCode(SceneByte(state, scene_byte::kFontSize));
+}
 uint32_t FontHandleOf(GameState& state) {
   return SceneByte(state, scene_byte::kFontSize) == 0 ? font::kMessage : font::kSized;
 }
@@ -86,7 +102,8 @@ uint32_t FontHandleOf(GameState& state) {
 // The names the markers stand for, as the settings hold them.
 std::string ReplaceMarkers(const Settings& s, std::string text) {
   auto replace = [&](std::string_view marker, const std::string& name) {
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + name.size()))
+    for (size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + name.size()))
       text.replace(at, marker.size(), name);
   };
   replace(text::kGivenNamePlaceholder, s.userName);
@@ -152,12 +169,15 @@ void ShowWindowPictures(ScriptEngine& e) {
   std::string_view picture = NameOf(window.picture);
   Sprite* board = Slot(e, kBoard);
   if (board) {
-    if (!board->IsLoaded() || board->GetWidth() != window.width || board->GetHeight() != window.height) {
-      if (window.width > 0 && window.height > 0 && board->CreateBlank(window.width, window.height, 1))
-        board->Picture()->FillFrame(0xFF000000u | static_cast<uint32_t>(std::clamp(s.windowRed, 0, 255)) << 16 |
-                                        static_cast<uint32_t>(std::clamp(s.windowGreen, 0, 255)) << 8 |
-                                        static_cast<uint32_t>(std::clamp(s.windowBlue, 0, 255)),
-                                    0);
+    if (!board->IsLoaded() || board->GetWidth() != window.width ||
+        board->GetHeight() != window.height) {
+      if (window.width > 0 && window.height > 0 &&
+          board->CreateBlank(window.width, window.height, 1))
+        board->Picture()->FillFrame(
+            0xFF000000u | static_cast<uint32_t>(std::clamp(s.windowRed, 0, 255)) << 16 |
+                static_cast<uint32_t>(std::clamp(s.windowGreen, 0, 255)) << 8 |
+                static_cast<uint32_t>(std::clamp(s.windowBlue, 0, 255)),
+            0);
     }
     board->SetPosition(window.x, window.y);
     board->SetAlpha(s.windowAlpha);
@@ -169,14 +189,16 @@ void ShowWindowPictures(ScriptEngine& e) {
     for (int k = 0; k < 2; ++k) {
       Sprite* sprite = frame_sprites[k];
       if (!sprite) continue;
-      if (!EqualsIgnoreCase(sprite->FileName(), paths[k]) || !sprite->IsLoaded()) sprite->LoadPicture(paths[k]);
+      if (!EqualsIgnoreCase(sprite->FileName(), paths[k]) || !sprite->IsLoaded())
+        sprite->LoadPicture(paths[k]);
       sprite->SetPosition(window.x + window.frameX, window.y + window.frameY);
       if (k == 0) sprite->SetAlpha(s.windowAlpha);
       bool shown = s.windowFrame && sprite->IsLoaded() && !(k == 0 && NovelMode(state));
       sprite->SetVisible(shown);
     }
   }
-  if (Sprite* surface = Slot(e, kSurface); surface && surface->IsLoaded()) surface->SetVisible(true);
+  if (Sprite* surface = Slot(e, kSurface); surface && surface->IsLoaded())
+    surface->SetVisible(true);
   e.Message().windowShown = true;
 }
 
@@ -185,7 +207,8 @@ void BringWindowBack(ScriptEngine& e) {
   GameState& state = e.State();
   if (SceneByte(state, scene_byte::kWindowOff)) return;
   ShowWindowPictures(e);
-  if (NovelMode(state)) MoveDarkening(e, 255 - std::clamp(e.Host().GetSettings().novelRate, 0, 255));
+  if (NovelMode(state))
+    MoveDarkening(e, 255 - std::clamp(e.Host().GetSettings().novelRate, 0, 255));
 }
 
 // The window surface that pages are written into, made for a new page.
@@ -194,7 +217,8 @@ Texture* WindowSurface(ScriptEngine& e) {
   if (!surface) return nullptr;
   const WindowDefinition& window = e.State().currentWindow;
   if (!surface->IsLoaded()) {
-    if (window.width <= 0 || window.height <= 0 || !surface->CreateBlank(window.width, window.height, 1))
+    if (window.width <= 0 || window.height <= 0 ||
+        !surface->CreateBlank(window.width, window.height, 1))
       return nullptr;
     surface->Picture()->SetReady(true);
   }
@@ -227,14 +251,16 @@ void DrawNameBox(ScriptEngine& e) {
   const WindowDefinition& box = state.windows[1];
   std::string name = ReplaceMarkers(e.Host().GetSettings(), m.speaker);
   Sprite* surface = Slot(e, kNameSurface);
-  if (!surface || !surface->CreateBlank(std::max(1, box.textWidth * kCell + kCell), std::max(1, box.textHeight * 32 + kCell), 1))
+  if (!surface || !surface->CreateBlank(std::max(1, box.textWidth * kCell + kCell),
+                                        std::max(1, box.textHeight * 32 + kCell), 1))
     return;
   TextHolder holder;
   holder.text = name;
   holder.columns = std::max(box.textWidth, static_cast<int>(name.size()) / 2 + 1);
   holder.rows = std::max(box.textHeight, 1);
   text->LayoutMessage(holder, surface->Picture(), 0, -1, true, {});
-  surface->SetPosition(box.x + box.textX + box.textWidth * 12 - static_cast<int>(name.size()) * 6, box.y + box.textY);
+  surface->SetPosition(box.x + box.textX + box.textWidth * 12 - static_cast<int>(name.size()) * 6,
+                       box.y + box.textY);
   surface->SetVisible(true);
   std::string_view picture = NameOf(box.picture);
   if (picture.empty() || picture == "NULL") return;
@@ -244,7 +270,8 @@ void DrawNameBox(ScriptEngine& e) {
     sprite->SetAlpha(s.windowAlpha);
     sprite->SetVisible(s.windowFrame);
   }
-  if (Sprite* sprite = Slot(e, kNameFrame); sprite && sprite->LoadPicture("cg\\" + std::string(picture) + "_F.psd")) {
+  if (Sprite* sprite = Slot(e, kNameFrame);
+      sprite && sprite->LoadPicture("cg\\" + std::string(picture) + "_F.psd")) {
     sprite->SetPosition(box.x + box.frameX, box.y + box.frameY);
     sprite->SetVisible(s.windowFrame);
   }
@@ -267,7 +294,8 @@ void DrawMessage(ScriptEngine& e, std::string_view text_sjis, uint32_t colour) {
   for (int k = (m.cursorX - window.textX) / kCell; k > 0; --k) text += text::kFullWidthSpace;
   text += text_sjis;
   int rows = window.textHeight - (m.cursorY - window.textY) / line;
-  holder_sprite->CreateText(text, FontHandleOf(state), colour, window.textWidth, std::max(rows, 0), size, true);
+  holder_sprite->CreateText(text, FontHandleOf(state), colour, window.textWidth, std::max(rows, 0),
+                            size, true);
   TextHolder& holder = holder_sprite->Holder();
   holder.x = window.textX;
   holder.y = m.cursorY;
@@ -323,17 +351,23 @@ int AddText(ScriptEngine& e, std::string text) {
     m.newPage = false;
   }
   std::string replaced = ReplaceMarkers(s, text);
-  m.page.append(replaced.substr(0, MessageState::kPageSize - 1 - std::min(m.page.size(), MessageState::kPageSize - 1)));
+  m.page.append(replaced.substr(
+      0, MessageState::kPageSize - 1 - std::min(m.page.size(), MessageState::kPageSize - 1)));
   // A voice that speaks the hero's name has a recording without it for other names.
-  bool renamed = (text.find(text::kGivenNamePlaceholder) != std::string::npos && s.userName != kDefaultGivenName) ||
-                 (text.find(text::kFamilyNamePlaceholder) != std::string::npos && !s.userFamily.empty());
-  if (renamed && NameOf(state.voiceName).size() + 2 < sizeof state.voiceName && !NameOf(state.voiceName).empty()) {
+  bool renamed =
+      (text.find(text::kGivenNamePlaceholder) != std::string::npos &&
+       s.userName != kDefaultGivenName) ||
+      (text.find(text::kFamilyNamePlaceholder) != std::string::npos && !s.userFamily.empty());
+  if (renamed && NameOf(state.voiceName).size() + 2 < sizeof state.voiceName &&
+      !NameOf(state.voiceName).empty()) {
     std::string voice(NameOf(state.voiceName));
-    if (voice.size() < 2 || voice.substr(voice.size() - 2) != "-2") CopyName(state.voiceName, voice + "-2");
+    if (voice.size() < 2 || voice.substr(voice.size() - 2) != "-2")
+      CopyName(state.voiceName, voice + "-2");
   }
   if (e.FastForward()) return kContinue;
   BringWindowBack(e);
-  if (new_page && !NameOf(state.voiceName).empty()) PlayVoice(e, NameOf(state.voiceName), VoiceOrigin::Current);
+  if (new_page && !NameOf(state.voiceName).empty())
+    PlayVoice(e, NameOf(state.voiceName), VoiceOrigin::Current);
   DrawNameBox(e);
   DrawMessage(e, text, colour);
   return kContinue;
@@ -361,7 +395,8 @@ int Message2(ScriptEngine& e, const CommandRow&) {
     m.speakerExists = true;
   }
   std::string name = e.NextWord();
-  m.speaker = name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
+  m.speaker =
+      name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
   return kContinue;
 }
 
@@ -381,7 +416,8 @@ int Window(ScriptEngine& e, const CommandRow&) {
   }
   CopyName(definition->picture, picture);
   definition->x = v[0], definition->y = v[1], definition->width = v[2], definition->height = v[3];
-  definition->textX = v[4], definition->textY = v[5], definition->textWidth = v[6], definition->textHeight = v[7];
+  definition->textX = v[4], definition->textY = v[5], definition->textWidth = v[6],
+  definition->textHeight = v[7];
   definition->frameX = frame_x, definition->frameY = frame_y;
   MessageState& m = e.Message();
   if (number == 0) {
@@ -407,8 +443,10 @@ void PlaceWaitIcon(ScriptEngine& e) {
   MessageState& m = e.Message();
   const WindowDefinition& window = e.State().currentWindow;
   int where = e.Host().GetSettings().retPosi;
-  if (where == 0 || (where == 1 && NovelMode(e.State()))) icon->SetPosition(window.x + m.cursorX, window.y + m.cursorY);
-  else if (where == 1) icon->SetPosition(kIconX, kIconY);
+  if (where == 0 || (where == 1 && NovelMode(e.State())))
+    icon->SetPosition(window.x + m.cursorX, window.y + m.cursorY);
+  else if (where == 1)
+    icon->SetPosition(kIconX, kIconY);
   icon->SetVisible(true);
 }
 
@@ -430,13 +468,18 @@ bool ButtonShown(ScriptEngine& e, int slot) {
   bool main_run = e.NormalRun();
   bool tracking = state.flags[flag::kReadTrackingOff] == 0;
   switch (slot) {
-    case kLog: return state.backlogCount > 0;
+    case kLog:
+      return state.backlogCount > 0;
     case kLoad:
-    case kSave: return main_run && tracking;
+    case kSave:
+      return main_run && tracking;
     case kPrevSelect:
-    case kNextSelect: return main_run;
-    case kExit: return !main_run;
-    default: return true;
+    case kNextSelect:
+      return main_run;
+    case kExit:
+      return !main_run;
+    default:
+      return true;
   }
 }
 
@@ -495,7 +538,8 @@ void ShowHiddenWindow(ScriptEngine& e) {
 
 bool OverWindow(ScriptEngine& e) {
   const WindowDefinition& w = e.State().currentWindow;
-  return e.MouseX() >= w.x && e.MouseX() < w.x + w.width && e.MouseY() >= w.y && e.MouseY() < w.y + w.height;
+  return e.MouseX() >= w.x && e.MouseX() < w.x + w.width && e.MouseY() >= w.y &&
+         e.MouseY() < w.y + w.height;
 }
 
 // Follows the held button until it is released; true when the press moved the
@@ -529,11 +573,20 @@ enum class WaitEnd { Advance, Title, Quit };
 // What a click on a button does; true when the page wait ends.
 bool PressButton(ScriptEngine& e, int button) {
   switch (button) {
-    case kSkip: e.SetSkipMode(true); return false;
-    case kAuto: e.SetAutoMode(true); return false;
-    case kNextSelect: StartFastForward(e); return true;
-    case kExit: e.Host().Flags().returnToMenuRequested = true; return true;
-    default: return false;  // backlog, load, save, last choice and options open their screens later
+    case kSkip:
+      e.SetSkipMode(true);
+      return false;
+    case kAuto:
+      e.SetAutoMode(true);
+      return false;
+    case kNextSelect:
+      StartFastForward(e);
+      return true;
+    case kExit:
+      e.Host().Flags().returnToMenuRequested = true;
+      return true;
+    default:
+      return false;  // backlog, load, save, last choice and options open their screens later
   }
 }
 
@@ -549,7 +602,8 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
   for (;;) {
     if (host.Flags().returnToTitleRequested) return WaitEnd::Title;
     if (!e.Pump()) return WaitEnd::Quit;
-    if (!e.AutoMode() && !e.SkipMode() && !input.IsHeld(input::kCtrl) && host.CloseWhenNoInputCanCome())
+    if (!e.AutoMode() && !e.SkipMode() && !input.IsHeld(input::kCtrl) &&
+        host.CloseWhenNoInputCanCome())
       return WaitEnd::Quit;
     const bool active = host.WindowActive() || s.noActive;
     if (input.IsHeld(input::kCtrl) && m.windowShown && skippable) return WaitEnd::Advance;
@@ -559,8 +613,10 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
     }
     bool happened = false;
     if (e.SkipMode()) {
-      if (TakeClick(e)) happened = true;
-      else if (clock.Ticks() - start >= static_cast<uint32_t>(std::max(s.skipWait, 0)) * 4u && active)
+      if (TakeClick(e))
+        happened = true;
+      else if (clock.Ticks() - start >= static_cast<uint32_t>(std::max(s.skipWait, 0)) * 4u &&
+               active)
         return WaitEnd::Advance;
     }
     if (e.AutoMode() && skippable) {
@@ -569,7 +625,9 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
       } else {
         audio::SoundChannel* voice = host.Channel(4);
         if (!s.autoNoVoice && voice && voice->IsPlaying()) auto_start = clock.Ticks();
-        if (clock.Ticks() - auto_start >= static_cast<uint32_t>(std::max(s.autoWait, 0)) * 19u + 100u && active)
+        if (clock.Ticks() - auto_start >=
+                static_cast<uint32_t>(std::max(s.autoWait, 0)) * 19u + 100u &&
+            active)
           return WaitEnd::Advance;
       }
     }
@@ -629,7 +687,8 @@ int EndOfPage(ScriptEngine& e, const CommandRow& row) {
   const bool skippable = row.b == kRetSkippable;
   ScriptHost& host = e.Host();
   MessageState& m = e.Message();
-  if (e.NormalRun()) host.Tracker().IsRead(e.ScriptPath(), state.voiceIndex, ReadTracker::Mark::Yes);
+  if (e.NormalRun())
+    host.Tracker().IsRead(e.ScriptPath(), state.voiceIndex, ReadTracker::Mark::Yes);
   if (e.FastForward()) {
     if (!skippable || (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine)) {
       m.jumpTargetLine = 0;
@@ -675,8 +734,10 @@ int WindowOnOff(ScriptEngine& e, const CommandRow& row) {
   e.StepOverWord();
   bool on = row.a == 1;
   SceneByte(e.State(), scene_byte::kWindowOff) = on ? 0 : 1;
-  if (on) ShowHiddenWindow(e);
-  else HideWindow(e);
+  if (on)
+    ShowHiddenWindow(e);
+  else
+    HideWindow(e);
   return kContinue;
 }
 
@@ -699,8 +760,10 @@ int DefineText(ScriptEngine& e, const CommandRow& row) {
   e.StepOverWord();
   std::string characters = e.NextWord(kMaxSetBytes);
   if (TextRenderer* text = e.Host().Text()) {
-    if (row.a == 0) text->SetIndentSet(characters);
-    else text->SetKinsokuSet(characters);
+    if (row.a == 0)
+      text->SetIndentSet(characters);
+    else
+      text->SetKinsokuSet(characters);
   }
   return kContinue;
 }
@@ -748,7 +811,8 @@ void RebuildStage(ScriptEngine& e) {
     if (layer >= 1 && layer <= 3) {
       const uint8_t* hsv = StateBytes(state) + scene_byte::kHsv;
       const uint8_t* tint = StateBytes(state) + scene_byte::kTint;
-      if (hsv[0] || hsv[1] || hsv[2]) sprite->AdjustHsv(static_cast<int8_t>(hsv[0]) * 2, hsv[1], hsv[2]);
+      if (hsv[0] || hsv[1] || hsv[2])
+        sprite->AdjustHsv(static_cast<int8_t>(hsv[0]) * 2, hsv[1], hsv[2]);
       if (tint[0] || tint[1] || tint[2]) sprite->AdjustRgb(tint[0], tint[1], tint[2]);
     }
     sprite->StopAnimation(false);

@@ -27,7 +27,8 @@ double DecimalArgument(ScriptEngine& e) { return std::strtod(e.NextWord().c_str(
 // Ctrl, skip mode, or auto mode with [Skip] Effect: the stop test of the moves a
 // click does not cut short.
 bool HeldOrSkipping(ScriptEngine& e) {
-  return e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && e.Host().GetSettings().autoEffect);
+  return e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() ||
+         (e.AutoMode() && e.Host().GetSettings().autoEffect);
 }
 
 bool MakeOverlay(ScriptEngine& e, uint32_t argb) {
@@ -49,7 +50,8 @@ int FadeAll(ScriptEngine& e, const CommandRow& row) {
   const bool white = row.a >= 2;
   Sprite* overlay = e.Host().SpriteAt(kCoverSlot);
   if (MakeOverlay(e, white ? kOpaqueWhite : kOpaqueBlack)) {
-    for (int a = fade_in ? kFull : 0; fade_in ? a > 0 : a < kFull; a += (fade_in ? -1 : 1) * EffectStep(e)) {
+    for (int a = fade_in ? kFull : 0; fade_in ? a > 0 : a < kFull;
+         a += (fade_in ? -1 : 1) * EffectStep(e)) {
       overlay->SetAlpha(a);
       if (!e.Pump() || e.Host().Flags().quitRequested) break;
       e.Present();
@@ -69,7 +71,8 @@ int64_t WaitMilliseconds(ScriptEngine& e, const std::string& word) {
     e.ReportError(text::kBadCharacterInTime, word);
     return -1;
   }
-  if (word.find('.') != std::string::npos) return static_cast<int64_t>(std::strtod(word.c_str(), nullptr) * 1000);
+  if (word.find('.') != std::string::npos)
+    return static_cast<int64_t>(std::strtod(word.c_str(), nullptr) * 1000);
   return int64_t(e.Evaluate(word)) * 1000;
 }
 
@@ -111,8 +114,8 @@ int Flash(ScriptEngine& e, const CommandRow& row) {
     if (r < 0 || g < 0 || b < 0) {
       ClearOverlay(e);
     } else {
-      uint32_t argb = kOpaqueBlack | uint32_t(std::min(r, kFull)) << 16 | uint32_t(std::min(g, kFull)) << 8 |
-                      uint32_t(std::min(b, kFull));
+      uint32_t argb = kOpaqueBlack | uint32_t(std::min(r, kFull)) << 16 |
+                      uint32_t(std::min(g, kFull)) << 8 | uint32_t(std::min(b, kFull));
       MakeOverlay(e, argb);
     }
     PresentOne(e);
@@ -124,8 +127,10 @@ int Flash(ScriptEngine& e, const CommandRow& row) {
   if (e.FastForward()) return kContinue;
   const bool no_wait = e.Host().GetSettings().effectWaitCancel;
   for (int i = 0; i < phases; ++i) {
-    if (i % 2 == 0) MakeOverlay(e, kOpaqueWhite);
-    else ClearOverlay(e);
+    if (i % 2 == 0)
+      MakeOverlay(e, kOpaqueWhite);
+    else
+      ClearOverlay(e);
     if (!PresentOne(e)) break;
     if (!no_wait) WaitFor(e, times[size_t(i)], Cancel::Yes);
   }
@@ -178,7 +183,8 @@ int Shake(ScriptEngine& e, const CommandRow& row) {
     static constexpr int kPhaseX[4] = {0, -1, 0, 1}, kPhaseY[4] = {-1, 0, 1, 0};
     bool stop = false;
     for (int frame = 0; frame < hold && !stop; ++frame) {
-      if (!FramePasses(e)) stop = true;
+      if (!FramePasses(e))
+        stop = true;
       else {
         SetCamera(*display, kPhaseX[phase % 4] * dx, kPhaseY[phase % 4] * dy);
         e.Present();
@@ -203,7 +209,8 @@ int Zoom(ScriptEngine& e, const CommandRow& row) {
     }
     if (e.FastForward() || !display) return kContinue;
     const bool out = word == "ZOOM_OUT";
-    for (int level = out ? 0 : kFull; out ? level < kFull : level > 0; level += (out ? 1 : -1) * EffectStep(e)) {
+    for (int level = out ? 0 : kFull; out ? level < kFull : level > 0;
+         level += (out ? 1 : -1) * EffectStep(e)) {
       display->SetZoom(level);
       if (!e.Pump() || e.Host().Flags().quitRequested) break;
       e.Present();
@@ -283,8 +290,10 @@ int Mosaic(ScriptEngine& e, const CommandRow&) {
     s->SetLevel(to);
     return true;
   };
-  if (in) run(kFull, 0);
-  else if (run(0, kFull) && out_in) run(kFull, 0);
+  if (in)
+    run(kFull, 0);
+  else if (run(0, kFull) && out_in)
+    run(kFull, 0);
   if (out_in) s->SetLevel(0);
   PresentOne(e);
   return kContinue;
@@ -348,9 +357,12 @@ void ReplayParticles(ScriptEngine& e) {
     Sprite* s = e.Host().SpriteAt(kRecordSlots[record]);
     if (!s) continue;
     // Effects that need preparing get their preparing kind first.
-    if (effect >= 1 && effect <= 7) s->StartParticles(particles::kPetalsPrepared);
-    else if (effect == particles::kOneBat) s->StartParticles(particles::kOneBatPrepared);
-    else if (effect == particles::kThreeBats) s->StartParticles(particles::kThreeBatsPrepared);
+    if (effect >= 1 && effect <= 7)
+      s->StartParticles(particles::kPetalsPrepared);
+    else if (effect == particles::kOneBat)
+      s->StartParticles(particles::kOneBatPrepared);
+    else if (effect == particles::kThreeBats)
+      s->StartParticles(particles::kThreeBatsPrepared);
     s->StartParticles(effect);
   }
 }

@@ -130,7 +130,8 @@ void PanTo(ScriptEngine& e, int32_t x) {
   const Settings& s = e.Host().GetSettings();
   for (int i = 0; step != 0 && i < frames; ++i) {
     if (!e.Pump()) break;
-    if (e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoEffect)) break;
+    if (e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoEffect))
+      break;
     current += step;
     display->SetShakeX(current);
     e.Present();
@@ -159,7 +160,8 @@ int32_t SpeakerPan(const GameState& state, std::string_view voice) {
   if (voice.size() < kPrefixLength) return 0;
   for (int layer = 1; layer <= 3; ++layer) {
     std::string_view picture = state.layerName[layer];
-    if (picture.size() >= kPrefixLength && picture.substr(0, kPrefixLength) == voice.substr(0, kPrefixLength))
+    if (picture.size() >= kPrefixLength &&
+        picture.substr(0, kPrefixLength) == voice.substr(0, kPrefixLength))
       return -state.layerX[layer];
   }
   return 0;
@@ -226,8 +228,12 @@ int SoundEffect(ScriptEngine& e, const CommandRow& row) {
   e.StepOverWord();
   const int c = row.a;
   GameState& state = e.State();
-  char(&name_field)[kNameSize] = c == kAmbience ? state.channel5Name : c == kExtraEffect ? state.channel6Name : state.channel2Name;
-  int32_t& loop_field = c == kAmbience ? state.channel5Loop : c == kExtraEffect ? state.channel6Loop : state.channel2Loop;
+  char(&name_field)[kNameSize] = c == kAmbience      ? state.channel5Name
+                                 : c == kExtraEffect ? state.channel6Name
+                                                     : state.channel2Name;
+  int32_t& loop_field = c == kAmbience      ? state.channel5Loop
+                        : c == kExtraEffect ? state.channel6Loop
+                                            : state.channel2Loop;
   SoundChannel* channel = ChannelOf(e, c);
   if (row.b == kStopOrFade) {
     Record(name_field, "");
@@ -279,7 +285,8 @@ int Voice(ScriptEngine& e, const CommandRow& row) {
       PlayVoice(e, name, VoiceOrigin::Given);
       return kContinue;
     }
-    default: return VoiceLine(e, position, row.a);
+    default:
+      return VoiceLine(e, position, row.a);
   }
 }
 
@@ -310,8 +317,9 @@ void CharacterVoiceOf(ScriptEngine& e, std::string_view voice, bool& enabled, in
   size_t entry = table.size() - 1;  // the last one stands for every other speaker
   std::string_view prefix = voice.substr(0, std::min(voice.size(), kPrefixLength));
   for (size_t i = 0; i < table.size(); ++i) {
-    if (std::any_of(table[i].prefixes.begin(), table[i].prefixes.end(),
-                    [&](const std::string& p) { return voice.size() >= kPrefixLength && p == prefix; })) {
+    if (std::any_of(table[i].prefixes.begin(), table[i].prefixes.end(), [&](const std::string& p) {
+          return voice.size() >= kPrefixLength && p == prefix;
+        })) {
       entry = i;
       break;
     }
@@ -335,8 +343,8 @@ bool PlayVoice(ScriptEngine& e, std::string_view name, VoiceOrigin origin) {
   const Settings& s = host.GetSettings();
   std::string path = SoundPath(name);
   if (host.DebugMode() && origin == VoiceOrigin::Current) e.TestFile(path, Quiet::No);
-  if (host.Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoNoVoice) || s.volumeVoice == 0 ||
-      !s.voiceOn || (origin == VoiceOrigin::Backlog && !s.logVoice))
+  if (host.Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoNoVoice) ||
+      s.volumeVoice == 0 || !s.voiceOn || (origin == VoiceOrigin::Backlog && !s.logVoice))
     return false;
   bool enabled = true;
   int character_volume = kMaxVolume;
@@ -392,8 +400,10 @@ void RestoreSound(ScriptEngine& e) {
   GameState& state = e.State();
   const Settings& s = e.Host().GetSettings();
   if (SoundChannel* music = ChannelOf(e, kMusic)) {
-    if (state.musicName[0] == '\0') music->Release();
-    else StartMusic(e, state.musicName, Loop::Yes, 0);
+    if (state.musicName[0] == '\0')
+      music->Release();
+    else
+      StartMusic(e, state.musicName, Loop::Yes, 0);
   }
   struct Recorded {
     int channel;

@@ -29,7 +29,7 @@ void ClearStageSceneBytes(GameState& state);
 namespace stage {
 
 constexpr int kBackgroundSlot = 0;
-constexpr int kLooseSlot = 8;         // layer -4: a slot without a record
+constexpr int kLooseSlot = 8;  // layer -4: a slot without a record
 constexpr int kSnapshotSlot = 18;
 constexpr int kCoverSlot = 298;
 constexpr int kStageWidth = 800, kStageHeight = 600;

@@ -43,7 +43,8 @@ void FadeIn(ScriptEngine& e, const Targets& t, int increment) {
   auto set = [&](int v) {
     if (background) {
       if (Sprite* s = At(e, t.t1)) s->SetBrightness(v);
-      ForTargets(e, t, [&](Sprite& s) { s.SetBrightness(v), s.SetAlpha(kFull); }, false);
+      ForTargets(
+          e, t, [&](Sprite& s) { s.SetBrightness(v), s.SetAlpha(kFull); }, false);
     } else {
       ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(v); });
     }
@@ -95,7 +96,8 @@ void CrossFade(ScriptEngine& e, const Targets& t) {
   for (int v = 0; v <= kFull; v += EffectStep(e)) {
     if (first && t.t1 != kBackgroundSlot) first->SetAlpha(v);
     if (spare) spare->SetAlpha(kFull - v);
-    ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(v); }, false);
+    ForTargets(
+        e, t, [&](Sprite& s) { s.SetAlpha(v); }, false);
     if (!FramePasses(e)) break;
     e.Present();
   }
@@ -221,8 +223,9 @@ bool PresentOne(ScriptEngine& e) {
 }
 
 bool IsTransitionMode(std::string_view mode) {
-  for (std::string_view known : {"FADE_SET", "FADE_NONE", "FADE_STOP", "FADE_IN", "FADE_IN2", "FADE_OUT",
-                                 "FADE_CROSS", "MOSAIC_OUT", "MOSAIC_IN", "SCROLL_LEFT_OUT", "SCROLL_RIGHT_OUT"})
+  for (std::string_view known :
+       {"FADE_SET", "FADE_NONE", "FADE_STOP", "FADE_IN", "FADE_IN2", "FADE_OUT", "FADE_CROSS",
+        "MOSAIC_OUT", "MOSAIC_IN", "SCROLL_LEFT_OUT", "SCROLL_RIGHT_OUT"})
     if (mode == known) return true;
   return false;
 }
@@ -317,7 +320,8 @@ class RuleWipe {
   static constexpr int kPixels = kStageWidth * kStageHeight;
   std::vector<uint32_t> rule, incoming, stage;
 
-  RuleWipe() : rule(kPixels, 0xFFFFFFFF), incoming(kPixels, kOpaqueBlack), stage(kPixels, kOpaqueBlack) {}
+  RuleWipe()
+      : rule(kPixels, 0xFFFFFFFF), incoming(kPixels, kOpaqueBlack), stage(kPixels, kOpaqueBlack) {}
 
   // Copies a picture into one of the stage-sized buffers, placed at (x, y).
   static void Place(std::vector<uint32_t>& dst, const Texture& picture, int x, int y) {
@@ -328,7 +332,8 @@ class RuleWipe {
       if (sy < 0 || sy >= kStageHeight) continue;
       int from = std::max(0, -x), to = std::min(picture.Width(), kStageWidth - x);
       if (from < to)
-        std::memcpy(&dst[size_t(sy) * kStageWidth + size_t(x + from)], src + size_t(row) * size_t(picture.Pitch()) + from,
+        std::memcpy(&dst[size_t(sy) * kStageWidth + size_t(x + from)],
+                    src + size_t(row) * size_t(picture.Pitch()) + from,
                     size_t(to - from) * sizeof(uint32_t));
     }
   }
@@ -365,14 +370,16 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
   if (rule_path.empty()) {
     e.ReportError(text::kFileMissing, "cg\\" + rule_name + ".psd");
   } else if (rule.Load(rule_path)) {
-    if (rule.Width() != kStageWidth || rule.Height() != kStageHeight) e.ReportError(text::kBadParameter, rule_path);
+    if (rule.Width() != kStageWidth || rule.Height() != kStageHeight)
+      e.ReportError(text::kBadParameter, rule_path);
     RuleWipe::Place(wipe->rule, rule, 0, 0);
   }
 
   constexpr int kIncomingSlot = 12;
   Sprite* incoming = e.Host().SpriteAt(kIncomingSlot);
   if (picture.empty()) {
-    if (incoming && incoming->CreateBlank(kStageWidth, kStageHeight, 1)) incoming->Picture()->FillFrame(kOpaqueBlack, 0);
+    if (incoming && incoming->CreateBlank(kStageWidth, kStageHeight, 1))
+      incoming->Picture()->FillFrame(kOpaqueBlack, 0);
   } else {
     LoadLayerPicture(e, kIncomingSlot, picture);
   }
@@ -401,7 +408,8 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
     const uint32_t keep = static_cast<uint32_t>(255 - dim);
     for (std::vector<uint32_t>* buffer : {&wipe->incoming, &wipe->stage})
       for (uint32_t& p : *buffer) {
-        uint32_t r = ((p >> 16) & 0xFF) * keep / 255, g = ((p >> 8) & 0xFF) * keep / 255, b = (p & 0xFF) * keep / 255;
+        uint32_t r = ((p >> 16) & 0xFF) * keep / 255, g = ((p >> 8) & 0xFF) * keep / 255,
+                 b = (p & 0xFF) * keep / 255;
         p = (p & 0xFF000000u) | r << 16 | g << 8 | b;
       }
   }
@@ -411,7 +419,8 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
   if (overlay && overlay->CreateBlank(kStageWidth, kStageHeight, 1)) {
     uint32_t* frame = overlay->Picture()->LockFrame(0);
     auto show = [&](int level) {
-      pixel::MaskWipe(level, wipe->rule.data(), wipe->incoming.data(), wipe->stage.data(), RuleWipe::kPixels);
+      pixel::MaskWipe(level, wipe->rule.data(), wipe->incoming.data(), wipe->stage.data(),
+                      RuleWipe::kPixels);
       std::memcpy(frame, wipe->stage.data(), wipe->stage.size() * sizeof(uint32_t));
       overlay->Picture()->LockFrame(0);  // the opacity changed
     };
@@ -426,7 +435,8 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
 
   if (overlay) overlay->Unload();
   for (int slot : kCharacterSlots) ClearSlot(e, slot, false);
-  if (!picture.empty()) LoadLayerPicture(e, kBackgroundSlot, picture);
+  if (!picture.empty())
+    LoadLayerPicture(e, kBackgroundSlot, picture);
   else if (background && background->CreateBlank(kStageWidth, kStageHeight, 1))
     background->Picture()->FillFrame(kOpaqueBlack, 0);
   if (background) {
@@ -462,10 +472,13 @@ int Sprite4Transition(ScriptEngine& e, const CommandRow& row) {
   StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
   DisplayDevice* display = e.Host().Display();
   if (!e.FastForward() && !ctrl_or_skip && snapshot && display) {
-    bool captured = snapshot->CreateBlank(kStageWidth, kStageHeight, 1, TextureUsage::RenderTarget) &&
-                    display->CaptureStage(*snapshot);
-    if (captured) snapshot->SetVisible(true);
-    else snapshot->Unload();
+    bool captured =
+        snapshot->CreateBlank(kStageWidth, kStageHeight, 1, TextureUsage::RenderTarget) &&
+        display->CaptureStage(*snapshot);
+    if (captured)
+      snapshot->SetVisible(true);
+    else
+      snapshot->Unload();
   }
   for (int slot : kRecordSlots) ClearSlot(e, slot, false);
   return kContinue;

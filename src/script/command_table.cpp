@@ -11,7 +11,15 @@ using F = CommandFamily;
 // Sprite default x positions for sp, spl, spr and the def_sp_* family.
 enum SpritePosition : int32_t { kLeft = 0, kCentre = 1, kRight = 2, kLeft3 = 3, kRight3 = 4 };
 // Sound channels by role.
-enum Channel : int32_t { kBgmChannel = 0, kFirstChannel = 1, kEffect = 2, kEffect2 = 3, kVoice = 4, kBgmLike = 5, kExtra = 6 };
+enum Channel : int32_t {
+  kBgmChannel = 0,
+  kFirstChannel = 1,
+  kEffect = 2,
+  kEffect2 = 3,
+  kVoice = 4,
+  kBgmLike = 5,
+  kExtra = 6
+};
 
 constexpr CommandRow kTable[] = {
     {"msg", F::Message, 0, 0, {}, false, 2, true},
@@ -205,31 +213,61 @@ struct Owner {
   std::string_view owner;
 };
 constexpr Owner kPendingOwners[] = {
-    {F::ChoiceDefinition, "choices"},    {F::Select, "choices"},
-    {F::Movie, "movie and MIDI"},        {F::Midi, "movie and MIDI"},
-    {F::SelectCenter, "choices"},        {F::Menu, "title menu"},
-    {F::SaveLoad, "save slots"},         {F::DateDisplay, "title menu"},
-    {F::BlueSky, "title menu"},          {F::Koukando, "title menu"},
+    {F::ChoiceDefinition, "choices"}, {F::Select, "choices"},         {F::Movie, "movie and MIDI"},
+    {F::Midi, "movie and MIDI"},      {F::SelectCenter, "choices"},   {F::Menu, "title menu"},
+    {F::SaveLoad, "save slots"},      {F::DateDisplay, "title menu"}, {F::BlueSky, "title menu"},
+    {F::Koukando, "title menu"},
 };
 
 // Families built by the scene modules, which bind them on the engine.
 constexpr Owner kSceneModules[] = {
-    {F::Bgm, "sound"},   {F::SoundEffect, "sound"}, {F::WaitChannel, "sound"},
-    {F::Voice, "sound"}, {F::SetPan, "sound"},      {F::VoiceSelect, "sound"},
-    {F::Message, "message"}, {F::Message2, "message"}, {F::Window, "message"},
-    {F::Ret, "message"}, {F::AutoRet, "message"}, {F::WindowOnOff, "message"},
-    {F::Cls, "message"}, {F::Moji, "message"}, {F::DefineText, "message"},
-    {F::Novel, "message"}, {F::NameCheck, "message"},
-    {F::Background, "stage"},      {F::BackgroundLayer, "stage"}, {F::Event, "stage"},
-    {F::Exchange, "stage"},        {F::Sprite, "stage"},          {F::SpriteLoop, "stage"},
-    {F::SpriteWait, "stage"},      {F::SetHsv, "stage"},          {F::SetRgb, "stage"},
-    {F::FreeSprite, "stage"},      {F::NumberedSprite, "stage"},  {F::Fade, "stage"},
-    {F::Mono, "stage"},            {F::Mosaic, "stage"},          {F::Position, "stage"},
-    {F::Mask, "stage"},            {F::Move, "stage"},            {F::SetFade, "stage"},
-    {F::SetAlpha, "stage"},        {F::Scroll, "stage"},          {F::Shake, "stage"},
-    {F::FadeAll, "stage"},         {F::Flash, "stage"},           {F::Zoom, "stage"},
-    {F::Rotate, "stage"},          {F::Wait, "stage"},            {F::Effect, "stage"},
-    {F::BackgroundEffect, "stage"}, {F::DefineSpritePosition, "stage"}, {F::Sprite4Transition, "stage"},
+    {F::Bgm, "sound"},
+    {F::SoundEffect, "sound"},
+    {F::WaitChannel, "sound"},
+    {F::Voice, "sound"},
+    {F::SetPan, "sound"},
+    {F::VoiceSelect, "sound"},
+    {F::Message, "message"},
+    {F::Message2, "message"},
+    {F::Window, "message"},
+    {F::Ret, "message"},
+    {F::AutoRet, "message"},
+    {F::WindowOnOff, "message"},
+    {F::Cls, "message"},
+    {F::Moji, "message"},
+    {F::DefineText, "message"},
+    {F::Novel, "message"},
+    {F::NameCheck, "message"},
+    {F::Background, "stage"},
+    {F::BackgroundLayer, "stage"},
+    {F::Event, "stage"},
+    {F::Exchange, "stage"},
+    {F::Sprite, "stage"},
+    {F::SpriteLoop, "stage"},
+    {F::SpriteWait, "stage"},
+    {F::SetHsv, "stage"},
+    {F::SetRgb, "stage"},
+    {F::FreeSprite, "stage"},
+    {F::NumberedSprite, "stage"},
+    {F::Fade, "stage"},
+    {F::Mono, "stage"},
+    {F::Mosaic, "stage"},
+    {F::Position, "stage"},
+    {F::Mask, "stage"},
+    {F::Move, "stage"},
+    {F::SetFade, "stage"},
+    {F::SetAlpha, "stage"},
+    {F::Scroll, "stage"},
+    {F::Shake, "stage"},
+    {F::FadeAll, "stage"},
+    {F::Flash, "stage"},
+    {F::Zoom, "stage"},
+    {F::Rotate, "stage"},
+    {F::Wait, "stage"},
+    {F::Effect, "stage"},
+    {F::BackgroundEffect, "stage"},
+    {F::DefineSpritePosition, "stage"},
+    {F::Sprite4Transition, "stage"},
     {F::SetEffect, "stage"},
 };
 

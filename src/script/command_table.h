@@ -13,14 +13,76 @@ class ScriptEngine;
 // One handler family per row group of the table. The interpreter runs the
 // control families itself; the scene modules bind the others.
 enum class CommandFamily : uint8_t {
-  Message, Ignored, Message2, SetReadMode, Background, BackgroundLayer, Event, Exchange,
-  Sprite, SpriteLoop, SpriteWait, SetHsv, SetRgb, FreeSprite, NumberedSprite, Fade, Mono,
-  Mosaic, Position, Mask, Move, SetFade, SetAlpha, Scroll, Shake, FadeAll, Flash, Zoom, Bgm,
-  SoundEffect, WaitChannel, Voice, SetPan, VoiceSelect, Window, Ret, ChoiceDefinition, Select,
-  Movie, Midi, Change, Rotate, NameCheck, Wait, Title, WindowOnOff, FlagUpdate, AutoRet,
-  SelectCenter, Moji, Define, Cls, KaisouEnd, Menu, SaveLoad, Label, Goto, DefineText,
-  DefineSpritePosition, Random, Effect, BackgroundEffect, DateDisplay, Sprite4Transition,
-  BlueSky, ParamCalc, Break, Koukando, Novel, SetEffect,
+  Message,
+  Ignored,
+  Message2,
+  SetReadMode,
+  Background,
+  BackgroundLayer,
+  Event,
+  Exchange,
+  Sprite,
+  SpriteLoop,
+  SpriteWait,
+  SetHsv,
+  SetRgb,
+  FreeSprite,
+  NumberedSprite,
+  Fade,
+  Mono,
+  Mosaic,
+  Position,
+  Mask,
+  Move,
+  SetFade,
+  SetAlpha,
+  Scroll,
+  Shake,
+  FadeAll,
+  Flash,
+  Zoom,
+  Bgm,
+  SoundEffect,
+  WaitChannel,
+  Voice,
+  SetPan,
+  VoiceSelect,
+  Window,
+  Ret,
+  ChoiceDefinition,
+  Select,
+  Movie,
+  Midi,
+  Change,
+  Rotate,
+  NameCheck,
+  Wait,
+  Title,
+  WindowOnOff,
+  FlagUpdate,
+  AutoRet,
+  SelectCenter,
+  Moji,
+  Define,
+  Cls,
+  KaisouEnd,
+  Menu,
+  SaveLoad,
+  Label,
+  Goto,
+  DefineText,
+  DefineSpritePosition,
+  Random,
+  Effect,
+  BackgroundEffect,
+  DateDisplay,
+  Sprite4Transition,
+  BlueSky,
+  ParamCalc,
+  Break,
+  Koukando,
+  Novel,
+  SetEffect,
   Count
 };
 constexpr size_t kCommandFamilyCount = static_cast<size_t>(CommandFamily::Count);
@@ -28,12 +90,12 @@ constexpr size_t kCommandFamilyCount = static_cast<size_t>(CommandFamily::Count)
 struct CommandRow {
   std::string_view word;
   CommandFamily family;
-  int32_t a = 0;              // layer, slot, channel or variant
-  int32_t b = 0;              // a second fixed value where the row has one
-  std::string_view mode = {}; // fixed mode word ("FADE_IN", "LOOP", ...)
+  int32_t a = 0;               // layer, slot, channel or variant
+  int32_t b = 0;               // a second fixed value where the row has one
+  std::string_view mode = {};  // fixed mode word ("FADE_IN", "LOOP", ...)
   bool clearsDimming = false;
-  uint8_t words = 0;          // argument words read at most
-  bool waits = false;         // presents frames while it runs
+  uint8_t words = 0;   // argument words read at most
+  bool waits = false;  // presents frames while it runs
 };
 
 using CommandHandler = int (*)(ScriptEngine& engine, const CommandRow& row);

@@ -147,8 +147,7 @@ struct ControlCommands {
   }
 };
 
-ScriptEngine::ScriptEngine(ScriptHost& host)
-    : m_host(host) {
+ScriptEngine::ScriptEngine(ScriptHost& host) : m_host(host) {
   using F = CommandFamily;
   BindHandler(F::Ignored, &ControlCommands::Ignored);
   BindHandler(F::Label, &ControlCommands::Label);
@@ -255,7 +254,8 @@ void ScriptEngine::FlagUpdate() {
   *record = *m_state;
   for (int f = flag::kFirstGlobal; f < kFlagCount; ++f) {
     uint8_t file_value = kept[f - flag::kFirstGlobal];
-    record->flags[f] = f <= flag::kLastMerged ? static_cast<uint8_t>(m_state->flags[f] | file_value) : file_value;
+    record->flags[f] =
+        f <= flag::kLastMerged ? static_cast<uint8_t>(m_state->flags[f] | file_value) : file_value;
   }
   WriteStateRecord(path, *record);
 }

@@ -67,7 +67,8 @@ int ScriptEngine::Dispatch() {
   ReadWord(m_word, kLineSize);
   ReadLine();
   if (m_host.DebugMode()) {
-    std::string caption = std::string(ScriptName()) + " (" + std::to_string(m_lineNumber) + ") : " + m_lineText;
+    std::string caption =
+        std::string(ScriptName()) + " (" + std::to_string(m_lineNumber) + ") : " + m_lineText;
     m_host.SetCaption(caption);
   }
   if (m_word[0] == '\0') return EndOfText();
@@ -150,8 +151,10 @@ int ScriptEngine::Pump() {
   m_mouseY = active ? flags.mouseY : -1;
   InputState& input = m_host.Input();
   input.held &= ~(input::kWheelUp | input::kWheelDown);
-  if (m_host.CtrlHeld() && m_host.WindowActive()) input.held |= input::kCtrl;
-  else input.held &= ~input::kCtrl;
+  if (m_host.CtrlHeld() && m_host.WindowActive())
+    input.held |= input::kCtrl;
+  else
+    input.held &= ~input::kCtrl;
   return 1;
 }
 
@@ -182,16 +185,25 @@ void ScriptEngine::ShowFramesPerSecond() {
     meter->SetVisible(false);
     return;
   }
-  std::string label = std::to_string(m_fpsTenths / 10) + "." + std::to_string(m_fpsTenths % 10) + " FPS";
+  std::string label =
+      std::to_string(m_fpsTenths / 10) + "." + std::to_string(m_fpsTenths % 10) + " FPS";
   text->CreateLabel(*meter, label, font::kMessage, kUnreadColour);
   // The corner is the one the extra display uses.
   const int width = 24 * static_cast<int>(label.size());
   const int left = 12, right = 788 - width / 2, top = 0, bottom = 576;
   switch (m_host.GetSettings().timeTop) {
-    case 1: meter->SetPosition(left, bottom); break;
-    case 2: meter->SetPosition(right, top); break;
-    case 3: meter->SetPosition(right, bottom); break;
-    default: meter->SetPosition(left, top); break;
+    case 1:
+      meter->SetPosition(left, bottom);
+      break;
+    case 2:
+      meter->SetPosition(right, top);
+      break;
+    case 3:
+      meter->SetPosition(right, bottom);
+      break;
+    default:
+      meter->SetPosition(left, top);
+      break;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "base/sjis.h"
-
 #include "base/texts.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
@@ -18,9 +17,26 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 bool IsDelimiter(char c) {
   switch (c) {
-    case '\0': case '\n': case '\r': case '\t': case ' ':
-    case '+': case '-': case '*': case '/': case '%': case '=': case '!':
-    case '<': case '>': case '&': case '|': case '[': case ']': case '{': case '}':
+    case '\0':
+    case '\n':
+    case '\r':
+    case '\t':
+    case ' ':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '=':
+    case '!':
+    case '<':
+    case '>':
+    case '&':
+    case '|':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
       return true;
     default:
       return false;
@@ -74,19 +90,33 @@ int32_t ScriptEngine::Evaluate(std::string_view text) {
   size_t i = 0;
   auto combine = [&](int32_t value) -> bool {
     switch (pending) {
-      case 0: result = value; break;
-      case '+': result = Wrap(int64_t{result} + value); break;
-      case '-': result = Wrap(int64_t{result} - value); break;
-      case '*': result = Wrap(int64_t{result} * value); break;
+      case 0:
+        result = value;
+        break;
+      case '+':
+        result = Wrap(int64_t{result} + value);
+        break;
+      case '-':
+        result = Wrap(int64_t{result} - value);
+        break;
+      case '*':
+        result = Wrap(int64_t{result} * value);
+        break;
       case '/':
       case '%':
         // Division by zero has no value; it takes the error path.
         if (value == 0) return false;
         result = pending == '/' ? Wrap(int64_t{result} / value) : Wrap(int64_t{result} % value);
         break;
-      case '&': result &= value; break;
-      case '|': result |= value; break;
-      case '^': result ^= value; break;
+      case '&':
+        result &= value;
+        break;
+      case '|':
+        result |= value;
+        break;
+      case '^':
+        result ^= value;
+        break;
     }
     pending = 0;
     have_operand = true;
@@ -173,7 +203,8 @@ int ScriptEngine::ExecuteAssignment() {
       i += 2;
       continue;
     }
-    if (c == '=' || (std::strchr("+-*/", c) != nullptr && i + 1 < statement.size() && statement[i + 1] == '=')) {
+    if (c == '=' || (std::strchr("+-*/", c) != nullptr && i + 1 < statement.size() &&
+                     statement[i + 1] == '=')) {
       op = i;
       break;
     }
@@ -190,9 +221,12 @@ int ScriptEngine::ExecuteAssignment() {
 
   auto apply = [&](int64_t current, bool& ok) -> int64_t {
     switch (kind) {
-      case '+': return current + value;
-      case '-': return current - value;
-      case '*': return current * value;
+      case '+':
+        return current + value;
+      case '-':
+        return current - value;
+      case '*':
+        return current * value;
       case '/':
         if (value == 0) {
           ReportParameterError(word);
@@ -200,7 +234,8 @@ int ScriptEngine::ExecuteAssignment() {
           return kEvaluationError;
         }
         return current / value;
-      default: return value;
+      default:
+        return value;
     }
   };
 
@@ -233,17 +268,27 @@ int ScriptEngine::ExecuteCondition() {
 
   auto operand = [&](int32_t value) {
     bool compared = !cmp.empty();
-    if (cmp.empty()) acc = value;
-    else if (cmp == "=") acc = acc == value;
-    else if (cmp == "!") acc = acc != value;
-    else if (cmp == "<") acc = acc < value;
-    else if (cmp == ">") acc = acc > value;
-    else if (cmp == "<=") acc = acc <= value;
-    else if (cmp == ">=") acc = acc >= value;
+    if (cmp.empty())
+      acc = value;
+    else if (cmp == "=")
+      acc = acc == value;
+    else if (cmp == "!")
+      acc = acc != value;
+    else if (cmp == "<")
+      acc = acc < value;
+    else if (cmp == ">")
+      acc = acc > value;
+    else if (cmp == "<=")
+      acc = acc <= value;
+    else if (cmp == ">=")
+      acc = acc >= value;
     if (compared) {
-      if (logic == 0) result = acc;
-      else if (logic == '&') result = result && acc;
-      else result = result || acc;
+      if (logic == 0)
+        result = acc;
+      else if (logic == '&')
+        result = result && acc;
+      else
+        result = result || acc;
       logic = 0;
     }
     cmp.clear();
@@ -283,7 +328,9 @@ int ScriptEngine::ExecuteCondition() {
     if (IsDigit(c) || IsUpper(c)) {
       size_t length = TokenLength(rest);
       std::string_view token = rest.substr(0, length);
-      int32_t value = IsDigit(c) ? LeadingNumber(token) : c == 'F' ? flag_value(token) : m_state->registers[c - 'A'];
+      int32_t value = IsDigit(c) ? LeadingNumber(token)
+                      : c == 'F' ? flag_value(token)
+                                 : m_state->registers[c - 'A'];
       operand(value);
       m_pos += static_cast<int32_t>(length);
       continue;

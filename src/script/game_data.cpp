@@ -14,7 +14,8 @@ constexpr int32_t kMaxFileBytes = 1 << 20;
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -35,7 +36,8 @@ GameData ParseGameData(std::string_view text) {
     }
     size_t equals = line.find('=');
     if (equals == std::string_view::npos || current.empty()) continue;
-    sections[current][std::string(Trim(line.substr(0, equals)))] = std::string(Trim(line.substr(equals + 1)));
+    sections[current][std::string(Trim(line.substr(0, equals)))] =
+        std::string(Trim(line.substr(equals + 1)));
   }
   GameData data;
   for (size_t i = 0; i < GameData::kMaxCharacterVoices; ++i) {
@@ -60,7 +62,9 @@ GameData ParseGameData(std::string_view text) {
       size_t comma = value.find(',');
       std::string_view name = Trim(value.substr(0, comma));
       if (name.empty()) break;
-      int preset = comma == std::string_view::npos ? 0 : std::atoi(std::string(Trim(value.substr(comma + 1))).c_str());
+      int preset = comma == std::string_view::npos
+                       ? 0
+                       : std::atoi(std::string(Trim(value.substr(comma + 1))).c_str());
       data.backgroundTints.push_back({std::string(name), preset});
     }
   }

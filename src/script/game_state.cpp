@@ -33,9 +33,11 @@ RecordReadResult ReadStateRecord(const std::string& path, GameState& state) {
   FileHandle file;
   if (!file.Open(path, FileHandle::Access::Read)) return RecordReadResult::Missing;
   if (file.Size() < static_cast<int32_t>(kGameStateSize)) return RecordReadResult::Damaged;
-  if (file.Read(&state, static_cast<int32_t>(kGameStateSize)) != static_cast<int32_t>(kGameStateSize))
+  if (file.Read(&state, static_cast<int32_t>(kGameStateSize)) !=
+      static_cast<int32_t>(kGameStateSize))
     return RecordReadResult::Damaged;
-  return state.checksum == GameStateChecksum(state) ? RecordReadResult::Ok : RecordReadResult::Damaged;
+  return state.checksum == GameStateChecksum(state) ? RecordReadResult::Ok
+                                                    : RecordReadResult::Damaged;
 }
 
 bool WriteStateRecord(const std::string& path, const GameState& state) {

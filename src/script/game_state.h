@@ -20,12 +20,12 @@ constexpr int32_t kStateVersion = 700;
 
 // Engine switches and scene bytes inside the flags.
 namespace flag {
-constexpr int kParticlesLow = 1022;   // particle effects of layer records 0-4
-constexpr int kExtrasStart = 1023;    // start request left by the extras screens
-constexpr int kFirstGlobal = 1024;    // global flags kept across games start here
+constexpr int kParticlesLow = 1022;  // particle effects of layer records 0-4
+constexpr int kExtrasStart = 1023;   // start request left by the extras screens
+constexpr int kFirstGlobal = 1024;   // global flags kept across games start here
 constexpr int kExtrasEnabled = 2000;
-constexpr int kLastMerged = 2020;     // the last global flag merged into the system data
-constexpr int kFirstSwitch = 2021;    // engine switches from here to the end
+constexpr int kLastMerged = 2020;   // the last global flag merged into the system data
+constexpr int kFirstSwitch = 2021;  // engine switches from here to the end
 constexpr int kNovelDimming = 2021;
 constexpr int kNovelMode = 2022;
 constexpr int kReadTrackingOff = 2023;
@@ -49,13 +49,13 @@ static_assert(sizeof(WindowDefinition) == 104);
 
 // One page of the backlog ring with the scene as it was when the page began.
 struct BacklogRecord {
-  int32_t voiceIndex;            // 0
-  char speaker[32];              // 4
-  char text[1024];               // 36
+  int32_t voiceIndex;                 // 0
+  char speaker[32];                   // 4
+  char text[1024];                    // 36
   int32_t registers[kRegisterCount];  // 1060
-  uint8_t flags[kFlagCount];     // 1164
+  uint8_t flags[kFlagCount];          // 1164
   char layerName[kLayerCount][32];    // 3212
-  int32_t layerX[kLayerCount];   // 3468
+  int32_t layerX[kLayerCount];        // 3468
   int32_t layerY[kLayerCount];
   int32_t layerBrightness[kLayerCount];
   int32_t layerAlpha[kLayerCount];
@@ -63,29 +63,29 @@ struct BacklogRecord {
   uint8_t unused3604[80];
   int32_t layerVelocityX[kLayerCount];  // 3684
   int32_t layerVelocityY[kLayerCount];
-  char scriptName[32];           // 3748
-  char musicName[32];            // 3780
-  char channel2Name[32];         // 3812
-  int32_t channel2Loop;          // 3844
-  char channel5Name[32];         // 3848
-  int32_t channel5Loop;          // 3880
-  char channel6Name[32];         // 3884
-  int32_t channel6Loop;          // 3916
-  char voiceName[64];            // 3920
-  char windowPicture[64];        // 3984
-  int32_t textStartX;            // 4048
-  int32_t textStartY;            // 4052
-  int32_t newPage;               // 4056
+  char scriptName[32];     // 3748
+  char musicName[32];      // 3780
+  char channel2Name[32];   // 3812
+  int32_t channel2Loop;    // 3844
+  char channel5Name[32];   // 3848
+  int32_t channel5Loop;    // 3880
+  char channel6Name[32];   // 3884
+  int32_t channel6Loop;    // 3916
+  char voiceName[64];      // 3920
+  char windowPicture[64];  // 3984
+  int32_t textStartX;      // 4048
+  int32_t textStartY;      // 4052
+  int32_t newPage;         // 4056
 };
 static_assert(sizeof(BacklogRecord) == 4060);
 
 // The record. Offsets are those of the files; checked below.
 struct GameState {
-  uint32_t checksum;             // only meaningful in files
-  int32_t version;               // 700
-  char scriptName[64];           // current script, no folder or extension
+  uint32_t checksum;                  // only meaningful in files
+  int32_t version;                    // 700
+  char scriptName[64];                // current script, no folder or extension
   int32_t registers[kRegisterCount];  // A..Z
-  uint8_t flags[kFlagCount];     // F0..F2047, scene bytes at the top
+  uint8_t flags[kFlagCount];          // F0..F2047, scene bytes at the top
 
   char layerName[kLayerCount][64];
   int32_t layerX[kLayerCount];
@@ -110,7 +110,7 @@ struct GameState {
   WindowDefinition currentWindow;
 
   char choicePicture[64];
-  int32_t choiceLook[10];        // window_sel arguments 2-11
+  int32_t choiceLook[10];  // window_sel arguments 2-11
   int32_t choiceArgument13;
   int32_t choicePictureY;
   uint8_t unused3568[256];
@@ -121,7 +121,7 @@ struct GameState {
   int32_t backlogCount;
   BacklogRecord backlog[kBacklogCapacity];
 
-  WindowDefinition windows[3];   // definitions 0, 2, 3
+  WindowDefinition windows[3];  // definitions 0, 2, 3
 };
 
 #pragma pack(pop)
@@ -176,14 +176,14 @@ static_assert(offsetof(BacklogRecord, newPage) == 4056);
 
 // Byte offsets of scene values kept inside the flag area.
 namespace scene_byte {
-constexpr size_t kParticles = 1198;          // two bytes: records 0-4, records 5-7
-constexpr size_t kLastingFlags = 1200;       // F1024.. (1024 bytes remembered by a load)
+constexpr size_t kParticles = 1198;     // two bytes: records 0-4, records 5-7
+constexpr size_t kLastingFlags = 1200;  // F1024.. (1024 bytes remembered by a load)
 constexpr size_t kNovelDimming = 2197;
 constexpr size_t kNovelMode = 2198;
-constexpr size_t kSpritePositions = 2200;    // five int16: left, centre, right, left3, right3
-constexpr size_t kMask = 2211;               // x / 8, y / 8
-constexpr size_t kTint = 2213;               // three bytes
-constexpr size_t kHsv = 2216;                // three bytes
+constexpr size_t kSpritePositions = 2200;  // five int16: left, centre, right, left3, right3
+constexpr size_t kMask = 2211;             // x / 8, y / 8
+constexpr size_t kTint = 2213;             // three bytes
+constexpr size_t kHsv = 2216;              // three bytes
 constexpr size_t kBackgroundEffect = 2219;
 constexpr size_t kFontSize = 2220;
 constexpr size_t kCentredChoices = 2221;

@@ -10,7 +10,8 @@ namespace vizido {
 namespace {
 constexpr uint8_t kTerminator = 0xFF;
 // A tracker file holds at most 1000 records of a name and 4097 bytes.
-constexpr std::streamoff kMaxFileSize = ReadTracker::kMaxScripts * (ReadTracker::kMaxNameLength + 1 + ReadTracker::kMaxVoices + 1);
+constexpr std::streamoff kMaxFileSize =
+    ReadTracker::kMaxScripts * (ReadTracker::kMaxNameLength + 1 + ReadTracker::kMaxVoices + 1);
 }  // namespace
 
 ReadTracker::ReadTracker() : m_entries(kMaxScripts) {}
@@ -129,7 +130,8 @@ bool ReadTracker::Save(const std::string& file_name) const {
   std::vector<uint8_t> bytes = Serialize();
   std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file.flush());
 }
 

@@ -238,7 +238,8 @@ bool ScriptEngine::TestFile(std::string_view path, Quiet quiet) {
 }
 
 void ScriptEngine::ReportScriptError(std::string_view message, std::string_view detail,
-                                     std::string_view name, int number, std::string_view line_text) {
+                                     std::string_view name, int number,
+                                     std::string_view line_text) {
   std::string caption = std::string(name) + " (" + std::to_string(number) + ")";
   std::string body = std::string(text::kScriptErrorTitle) + "\n" + std::string(message) + " " +
                      std::string(detail) + "\n" + std::string(line_text);
@@ -257,8 +258,8 @@ void ScriptEngine::ShowSystemError(std::string_view name, int number, std::strin
                                    std::string_view detail) {
   size_t slash = name.find_last_of('\\');
   if (slash != std::string_view::npos) name = name.substr(slash + 1);
-  std::string body = std::string(name) + " (" + std::to_string(number) + ")\n" + std::string(message) +
-                     " " + std::string(detail);
+  std::string body = std::string(name) + " (" + std::to_string(number) + ")\n" +
+                     std::string(message) + " " + std::string(detail);
   m_host.Reporter().Report(platform::ReportKind::SystemError, text::kSystemErrorCaption, body);
 }
 
@@ -293,7 +294,8 @@ void ScriptEngine::BuildLabelIndex() {
     pos += static_cast<int32_t>(k);
     if (k == 0 && !quoted) ++pos;  // a NUL byte: step over it rather than stand still
     // Line feeds inside a word are not counted, as the dispatcher does not count them.
-    if (k > 0 && word[0] == '@') m_labels.try_emplace(std::string(word + 1, k - 1), LabelTarget{pos, line});
+    if (k > 0 && word[0] == '@')
+      m_labels.try_emplace(std::string(word + 1, k - 1), LabelTarget{pos, line});
   }
 }
 

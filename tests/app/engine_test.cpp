@@ -2,17 +2,16 @@
 #include "app/engine.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "app/profile.h"
-#include "platform/headless/headless.h"
-#include "platform/posix/posix.h"
 #include "base/sjis.h"
 #include "data/scramble.h"
+#include "platform/headless/headless.h"
+#include "platform/posix/posix.h"
 #include "script/game_state.h"
 #include "support/container_fixture.h"
 #include "support/test_support.h"
@@ -41,7 +40,7 @@ struct RunOutcome {
 };
 
 RunOutcome RunEngine(const TempDir& game, platform::HeadlessOptions options, bool debug = false,
-              const std::string& events = "") {
+                     const std::string& events = "") {
   if (!events.empty()) options.events = platform::ParseEvents(events).Value();
   platform::Platform backend = platform::CreateHeadlessPlatform(options);
   platform::Reporter reporter(*backend.dialogs);
@@ -59,7 +58,8 @@ RunOutcome RunEngine(const TempDir& game, platform::HeadlessOptions options, boo
     run.frames = static_cast<platform::HeadlessWindow&>(*backend.window).FramesPresented();
   }
   run.report = ReadFile(report_path);
-  run.settings = FileExists(engine_options.settings_path) ? ReadFile(engine_options.settings_path) : "";
+  run.settings =
+      FileExists(engine_options.settings_path) ? ReadFile(engine_options.settings_path) : "";
   return run;
 }
 
@@ -105,9 +105,8 @@ TEST(BringUp, SmallDesktopFailsAfterTheSettingsWereRead) {
   struct {
     platform::DisplayMode desktop;
     bool passes;
-  } cases[] = {{{800, 600, 16, 60}, true},
-               {{640, 480, 32, 60}, false},
-               {{1024, 768, 8, 60}, false}};
+  } cases[] = {
+      {{800, 600, 16, 60}, true}, {{640, 480, 32, 60}, false}, {{1024, 768, 8, 60}, false}};
   for (const auto& c : cases) {
     TempDir game;
     WriteFile(game / "wav.dat", kEmptyContainer);
@@ -116,8 +115,9 @@ TEST(BringUp, SmallDesktopFailsAfterTheSettingsWereRead) {
     options.max_ms = 100;
     options.desktop = c.desktop;
     RunOutcome run = RunEngine(game, options);
-    bool failed = run.report.find("fatal\tver 3.00\tデスクトップを 800 × 600 ハイカラー以上にして下さい\n") !=
-                  std::string::npos;
+    bool failed =
+        run.report.find("fatal\tver 3.00\tデスクトップを 800 × 600 ハイカラー以上にして下さい\n") !=
+        std::string::npos;
     EXPECT_EQ(failed, !c.passes) << c.desktop.width << "x" << c.desktop.height;
   }
 }
@@ -232,7 +232,8 @@ TEST(ScriptRun, StoryFromAScrambledContainer) {
     Scramble(std::span<uint8_t>(bytes).subspan(1));
     return bytes;
   };
-  test::WriteContainer(game / "scr.dat", {{"open.scr", scrambled(kTopText)}, {"story.scr", scrambled(kStoryText)}},
+  test::WriteContainer(game / "scr.dat",
+                       {{"open.scr", scrambled(kTopText)}, {"story.scr", scrambled(kStoryText)}},
                        TableScramble::Scrambled);
   CheckStoryRan(game, RunEngine(game, {}));
 }
@@ -243,9 +244,10 @@ TEST(ScriptRun, AnErrorThatEndsTheRunClosesWithoutSavingTheReadState) {
   WriteFile(game / "scr.dat", kEmptyContainer);
   WriteTopScript(game, "vo a\r\ngoto nowhere\r\n");
   RunOutcome run = RunEngine(game, {});
-  EXPECT_EQ(run.report,
-            "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
-            "script-error\topen (2)\tスクリプトエラー\\nラベルが見つからない nowhere\\ngoto nowhere\n");
+  EXPECT_EQ(
+      run.report,
+      "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
+      "script-error\topen (2)\tスクリプトエラー\\nラベルが見つからない nowhere\\ngoto nowhere\n");
   EXPECT_FALSE(FileExists(game / "SaveXXX.dat"));
   EXPECT_EQ(run.settings, "");
 }
@@ -261,10 +263,12 @@ int RunPlayer(const std::string& arguments, const std::string& lock_dir) {
 TEST(Player, EmptyFolderRunEndsWithStatusZeroAndReports) {
   TempDir game, locks;
   std::string report = game / "r.txt";
-  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --report " + report + " --max-ms 2000",
+  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --report " + report +
+                          " --max-ms 2000",
                       locks.Path().string()),
             0);
-  EXPECT_NE(ReadFile(report).find("fatal\tver 3.00\tデータファイルが読めません\\nwav.dat"), std::string::npos);
+  EXPECT_NE(ReadFile(report).find("fatal\tver 3.00\tデータファイルが読めません\\nwav.dat"),
+            std::string::npos);
 }
 
 TEST(Player, SecondInstanceEndsAtOnceWithStatusOne) {

@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{vk::kDown, false, false, input::kDown},
                     KeyCase{vk::kLeft, false, false, input::kLeft},
                     KeyCase{vk::kRight, false, false, input::kRight},
-                    KeyCase{vk::kPageUp, false, false, 0},
-                    KeyCase{vk::kHome, false, false, 0},
+                    KeyCase{vk::kPageUp, false, false, 0}, KeyCase{vk::kHome, false, false, 0},
                     KeyCase{vk::kF1, false, false, 0},
                     KeyCase{vk::kPageUp, false, true, input::kWheelUp},
                     KeyCase{vk::kPageDown, false, true, input::kWheelDown},
@@ -49,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{vk::kUp, false, true, input::kUp},
                     KeyCase{vk::kF1, false, true, input::kF1},
                     KeyCase{vk::kF1, true, true, input::kShiftF1},
-                    KeyCase{vk::kF2, true, true, input::kShiftF2},
-                    KeyCase{'Q', false, true, 0}),
+                    KeyCase{vk::kF2, true, true, input::kShiftF2}, KeyCase{'Q', false, true, 0}),
     [](const testing::TestParamInfo<KeyCase>& info) {
       return "Key" + std::to_string(info.param.key) + (info.param.shift ? "Shift" : "") +
              (info.param.debug ? "Debug" : "") + "_" + std::to_string(info.index);
@@ -116,11 +114,11 @@ TEST(InputRouting, RightReleaseIsCancelUnlessTheMenuIsDue) {
     bool key_context, waiting, backlog, debug;
     bool cancel, menu;
   } cases[] = {
-      {true, true, false, false, false, true},    // waiting at a message: the menu opens
-      {false, true, false, false, true, false},   // Key/Context off: Cancel
-      {true, false, false, false, true, false},   // not waiting: Cancel
-      {true, true, true, false, true, false},     // backlog open: Cancel
-      {true, false, false, true, true, true},     // debug opens the menu, Cancel still latches
+      {true, true, false, false, false, true},   // waiting at a message: the menu opens
+      {false, true, false, false, true, false},  // Key/Context off: Cancel
+      {true, false, false, false, true, false},  // not waiting: Cancel
+      {true, true, true, false, true, false},    // backlog open: Cancel
+      {true, false, false, true, true, true},    // debug opens the menu, Cancel still latches
       {false, false, false, true, true, false},
   };
   for (const Case& c : cases) {
@@ -128,7 +126,8 @@ TEST(InputRouting, RightReleaseIsCancelUnlessTheMenuIsDue) {
     InputRouter router(state, c.debug);
     ContextMenuConditions conditions{c.key_context, c.waiting, c.backlog, false};
     InputAction action = router.MouseUp(MouseButton::Right, conditions);
-    EXPECT_EQ(state.WasPressed(input::kCancel), c.cancel) << c.key_context << c.waiting << c.backlog << c.debug;
+    EXPECT_EQ(state.WasPressed(input::kCancel), c.cancel)
+        << c.key_context << c.waiting << c.backlog << c.debug;
     EXPECT_FALSE(state.IsHeld(input::kCancel));
     EXPECT_EQ(action == InputAction::ContextMenu, c.menu);
   }

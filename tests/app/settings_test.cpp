@@ -24,7 +24,8 @@ TEST(Profile, MatchesCaseInsensitivelyAndKeepsWhatItDoesNotKnow) {
   file.Set("Display", "Time", "2");
   file.Set("New", "Key", "x");
   EXPECT_EQ(file.Text(),
-            "; comment\r\n[Other]\r\nkeep = me \r\n\r\n[display]\r\nWindow=1\r\ngarbage line\r\nTime=2\r\n"
+            "; comment\r\n[Other]\r\nkeep = me \r\n\r\n[display]\r\nWindow=1\r\ngarbage "
+            "line\r\nTime=2\r\n"
             "[New]\r\nKey=x\r\n");
 }
 
@@ -54,8 +55,8 @@ TEST(Settings, FreshInstallationGivesTheDefaults) {
 TEST(Settings, EffectSpeedOldScaleIsConverted) {
   struct {
     int in, out;
-  } cases[] = {{100, 0}, {65, 0}, {64, -1}, {33, -1}, {32, -2}, {25, -2}, {20, -3}, {17, -3},
-               {16, -4}, {13, -4}, {12, -5}, {9, -5},  {8, -6},  {7, -6},  {6, -7},  {5, -7},
+  } cases[] = {{100, 0}, {65, 0},  {64, -1}, {33, -1}, {32, -2}, {25, -2}, {20, -3},   {17, -3},
+               {16, -4}, {13, -4}, {12, -5}, {9, -5},  {8, -6},  {7, -6},  {6, -7},    {5, -7},
                {4, -8},  {3, -9},  {2, -10}, {1, -11}, {0, 0},   {-7, -7}, {-11, -11}, {-50, -11}};
   for (const auto& c : cases) EXPECT_EQ(ConvertEffectSpeed(c.in), c.out) << c.in;
 }
@@ -76,7 +77,7 @@ TEST(Settings, WriteKeepsForeignSectionsAndWritesEveryKey) {
   std::string text = ReadFile(path);
   EXPECT_NE(text.find("[Foreign]\r\nMine=kept"), std::string::npos);
   EXPECT_NE(text.find("Speed=-3"), std::string::npos);
-  EXPECT_NE(text.find("Rain1=0"), std::string::npos);      // never written
+  EXPECT_NE(text.find("Rain1=0"), std::string::npos);     // never written
   EXPECT_EQ(text.find("[Koukando]"), std::string::npos);  // never written
   EXPECT_EQ(text.find("[Editor]"), std::string::npos);    // debug mode only
   EXPECT_NE(text.find("[Display]\r\nWindow=0"), std::string::npos);
@@ -84,13 +85,13 @@ TEST(Settings, WriteKeepsForeignSectionsAndWritesEveryKey) {
   ProfileFile written;
   written.Parse(text);
   const char* expected[][2] = {
-      {"Display", "Time"},      {"Display", "Refresh"},      {"Font", "Name"},
-      {"Message", "ReadedLumi2"}, {"Skip2", "Wait"},         {"Skip", "Unread"},
-      {"SkipSelect", "Unread"}, {"Window", "Icon"},          {"Volume", "SeXOn"},
-      {"User", "Family"},       {"Save", "SamSaveBig"},      {"Effect", "WaitCancel"},
-      {"Voice", "GuideNo"},     {"Bgm", "BgmDownRate"},      {"Key", "Context"},
-      {"Log", "Wheel"},         {"Movie", "Play"},           {"System", "NoActive"},
-      {"Mouse", "Name"},        {"CharaVoice", "1"},         {"CharaVolume", "0"},
+      {"Display", "Time"},        {"Display", "Refresh"}, {"Font", "Name"},
+      {"Message", "ReadedLumi2"}, {"Skip2", "Wait"},      {"Skip", "Unread"},
+      {"SkipSelect", "Unread"},   {"Window", "Icon"},     {"Volume", "SeXOn"},
+      {"User", "Family"},         {"Save", "SamSaveBig"}, {"Effect", "WaitCancel"},
+      {"Voice", "GuideNo"},       {"Bgm", "BgmDownRate"}, {"Key", "Context"},
+      {"Log", "Wheel"},           {"Movie", "Play"},      {"System", "NoActive"},
+      {"Mouse", "Name"},          {"CharaVoice", "1"},    {"CharaVolume", "0"},
       {"Novel", "NovelPage"},
   };
   for (auto& key : expected) EXPECT_TRUE(written.Get(key[0], key[1])) << key[0] << "/" << key[1];
@@ -119,9 +120,12 @@ TEST(Settings, HandEditedGarbageGivesDefaultsOrCutValues) {
   WriteFile(path,
             "[Message]\nSpeed=fast\nReadedLumi=99999\nMojiType=-4\n"
             "[Volume]\nBgm=12abc\nSe=99999999999\nVoice\n=5\n"
-            "[User]\nName=" + long_name + "\nFamily=abcdefghijklmnop\n"
-            "[Display]\nWindow=junk\nTimeTop=2\n"
-            "\x01\x02\xff garbage [[[ ]]\n[Mouse]\nName=" + std::string(400, 'x') + "\n");
+            "[User]\nName=" +
+                long_name +
+                "\nFamily=abcdefghijklmnop\n"
+                "[Display]\nWindow=junk\nTimeTop=2\n"
+                "\x01\x02\xff garbage [[[ ]]\n[Mouse]\nName=" +
+                std::string(400, 'x') + "\n");
   Settings settings;
   SettingsReadResult result = ReadSettings(path, settings, {});
   EXPECT_TRUE(result.start_windowed);
@@ -132,7 +136,8 @@ TEST(Settings, HandEditedGarbageGivesDefaultsOrCutValues) {
   EXPECT_EQ(settings.volumeSe, 100);
   EXPECT_EQ(settings.volumeVoice, 100);
   EXPECT_EQ(settings.timeTop, 2);
-  EXPECT_EQ(settings.userName, long_name.substr(0, 10));  // 11 bytes fit, the 6th character does not
+  EXPECT_EQ(settings.userName,
+            long_name.substr(0, 10));  // 11 bytes fit, the 6th character does not
   EXPECT_EQ(settings.userFamily, "abcdefghijk");
   EXPECT_EQ(settings.mouseName.size(), 255u);
 }

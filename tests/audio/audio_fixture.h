@@ -24,7 +24,9 @@ class RecordingDialogs : public platform::Dialogs {
     boxes.push_back(SjisToUtf8(caption) + "|" + SjisToUtf8(text));
     return platform::Answer::Ok;
   }
-  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override { return -1; }
+  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
+    return -1;
+  }
   std::vector<std::string> boxes;
 };
 
@@ -55,7 +57,8 @@ struct SoundRig {
     services.settings = &settings;
     device = std::make_unique<audio::SoundDevice>(services);
     device->Initialize(&output, 2, 44100, 16);
-    for (int i = 0; i < 7; ++i) channels.push_back(std::make_unique<audio::SoundChannel>(*device, i));
+    for (int i = 0; i < 7; ++i)
+      channels.push_back(std::make_unique<audio::SoundChannel>(*device, i));
   }
   ~SoundRig() {
     channels.clear();

@@ -13,12 +13,14 @@ TEST(SoundLaw, VolumeAndPanInHundredthsOfADecibel) {
   struct Case {
     int value;
     int32_t volume;
-  } volumes[] = {{255, 0}, {128, -1905}, {2, -3795}, {1, kSilence}, {0, kSilence}, {300, 0}, {-5, kSilence}};
+  } volumes[] = {{255, 0},      {128, -1905}, {2, -3795},    {1, kSilence},
+                 {0, kSilence}, {300, 0},     {-5, kSilence}};
   for (const Case& c : volumes) EXPECT_EQ(VolumeToHundredths(c.value), c.volume) << c.value;
   struct PanCase {
     int value;
     int32_t pan;
-  } pans[] = {{-253, -3795}, {-254, kPanLeft}, {255, kPanRight}, {0, 0}, {100, 1500}, {-999, kPanLeft}};
+  } pans[] = {{-253, -3795}, {-254, kPanLeft}, {255, kPanRight},
+              {0, 0},        {100, 1500},      {-999, kPanLeft}};
   for (const PanCase& c : pans) EXPECT_EQ(PanToHundredths(c.value), c.pan) << c.value;
 }
 
@@ -149,7 +151,9 @@ TEST(SoundChannel, WithoutFactOnlyWholeLoadsWork) {
   rig.AddSound("nofact", test::PcmWave(test::Sine(1000, 2, 44100, 440), 2, 44100));
   EXPECT_FALSE(rig[0].LoadStreaming("wav\\nofact.wav"));
   EXPECT_TRUE(rig[0].Empty());
-  EXPECT_EQ(rig.dialogs.boxes, (std::vector<std::string>{"DirectSound Error|DSOUND (484)\n未定義のエラー : 0x00000001"}));
+  EXPECT_EQ(
+      rig.dialogs.boxes,
+      (std::vector<std::string>{"DirectSound Error|DSOUND (484)\n未定義のエラー : 0x00000001"}));
   EXPECT_TRUE(rig[0].Load("wav\\nofact.wav"));
   // Loading music at once, as the settings may ask, streams nothing.
   rig[0].Release();
@@ -175,7 +179,8 @@ TEST(SoundChannel, StreamsShorterThanTheirFactEndAndStaySilent) {
   rig.AddSound("absurd", test::MakeWave(spec));
   EXPECT_FALSE(bgm.LoadStreaming("wav\\absurd.wav"));
   EXPECT_TRUE(bgm.Empty());
-  EXPECT_EQ(rig.dialogs.boxes.back(), "DirectSound Error|DSOUND (514)\nDSERR_INVALIDPARAM : 0x80070057");
+  EXPECT_EQ(rig.dialogs.boxes.back(),
+            "DirectSound Error|DSOUND (514)\nDSERR_INVALIDPARAM : 0x80070057");
 }
 
 TEST(SoundChannel, VoiceModesHalveTheBuffer) {

@@ -12,7 +12,8 @@
 namespace vizido::audio {
 namespace {
 
-const std::filesystem::path kCorpus = std::filesystem::path(VIZIDO_SOURCE_DIR) / "../shared/corpus/wav";
+const std::filesystem::path kCorpus =
+    std::filesystem::path(VIZIDO_SOURCE_DIR) / "../shared/corpus/wav";
 
 struct Decoded {
   bool ok = false;
@@ -30,8 +31,8 @@ Decoded DecodeCorpus(const std::string& name) {
   Decoded out;
   std::vector<uint8_t> pcm;
   std::string bytes = test::ReadFile((kCorpus / name).string());
-  out.ok = file.OpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())) && file.ReadFormat(out.format) &&
-           file.DecodeAll(pcm);
+  out.ok = file.OpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())) &&
+           file.ReadFormat(out.format) && file.DecodeAll(pcm);
   out.wave = file.Wave();
   out.samples = test::Samples(pcm);
   return out;
@@ -49,8 +50,8 @@ TEST_F(Corpus, EveryFileDecodesToItsFactLength) {
     const char* file;
     uint16_t channels;
     uint32_t rate;
-    size_t frames;      // from the fact chunk, or the PCM data size
-    size_t extra = 0;   // frames an encoder's last block may add
+    size_t frames;     // from the fact chunk, or the PCM data size
+    size_t extra = 0;  // frames an encoder's last block may add
   } cases[] = {
       {"alaw_mono_8000.wav", 1, 8000, 8000},
       {"alaw_stereo_22050.wav", 2, 22050, 22050},
@@ -97,7 +98,8 @@ TEST_F(Corpus, CompressedFilesSoundLikeTheirPcmTwins) {
     SCOPED_TRACE(c.file);
     Decoded d = DecodeCorpus(c.file), twin = DecodeCorpus(c.twin);
     ASSERT_TRUE(d.ok && twin.ok);
-    EXPECT_LT(test::RmsDifference(d.samples, twin.samples), c.max_relative_error * test::Rms(twin.samples));
+    EXPECT_LT(test::RmsDifference(d.samples, twin.samples),
+              c.max_relative_error * test::Rms(twin.samples));
   }
 }
 

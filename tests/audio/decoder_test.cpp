@@ -55,10 +55,13 @@ TEST(Decoders, PcmAndCompandedSamplesDecodeToKnownValues) {
   } cases[] = {
       {"8-bit stays 8-bit", Spec(tag::kPcm, 1, 8, {0x00, 0x80, 0xFF}), 8, {0x00, 0x80, 0xFF}},
       {"16-bit", Spec(tag::kPcm, 1, 16, {0x34, 0x12, 0xFF, 0xFF}), 16, {0x34, 0x12, 0xFF, 0xFF}},
-      {"24-bit keeps the top 16 bits", Spec(tag::kPcm, 1, 24, {0x11, 0x34, 0x12, 0x99, 0xFF, 0x80}), 16,
+      {"24-bit keeps the top 16 bits",
+       Spec(tag::kPcm, 1, 24, {0x11, 0x34, 0x12, 0x99, 0xFF, 0x80}),
+       16,
        {0x34, 0x12, 0xFF, 0x80}},
       {"u-law", Spec(tag::kMuLaw, 1, 8, {0xFF, 0x80, 0x00}), 16, Bytes({0, 32124, -32124})},
-      {"a-law", Spec(tag::kALaw, 1, 8, {0xD5, 0x55, 0xAA, 0x2A}), 16, Bytes({8, -8, 32256, -32256})},
+      {"a-law", Spec(tag::kALaw, 1, 8, {0xD5, 0x55, 0xAA, 0x2A}), 16,
+       Bytes({8, -8, 32256, -32256})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,7 +82,8 @@ TEST(Decoders, ImaAdpcmStepsFromTheBlockHeader) {
   std::vector<int16_t> samples = Samples(d.pcm);
   ASSERT_EQ(samples.size(), 9u);
   // Nibble 0 adds step/8 (0 at step 7); nibble 4 adds step/8 + step: 7, then 10 at index 2.
-  EXPECT_EQ(std::vector<int16_t>(samples.begin(), samples.begin() + 5), (std::vector<int16_t>{100, 100, 100, 107, 117}));
+  EXPECT_EQ(std::vector<int16_t>(samples.begin(), samples.begin() + 5),
+            (std::vector<int16_t>{100, 100, 100, 107, 117}));
 }
 
 TEST(Decoders, MsAdpcmStepSizeStaysBoundedOnHostileNibbles) {
@@ -108,7 +112,8 @@ TEST(Decoders, UnknownOrUnusableFormatsAreReported) {
     SCOPED_TRACE(c.name);
     Decoded d = DecodeBytes(test::MakeWave(c.spec));
     EXPECT_FALSE(d.ok);
-    EXPECT_EQ(d.boxes, (std::vector<std::string>{"MMSystem Error|MMSystem (140)\nACMERR_NOTPOSSIBLE : 0x00000200"}));
+    EXPECT_EQ(d.boxes, (std::vector<std::string>{
+                           "MMSystem Error|MMSystem (140)\nACMERR_NOTPOSSIBLE : 0x00000200"}));
   }
 }
 
@@ -137,8 +142,8 @@ const std::vector<int16_t>& StereoTone() {
 }
 
 TEST(Vorbis, EveryFormatTagDecodesTheStream) {
-  const uint16_t tags[] = {tag::kVorbis1, tag::kVorbis2, tag::kVorbis3, tag::kVorbis1Plus, tag::kVorbis2Plus,
-                           tag::kVorbis3Plus};
+  const uint16_t tags[] = {tag::kVorbis1,     tag::kVorbis2,     tag::kVorbis3,
+                           tag::kVorbis1Plus, tag::kVorbis2Plus, tag::kVorbis3Plus};
   for (uint16_t format_tag : tags) {
     SCOPED_TRACE(format_tag);
     test::VorbisOptions options;
@@ -161,7 +166,9 @@ TEST(Vorbis, HeadersFromTheFormatServeDataWithoutThem) {
   // Mode 3 has no headers in its format: such a file cannot be decoded.
   Decoded without = DecodeBytes(test::VorbisWave(StereoTone(), 2, 44100, tag::kVorbis3, options));
   EXPECT_FALSE(without.ok);
-  EXPECT_EQ(without.boxes, (std::vector<std::string>{"MMSystem Error|MMSystem (180)\nACMERR_NOTPOSSIBLE : 0x00000200"}));
+  EXPECT_EQ(
+      without.boxes,
+      (std::vector<std::string>{"MMSystem Error|MMSystem (180)\nACMERR_NOTPOSSIBLE : 0x00000200"}));
 }
 
 TEST(Vorbis, BrokenStreamsAreReportedOrCutShort) {
@@ -172,7 +179,8 @@ TEST(Vorbis, BrokenStreamsAreReportedOrCutShort) {
     std::vector<uint8_t> file;
     bool ok;
   } cases[] = {
-      {"garbage data", test::MakeWave(Spec(tag::kVorbis3Plus, 2, 16, std::vector<uint8_t>(4000, 0x5A))), false},
+      {"garbage data",
+       test::MakeWave(Spec(tag::kVorbis3Plus, 2, 16, std::vector<uint8_t>(4000, 0x5A))), false},
       {"channels disagree with fmt",
        [&] {
          auto file = good;
@@ -212,7 +220,9 @@ TEST(Vorbis, BrokenStreamsAreReportedOrCutShort) {
 TEST(Vorbis, WithoutTheCodecVorbisCannotOpen) {
   Decoded d = DecodeBytes(test::VorbisWave(StereoTone(), 2, 44100), false);
   EXPECT_FALSE(d.ok);
-  EXPECT_EQ(d.boxes, (std::vector<std::string>{"MMSystem Error|MMSystem (140)\nACMERR_NOTPOSSIBLE : 0x00000200"}));
+  EXPECT_EQ(
+      d.boxes,
+      (std::vector<std::string>{"MMSystem Error|MMSystem (140)\nACMERR_NOTPOSSIBLE : 0x00000200"}));
 }
 
 TEST(Chunks, ChunkedDecodingMatchesTheWholeDecode) {

@@ -32,8 +32,8 @@ TEST(Mixer, VolumeAndPanScaleEachSide) {
     int32_t volume, pan;
     int16_t left, right;
   } cases[] = {
-      {0, 0, 10000, 10000},          {-2000, 0, 1000, 1000},       {kSilence, 0, 0, 0},
-      {0, kPanRight, 0, 10000},      {0, kPanLeft, 10000, 0},      {0, 2000, 1000, 10000},
+      {0, 0, 10000, 10000},      {-2000, 0, 1000, 1000},  {kSilence, 0, 0, 0},
+      {0, kPanRight, 0, 10000},  {0, kPanLeft, 10000, 0}, {0, 2000, 1000, 10000},
       {-2000, -2000, 1000, 100},
   };
   for (const Case& c : cases) {
@@ -129,7 +129,9 @@ TEST(Mixer, StreamingWritesLandInTheBuffer) {
 
 class ConstantSource : public platform::AudioSource {
  public:
-  void Render(int16_t* frames, size_t count) override { std::fill(frames, frames + 2 * count, int16_t{1000}); }
+  void Render(int16_t* frames, size_t count) override {
+    std::fill(frames, frames + 2 * count, int16_t{1000});
+  }
 };
 
 TEST(Mixer, ExtraVoicesPullFromTheirSource) {

@@ -13,7 +13,9 @@ using test::Chunk;
 using test::Riff;
 
 std::vector<uint8_t> Fmt16() { return test::FormatBody(test::WaveSpec{}); }
-std::vector<uint8_t> U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+std::vector<uint8_t> U32(uint32_t v) {
+  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
 
 TEST(Wave, PlainPcmReadsWithNoExtraBytesAndNoFact) {
   std::vector<uint8_t> file = Riff({Chunk("fmt ", Fmt16()), Chunk("data", {1, 2, 3, 4})});
@@ -38,12 +40,18 @@ TEST(Wave, ExtraBytesFactAndCarelessWritersAreAccepted) {
     std::vector<uint8_t> file;
     size_t data_size;
   } cases[] = {
-      {"fact behind fmt", Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("data", {1, 2})}), 2},
+      {"fact behind fmt", Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("data", {1, 2})}),
+       2},
       {"odd chunk with its pad byte",
-       Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("LIST", {1, 2, 3}), Chunk("data", {5, 6})}), 2},
+       Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("LIST", {1, 2, 3}),
+             Chunk("data", {5, 6})}),
+       2},
       {"odd chunk without its pad byte",
-       Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("LIST", {1, 2, 3}, false), Chunk("data", {5, 6})}), 2},
-      {"RIFF size one too large", Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("data", {1, 2})}, 999), 2},
+       Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("LIST", {1, 2, 3}, false),
+             Chunk("data", {5, 6})}),
+       2},
+      {"RIFF size one too large",
+       Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("data", {1, 2})}, 999), 2},
       {"odd data without pad at the end",
        Riff({Chunk("fmt ", fmt), Chunk("fact", U32(77)), Chunk("data", {1, 2, 3}, false)}), 3},
   };
@@ -70,7 +78,8 @@ TEST(Wave, ExtraSizeIsCutToTheFormatChunk) {
 }
 
 TEST(Wave, DamageIsReportedWithItsLocation) {
-  std::vector<uint8_t> long_data = Riff({Chunk("fmt ", Fmt16()), Chunk("data", {1, 2, 3, 4, 5, 6, 7, 8})});
+  std::vector<uint8_t> long_data =
+      Riff({Chunk("fmt ", Fmt16()), Chunk("data", {1, 2, 3, 4, 5, 6, 7, 8})});
   long_data.resize(long_data.size() - 4);
   std::vector<uint8_t> cut_fmt = Riff({Chunk("fmt ", Fmt16())});
   cut_fmt.resize(cut_fmt.size() - 6);
@@ -84,13 +93,16 @@ TEST(Wave, DamageIsReportedWithItsLocation) {
       {"not RIFF", {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, 140, code::kInternal},
       {"not WAVE", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, 140, code::kInternal},
       {"no fmt", Riff({Chunk("data", {1, 2})}), 164, code::kChunkNotFound},
-      {"fmt of 14 bytes", Riff({Chunk("fmt ", std::vector<uint8_t>(14)), Chunk("data", {1})}), 169, code::kInternal},
+      {"fmt of 14 bytes", Riff({Chunk("fmt ", std::vector<uint8_t>(14)), Chunk("data", {1})}), 169,
+       code::kInternal},
       {"fmt cut by the end", cut_fmt, 178, code::kCannotRead},
-      {"fact of 8 bytes", Riff({Chunk("fmt ", Fmt16()), Chunk("fact", std::vector<uint8_t>(8)), Chunk("data", {1})}),
+      {"fact of 8 bytes",
+       Riff({Chunk("fmt ", Fmt16()), Chunk("fact", std::vector<uint8_t>(8)), Chunk("data", {1})}),
        213, code::kInternal},
       {"no data", Riff({Chunk("fmt ", Fmt16())}), 261, code::kChunkNotFound},
       {"data past the end", long_data, 294, code::kInternal},
-      {"absurd data size", Riff({Chunk("fmt ", Fmt16()), {'d', 'a', 't', 'a', 0xF0, 0xFF, 0xFF, 0xFF, 1, 2}}), 294,
+      {"absurd data size",
+       Riff({Chunk("fmt ", Fmt16()), {'d', 'a', 't', 'a', 0xF0, 0xFF, 0xFF, 0xFF, 1, 2}}), 294,
        code::kInternal},
   };
   for (const Case& c : cases) {
@@ -103,8 +115,10 @@ TEST(Wave, DamageIsReportedWithItsLocation) {
 }
 
 TEST(Wave, BoxTextsKeepTheirNames) {
-  EXPECT_EQ(FileErrorText(164, code::kChunkNotFound), "MMSystem (164)\nMMIOERR_CHUNKNOTFOUND : 0x00000109");
-  EXPECT_EQ(FileErrorText(140, code::kNotPossible), "MMSystem (140)\nACMERR_NOTPOSSIBLE : 0x00000200");
+  EXPECT_EQ(FileErrorText(164, code::kChunkNotFound),
+            "MMSystem (164)\nMMIOERR_CHUNKNOTFOUND : 0x00000109");
+  EXPECT_EQ(FileErrorText(140, code::kNotPossible),
+            "MMSystem (140)\nACMERR_NOTPOSSIBLE : 0x00000200");
   EXPECT_EQ(FileErrorName(256), "MMIOERR_BASE");
   EXPECT_EQ(FileErrorName(272), "MMIOERR_INVALIDFILE");
   EXPECT_EQ(FileErrorName(515), "ACMERR_CANCELED");

@@ -30,7 +30,9 @@ TEST(Sjis, LeadByteRuleIncludesA0AndStopsAtFC) {
 }
 
 TEST(Sjis, FitNeverSplitsATwoByteCharacter) {
-  const std::string name = "\x83\x5C\x83\x5C" "ab";  // "ソソab"
+  const std::string name =
+      "\x83\x5C\x83\x5C"
+      "ab";  // "ソソab"
   EXPECT_EQ(FitWithoutSplitting(name, 3), 2u);
   EXPECT_EQ(FitWithoutSplitting(name, 4), 4u);
   EXPECT_EQ(FitWithoutSplitting(name, 5), 5u);
@@ -43,7 +45,8 @@ TEST(Sjis, SystemTextsAreExactShiftJis) {
   // The close question and a text with 0x5C as a trail byte.
   EXPECT_EQ(Hex(text::kQuitQuestion),
             "967B939682C98F4997B982B582C482E082E682EB82B582A282C582B782A98148");
-  EXPECT_EQ(Hex(text::kDataFileUnreadable), "8366815B835E837483408343838B82AA93C782DF82DC82B982F10A");
+  EXPECT_EQ(Hex(text::kDataFileUnreadable),
+            "8366815B835E837483408343838B82AA93C782DF82DC82B982F10A");
   EXPECT_EQ(Hex(text::kDefaultFontFace), "826C827220835383568362834E");
 }
 
@@ -51,7 +54,7 @@ TEST(Sjis, ConvertsBothWaysAndSurvivesBadBytes) {
   EXPECT_EQ(SjisToUtf8(text::kConfirmCaption), "確認");
   EXPECT_EQ(Utf8ToSjis("確認"), std::string(text::kConfirmCaption));
   EXPECT_EQ(SjisToUtf8("a\x83"), "a\xEF\xBF\xBD");  // a cut character
-  EXPECT_EQ(Utf8ToSjis("\xF0\x9F\x98\x80"), "?");    // nothing in CP932 for it
+  EXPECT_EQ(Utf8ToSjis("\xF0\x9F\x98\x80"), "?");   // nothing in CP932 for it
 }
 
 TEST(Sjis, CaseFoldingIsBytewise) {

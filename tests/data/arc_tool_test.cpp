@@ -1,17 +1,16 @@
 // arc_tool_test.cpp -- vizido-arc run as a program: list, extract, pack, verify
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
-#include "support/container_fixture.h"
 #include "data/archive.h"
 #include "data/packed_picture.h"
 #include "data/resources.h"
 #include "data/scramble.h"
+#include "support/container_fixture.h"
 #include "support/test_support.h"
 
 namespace vizido {
@@ -50,7 +49,9 @@ ToolRun RunArc(const test::TempDir& dir, const std::vector<std::string>& args) {
   return run;
 }
 
-size_t LineCount(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+size_t LineCount(const std::string& text) {
+  return size_t(std::count(text.begin(), text.end(), '\n'));
+}
 
 void MakeFolder(const std::string& folder, const std::vector<test::NamedBytes>& files) {
   fs::create_directories(folder);
@@ -79,10 +80,8 @@ TEST(ArcToolTest, ListsTheOneEntryExample) {
 TEST(ArcToolTest, PackExtractRoundTripsBothTableForms) {
   test::TempDir dir;
   std::vector<test::NamedBytes> files = {
-      {"open.scr", ToBytes("N;script\r\n")},
-      {"empty.wav", {}},
-      {"odd.bmp", test::RandomBytes(17, 2)},
-      {"big.psd", test::RandomBytes(70000, 3)},
+      {"open.scr", ToBytes("N;script\r\n")},       {"empty.wav", {}},
+      {"odd.bmp", test::RandomBytes(17, 2)},       {"big.psd", test::RandomBytes(70000, 3)},
       {"\xE8\xA1\xA8.bmp", ToBytes("kanji name")},  // stored as Shift-JIS 0x95 0x5C
   };
   MakeFolder(dir / "in", files);
@@ -94,7 +93,8 @@ TEST(ArcToolTest, PackExtractRoundTripsBothTableForms) {
     EXPECT_EQ(fs::file_size(container) % 16, 0u);
 
     Archive archive;
-    TableScramble scramble = form == std::string("--plain") ? TableScramble::Plain : TableScramble::Scrambled;
+    TableScramble scramble =
+        form == std::string("--plain") ? TableScramble::Plain : TableScramble::Scrambled;
     ASSERT_TRUE(archive.Open(container, scramble));
     EXPECT_EQ(archive.Count(), 5);
     EXPECT_TRUE(archive.Find("cg\\\x95\x5C.bmp"));
@@ -105,7 +105,8 @@ TEST(ArcToolTest, PackExtractRoundTripsBothTableForms) {
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_NE(extract.err.find("guessed a " + std::string(form + 2) + " table"), std::string::npos)
         << extract.err;
-    for (const auto& [name, bytes] : files) EXPECT_EQ(test::ReadFile(out + "/" + name), std::string(bytes.begin(), bytes.end())) << name;
+    for (const auto& [name, bytes] : files)
+      EXPECT_EQ(test::ReadFile(out + "/" + name), std::string(bytes.begin(), bytes.end())) << name;
 
     ToolRun verify = RunArc(dir, {"verify", form, container});
     EXPECT_EQ(verify.status, 0) << verify.err;
@@ -139,8 +140,8 @@ TEST(ArcToolTest, PacksScriptsAndPicturesTheWayTheEngineReadsThem) {
   for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = uint8_t(i / 64);
   Bytes script = ToBytes("N@label\r\nret\r\n");
   MakeFolder(dir / "in", {{"bg.bmp", bmp}, {"open.scr", script}, {"v.wav", ToBytes("RIFF")}});
-  ToolRun run = RunArc(dir, {"pack", "--scrambled", "--scramble-scripts", "--compress-pictures", dir / "in",
-                         dir / "all.dat"});
+  ToolRun run = RunArc(dir, {"pack", "--scrambled", "--scramble-scripts", "--compress-pictures",
+                             dir / "in", dir / "all.dat"});
   ASSERT_EQ(run.status, 0) << run.err;
 
   Archive archive;
@@ -172,7 +173,8 @@ TEST(ArcToolTest, PacksScriptsAndPicturesTheWayTheEngineReadsThem) {
 
 TEST(ArcToolTest, FailuresAreOneLineWithANonzeroStatus) {
   test::TempDir dir;
-  Bytes damaged = test::MakeContainer({{"a.wav", ToBytes("x")}, {"b.wav", ToBytes("y")}}, TableScramble::Plain);
+  Bytes damaged =
+      test::MakeContainer({{"a.wav", ToBytes("x")}, {"b.wav", ToBytes("y")}}, TableScramble::Plain);
   test::PutU32(damaged, 16, 0x100000);  // a.wav points past the end
   test::WriteFile(dir / "damaged.dat", damaged);
   Bytes negative = damaged;

@@ -62,7 +62,8 @@ TEST_P(ArchiveTableTest, ParsingMemoryMatchesOpeningTheFile) {
 INSTANTIATE_TEST_SUITE_P(BothTableForms, ArchiveTableTest,
                          ::testing::Values(TableScramble::Plain, TableScramble::Scrambled),
                          [](const auto& info) {
-                           return std::string(info.param == TableScramble::Plain ? "Plain" : "Scrambled");
+                           return std::string(info.param == TableScramble::Plain ? "Plain"
+                                                                                 : "Scrambled");
                          });
 
 TEST(ArchiveTest, FindMatchesTheLastComponentIgnoringCase) {
@@ -79,9 +80,9 @@ TEST(ArchiveTest, FindMatchesTheLastComponentIgnoringCase) {
     const char* path;
     const char* found;
   } cases[] = {
-      {"open.scr", "open"},          {"scr\\open.scr", "open"},     {"SCR\\OPEN.SCR", "open"},
-      {"a/b\\Open.Scr", "open"},     {"mixed.scr", "mixed"},        {"cg\\\x95\x5C.bmp", "kanji"},
-      {"open", "<none>"},            {"scr\\", "<none>"},           {"", "<none>"},
+      {"open.scr", "open"},       {"scr\\open.scr", "open"}, {"SCR\\OPEN.SCR", "open"},
+      {"a/b\\Open.Scr", "open"},  {"mixed.scr", "mixed"},    {"cg\\\x95\x5C.bmp", "kanji"},
+      {"open", "<none>"},         {"scr\\", "<none>"},       {"", "<none>"},
       {"open.scr.bak", "<none>"},
   };
   for (const Case& c : cases) EXPECT_EQ(FoundText(archive, c.path), c.found) << c.path;
@@ -89,9 +90,11 @@ TEST(ArchiveTest, FindMatchesTheLastComponentIgnoringCase) {
 
 TEST(ArchiveTest, PatchWinsAndIsNotCounted) {
   test::TempDir dir;
-  test::WriteContainer(dir / "scr.dat", {{"a.scr", ToBytes("main a")}, {"b.scr", ToBytes("main b")}},
+  test::WriteContainer(dir / "scr.dat",
+                       {{"a.scr", ToBytes("main a")}, {"b.scr", ToBytes("main b")}},
                        TableScramble::Scrambled);
-  test::WriteContainer(dir / "arc2.scr", {{"A.SCR", ToBytes("patched a")}}, TableScramble::Scrambled);
+  test::WriteContainer(dir / "arc2.scr", {{"A.SCR", ToBytes("patched a")}},
+                       TableScramble::Scrambled);
   Archive archive;
   ASSERT_TRUE(archive.Open(dir / "scr.dat", TableScramble::Scrambled));
   ASSERT_TRUE(archive.AttachPatch(dir / "arc2.scr", TableScramble::Scrambled));
@@ -137,9 +140,10 @@ TEST(ArchiveTest, ClosedArchiveConsultsNoPatch) {
 
 TEST(ArchiveTest, SelectionRules) {
   test::TempDir dir;
-  test::WriteContainer(dir / "scr.dat",
-                       {{"a.scr", ToBytes("first")}, {"A.scr", ToBytes("second")}, {"b.scr", ToBytes("bee")}},
-                       TableScramble::Plain);
+  test::WriteContainer(
+      dir / "scr.dat",
+      {{"a.scr", ToBytes("first")}, {"A.scr", ToBytes("second")}, {"b.scr", ToBytes("bee")}},
+      TableScramble::Plain);
   Archive archive;
   ASSERT_TRUE(archive.Open(dir / "scr.dat", TableScramble::Plain));
   char buffer[64];
@@ -185,17 +189,23 @@ TEST(ArchiveTest, DamagedContainers) {
   const Case cases[] = {
       {"negative count", [](Bytes& f) { test::PutU32(f, 0, 0xFFFFFFFF); }, Expect::Refused, {}},
       {"huge count", [](Bytes& f) { test::PutU32(f, 0, 0x7FFFFFFF); }, Expect::Refused, {}},
-      {"table past the end", [](Bytes& f) { test::PutU32(f, 0, 3); f.resize(100); }, Expect::Refused, {}},
+      {"table past the end",
+       [](Bytes& f) {
+         test::PutU32(f, 0, 3);
+         f.resize(100);
+       },
+       Expect::Refused,
+       {}},
       {"shorter than a header", [](Bytes& f) { f.resize(10); }, Expect::Refused, {}},
       {"empty file", [](Bytes& f) { f.clear(); }, Expect::Refused, {}},
-      {"offset past the end", [](Bytes& f) { test::PutU32(f, 16, 0x10000); }, Expect::EntryUnreadable,
-       EntryProblem::OutsideFile},
+      {"offset past the end", [](Bytes& f) { test::PutU32(f, 16, 0x10000); },
+       Expect::EntryUnreadable, EntryProblem::OutsideFile},
       {"size past the end", [](Bytes& f) { test::PutU32(f, 20, 0x10000); }, Expect::EntryUnreadable,
        EntryProblem::OutsideFile},
       {"offset + size wraps 32 bits", [](Bytes& f) { test::PutU32(f, 20, 0xFFFFFFF0); },
        Expect::EntryUnreadable, EntryProblem::OutsideFile},
-      {"name without NUL", [](Bytes& f) { std::fill_n(f.begin() + 24, 24, 'x'); }, Expect::EntryUnreadable,
-       EntryProblem::UnterminatedName},
+      {"name without NUL", [](Bytes& f) { std::fill_n(f.begin() + 24, 24, 'x'); },
+       Expect::EntryUnreadable, EntryProblem::UnterminatedName},
       {"empty name", [](Bytes& f) { std::fill_n(f.begin() + 24, 24, 0); }, Expect::EntryUnreadable,
        EntryProblem::EmptyName},
   };
@@ -228,7 +238,8 @@ TEST(ArchiveTest, DamagedContainers) {
 
 TEST(ArchiveTest, DamagedEntryDoesNotHideALaterOneOfTheSameName) {
   test::TempDir dir;
-  Bytes file = MakeContainer({{"a.wav", ToBytes("bad")}, {"a.wav", ToBytes("good")}}, TableScramble::Plain);
+  Bytes file =
+      MakeContainer({{"a.wav", ToBytes("bad")}, {"a.wav", ToBytes("good")}}, TableScramble::Plain);
   test::PutU32(file, 16, 0x7FFFFFF0);
   test::WriteFile(dir / "wav.dat", file);
   Archive archive;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/container_fixture.h"
 #include "data/packed_picture.h"
 #include "data/scramble.h"
+#include "support/container_fixture.h"
 
 namespace vizido {
 namespace {
@@ -131,7 +131,8 @@ TEST(PackedPictureTest, PackThenUnpackGivesThePicture) {
       {"stored bmp", FakeBmp(1000), PictureFormat::Bmp, PictureCompression::Stored},
       {"compressed bmp", FakeBmp(5000), PictureFormat::Bmp, PictureCompression::Lzss},
       {"compressed psd", psd, PictureFormat::Psd, PictureCompression::Lzss},
-      {"bmp shorter than the scrambled head", FakeBmp(20), PictureFormat::Bmp, PictureCompression::Stored},
+      {"bmp shorter than the scrambled head", FakeBmp(20), PictureFormat::Bmp,
+       PictureCompression::Stored},
       // 0x4D42 bytes: the size prefix itself would read "BM", so it is stored instead.
       {"size that reads as BM", FakeBmp(0x4D42), PictureFormat::Bmp, PictureCompression::Lzss},
   };

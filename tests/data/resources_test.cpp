@@ -22,10 +22,13 @@ std::string LoadText(Resources& resources, std::string_view path) {
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WriteContainer(m_dir / "scr.dat", {{"open.scr", ToBytes("scr.dat open")}, {"b.scr", ToBytes("scr.dat b")}},
+    test::WriteContainer(m_dir / "scr.dat",
+                         {{"open.scr", ToBytes("scr.dat open")}, {"b.scr", ToBytes("scr.dat b")}},
                          TableScramble::Scrambled);
-    test::WriteContainer(m_dir / "arc2.scr", {{"open.scr", ToBytes("arc2 open")}}, TableScramble::Scrambled);
-    test::WriteContainer(m_dir / "cg.dat", {{"bg.bmp", ToBytes("cg bmp")}, {"st.psd", ToBytes("cg psd")}},
+    test::WriteContainer(m_dir / "arc2.scr", {{"open.scr", ToBytes("arc2 open")}},
+                         TableScramble::Scrambled);
+    test::WriteContainer(m_dir / "cg.dat",
+                         {{"bg.bmp", ToBytes("cg bmp")}, {"st.psd", ToBytes("cg psd")}},
                          TableScramble::Scrambled);
     test::WriteContainer(m_dir / "wav.dat", {{"v.wav", ToBytes("wav")}, {"x.txt", ToBytes("txt")}},
                          TableScramble::Plain);
@@ -87,8 +90,10 @@ TEST_F(ResourcesTest, ContainerIsChosenByTheLastFourCharacters) {
     const char* path;
     const char* text;
   } cases[] = {
-      {"scr\\b.scr", "scr.dat b"}, {"B.SCR", "scr.dat b"}, {"cg\\bg.bmp", "cg bmp"}, {"cg\\BG.BMP", "cg bmp"},
-      {"st.Psd", "cg psd"},        {"wav\\V.WAV", "wav"},  {"x.txt", "<none>"},     {"bg.bmp.txt", "<none>"},
+      {"scr\\b.scr", "scr.dat b"}, {"B.SCR", "scr.dat b"},
+      {"cg\\bg.bmp", "cg bmp"},    {"cg\\BG.BMP", "cg bmp"},
+      {"st.Psd", "cg psd"},        {"wav\\V.WAV", "wav"},
+      {"x.txt", "<none>"},         {"bg.bmp.txt", "<none>"},
       {"v.wav.bmp", "<none>"},     {"mp", "<none>"},
   };
   for (const Case& c : cases) EXPECT_EQ(LoadText(m_resources, c.path), c.text) << c.path;

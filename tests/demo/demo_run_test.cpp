@@ -106,7 +106,8 @@ TEST_F(DemoRun, PlaysToItsEndAndShowsWindowTextAndCharacters) {
     bool has_window = frame.At(20, 436) == 0xFFE6A0 || (frame.At(20, 436) & 0xF0E0A0) == 0xF0E0A0;
     bool has_text = frame.TextPixels() > 400;
     // Skin of a face at the left or the right standard position.
-    bool has_character = frame.At(210, 260) == 0xFBE3D2 || frame.At(590, 260) == 0xFBE3D2 || frame.At(400, 260) == 0xFBE3D2;
+    bool has_character = frame.At(210, 260) == 0xFBE3D2 || frame.At(590, 260) == 0xFBE3D2 ||
+                         frame.At(400, 260) == 0xFBE3D2;
     window |= has_window;
     text |= has_text;
     together |= has_window && has_text && has_character;

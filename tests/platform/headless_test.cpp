@@ -41,8 +41,8 @@ TEST(Events, ParsesEveryEventKind) {
 }
 
 TEST(Events, ErrorsNameTheLine) {
-  const char* bad[] = {"10 key Banana\n", "x click\n", "10 move 5\n", "10 fly\n", "-5 click\n",
-                       "10 click extra\n"};
+  const char* bad[] = {"10 key Banana\n", "x click\n",  "10 move 5\n",
+                       "10 fly\n",        "-5 click\n", "10 click extra\n"};
   for (const char* text : bad) {
     auto events = ParseEvents(std::string("# first\n") + text);
     ASSERT_FALSE(events) << text;
@@ -67,14 +67,16 @@ TEST(HeadlessWindow, DeliversEventsAsVirtualTimePasses) {
   EXPECT_EQ(event.type, EventType::CloseRequest);
   EXPECT_TRUE(platform.window->InputExhausted());
   // Past the limit every question is answered yes, whatever the policy.
-  EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Question, "", "", Buttons::YesNo), Answer::Yes);
+  EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Question, "", "", Buttons::YesNo),
+            Answer::Yes);
 }
 
 TEST(HeadlessWindow, AnswersByPolicy) {
   HeadlessOptions options;
   options.answer = Answer::No;
   Platform platform = CreateHeadlessPlatform(options);
-  EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Question, "", "", Buttons::YesNoDefaultNo), Answer::No);
+  EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Question, "", "", Buttons::YesNoDefaultNo),
+            Answer::No);
   EXPECT_EQ(platform.dialogs->MessageBox(ReportKind::Fatal, "", "", Buttons::Ok), Answer::Ok);
   EXPECT_EQ(platform.dialogs->ChooseFromList("", "", {"/media/cdrom/", "/media/dvd/"}), 0);
   EXPECT_EQ(platform.dialogs->ChooseFromList("", "", {}), -1);

@@ -14,7 +14,8 @@ TEST(Report, OneLinePerReportWithEscapedNewlines) {
   std::string text = Utf8ToSjis("データファイルが読めません\nwav.dat");
   EXPECT_EQ(Reporter::FormatLine(ReportKind::Fatal, "ver 3.00", text),
             "fatal\tver 3.00\tデータファイルが読めません\\nwav.dat\n");
-  EXPECT_EQ(Reporter::FormatLine(ReportKind::ScriptError, "a\tb", "x\r\ny"), "script-error\ta\\tb\tx\\r\\ny\n");
+  EXPECT_EQ(Reporter::FormatLine(ReportKind::ScriptError, "a\tb", "x\r\ny"),
+            "script-error\ta\\tb\tx\\r\\ny\n");
 }
 
 TEST(Mounts, OpticalDiscsOnly) {
@@ -52,8 +53,8 @@ std::vector<uint8_t> MakeCursor(int bpp) {
     pixels[2] = 255, pixels[3] = 255;
   } else if (bpp == 1) {
     StoreU32(&bytes[62 + 4], 0x00FFFFFF);  // palette entry 1 white
-    bytes[62 + 8] = 0x80;                   // bottom row: first pixel index 1
-    bytes[62 + 8 + 8] = 0x40;               // AND mask bottom row: second pixel transparent
+    bytes[62 + 8] = 0x80;                  // bottom row: first pixel index 1
+    bytes[62 + 8 + 8] = 0x40;              // AND mask bottom row: second pixel transparent
   }
   return bytes;
 }
@@ -73,7 +74,7 @@ TEST(CursorFile, DecodesDibCursorsWithHotspotAndMask) {
   ASSERT_TRUE(mono) << mono.ErrorMessage();
   EXPECT_EQ(mono->rgba[(2 + 0) * 4 + 0], 255);  // white
   EXPECT_EQ(mono->rgba[(2 + 0) * 4 + 3], 255);
-  EXPECT_EQ(mono->rgba[(2 + 1) * 4 + 3], 0);    // masked out
+  EXPECT_EQ(mono->rgba[(2 + 1) * 4 + 3], 0);  // masked out
 }
 
 TEST(CursorFile, DamagedFilesAreRefused) {
@@ -88,14 +89,16 @@ TEST(CursorFile, DamagedFilesAreRefused) {
   auto outside = good;
   StoreU32(&outside[18], 0xFFFFFFF0u);  // image offset
   EXPECT_FALSE(DecodeCursorFile(outside));
-  std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F, 'A', 'C', 'O', 'N', 'L', 'I', 'S', 'T'};
+  std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F,
+                              'A', 'C', 'O', 'N', 'L',  'I',  'S',  'T'};
   EXPECT_FALSE(DecodeCursorFile(ani));
 }
 
 TEST(CursorFile, AnimatedCursorUsesItsFirstFrame) {
   auto frame = MakeCursor(32);
   std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'C', 'O', 'N'};
-  std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 0, 0, 0, 0, 'f', 'r', 'a', 'm', 'i', 'c', 'o', 'n', 0, 0, 0, 0};
+  std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 0,   0,   0, 0, 'f', 'r',
+                               'a', 'm', 'i', 'c', 'o', 'n', 0, 0, 0,   0};
   StoreU32(&list[16], static_cast<uint32_t>(frame.size()));
   list.insert(list.end(), frame.begin(), frame.end());
   StoreU32(&list[4], static_cast<uint32_t>(list.size() - 8));

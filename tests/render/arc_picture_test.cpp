@@ -1,6 +1,5 @@
 // arc_picture_test.cpp -- vizido-arc's picture decoding, run as a program: decode and extract --png
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -48,12 +47,19 @@ std::vector<uint32_t> PngPixels(const std::string& path) {
   return pixels;
 }
 
-const std::vector<uint8_t> kBmp = test::WriteBmp({.width = 2, .height = 1, .values = {0x102030, 0x405060}});
+const std::vector<uint8_t> kBmp =
+    test::WriteBmp({.width = 2, .height = 1, .values = {0x102030, 0x405060}});
 
 std::vector<uint8_t> TwoLayerPsd() {
   test::PsdSpec spec{.width = 2, .height = 1, .channels = 4, .negative_count = true};
-  spec.layers.push_back({.top = 0, .left = 0, .bottom = 1, .right = 1, .planes = {{255}, {1}, {2}, {3}}});
-  spec.layers.push_back({.top = 0, .left = 1, .bottom = 1, .right = 2, .planes = {{128}, {4}, {5}, {6}}, .rle = true});
+  spec.layers.push_back(
+      {.top = 0, .left = 0, .bottom = 1, .right = 1, .planes = {{255}, {1}, {2}, {3}}});
+  spec.layers.push_back({.top = 0,
+                         .left = 1,
+                         .bottom = 1,
+                         .right = 2,
+                         .planes = {{128}, {4}, {5}, {6}},
+                         .rle = true});
   return test::WritePsd(spec);
 }
 
@@ -85,12 +91,14 @@ TEST(ArcPictures, ExtractPngWritesEveryFrameAndKeepsOtherEntries) {
   test::TempDir dir;
   std::vector<uint8_t> damaged = PackPicture(std::vector<uint8_t>(kBmp.begin(), kBmp.begin() + 30),
                                              PictureFormat::Bmp, PictureCompression::Stored);
-  test::WriteFile(dir / "cg.dat", test::MakePictureContainer({
-                                      {"bg.bmp", PackPicture(kBmp, PictureFormat::Bmp, PictureCompression::Lzss)},
-                                      {"chara.psd", PackPicture(TwoLayerPsd(), PictureFormat::Psd, PictureCompression::Stored)},
-                                      {"bad.bmp", damaged},
-                                      {"notes.txt", {'h', 'i'}},
-                                  }));
+  test::WriteFile(
+      dir / "cg.dat",
+      test::MakePictureContainer({
+          {"bg.bmp", PackPicture(kBmp, PictureFormat::Bmp, PictureCompression::Lzss)},
+          {"chara.psd", PackPicture(TwoLayerPsd(), PictureFormat::Psd, PictureCompression::Stored)},
+          {"bad.bmp", damaged},
+          {"notes.txt", {'h', 'i'}},
+      }));
   ToolRun run = RunArc(dir, {"extract", "--scrambled", "--png", dir / "cg.dat", dir / "out"});
   EXPECT_EQ(run.status, 1);  // the damaged picture
   EXPECT_NE(run.err.find("bad.bmp"), std::string::npos) << run.err;

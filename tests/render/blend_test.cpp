@@ -54,7 +54,8 @@ TEST(Blend, VectorRowEqualsTheScalarRule) {
 }
 
 struct Canvas {
-  explicit Canvas(int w, int h, uint32_t fill = 0xFF000000) : pixels(size_t(w * h), fill), width(w), height(h) {}
+  explicit Canvas(int w, int h, uint32_t fill = 0xFF000000)
+      : pixels(size_t(w * h), fill), width(w), height(h) {}
   Surface surface() { return {pixels.data(), width, height, width}; }
   uint32_t at(int x, int y) const { return pixels[size_t(y * width + x)]; }
   std::vector<uint32_t> pixels;
@@ -62,7 +63,8 @@ struct Canvas {
 };
 
 // A 3 x 2 picture whose pixels are all different.
-const std::vector<uint32_t> kPicture = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006};
+const std::vector<uint32_t> kPicture = {0xFF000001, 0xFF000002, 0xFF000003,
+                                        0xFF000004, 0xFF000005, 0xFF000006};
 PictureView View(bool opaque = true) { return {kPicture.data(), 3, 2, 3, opaque}; }
 
 TEST(Blend, DrawPictureClipsAtEveryEdge) {
@@ -93,13 +95,15 @@ TEST(Blend, RotationAndScaleMapPixelsWhereExpected) {
   Canvas turned(2, 3);
   DrawPictureTransformed(turned.surface(), View(), Affine{0, -1, 1, 0, 2, 0}, 255, 255);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(turned.at(1 - y, x), kPicture[size_t(y * 3 + x)]) << x << "," << y;
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(turned.at(1 - y, x), kPicture[size_t(y * 3 + x)]) << x << "," << y;
 
   // Twice the size: each pixel covers a 2 x 2 block; colours between texels are
   // interpolated, so compare a uniform picture (tolerance 0) and the covered area.
   std::vector<uint32_t> grey(9, 0xFF808080);
   Canvas scaled(8, 8, 0);
-  DrawPictureTransformed(scaled.surface(), {grey.data(), 3, 3, 3, true}, Affine{2, 0, 0, 2, 1, 1}, 255, 255);
+  DrawPictureTransformed(scaled.surface(), {grey.data(), 3, 3, 3, true}, Affine{2, 0, 0, 2, 1, 1},
+                         255, 255);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
       bool inside = x >= 1 && x < 7 && y >= 1 && y < 7;
@@ -116,7 +120,8 @@ TEST(Blend, BilinearSamplingBlendsNeighboursWithinOneLevel) {
   // Black and white halves scaled up 4 times: the seam shades through grey.
   std::vector<uint32_t> halves = {0xFF000000, 0xFFFFFFFF};
   Canvas canvas(8, 4, 0);
-  DrawPictureTransformed(canvas.surface(), {halves.data(), 2, 1, 2, true}, Affine{4, 0, 0, 4, 0, 0}, 255, 255);
+  DrawPictureTransformed(canvas.surface(), {halves.data(), 2, 1, 2, true}, Affine{4, 0, 0, 4, 0, 0},
+                         255, 255);
   int previous = -1;
   for (int x = 0; x < 8; ++x) {
     int value = int(canvas.at(x, 1) & 0xFF);

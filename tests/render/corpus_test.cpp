@@ -30,8 +30,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 std::vector<fs::path> FilesUnder(const fs::path& dir, const std::string& extension) {
   std::vector<fs::path> files;
   std::error_code error;
-  for (fs::recursive_directory_iterator it(dir, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error))
+  for (fs::recursive_directory_iterator it(dir, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error))
     if (it->is_regular_file() && it->path().extension() == extension) files.push_back(it->path());
   std::sort(files.begin(), files.end());
   return files;
@@ -102,14 +102,17 @@ TEST_F(Corpus, BmpSuite) {
 
 // Files whose stored merged image is not what ImageMagick shows, and why.
 const std::map<std::string, std::string> kKnownDifferences = {
-    {"2layer_8ele_tblocks.psd", "the stored merged image is blank white; ImageMagick composites the layers"},
-    {"layer-name-emoji.psd", "the stored merged image is blank white; ImageMagick composites the layers"},
-    {"adjustment-fillers.psd", "ImageMagick composites the layers, fill layers included, over the stored image"},
+    {"2layer_8ele_tblocks.psd",
+     "the stored merged image is blank white; ImageMagick composites the layers"},
+    {"layer-name-emoji.psd",
+     "the stored merged image is blank white; ImageMagick composites the layers"},
+    {"adjustment-fillers.psd",
+     "ImageMagick composites the layers, fill layers included, over the stored image"},
 };
 // Files outside the subset pictures may use, and the report each gets.
 const std::map<std::string, int> kRefusals = {
-    {"blend-modes/rgb-blend-modes.psd", 370},       // 220 layers
-    {"colormodes/4x4_8bit_rgba.psd", 368},          // 4 channels with a positive layer count
+    {"blend-modes/rgb-blend-modes.psd", 370},         // 220 layers
+    {"colormodes/4x4_8bit_rgba.psd", 368},            // 4 channels with a positive layer count
     {"effects/stroke-without-vector-mask.psd", 368},  // 5 channels
 };
 
@@ -147,12 +150,12 @@ TEST_F(Corpus, PsdMergedImages) {
     Difference d = Compare(pixels, reference, 1);
     bool known = kKnownDifferences.count(name) != 0;
     if (d.beyond == 0) ++agree;
-    EXPECT_EQ(d.beyond == 0, !known) << d.beyond << " of " << d.compared << " pixels differ, largest by "
-                                     << d.largest;
+    EXPECT_EQ(d.beyond == 0, !known)
+        << d.beyond << " of " << d.compared << " pixels differ, largest by " << d.largest;
   }
   EXPECT_EQ(refused, kRefusals);
-  std::printf("PSD corpus: %d merged images agree, %zu differ as listed, %zu files refused\n", agree,
-              kKnownDifferences.size(), refused.size());
+  std::printf("PSD corpus: %d merged images agree, %zu differ as listed, %zu files refused\n",
+              agree, kKnownDifferences.size(), refused.size());
 }
 
 }  // namespace

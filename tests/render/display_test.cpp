@@ -47,7 +47,8 @@ TEST_F(DisplayTest, ShakeMovesBackgroundSlotsAThirdAndLeavesUpperSlotsAlone) {
     int slot;
     uint32_t colour;
     int y;
-  } markers[] = {{0, 0xFFFF0000, 10}, {10, 0xFF00FF00, 20}, {29, 0xFF0000FF, 30}, {299, 0xFFFFFFFF, 40}};
+  } markers[] = {
+      {0, 0xFFFF0000, 10}, {10, 0xFF00FF00, 20}, {29, 0xFF0000FF, 30}, {299, 0xFFFFFFFF, 40}};
   for (const auto& m : markers) Filled(m.slot, 1, 1, m.colour).SetPosition(100, m.y);
   m_display->SetShakeX(10);
   m_display->SetOffsetY(2);
@@ -91,7 +92,7 @@ TEST_F(DisplayTest, CaptureDrawsStageSlotsOverNearBlackWithoutAdvancing) {
   Filled(0, 4, 4, 0xFF336699).SetPosition(10, 10);
   Filled(29, 2, 2, 0x80FFFFFF, 2).SetPosition(11, 11);
   Filled(30, 800, 600, 0xFFFF0000);  // above the stage: not captured
-  m_display->SetOffsetX(100);         // the camera is not applied
+  m_display->SetOffsetX(100);        // the camera is not applied
   Sprite& capture = Slot(18);
   ASSERT_TRUE(capture.CreateBlank(800, 600, 1, TextureUsage::RenderTarget));
   ASSERT_TRUE(capture.CaptureStage());
@@ -111,7 +112,8 @@ TEST_F(DisplayTest, CaptureDrawsStageSlotsOverNearBlackWithoutAdvancing) {
 class SnapshotTest : public StageTest {
  protected:
   void SetUp() override {
-    m_options.snapshots = {{0, m_game / "first.png"}, {170, m_game / "drift.png"}, {180, m_game / "shake.png"}};
+    m_options.snapshots = {
+        {0, m_game / "first.png"}, {170, m_game / "drift.png"}, {180, m_game / "shake.png"}};
     StageTest::SetUp();
   }
   static uint32_t Background(int x, int y) {
@@ -139,13 +141,19 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
 
   // Slot 10: a layered PSD, frame 0 a half-transparent red block, frame 1 a blue one.
   test::PsdSpec chara{.width = 400, .height = 600, .channels = 4, .negative_count = true};
-  chara.layers.push_back({.top = 0, .left = 0, .bottom = 300, .right = 200,
-                          .planes = {test::Plane(200, 300, 128), test::Plane(200, 300, 255), test::Plane(200, 300, 0),
-                                     test::Plane(200, 300, 0)},
+  chara.layers.push_back({.top = 0,
+                          .left = 0,
+                          .bottom = 300,
+                          .right = 200,
+                          .planes = {test::Plane(200, 300, 128), test::Plane(200, 300, 255),
+                                     test::Plane(200, 300, 0), test::Plane(200, 300, 0)},
                           .rle = true});
-  chara.layers.push_back({.top = 300, .left = 200, .bottom = 600, .right = 400,
-                          .planes = {test::Plane(200, 300, 255), test::Plane(200, 300, 0), test::Plane(200, 300, 0),
-                                     test::Plane(200, 300, 255)}});
+  chara.layers.push_back({.top = 300,
+                          .left = 200,
+                          .bottom = 600,
+                          .right = 400,
+                          .planes = {test::Plane(200, 300, 255), test::Plane(200, 300, 0),
+                                     test::Plane(200, 300, 0), test::Plane(200, 300, 255)}});
   Picture("chara.psd", test::WritePsd(chara));
   Sprite& character = Slot(10);
   ASSERT_TRUE(character.LoadPicture("cg\\chara.psd"));
@@ -170,7 +178,8 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
   band.SetWrap(true);
   band.SetVelocity(-2 * kFixedOne, 0);
 
-  for (int frame = 0; frame <= 10; ++frame) ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  for (int frame = 0; frame <= 10; ++frame)
+    ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
   m_display->SetShakeX(30);
   ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(Ticks(), 187u);
@@ -183,20 +192,22 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
 
   // Background and the half-transparent block (tolerance 1 for the rounding of the blend).
   EXPECT_EQ(Probe(first, 700, 50), Background(700, 50));
-  EXPECT_TRUE(Near(Probe(first, 100, 100), BlendPixel(Background(100, 100), 0x80FF0000, 255, 255), 1));
+  EXPECT_TRUE(
+      Near(Probe(first, 100, 100), BlendPixel(Background(100, 100), 0x80FF0000, 255, 255), 1));
   EXPECT_EQ(Probe(first, 300, 400), Background(300, 400));  // frame 1's block is not shown
   // The quarter turn moved the 100 x 50 block at (500, 250) to 400..449 x 400..499.
   EXPECT_EQ(Probe(first, 425, 450), 0xFF00FF00u);
   EXPECT_EQ(Probe(first, 550, 275), Background(550, 275));
   // The doubled block covers 625..724 x 351..450.
-  for (auto [x, y] : {std::pair{626, 352}, {723, 449}, {675, 400}}) EXPECT_EQ(Probe(first, x, y), 0xFF0000FFu);
+  for (auto [x, y] : {std::pair{626, 352}, {723, 449}, {675, 400}})
+    EXPECT_EQ(Probe(first, x, y), 0xFF0000FFu);
   EXPECT_EQ(Probe(first, 620, 400), Background(620, 400));
   // The band: at the first frame x = -2; ten frames later x = -22.
-  EXPECT_EQ(Probe(first, 0, 565), 0xFFFFFFFFu);   // column 2
+  EXPECT_EQ(Probe(first, 0, 565), 0xFFFFFFFFu);           // column 2
   EXPECT_EQ(Probe(first, 48, 565), Background(48, 565));  // column 50
-  EXPECT_EQ(Probe(drift, 27, 565), 0xFFFFFFFFu);  // column 49
+  EXPECT_EQ(Probe(drift, 27, 565), 0xFFFFFFFFu);          // column 49
   EXPECT_EQ(Probe(drift, 28, 565), Background(28, 565));  // column 50
-  EXPECT_EQ(Probe(drift, 799, 565), 0xFFFFFFFFu);  // column 21 of the tile drawn at 778
+  EXPECT_EQ(Probe(drift, 799, 565), 0xFFFFFFFFu);         // column 21 of the tile drawn at 778
   // The shake moves the background by 10 and the upper stage slots by 30.
   EXPECT_EQ(Probe(shake, 700, 50), Background(690, 50));
   EXPECT_EQ(Probe(shake, 455, 450), 0xFF00FF00u);

@@ -39,7 +39,7 @@ TEST(GlyphSource, FullWidthGlyphsFillTheirCellAndUseSixtyFiveLevels) {
   EXPECT_GT(full, 10);
   const GlyphBitmap* letter = source->Glyph('A');
   ASSERT_NE(letter, nullptr);
-  EXPECT_LE(letter->advance, 13);  // half width
+  EXPECT_LE(letter->advance, 13);           // half width
   EXPECT_EQ(source->Glyph(0x8ABF), kanji);  // cached
 }
 

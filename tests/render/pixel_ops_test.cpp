@@ -13,16 +13,16 @@ TEST(PixelOps, ScaleRgbPercentUsesAnIntegerFactorAndClamps) {
     int percent;
     uint32_t channel, expected;
   } cases[] = {
-      {-100, 200, 0}, {100, 200, 255}, {0, 200, 200}, {100, 100, 200},
-      {-50, 100, 50},   // factor 32
-      {-1, 100, 100},   // factor 64: -64 / 100 truncates to 0
-      {-2, 100, 98},    // factor 63
-      {50, 255, 255}, {-200, 255, 0}, {1000, 1, 11},  // factor 704
+      {-100, 200, 0}, {100, 200, 255}, {0, 200, 200}, {100, 100, 200}, {-50, 100, 50},  // factor 32
+      {-1, 100, 100},                                  // factor 64: -64 / 100 truncates to 0
+      {-2, 100, 98},                                   // factor 63
+      {50, 255, 255}, {-200, 255, 0},  {1000, 1, 11},  // factor 704
   };
   for (const auto& c : cases) {
     uint32_t pixel = 0x7F000000u | c.channel << 16 | c.channel << 8 | c.channel;
     ScaleRgbPercent(&pixel, c.percent, 0, -100, 1);
-    EXPECT_EQ(pixel, 0x7F000000u | c.expected << 16 | c.channel << 8) << c.percent << " on " << c.channel;
+    EXPECT_EQ(pixel, 0x7F000000u | c.expected << 16 | c.channel << 8)
+        << c.percent << " on " << c.channel;
   }
 }
 
@@ -45,10 +45,9 @@ TEST(PixelOps, CrossFadeWeighsAgainstTransparentAndOpaquePixels) {
     uint32_t expected;
   } cases[] = {
       {0xFFFFFFFF, 0xFFFFFFFF, 255, 0xFEFEFEFE},  // 255 x 255 / 256
-      {0xFF000000, 0xFFFFFFFF, 0, 0xFEFEFEFE},
-      {0xFF102030, 0xFF302010, 128, 0xFE1F1F1F},
-      {0x00ABCDEF, 0x80112233, 64, 0x5F112233},   // A transparent: B, alpha 128 x 191 / 256
-      {0x80112233, 0x00ABCDEF, 64, 0x20112233},   // B transparent: A, alpha 128 x 64 / 256
+      {0xFF000000, 0xFFFFFFFF, 0, 0xFEFEFEFE},   {0xFF102030, 0xFF302010, 128, 0xFE1F1F1F},
+      {0x00ABCDEF, 0x80112233, 64, 0x5F112233},  // A transparent: B, alpha 128 x 191 / 256
+      {0x80112233, 0x00ABCDEF, 64, 0x20112233},  // B transparent: A, alpha 128 x 64 / 256
       {0x00000000, 0x00000000, 100, 0x00000000},
   };
   for (const auto& c : cases) {
@@ -80,17 +79,18 @@ TEST(PixelOps, AdjustHsvShiftsHueIntoRange) {
     int hue, sat, val;
     uint32_t expected;
   } cases[] = {
-      {0x80FF0000, -30, 0, 0, 0x80FF007F},    // red to hue 330
-      {0x80FF0000, -750, 0, 0, 0x80FF007F},   // any multiple of 360 more
+      {0x80FF0000, -30, 0, 0, 0x80FF007F},   // red to hue 330
+      {0x80FF0000, -750, 0, 0, 0x80FF007F},  // any multiple of 360 more
       {0xFFFF0000, 120, 0, 0, 0xFF00FF00},
-      {0xFFFF0000, 0, -100, 0, 0xFFFFFFFF},   // no saturation: grey at full value
-      {0xFF808080, 0, 0, 100, 0xFFFFFFFF},    // value doubled, clamped
+      {0xFFFF0000, 0, -100, 0, 0xFFFFFFFF},  // no saturation: grey at full value
+      {0xFF808080, 0, 0, 100, 0xFFFFFFFF},   // value doubled, clamped
       {0xFF808080, 0, 0, -100, 0xFF000000},
   };
   for (const auto& c : cases) {
     uint32_t pixel = c.pixel;
     AdjustHsvPixels(&pixel, 1, c.hue, c.sat, c.val);
-    EXPECT_EQ(pixel, c.expected) << std::hex << c.pixel << std::dec << " " << c.hue << " " << c.sat << " " << c.val;
+    EXPECT_EQ(pixel, c.expected) << std::hex << c.pixel << std::dec << " " << c.hue << " " << c.sat
+                                 << " " << c.val;
   }
   double h, s, v;
   RgbToHsv(0.5, 1.0, 0.0, h, s, v);
@@ -105,7 +105,8 @@ TEST(PixelOps, AdjustHsvShiftsHueIntoRange) {
 TEST(PixelOps, MosaicBlockSizesAndPartialBlocks) {
   struct {
     int code, width, height, block;
-  } cases[] = {{3, 4, 4, 2}, {2, 5, 5, 2}, {7, 13, 7, 6}, {16, 16, 16, 16}, {8, 10, 10, 8}, {17, 4, 4, 0}, {1, 4, 4, 0}};
+  } cases[] = {{3, 4, 4, 2},   {2, 5, 5, 2},  {7, 13, 7, 6}, {16, 16, 16, 16},
+               {8, 10, 10, 8}, {17, 4, 4, 0}, {1, 4, 4, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     std::vector<uint32_t> src(size_t(c.width * c.height));
@@ -114,8 +115,11 @@ TEST(PixelOps, MosaicBlockSizesAndPartialBlocks) {
     Mosaic(dst.data(), c.width, src.data(), c.width, c.width, c.height, c.code);
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
-        bool inside = c.block && (x / c.block + 1) * c.block <= c.width && (y / c.block + 1) * c.block <= c.height;
-        uint32_t expected = inside ? uint32_t((y / c.block * c.block) * c.width + x / c.block * c.block) : 0xDEADBEEF;
+        bool inside = c.block && (x / c.block + 1) * c.block <= c.width &&
+                      (y / c.block + 1) * c.block <= c.height;
+        uint32_t expected =
+            inside ? uint32_t((y / c.block * c.block) * c.width + x / c.block * c.block)
+                   : 0xDEADBEEF;
         ASSERT_EQ(dst[size_t(y * c.width + x)], expected) << x << "," << y;
       }
     }
@@ -133,7 +137,8 @@ TEST(PixelOps, FillMaskWipeAndBoxAverage) {
   EXPECT_EQ(dst, (std::vector<uint32_t>{0xAAAAAAAA, 0xAAAAAAAA, 0, 0}));
 
   std::vector<uint32_t> block(5 * 4, 0x77000000);
-  for (size_t i = 0; i < block.size(); ++i) block[i] |= uint32_t(i % 5 < 4 ? 0x101010 * (i % 2 + 1) : 0x0F0F0F);
+  for (size_t i = 0; i < block.size(); ++i)
+    block[i] |= uint32_t(i % 5 < 4 ? 0x101010 * (i % 2 + 1) : 0x0F0F0F);
   BoxAverage4(block.data(), 5, 4, 5 * 4);
   EXPECT_EQ(block[0], 0x77181818u);  // (8 x 0x10 + 8 x 0x20) >> 4
   EXPECT_EQ(block[1], 0x77202020u);  // untouched

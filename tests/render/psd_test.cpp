@@ -41,15 +41,21 @@ std::vector<int> Locations(const std::vector<PsdProblem>& problems) {
 
 // A 2 x 2 merged image: red, green, blue planes.
 PsdSpec FlatSpec() {
-  return {.width = 2, .height = 2, .merged = {{10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}}};
+  return {
+      .width = 2, .height = 2, .merged = {{10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}}};
 }
 const std::vector<uint32_t> kFlatPixels = {0xFF0A325A, 0xFF143C64, 0xFF1E466E, 0xFF285078};
 
 // A layer with its four channels in file order alpha, red, green, blue.
-PsdLayerSpec Layer(int top, int left, int bottom, int right, uint8_t alpha, uint8_t red, bool rle = false) {
+PsdLayerSpec Layer(int top, int left, int bottom, int right, uint8_t alpha, uint8_t red,
+                   bool rle = false) {
   int w = right - left, h = bottom - top;
-  return {.top = top, .left = left, .bottom = bottom, .right = right,
-          .planes = {Plane(w, h, alpha), Plane(w, h, red), Plane(w, h, 2), Plane(w, h, 3)}, .rle = rle};
+  return {.top = top,
+          .left = left,
+          .bottom = bottom,
+          .right = right,
+          .planes = {Plane(w, h, alpha), Plane(w, h, red), Plane(w, h, 2), Plane(w, h, 3)},
+          .rle = rle};
 }
 
 TEST(Psd, FlatPictureIsOneOpaqueFrameOrOneCopyPerLayer) {
@@ -77,7 +83,8 @@ TEST(Psd, LayeredPictureHasOneCanvasSizedFramePerLayer) {
   for (bool rle : {false, true}) {
     SCOPED_TRACE(rle ? "RLE" : "raw");
     PsdSpec spec{.width = 4, .height = 3, .channels = 4, .negative_count = true};
-    spec.layers = {Layer(0, 0, 3, 4, 255, 100, rle), Layer(1, 1, 2, 3, 128, 200, rle), Layer(2, 3, 3, 4, 7, 9, rle)};
+    spec.layers = {Layer(0, 0, 3, 4, 255, 100, rle), Layer(1, 1, 2, 3, 128, 200, rle),
+                   Layer(2, 3, 3, 4, 7, 9, rle)};
     Decoded decoded = DecodeAll(WritePsd(spec));
     ASSERT_TRUE(decoded.opened);
     ASSERT_EQ(decoded.frames.size(), 3u);
@@ -95,7 +102,8 @@ TEST(Psd, LayeredPictureHasOneCanvasSizedFramePerLayer) {
 TEST(Psd, LayersBeyondTheCanvasAreClippedInRawAndRleRows) {
   for (bool rle : {false, true}) {
     PsdSpec spec{.width = 3, .height = 3, .channels = 4, .negative_count = true};
-    PsdLayerSpec layer = Layer(-2, -2, 2, 5, 255, 0, rle);  // 7 x 4, over the top-left and right edges
+    PsdLayerSpec layer =
+        Layer(-2, -2, 2, 5, 255, 0, rle);  // 7 x 4, over the top-left and right edges
     // Red counts the columns so the kept ones can be told apart.
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 7; ++x) layer.planes[1][size_t(y * 7 + x)] = uint8_t(x);
@@ -122,7 +130,11 @@ TEST(Psd, RefusedFormsAndDamagedHeadersReportTheirLocation) {
   bad_version[5] = 2;
   std::vector<uint8_t> reserved = flat;
   reserved[8] = 1;
-  PsdSpec layered{.width = 2, .height = 2, .channels = 4, .negative_count = true, .layers = {Layer(0, 0, 2, 2, 1, 1)}};
+  PsdSpec layered{.width = 2,
+                  .height = 2,
+                  .channels = 4,
+                  .negative_count = true,
+                  .layers = {Layer(0, 0, 2, 2, 1, 1)}};
   std::vector<uint8_t> cut_sections = flat;
   cut_sections[29] = 0x7F;  // colour mode data longer than the file
   struct {
@@ -135,12 +147,20 @@ TEST(Psd, RefusedFormsAndDamagedHeadersReportTheirLocation) {
       {"version 2", bad_version, 327},
       {"reserved bytes set", reserved, 327},
       {"sections past the end", cut_sections, 327},
-      {"zero width", with(FlatSpec(), [](PsdSpec& s) { s.width = 0; s.merged.clear(); }), 327},
+      {"zero width",
+       with(FlatSpec(),
+            [](PsdSpec& s) {
+              s.width = 0;
+              s.merged.clear();
+            }),
+       327},
       {"CMYK", with(FlatSpec(), [](PsdSpec& s) { s.mode = 4; }), 334},
       {"16-bit", with(FlatSpec(), [](PsdSpec& s) { s.depth = 16; }), 341},
-      {"4 channels with a positive count", with(layered, [](PsdSpec& s) { s.negative_count = false; }), 368},
+      {"4 channels with a positive count",
+       with(layered, [](PsdSpec& s) { s.negative_count = false; }), 368},
       {"4 channels without layers", with(FlatSpec(), [](PsdSpec& s) { s.channels = 4; }), 368},
-      {"3 channels with merged transparency", with(layered, [](PsdSpec& s) { s.channels = 3; }), 368},
+      {"3 channels with merged transparency", with(layered, [](PsdSpec& s) { s.channels = 3; }),
+       368},
       {"201 layers", with(layered, [](PsdSpec& s) { s.extra_layer_count = 200; }), 370},
   };
   for (const auto& c : cases) {
@@ -168,8 +188,8 @@ TEST(Psd, LayerRleOverrunNamesLayerAndChannelAndStopsThatFrame) {
   size_t layer1_alpha = 0;
   int found = 0;
   for (size_t i = 0; i + 6 <= file.size(); ++i) {
-    if (file[i] == 0 && file[i + 1] == 0 && file[i + 2] == 255 && file[i + 3] == 255 && file[i + 4] == 255 &&
-        file[i + 5] == 255 && ++found == 2) {
+    if (file[i] == 0 && file[i + 1] == 0 && file[i + 2] == 255 && file[i + 3] == 255 &&
+        file[i + 4] == 255 && file[i + 5] == 255 && ++found == 2) {
       layer1_alpha = i;
       break;
     }
@@ -202,7 +222,8 @@ TEST(Psd, MergedImageWithUnknownCompressionIsReportedThenReadAsRle) {
 
 TEST(Psd, MergedRleOverrunAndShortDataLeaveTheFrameTransparent) {
   std::vector<uint8_t> overrun = WritePsd(FlatSpec());
-  // Raw merged data: switch to RLE with a row table of 6 entries, then a run of 3 for a 2-pixel row.
+  // Raw merged data: switch to RLE with a row table of 6 entries, then a run of 3 for a 2-pixel
+  // row.
   size_t data = overrun.size() - 12 - 2;
   std::vector<uint8_t> rle(overrun.begin(), overrun.begin() + long(data));
   AppendU16BE(rle, 1);
@@ -219,7 +240,11 @@ TEST(Psd, MergedRleOverrunAndShortDataLeaveTheFrameTransparent) {
 }
 
 TEST(Psd, DamagedLayerRecordsAndChannelPointersAreReported) {
-  PsdSpec spec{.width = 2, .height = 2, .channels = 4, .negative_count = true, .layers = {Layer(0, 0, 2, 2, 255, 1)}};
+  PsdSpec spec{.width = 2,
+               .height = 2,
+               .channels = 4,
+               .negative_count = true,
+               .layers = {Layer(0, 0, 2, 2, 255, 1)}};
   // A fifth channel (a user mask) on layer 0 is reported once and decoding goes on.
   PsdSpec masked = spec;
   masked.layers[0].channel_ids.push_back(-2);
@@ -245,7 +270,10 @@ TEST(Psd, DamagedLayerRecordsAndChannelPointersAreReported) {
 }
 
 TEST(Psd, EveryTruncationIsRefusedOrSurvived) {
-  PsdSpec layered{.width = 3, .height = 2, .channels = 4, .negative_count = true,
+  PsdSpec layered{.width = 3,
+                  .height = 2,
+                  .channels = 4,
+                  .negative_count = true,
                   .layers = {Layer(0, 0, 2, 3, 200, 1, true), Layer(-1, 1, 3, 5, 100, 2)}};
   for (const std::vector<uint8_t>& file : {WritePsd(layered), WritePsd(FlatSpec())}) {
     for (size_t size = 0; size < file.size(); ++size) {
@@ -270,7 +298,8 @@ TEST(Psd, LayerInformationReaderReturnsNameIdClippingAndGroup) {
   ASSERT_TRUE(psd.Open(WritePsd(spec), "x"));
   Result<PsdLayerInfo> base = psd.ReadLayerInfo(0);
   ASSERT_TRUE(base);
-  EXPECT_EQ(base->name, std::string("base layer with a name longer than thirty-one bytes").substr(0, 31));
+  EXPECT_EQ(base->name,
+            std::string("base layer with a name longer than thirty-one bytes").substr(0, 31));
   EXPECT_EQ(base->layer_id, 17);
   EXPECT_TRUE(base->transparency_protected);
   EXPECT_FALSE(base->visible);

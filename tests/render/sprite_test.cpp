@@ -90,9 +90,11 @@ TEST_F(SpriteTest, AnimationHoldsLoopsPingPongsAndReverses) {
             (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(run([](Sprite& s) { s.SetFrameDelay(2), s.SetPingPong(true); }, 15),
             (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0, 1}));
-  EXPECT_EQ(run([](Sprite& s) { s.SetLoopStart(2); }, 8), (std::vector<int>{0, 1, 2, 3, 2, 3, 2, 3}));
+  EXPECT_EQ(run([](Sprite& s) { s.SetLoopStart(2); }, 8),
+            (std::vector<int>{0, 1, 2, 3, 2, 3, 2, 3}));
   EXPECT_EQ(run([](Sprite& s) { s.SetReverse(true); }, 6), (std::vector<int>{3, 2, 1, 0, 3, 2}));
-  EXPECT_EQ(run([](Sprite& s) { s.SetReverse(true), s.SetHoldAtEnd(true); }, 6), (std::vector<int>{3, 2, 1, 0, 0, 0}));
+  EXPECT_EQ(run([](Sprite& s) { s.SetReverse(true), s.SetHoldAtEnd(true); }, 6),
+            (std::vector<int>{3, 2, 1, 0, 0, 0}));
   EXPECT_EQ(run([](Sprite& s) { s.StopAnimation(true); }, 3), (std::vector<int>{0, 0, 0}));
   // A single frame never steps, back and forth included.
   Sprite& single = Filled(3, 1, 1, 0xFFFFFFFF, 1);
@@ -185,13 +187,14 @@ TEST_F(SpriteTest, CopyFromIsClippedToBothPictures) {
   const uint32_t* out = sprite.Picture()->FramePixels(0);
   // Columns 2..3 of rows 1..3 exist in the source; the rest stays untouched.
   EXPECT_EQ(std::vector<uint32_t>(out, out + 9),
-            (std::vector<uint32_t>{0xFF000006, 0xFF000007, 0, 0xFF00000A, 0xFF00000B, 0, 0xFF00000E, 0xFF00000F, 0}));
+            (std::vector<uint32_t>{0xFF000006, 0xFF000007, 0, 0xFF00000A, 0xFF00000B, 0, 0xFF00000E,
+                                   0xFF00000F, 0}));
   // Far outside, and with negative corners: nothing to copy, nothing touched.
   EXPECT_TRUE(sprite.CopyFrom(source, 100, 100, 1, 0));
   EXPECT_TRUE(sprite.CopyFrom(source, -3, -3, 1, 0, 100, 100));
   EXPECT_EQ(out[0], 0xFF000006u);
   EXPECT_EQ(out[2], 0u);
-  EXPECT_TRUE(sprite.CopyFrom(source, 0, 0, 7, 0));  // no such source frame: nothing copied
+  EXPECT_TRUE(sprite.CopyFrom(source, 0, 0, 7, 0));   // no such source frame: nothing copied
   EXPECT_FALSE(sprite.CopyFrom(source, 0, 0, 0, 3));  // no such frame here
 }
 
@@ -208,9 +211,9 @@ TEST_F(SpriteTest, RotationAboutTheStageCentreAndScaleAboutTheBottomCentre) {
   Surface stage{frame.data(), 800, 600, 800};
   Sprite& sprite = Filled(1, 800, 600, 0xFF000000);
   uint32_t* pixels = sprite.Picture()->LockFrame(0);
-  pixels[0] = 0xFFFF0000;                  // top left
+  pixels[0] = 0xFFFF0000;  // top left
   pixels[size_t(10) * 800 + 20] = 0xFF00FF00;
-  sprite.SetAngle(540);                    // half a turn, once round and reduced
+  sprite.SetAngle(540);  // half a turn, once round and reduced
   sprite.Draw(stage, 0, 0, Advance::No);
   EXPECT_EQ(sprite.GetAngle(), 180);
   EXPECT_EQ(frame[size_t(599) * 800 + 799], 0xFFFF0000u);
@@ -234,11 +237,15 @@ TEST_F(SpriteTest, RotationAboutTheStageCentreAndScaleAboutTheBottomCentre) {
 TEST_F(SpriteTest, PetalsAndBatsRunOnTheirPictures) {
   test::PsdSpec petal{.width = 4, .height = 4, .channels = 4, .negative_count = true};
   for (int f = 0; f < 2; ++f)
-    petal.layers.push_back({.top = 0, .left = 0, .bottom = 4, .right = 4,
-                            .planes = {test::Plane(4, 4, 255), test::Plane(4, 4, 200), test::Plane(4, 4, 0),
-                                       test::Plane(4, 4, 0)}});
+    petal.layers.push_back({.top = 0,
+                            .left = 0,
+                            .bottom = 4,
+                            .right = 4,
+                            .planes = {test::Plane(4, 4, 255), test::Plane(4, 4, 200),
+                                       test::Plane(4, 4, 0), test::Plane(4, 4, 0)}});
   for (int i = 1; i <= 5; ++i) Picture("_Bara" + std::to_string(i) + ".psd", test::WritePsd(petal));
-  for (int i = 1; i <= 2; ++i) Picture("_BatFly" + std::to_string(i) + ".psd", test::WritePsd(petal));
+  for (int i = 1; i <= 2; ++i)
+    Picture("_BatFly" + std::to_string(i) + ".psd", test::WritePsd(petal));
 
   std::vector<uint32_t> frame(size_t(800) * 600, 0);
   Surface stage{frame.data(), 800, 600, 800};

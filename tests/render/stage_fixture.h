@@ -38,7 +38,9 @@ class StageTest : public testing::Test {
     WriteFile(m_game / ("cg/" + name), bytes);
   }
   Sprite& Slot(int slot) { return (*m_sprites)[slot]; }
-  platform::HeadlessWindow& Window() { return static_cast<platform::HeadlessWindow&>(*m_platform.window); }
+  platform::HeadlessWindow& Window() {
+    return static_cast<platform::HeadlessWindow&>(*m_platform.window);
+  }
   uint32_t Ticks() { return m_platform.clock->Ticks(); }
   void Sleep(uint32_t ms) { m_platform.clock->Sleep(ms); }
   uint32_t FramePixel(int x, int y) { return m_display->Frame()[size_t(y) * 800 + size_t(x)]; }

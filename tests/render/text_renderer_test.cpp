@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/sjis.h"
 #include "base/png.h"
+#include "base/sjis.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 
@@ -18,7 +18,9 @@ class Capture : public platform::Dialogs {
     texts.push_back(SjisToUtf8(text));
     return platform::Answer::Ok;
   }
-  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override { return -1; }
+  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
+    return -1;
+  }
   std::vector<std::string> texts;
 };
 
@@ -33,16 +35,17 @@ class LayoutTest : public testing::Test {
     services.reporter = &reporter;
     ASSERT_TRUE(renderer.BuildMessageFonts("IPAGothic", FontStyle::Normal, 0));
     renderer.SetGlyphObserver([this](uint16_t code, int x, int y, int cell) {
-      std::string bytes = code > 0xFF ? std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}
-                                      : std::string(1, static_cast<char>(code));
+      std::string bytes =
+          code > 0xFF ? std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}
+                      : std::string(1, static_cast<char>(code));
       placed.push_back({SjisToUtf8(bytes), x, y, cell});
     });
     target.CreateBlank(800, 300, 1);
   }
 
   // Lays out UTF-8 text in a box of `columns` x `rows` at font size `size`.
-  TextHolder Layout(const std::string& utf8, int columns, int rows = 3, int size = 24, int start_indent = -1,
-                    bool at_line_start = true, int delay = 1) {
+  TextHolder Layout(const std::string& utf8, int columns, int rows = 3, int size = 24,
+                    int start_indent = -1, bool at_line_start = true, int delay = 1) {
     TextHolder holder;
     holder.text = Utf8ToSjis(utf8);
     holder.columns = columns;
@@ -53,7 +56,8 @@ class LayoutTest : public testing::Test {
     holder.y = 20;
     placed.clear();
     waits = 0;
-    renderer.LayoutMessage(holder, &target, delay, start_indent, at_line_start, [this](int&) { ++waits; });
+    renderer.LayoutMessage(holder, &target, delay, start_indent, at_line_start,
+                           [this](int&) { ++waits; });
     return holder;
   }
 
@@ -70,7 +74,7 @@ TEST_F(LayoutTest, TheLastColumnIsKeptForHangingPunctuation) {
   Layout("ああああああああああ", 10);
   ASSERT_EQ(placed.size(), 10u);
   EXPECT_EQ(placed[8].x, 10 + 8 * 24);
-  EXPECT_EQ(placed[9].x, 10);       // the tenth starts the next line
+  EXPECT_EQ(placed[9].x, 10);  // the tenth starts the next line
   EXPECT_EQ(placed[9].y, 20 + 32);
 
   TextHolder holder = Layout("あああああああああ。い", 10);
@@ -87,11 +91,11 @@ TEST_F(LayoutTest, TheLastColumnIsKeptForHangingPunctuation) {
 TEST_F(LayoutTest, LinesAfterAnOpeningBracketHangOneColumnIn) {
   TextHolder holder = Layout("「あいうえおかきくけこ」", 10);
   ASSERT_EQ(placed.size(), 12u);
-  EXPECT_EQ(placed[0].x, 10);           // the bracket
+  EXPECT_EQ(placed[0].x, 10);  // the bracket
   EXPECT_EQ(placed[8].character, "く");
   EXPECT_EQ(placed[8].x, 10 + 8 * 24);
   EXPECT_EQ(placed[9].character, "け");
-  EXPECT_EQ(placed[9].x, 10 + 24);      // one column right of the bracket
+  EXPECT_EQ(placed[9].x, 10 + 24);  // one column right of the bracket
   EXPECT_EQ(placed[9].y, 20 + 32);
   EXPECT_EQ(holder.carriedIndent, 0);
 }
@@ -160,7 +164,7 @@ TEST_F(LayoutTest, NamePlaceholdersAndSpaces) {
   EXPECT_EQ(placed[1].x, 10 + 24);
   EXPECT_EQ(placed[2].character, "で");
   EXPECT_EQ(placed[2].x, 10 + 48);
-  EXPECT_EQ(placed[4].character, "青");   // the full-width space took a column
+  EXPECT_EQ(placed[4].character, "青");  // the full-width space took a column
   EXPECT_EQ(placed[4].x, 10 + 5 * 24);
   EXPECT_EQ(waits, 3);  // で, す and the space; names draw at once
 }
@@ -220,8 +224,9 @@ TEST_F(LayoutTest, PageOfJapaneseText) {
   surface.CreateBlank(800, 600, 1);
   renderer.SetNames(Utf8ToSjis("ソラ"), "");
   TextHolder unread;
-  unread.text = Utf8ToSjis("「おはよう、●名●。今日は$rあおぞら$青空がきれいだね」\n少女はそう言って、窓の外を指さした。"
-                           "風が木々を揺らし、遠くで鐘が鳴っている。");
+  unread.text = Utf8ToSjis(
+      "「おはよう、●名●。今日は$rあおぞら$青空がきれいだね」\n少女はそう言って、窓の外を指さした。"
+      "風が木々を揺らし、遠くで鐘が鳴っている。");
   unread.columns = 30;
   unread.rows = 4;
   unread.isMessageText = true;
@@ -286,7 +291,8 @@ TEST_F(LayoutTest, SpritesHoldTextAndLabels) {
   ASSERT_EQ(placed.size(), 3u);
   EXPECT_EQ(placed[2].x, 4 * 12);  // a byte position times 12
   int rim = 0;
-  for (int i = 0; i < label.GetWidth() * 28; ++i) rim += label.Picture()->FramePixels(0)[i] == 0xFE000000u;
+  for (int i = 0; i < label.GetWidth() * 28; ++i)
+    rim += label.Picture()->FramePixels(0)[i] == 0xFE000000u;
   EXPECT_GT(rim, 10);  // unread labels have a black rim
 }
 

@@ -9,8 +9,8 @@
 #include "data/archive.h"
 #include "data/packed_picture.h"
 #include "data/scramble.h"
-#include "support/picture_fixture.h"
 #include "render/psd.h"
+#include "support/picture_fixture.h"
 #include "support/test_support.h"
 
 namespace vizido {
@@ -28,7 +28,9 @@ class TextureTest : public testing::Test {
     std::filesystem::create_directory(m_game.Path() / "cg");
     m_recording.services.resources = &m_resources;
   }
-  void Loose(const std::string& name, const std::vector<uint8_t>& bytes) { test::WriteFile(m_game / ("cg/" + name), bytes); }
+  void Loose(const std::string& name, const std::vector<uint8_t>& bytes) {
+    test::WriteFile(m_game / ("cg/" + name), bytes);
+  }
   void Container(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
     test::WriteFile(m_game / "cg.dat", test::MakePictureContainer(entries));
     ASSERT_TRUE(m_archive.Open(m_game / "cg.dat", TableScramble::Scrambled));
@@ -43,7 +45,8 @@ class TextureTest : public testing::Test {
   Texture m_texture{&m_recording.services};
 };
 
-const std::vector<uint8_t> kBmp = WriteBmp({.width = 2, .height = 1, .values = {0x112233, 0x445566}});
+const std::vector<uint8_t> kBmp =
+    WriteBmp({.width = 2, .height = 1, .values = {0x112233, 0x445566}});
 const std::vector<uint32_t> kBmpPixels = {0xFF112233, 0xFF445566};
 
 TEST_F(TextureTest, ContainerPicturesAreDescrambledAndUnpackedLooseOnesOnlyUnpacked) {
@@ -54,11 +57,13 @@ TEST_F(TextureTest, ContainerPicturesAreDescrambledAndUnpackedLooseOnesOnlyUnpac
   Container({{"stored.bmp", stored}, {"packed.bmp", packed}});
   Loose("loose.bmp", kBmp);
   Loose("loosepacked.bmp", loose_packed);
-  for (const char* name : {"cg\\stored.bmp", "cg\\packed.bmp", "cg\\loose.bmp", "cg\\loosepacked.bmp"}) {
+  for (const char* name :
+       {"cg\\stored.bmp", "cg\\packed.bmp", "cg\\loose.bmp", "cg\\loosepacked.bmp"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(m_texture.Load(name));
     ASSERT_TRUE(m_texture.IsLoaded());
-    EXPECT_EQ(std::vector<uint32_t>(m_texture.FramePixels(0), m_texture.FramePixels(0) + 2), kBmpPixels);
+    EXPECT_EQ(std::vector<uint32_t>(m_texture.FramePixels(0), m_texture.FramePixels(0) + 2),
+              kBmpPixels);
     EXPECT_EQ(m_texture.FrameCount(), 1);
     EXPECT_TRUE(m_texture.IsReady());
   }
@@ -66,7 +71,8 @@ TEST_F(TextureTest, ContainerPicturesAreDescrambledAndUnpackedLooseOnesOnlyUnpac
   // size of a compressed picture far too large to be one.
   Loose("scrambled.bmp", stored);
   EXPECT_FALSE(m_texture.Load("cg\\scrambled.bmp"));
-  EXPECT_EQ(Texts(), "SCRIPT (518)\nメモリが足りない、またはファイルが開けない cg\\scrambled.bmp\n");
+  EXPECT_EQ(Texts(),
+            "SCRIPT (518)\nメモリが足りない、またはファイルが開けない cg\\scrambled.bmp\n");
 }
 
 TEST_F(TextureTest, TheNameEndingChoosesTheDecoder) {
@@ -94,15 +100,23 @@ TEST_F(TextureTest, TopDownBmpReportsItsAbsoluteHeight) {
 
 TEST_F(TextureTest, EveryLoadFailureHasItsReport) {
   PsdSpec positive{.width = 1, .height = 1, .channels = 4};
-  positive.layers = {{.top = 0, .left = 0, .bottom = 1, .right = 1, .planes = {{1}, {1}, {1}, {1}}}};
-  PsdSpec odd_compression{.width = 1, .height = 1, .merged = {{1}, {2}, {3}}, .merged_compression = 2};
+  positive.layers = {
+      {.top = 0, .left = 0, .bottom = 1, .right = 1, .planes = {{1}, {1}, {1}, {1}}}};
+  PsdSpec odd_compression{
+      .width = 1, .height = 1, .merged = {{1}, {2}, {3}}, .merged_compression = 2};
   PsdSpec overrun{.width = 2, .height = 1, .channels = 4, .negative_count = true};
-  overrun.layers = {{.top = 0, .left = 0, .bottom = 1, .right = 2, .planes = {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, .rle = true}};
+  overrun.layers = {{.top = 0,
+                     .left = 0,
+                     .bottom = 1,
+                     .right = 2,
+                     .planes = {{1, 1}, {1, 1}, {1, 1}, {1, 1}},
+                     .rle = true}};
   std::vector<uint8_t> overrun_file = WritePsd(overrun);
   // The first RLE row of layer 0's first channel is "one literal, then a run of two":
   // turning the literal count of the PackBits row into 2 makes it pass the row.
   for (size_t i = 0; i + 3 < overrun_file.size(); ++i) {
-    if (overrun_file[i] == 0 && overrun_file[i + 1] == 1 && overrun_file[i + 2] == 0 && overrun_file[i + 3] == 2) {
+    if (overrun_file[i] == 0 && overrun_file[i + 1] == 1 && overrun_file[i + 2] == 0 &&
+        overrun_file[i + 3] == 2) {
       overrun_file[i + 4] = 2;  // 255 (-1): a run of two; 2: three literals
       break;
     }
@@ -126,9 +140,11 @@ TEST_F(TextureTest, EveryLoadFailureHasItsReport) {
     bool result;
     const char* report;
   } cases[] = {
-      {"cg\\none.bmp", false, "SCRIPT (518)\nメモリが足りない、またはファイルが開けない cg\\none.bmp"},
+      {"cg\\none.bmp", false,
+       "SCRIPT (518)\nメモリが足りない、またはファイルが開けない cg\\none.bmp"},
       {"cg\\damaged.bmp", true, "SCRIPT (530)\nファイルが正常に読み込めない cg\\damaged.bmp"},
-      {"cg\\big.bmp", false, "SCRIPT (518)\nメモリが足りない、またはファイルが開けない cg\\big.bmp"},
+      {"cg\\big.bmp", false,
+       "SCRIPT (518)\nメモリが足りない、またはファイルが開けない cg\\big.bmp"},
       {"cg\\short.bmp", true, "SCRIPT (530)\nファイルが正常に読み込めない cg\\short.bmp"},
       {"cg\\none.psd", false, "SCRIPT (284)\nファイルが開けない cg\\none.psd"},
       {"cg\\empty.psd", false, "SCRIPT (291)\nデータサイズがおかしい cg\\empty.psd"},
@@ -138,9 +154,11 @@ TEST_F(TextureTest, EveryLoadFailureHasItsReport) {
       {"cg\\cmyk.psd", false, "SCRIPT (334)\n現在サポートしていないカラーモ－ド cg\\cmyk.psd"},
       {"cg\\deep.psd", false, "SCRIPT (341)\n現在サポートしていない色深度 cg\\deep.psd"},
       {"cg\\positive.psd", false,
-       "SCRIPT (368)\n現在サポートしていないチャネルの数 \ncg\\positive.psd\nチャネル数 4\nレイヤ数 1\nαチャネル false"},
+       "SCRIPT (368)\n現在サポートしていないチャネルの数 \ncg\\positive.psd\nチャネル数 "
+       "4\nレイヤ数 1\nαチャネル false"},
       {"cg\\compression.psd", true, "SCRIPT (184)\n不明な圧縮タイプ 2"},
-      {"cg\\overrun.psd", true, "SCRIPT (954)\nRLE データがオーバーランしました\ncg\\overrun.psd\nレイヤ 0 チャネル -1 "},
+      {"cg\\overrun.psd", true,
+       "SCRIPT (954)\nRLE データがオーバーランしました\ncg\\overrun.psd\nレイヤ 0 チャネル -1 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +198,10 @@ TEST_F(TextureTest, BlankPicturesAndTheSizeLimit) {
   EXPECT_EQ(m_recording.Reports()[0].caption, "エラー");
 
   m_recording.Reports().clear();
-  Loose("wide.bmp", WriteBmp({.width = kMaxTextureSide + 1, .height = 1, .bpp = 8, .palette = {0},
+  Loose("wide.bmp", WriteBmp({.width = kMaxTextureSide + 1,
+                              .height = 1,
+                              .bpp = 8,
+                              .palette = {0},
                               .values = std::vector<uint32_t>(kMaxTextureSide + 1, 0)}));
   EXPECT_TRUE(m_texture.Load("cg\\wide.bmp"));
   EXPECT_FALSE(m_texture.IsLoaded());
@@ -191,9 +212,13 @@ TEST_F(TextureTest, BlankPicturesAndTheSizeLimit) {
 TEST_F(TextureTest, PsdFramesFollowTheLayers) {
   PsdSpec layered{.width = 2, .height = 1, .channels = 4, .negative_count = true};
   for (uint8_t i = 0; i < 3; ++i)
-    layered.layers.push_back({.top = 0, .left = i % 2, .bottom = 1, .right = i % 2 + 1,
+    layered.layers.push_back({.top = 0,
+                              .left = i % 2,
+                              .bottom = 1,
+                              .right = i % 2 + 1,
                               .planes = {{255}, {i}, {0}, {0}}});
-  Container({{"anim.psd", PackPicture(WritePsd(layered), PictureFormat::Psd, PictureCompression::Lzss)}});
+  Container(
+      {{"anim.psd", PackPicture(WritePsd(layered), PictureFormat::Psd, PictureCompression::Lzss)}});
   ASSERT_TRUE(m_texture.Load("cg\\anim.psd"));
   ASSERT_EQ(m_texture.FrameCount(), 3);
   EXPECT_EQ(m_texture.FramePixels(0)[0], 0xFF000000u);

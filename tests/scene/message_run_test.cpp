@@ -30,7 +30,8 @@ class MessageRun : public testing::Test {
   }
 
   // Runs until the script ends or the time limit; the engine stays for inspection.
-  void Run(const std::string& events = "", uint32_t max_ms = 10000, const std::string& settings = "") {
+  void Run(const std::string& events = "", uint32_t max_ms = 10000,
+           const std::string& settings = "") {
     if (!settings.empty()) WriteFile(game / "Vizido.ini", settings);
     options = platform::HeadlessOptions{};
     options.max_ms = max_ms;
@@ -83,7 +84,8 @@ TEST_F(MessageRun, MessageAfterKeyContinuesAtTheCursor) {
 TEST_F(MessageRun, WindowMustComeFirst) {
   Write("あ\r\n");
   Run();
-  EXPECT_NE(test::ReadFile(game / "report.txt").find("window が定義されていません"), std::string::npos);
+  EXPECT_NE(test::ReadFile(game / "report.txt").find("window が定義されていません"),
+            std::string::npos);
 }
 
 TEST_F(MessageRun, SkipStopsAtTheFirstUnreadPageAndStaysOff) {
@@ -121,15 +123,17 @@ TEST_F(MessageRun, ReadPagesAreGreyOnTheNextRun) {
 }
 
 TEST_F(MessageRun, NameCheckMojiAndWindowOff) {
-  Write(std::string(kWindow) + "name_check\r\nmoji 4\r\nA=F2044\r\nmoji 3\r\nB=F2044\r\nwindow_off\r\nC=F2046\r\n"
+  Write(std::string(kWindow) +
+        "name_check\r\nmoji 4\r\nA=F2044\r\nmoji 3\r\nB=F2044\r\nwindow_off\r\nC=F2046\r\n"
         "window 7 0 0 0 0 0 0 0 0 NULL 0 0\r\n");
   Run();
   const GameState& state = engine->MainState();
   EXPECT_EQ(state.registers['V' - 'A'], 1);  // the default name
   EXPECT_EQ(state.registers[0], 3);
-  EXPECT_EQ(state.registers[1], 0);          // only 2, 4, 6 and 9 change the size
+  EXPECT_EQ(state.registers[1], 0);  // only 2, 4, 6 and 9 change the size
   EXPECT_EQ(state.registers[2], 1);
-  EXPECT_NE(test::ReadFile(game / "report.txt").find("現在サポートされていないウィンドウＮｏ．"), std::string::npos);
+  EXPECT_NE(test::ReadFile(game / "report.txt").find("現在サポートされていないウィンドウＮｏ．"),
+            std::string::npos);
 }
 
 }  // namespace
@@ -142,7 +146,8 @@ namespace vizido {
 namespace {
 
 // A layered picture whose layers are frames: each a solid rectangle in its colour.
-std::vector<uint8_t> FramesPsd(int width, int height, const std::vector<std::array<int, 8>>& frames) {
+std::vector<uint8_t> FramesPsd(int width, int height,
+                               const std::vector<std::array<int, 8>>& frames) {
   test::PsdSpec spec;
   spec.width = width;
   spec.height = height;
@@ -152,8 +157,10 @@ std::vector<uint8_t> FramesPsd(int width, int height, const std::vector<std::arr
     test::PsdLayerSpec layer;
     layer.left = f[0], layer.top = f[1], layer.right = f[2], layer.bottom = f[3];
     int w = f[2] - f[0], h = f[3] - f[1];
-    layer.planes = {test::Plane(w, h, static_cast<uint8_t>(f[7])), test::Plane(w, h, static_cast<uint8_t>(f[4])),
-                    test::Plane(w, h, static_cast<uint8_t>(f[5])), test::Plane(w, h, static_cast<uint8_t>(f[6]))};
+    layer.planes = {test::Plane(w, h, static_cast<uint8_t>(f[7])),
+                    test::Plane(w, h, static_cast<uint8_t>(f[4])),
+                    test::Plane(w, h, static_cast<uint8_t>(f[5])),
+                    test::Plane(w, h, static_cast<uint8_t>(f[6]))};
     spec.layers.push_back(layer);
   }
   return test::WritePsd(spec);
@@ -173,17 +180,25 @@ TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
   WriteFile(game / "cg/win_F.psd", FramesPsd(760, 170, {{0, 0, 760, 4, 200, 200, 230, 255}}));
   WriteFile(game / "cg/name.bmp", SolidBmp(180, 36, 0x304870));
   WriteFile(game / "cg/name_F.psd", FramesPsd(180, 36, {{0, 32, 180, 36, 200, 200, 230, 255}}));
-  WriteFile(game / "cg/_RetPage.psd", FramesPsd(24, 24, {{4, 4, 20, 20, 255, 220, 80, 255}, {6, 6, 18, 18, 255, 220, 80, 255}}));
+  WriteFile(
+      game / "cg/_RetPage.psd",
+      FramesPsd(24, 24, {{4, 4, 20, 20, 255, 220, 80, 255}, {6, 6, 18, 18, 255, 220, 80, 255}}));
   // Each button is a square of its own on the bar; the second frame is its highlight.
-  const char* buttons[] = {"_iLog", "_iLoad", "_iSave", "_iPrevSel", "_iNextSel", "_iSkip", "_iAuto", "_iOption", "_iExit"};
+  const char* buttons[] = {"_iLog",  "_iLoad", "_iSave",   "_iPrevSel", "_iNextSel",
+                           "_iSkip", "_iAuto", "_iOption", "_iExit"};
   for (int i = 0; i < 9; ++i) {
     int left = i * 44;
     WriteFile(game / ("cg/" + std::string(buttons[i]) + ".psd"),
-              FramesPsd(400, 24, {{left, 0, left + 40, 20, 90, 110, 160, 255}, {left, 0, left + 40, 20, 150, 190, 255, 255}}));
+              FramesPsd(400, 24,
+                        {{left, 0, left + 40, 20, 90, 110, 160, 255},
+                         {left, 0, left + 40, 20, 150, 190, 255, 255}}));
   }
-  Write("window 0 20 420 760 170 24 40 30 3 win 0 0\r\n"
-        "window 2 20 370 180 36 0 6 7 1 name 0 0\r\nauto_ret_off\r\n"
-        "msg2 ソラ\r\n「おはよう。今日は$rあおぞら$青空がきれいだね」\r\n少女はそう言って、窓の外を指さした。\r\nret\r\n");
+  Write(
+      "window 0 20 420 760 170 24 40 30 3 win 0 0\r\n"
+      "window 2 20 370 180 36 0 6 7 1 name 0 0\r\nauto_ret_off\r\n"
+      "msg2 "
+      "ソラ\r\n「おはよう。今日は$rあおぞら$"
+      "青空がきれいだね」\r\n少女はそう言って、窓の外を指さした。\r\nret\r\n");
   std::string shot = std::string(VIZIDO_BIN_DIR) + "/../message-page.png";
   snapshots = {{1500, shot}};
   // The cursor rests on the skip button, which shows its highlight.

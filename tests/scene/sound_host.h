@@ -28,7 +28,8 @@ class SoundHost : public FakeHost {
     services.settings = &settings;
     device = std::make_unique<audio::SoundDevice>(services);
     device->Initialize(&output, 2, 44100, 16);
-    for (int i = 0; i < 7; ++i) channels.push_back(std::make_unique<audio::SoundChannel>(*device, i));
+    for (int i = 0; i < 7; ++i)
+      channels.push_back(std::make_unique<audio::SoundChannel>(*device, i));
   }
   ~SoundHost() override {
     engine.reset();
@@ -48,7 +49,8 @@ class SoundHost : public FakeHost {
   }
   // A mono 44100 Hz sound of `ms` milliseconds at a constant level.
   void AddTone(const std::string& name, int ms, int16_t level = 1000) {
-    AddSound(name, PcmWave(std::vector<int16_t>(static_cast<size_t>(44100 * ms / 1000), level), 1, 44100, true));
+    AddSound(name, PcmWave(std::vector<int16_t>(static_cast<size_t>(44100 * ms / 1000), level), 1,
+                           44100, true));
   }
 
   audio::SoundDevice* Sound() override { return device.get(); }

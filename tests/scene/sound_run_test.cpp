@@ -33,9 +33,11 @@ std::vector<int16_t> LeftChannel(const std::string& path) {
 }
 
 double RmsBetween(const std::vector<int16_t>& samples, double from_s, double to_s) {
-  size_t from = static_cast<size_t>(from_s * kSampleRate), to = static_cast<size_t>(to_s * kSampleRate);
+  size_t from = static_cast<size_t>(from_s * kSampleRate),
+         to = static_cast<size_t>(to_s * kSampleRate);
   if (to > samples.size() || from >= to) return -1;
-  return test::Rms(std::vector<int16_t>(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to)));
+  return test::Rms(std::vector<int16_t>(samples.begin() + static_cast<long>(from),
+                                        samples.begin() + static_cast<long>(to)));
 }
 
 TEST(SoundRun, MusicIsDuckedWhileTheVoicePlaysAndComesBackAfter) {
@@ -43,13 +45,15 @@ TEST(SoundRun, MusicIsDuckedWhileTheVoicePlaysAndComesBackAfter) {
   std::filesystem::create_directories(game.Path() / "scr");
   std::filesystem::create_directories(game.Path() / "wav");
   constexpr double kAmplitude = 20000;
-  WriteFile(game / "wav/music.wav", test::PcmWave(test::Sine(44100 * 10, 1, 44100, 200, kAmplitude), 1, 44100, true));
+  WriteFile(game / "wav/music.wav",
+            test::PcmWave(test::Sine(44100 * 10, 1, 44100, 200, kAmplitude), 1, 44100, true));
   WriteFile(game / "wav/gap.wav", test::PcmWave(std::vector<int16_t>(44100 / 2, 0), 1, 44100));
   WriteFile(game / "wav/voice.wav", test::PcmWave(std::vector<int16_t>(44100, 0), 1, 44100));
   // A page of text without an end-of-page wait; vo2 plays the voice at once.
-  WriteFile(game / "scr/open.scr",
-            "N\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nbgm1 music\r\nse3 gap\r\nvo2 voice\r\n"
-            "テスト\r\nvo_wait\r\nse3 gap\r\n");
+  WriteFile(
+      game / "scr/open.scr",
+      "N\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nbgm1 music\r\nse3 gap\r\nvo2 voice\r\n"
+      "テスト\r\nvo_wait\r\nse3 gap\r\n");
 
   platform::HeadlessOptions options;
   options.max_ms = 20000;

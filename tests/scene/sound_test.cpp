@@ -61,7 +61,8 @@ TEST(SoundCommands, StopsFadesAndSwitchedOffClasses) {
   host.AddTone("s", 3000);
   host.settings.bgmOn = false;
   host.settings.seXOn = false;
-  host.WriteScript("open", "bgm1 m\r\nse1 s\r\nsex s\r\nse_bgm1 s\r\nbgm_fo\r\nse_fo\r\nse_stop\r\n");
+  host.WriteScript("open",
+                   "bgm1 m\r\nse1 s\r\nsex s\r\nse_bgm1 s\r\nbgm_fo\r\nse_fo\r\nse_stop\r\n");
   ASSERT_TRUE(host.LoadWithSound());
   host.Run(7);
   EXPECT_EQ(host.Messages(), "");
@@ -84,7 +85,9 @@ TEST(SoundCommands, MissingFilesAndBadModesAreReported) {
   host.WriteScript("open", "se none LOOP\r\nse s LOUD\r\nbgm none LOOP 0\r\nvo2 none\r\n");
   ASSERT_TRUE(host.LoadWithSound());
   host.Run(4);
-  EXPECT_EQ(host.Messages(), "ファイルが存在しない wav\\none.wav\nパラメータが不正 LOUD\nファイルが存在しない wav\\none.wav");
+  EXPECT_EQ(host.Messages(),
+            "ファイルが存在しない wav\\none.wav\nパラメータが不正 LOUD\nファイルが存在しない "
+            "wav\\none.wav");
   // The effect is recorded before its checks, as the record says what the script asked.
   EXPECT_STREQ(host.state->channel2Name, "s");
 }
@@ -156,7 +159,8 @@ TEST(VoicePlayback, CharacterTableDecidesWhetherAndHowLoud) {
   host.AddTone("aya001", 300);
   host.AddTone("kei001", 300);
   host.AddTone("zzz001", 300);
-  host.data.characterVoices = {{"Aya", "", "", {"aya"}}, {"Kei", "", "", {"kei", "ke2"}}, {"Others", "", "", {}}};
+  host.data.characterVoices = {
+      {"Aya", "", "", {"aya"}}, {"Kei", "", "", {"kei", "ke2"}}, {"Others", "", "", {}}};
   host.settings.volumeVoice = 100;
   host.settings.charaVolume[0] = 255;
   host.settings.charaVolume[2] = 127;

@@ -33,7 +33,8 @@ inline std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb) {
     for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
   };
   b[0] = 'B', b[1] = 'M';
-  put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, uint32_t(width), 4), put(22, uint32_t(height), 4);
+  put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, uint32_t(width), 4),
+      put(22, uint32_t(height), 4);
   put(26, 1, 2), put(28, 24, 2), put(34, data, 4);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) put(54 + size_t(y * row + x * 3), rgb, 3);
@@ -77,7 +78,8 @@ class StageHost : public FakeHost {
     if (onFrame) onFrame(frames);
     display->RenderFrame(Advance::Yes, Wait::Yes);
     const uint32_t pixel = display->Frame()[300 * 800 + 400];
-    probes.push_back({(*sprites)[0].GetBrightness(), display->GetOffsetY(), (*sprites)[12].GetLevel(), pixel});
+    probes.push_back(
+        {(*sprites)[0].GetBrightness(), display->GetOffsetY(), (*sprites)[12].GetLevel(), pixel});
   }
   std::vector<int> Brightness(size_t from = 0) const {
     std::vector<int> values;

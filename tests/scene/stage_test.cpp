@@ -93,12 +93,12 @@ TEST(EffectCancel, TestsInOrder) {
     bool ctrl, click, skip, autoMode, clickCancel, autoEffect;
     bool cancels, clickConsumed, modesOff;
   } cases[] = {
-      {true, true, true, true, false, false, true, false, false},    // Ctrl: nothing else looked at
-      {false, true, true, false, false, false, false, true, true},   // click: consumed, modes off
-      {false, true, false, false, true, false, true, true, true},    // click with ClickCancel
-      {false, false, true, false, false, false, true, false, false}, // skip mode
-      {false, false, false, true, false, false, false, false, false},// auto without Skip/Effect
-      {false, false, false, true, false, true, true, false, false},  // auto with Skip/Effect
+      {true, true, true, true, false, false, true, false, false},   // Ctrl: nothing else looked at
+      {false, true, true, false, false, false, false, true, true},  // click: consumed, modes off
+      {false, true, false, false, true, false, true, true, true},   // click with ClickCancel
+      {false, false, true, false, false, false, true, false, false},   // skip mode
+      {false, false, false, true, false, false, false, false, false},  // auto without Skip/Effect
+      {false, false, false, true, false, true, true, false, false},    // auto with Skip/Effect
   };
   for (const Case& c : cases) {
     StageHost host;
@@ -128,7 +128,7 @@ TEST(ScreenEffects, ShakeFlashMosaicAndMove) {
   // a = n / 2 for n = 20 .. 1: -100, +81, -81, +64, ...; then back at 0.
   EXPECT_EQ(host.probes[0].offsetY, -100);
   EXPECT_EQ(host.probes[1].offsetY, 81);
-  EXPECT_EQ(host.probes[19].offsetY, 0);  // n = 1: a = 0
+  EXPECT_EQ(host.probes[19].offsetY, 0);   // n = 1: a = 0
   EXPECT_EQ(host.probes[18].offsetY, -1);  // n = 2, even pass
   EXPECT_EQ(host.probes.back().offsetY, 0);
 
@@ -187,7 +187,8 @@ TEST(StageRecords, SystemDataHoldsTheLayerRecordsAfterFlagUpdate) {
   host.Picture("l", 100, 100, 0xFF0000);
   host.Picture("r", 100, 100, 0x0000FF);
   host.RunScript(
-      "def_sp_left 100\r\ndef_sp_right 500\r\nbg1_ b\r\nsp2_ l r\r\nset_alpha 2 128\r\nposi 1 120 5\r\n"
+      "def_sp_left 100\r\ndef_sp_right 500\r\nbg1_ b\r\nsp2_ l r\r\nset_alpha 2 128\r\nposi 1 120 "
+      "5\r\n"
       "spx_ b -1 1.5 -0.25 LOOP\r\nexchg 1 2\r\nmask 15 17\r\nflag_update\r\n");
   GameState saved;
   ASSERT_EQ(ReadStateRecord(host.dir / "Save000.dat", saved), RecordReadResult::Ok);
@@ -216,16 +217,20 @@ TEST(StageRecords, BadWordsAndMissingPicturesAreReported) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"fade BOGUS", "パラメータが不正"},       {"shake SHAKE_9", "パラメータが不正"},
-      {"sp_loop 0 3 SPIN", "パラメータが不正"}, {"spx_ b 0 1 1 MAYBE", "パラメータが不正"},
-      {"mono 10 GREY", "パラメータが不正"},     {"bg1_fi nothing", "ファイルが存在しない"},
+      {"fade BOGUS", "パラメータが不正"},
+      {"shake SHAKE_9", "パラメータが不正"},
+      {"sp_loop 0 3 SPIN", "パラメータが不正"},
+      {"spx_ b 0 1 1 MAYBE", "パラメータが不正"},
+      {"mono 10 GREY", "パラメータが不正"},
+      {"bg1_fi nothing", "ファイルが存在しない"},
       {"effect FADE_OUT 0 r b", "パラメータが不正"},
   };
   for (const Case& c : cases) {
     StageHost host;
     host.Picture("b", 800, 600, 0x202020);
     host.RunScript(std::string(c.line) + "\r\n");
-    EXPECT_NE(host.Messages().find(c.message), std::string::npos) << c.line << ": " << host.Messages();
+    EXPECT_NE(host.Messages().find(c.message), std::string::npos)
+        << c.line << ": " << host.Messages();
   }
 }
 

@@ -46,7 +46,8 @@ TEST(Goto, QuotedWordsAndLongTokensAreScannedLikeStatements) {
   FakeHost host;
   // "@y" inside a quoted word is part of that word; a 1030-byte token is cut at
   // 1023 bytes and its rest "@z" becomes a word of its own.
-  host.WriteScript("open", "goto z\r\ndefine q \"a @y\"\r\n" + std::string(1023, 'k') + "@z\r\nA=1\r\n");
+  host.WriteScript("open",
+                   "goto z\r\ndefine q \"a @y\"\r\n" + std::string(1023, 'k') + "@z\r\nA=1\r\n");
   ASSERT_TRUE(host.Load());
   host.Run();
   EXPECT_EQ(host.state->registers[0], 1);
@@ -124,7 +125,7 @@ TEST(SmallCommands, ParamCalcRanksScoresAndKeepsTiesInOrder) {
     uint8_t first, second;
   } cases[] = {{{0, 0, 0, 0, 0}, 1, 2},
                {{0, 0, 0, 0, 16}, 5, 1},
-               {{30, 28, 0, 0, 0}, 1, 2},   // equal scores: lower identity first
+               {{30, 28, 0, 0, 0}, 1, 2},  // equal scores: lower identity first
                {{10, 20, 30, 1, 2}, 3, 2}};
   for (const auto& c : cases) {
     FakeHost host;
@@ -152,21 +153,24 @@ TEST(Recollection, RunsOnAPrivateCopyUntilKaisouEnd) {
   host.state->registers[0] = 9;
   CopyName(host.state->layerName[0], "bg01");
   host.WriteScript("open", "A=1\r\n");
-  host.WriteScript("scene",
-                   "B=K C=L D=F5 E=F1500 G=F2047 H=F2045\r\nF5=77\r\ntitle\r\nkaisou_end\r\nI=1\r\n");
+  host.WriteScript(
+      "scene", "B=K C=L D=F5 E=F1500 G=F2047 H=F2045\r\nF5=77\r\ntitle\r\nkaisou_end\r\nI=1\r\n");
   ASSERT_TRUE(host.Load());
   GameState before = *host.state;
   host.engine->RunRecollection("scene", 3, Quiet::Yes);
   // The main state is untouched, apart from the background effect switch.
   EXPECT_EQ(std::memcmp(&before, host.state.get(), sizeof before), 0);
-  EXPECT_NE(host.Messages().find("Ｔｏｐスクリプトでは無いので title コマンドは使えません"), std::string::npos);
+  EXPECT_NE(host.Messages().find("Ｔｏｐスクリプトでは無いので title コマンドは使えません"),
+            std::string::npos);
 }
 
 TEST(Recollection, ChangeEndsItAndTheCopyStartsFromTheMainState) {
   FakeHost host;
   host.state->flags[1500] = 1;
   host.WriteScript("open", "A=1\r\n");
-  host.WriteScript("scene", "[F1500=1&F5=0&K=1&L=3&F2047=1]\r\n{\r\nflag_update\r\n}\r\nchange open\r\nflag_update\r\n");
+  host.WriteScript(
+      "scene",
+      "[F1500=1&F5=0&K=1&L=3&F2047=1]\r\n{\r\nflag_update\r\n}\r\nchange open\r\nflag_update\r\n");
   ASSERT_TRUE(host.Load());
   host.state->flags[5] = 5;
   host.engine->RunRecollection("scene", 3, Quiet::Yes);
@@ -179,7 +183,8 @@ TEST(Recollection, ChangeEndsItAndTheCopyStartsFromTheMainState) {
 
 TEST(SystemData, FlagUpdateMergesGlobalFlagsAndKeepsSwitches) {
   FakeHost host;
-  host.WriteScript("open", "F1100=1 F1024=0 F2022=1 F5=3\r\nflag_update\r\nF1100=0 F1200=2\r\nflag_update\r\n");
+  host.WriteScript(
+      "open", "F1100=1 F1024=0 F2022=1 F5=3\r\nflag_update\r\nF1100=0 F1200=2\r\nflag_update\r\n");
   // The file already holds F1024 and a switch.
   auto file = std::make_unique<GameState>();
   ResetGameState(*file);
@@ -190,12 +195,12 @@ TEST(SystemData, FlagUpdateMergesGlobalFlagsAndKeepsSwitches) {
   host.Run();
   auto saved = std::make_unique<GameState>();
   ASSERT_EQ(ReadStateRecord(host.dir / "Save000.dat", *saved), RecordReadResult::Ok);
-  EXPECT_EQ(saved->flags[1024], 4);   // never cleared
-  EXPECT_EQ(saved->flags[1100], 1);   // set in an earlier write
+  EXPECT_EQ(saved->flags[1024], 4);  // never cleared
+  EXPECT_EQ(saved->flags[1100], 1);  // set in an earlier write
   EXPECT_EQ(saved->flags[1200], 2);
-  EXPECT_EQ(saved->flags[2030], 9);   // switches are the file's
+  EXPECT_EQ(saved->flags[2030], 9);  // switches are the file's
   EXPECT_EQ(saved->flags[2022], 0);
-  EXPECT_EQ(saved->flags[5], 3);      // the rest is the running game's
+  EXPECT_EQ(saved->flags[5], 3);          // the rest is the running game's
   EXPECT_EQ(host.state->flags[1024], 0);  // the running game is not changed
 }
 
@@ -218,7 +223,8 @@ TEST(SystemData, SeenPicturesSetTheirFlagInNormalRunsOnly) {
   recollection.cgTable.Add("ev01", "F1300");
   recollection.WriteScript("open", "A=1\r\n");
   recollection.engine = std::make_unique<ScriptEngine>(recollection);
-  ASSERT_TRUE(recollection.engine->LoadScript("scr\\open.scr", recollection.state.get(), RunKind::Recollection));
+  ASSERT_TRUE(recollection.engine->LoadScript("scr\\open.scr", recollection.state.get(),
+                                              RunKind::Recollection));
   recollection.engine->RegisterSeen("ev01");
   EXPECT_EQ(recollection.state->flags[1300], 0);
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
 #include <set>
 
 #include "base/sjis.h"
@@ -56,7 +55,8 @@ TEST(Dispatch, UnknownWordsAreReportedAndTheirArgumentsRunOnTheirOwn) {
   ASSERT_TRUE(host.Load());
   host.Run();
   EXPECT_EQ(host.Messages(),
-            "未定義のコマンド BGM\n未定義のコマンド Hello\n未定義のコマンド world\n最後まで実行しました ");
+            "未定義のコマンド BGM\n未定義のコマンド Hello\n未定義のコマンド "
+            "world\n最後まで実行しました ");
   EXPECT_EQ(host.state->registers[0], 3);
   EXPECT_EQ(host.state->registers[1], 0);  // text lines take their whole line
   EXPECT_EQ(host.state->registers[2], 2);
@@ -116,7 +116,8 @@ TEST(Dispatch, WalkThroughAllScriptsInContainerOrder) {
   std::string container(16 + 32 * entries.size(), '\0');
   container[0] = static_cast<char>(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    uint32_t offset = static_cast<uint32_t>(container.size()), size = static_cast<uint32_t>(entries[i].second.size());
+    uint32_t offset = static_cast<uint32_t>(container.size()),
+             size = static_cast<uint32_t>(entries[i].second.size());
     std::memcpy(&container[16 + 32 * i], &offset, 4);
     std::memcpy(&container[20 + 32 * i], &size, 4);
     std::memcpy(&container[24 + 32 * i], entries[i].first.data(), entries[i].first.size());

@@ -12,11 +12,11 @@ TEST(Assignment, ArithmeticIsLeftToRightAndFlagsClamp) {
   FakeHost host;
   host.state->flags[6] = 3;
   host.WriteScript("open",
-                   "A=2+3*4\r\n"       // 20: no precedence
-                   "B=-5\r\n"          // a leading operator works on 0
+                   "A=2+3*4\r\n"  // 20: no precedence
+                   "B=-5\r\n"     // a leading operator works on 0
                    "C=7/2 D=7%3 E=6&3 G=6|1 H=^5 I=5^3\r\n"
                    "F5=300 F7=-1 F6-=10\r\n"
-                   "F1+2=9\r\n"        // the index is an expression: F3
+                   "F1+2=9\r\n"  // the index is an expression: F3
                    "J=F3 K=JZ L=5*-3\r\n"
                    "M=2147483647+1\r\n"
                    "N=99999999999\r\n");
@@ -28,15 +28,15 @@ TEST(Assignment, ArithmeticIsLeftToRightAndFlagsClamp) {
   EXPECT_EQ(Reg(host, 'D'), 1);
   EXPECT_EQ(Reg(host, 'E'), 2);
   EXPECT_EQ(Reg(host, 'G'), 7);
-  EXPECT_EQ(Reg(host, 'H'), 5);   // "^" opens an expression
-  EXPECT_EQ(Reg(host, 'I'), 5);   // but is swallowed by an operand
+  EXPECT_EQ(Reg(host, 'H'), 5);  // "^" opens an expression
+  EXPECT_EQ(Reg(host, 'I'), 5);  // but is swallowed by an operand
   EXPECT_EQ(host.state->flags[5], 255);
   EXPECT_EQ(host.state->flags[7], 0);
   EXPECT_EQ(host.state->flags[6], 0);
   EXPECT_EQ(host.state->flags[3], 9);
   EXPECT_EQ(Reg(host, 'J'), 9);
-  EXPECT_EQ(Reg(host, 'K'), 9);   // only the first letter of a register counts
-  EXPECT_EQ(Reg(host, 'L'), 2);   // the second operator replaces the first
+  EXPECT_EQ(Reg(host, 'K'), 9);          // only the first letter of a register counts
+  EXPECT_EQ(Reg(host, 'L'), 2);          // the second operator replaces the first
   EXPECT_EQ(Reg(host, 'M'), INT32_MIN);  // 32-bit wrap
   EXPECT_EQ(Reg(host, 'N'), static_cast<int32_t>(99999999999ll & 0xFFFFFFFF));
   EXPECT_EQ(host.Messages(), "最後まで実行しました ");
@@ -111,11 +111,11 @@ TEST(Condition, ComparisonsAndConnectives) {
     const char* condition;
     int32_t expected;
   } cases[] = {
-      {"[F1=1]", 1},          {"[F1=2]", 0},         {"[F1=1|F2=1]", 1},   {"[F2=1|F1=1]", 1},
-      {"[F1=1&F2=1]", 0},     {"[F1!0]", 1},         {"[F2!0]", 0},        {"[B>=3]", 1},
-      {"[B>3]", 0},           {"[B<=3]", 1},         {"[B<4&B>2]", 1},     {"[F1]", 0},
-      {"[F1!=1]", 1},         // "!=" is an equality test: "=" replaces "!"
-      {"[3=B]", 1},           {"[F3000=0]", 1},      // out of range: reported, read as 0
+      {"[F1=1]", 1},      {"[F1=2]", 0},    {"[F1=1|F2=1]", 1}, {"[F2=1|F1=1]", 1},
+      {"[F1=1&F2=1]", 0}, {"[F1!0]", 1},    {"[F2!0]", 0},      {"[B>=3]", 1},
+      {"[B>3]", 0},       {"[B<=3]", 1},    {"[B<4&B>2]", 1},   {"[F1]", 0},
+      {"[F1!=1]", 1},                        // "!=" is an equality test: "=" replaces "!"
+      {"[3=B]", 1},       {"[F3000=0]", 1},  // out of range: reported, read as 0
   };
   for (const auto& c : cases) {
     FakeHost host;

@@ -37,8 +37,9 @@ TEST(Loading, FailuresAreReportedWithTheirNumbers) {
   WriteFile(host.dir / "scr/empty.scr", "");
   EXPECT_FALSE(host.Load("empty"));
   EXPECT_EQ(host.ReportTexts(),
-            (std::vector<std::string>{"SCRIPT (487)|スクリプトエラー\nオープンできません \nscr\\missing.scr",
-                                      "SCRIPT (494)|スクリプトエラー\nサイズがおかしい \nscr\\empty.scr"}));
+            (std::vector<std::string>{
+                "SCRIPT (487)|スクリプトエラー\nオープンできません \nscr\\missing.scr",
+                "SCRIPT (494)|スクリプトエラー\nサイズがおかしい \nscr\\empty.scr"}));
   // A failed load leaves an empty text: the next statement is the end.
   host.Run();
   EXPECT_EQ(host.endsReported, 1);
@@ -108,7 +109,8 @@ TEST(Readers, LongLineIsReportedAndCut) {
   // whose word is too long as well.
   ASSERT_EQ(host.dialogs.reports.size(), 4u);
   EXPECT_NE(host.dialogs.reports[0].text.find("１行が１０２４文字を超えている"), std::string::npos);
-  std::string line_text = host.dialogs.reports[0].text.substr(host.dialogs.reports[0].text.rfind('\n') + 1);
+  std::string line_text =
+      host.dialogs.reports[0].text.substr(host.dialogs.reports[0].text.rfind('\n') + 1);
   EXPECT_EQ(line_text.size(), 1023u);
 }
 

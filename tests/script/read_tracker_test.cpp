@@ -31,7 +31,8 @@ TEST(ReadTracker, VoicePositions) {
   EXPECT_EQ(tracker.Count(), 2);
   EXPECT_TRUE(tracker.BeginScript("s"));
   EXPECT_EQ(tracker.UsedOf("s"), 0);
-  for (int i = 0; i < ReadTracker::kMaxVoices; ++i) ASSERT_TRUE(tracker.RegisterVoice("s", i, 100 + i));
+  for (int i = 0; i < ReadTracker::kMaxVoices; ++i)
+    ASSERT_TRUE(tracker.RegisterVoice("s", i, 100 + i));
   EXPECT_FALSE(tracker.RegisterVoice("s", 0, 1));
   EXPECT_EQ(tracker.IndexOfVoice("s", 5), -1);  // all taken, none matching
 }
@@ -76,10 +77,10 @@ TEST(ReadTracker, DamagedFilesEndTheListCleanly) {
     std::string bytes;
     int scripts;
   } cases[] = {
-      {std::string("a\0\x01\x01", 4), 1},           // truncated: the end stands for 0xFF
-      {std::string("a\0\xFF\0b\0\xFF", 7), 1},      // an empty name ends the list
-      {std::string("a", 1), 1},                     // a name without its NUL
-      {std::string(300, 'n') + '\0' + '\xFF', 1},   // names are cut at 255 bytes
+      {std::string("a\0\x01\x01", 4), 1},          // truncated: the end stands for 0xFF
+      {std::string("a\0\xFF\0b\0\xFF", 7), 1},     // an empty name ends the list
+      {std::string("a", 1), 1},                    // a name without its NUL
+      {std::string(300, 'n') + '\0' + '\xFF', 1},  // names are cut at 255 bytes
       {std::string(5000, '\x01'), 1},
       {"", 0},
   };
@@ -96,7 +97,8 @@ TEST(ReadTracker, DamagedFilesEndTheListCleanly) {
 
 TEST(ReadTracker, TheThousandAndFirstScriptIsNotTracked) {
   ReadTracker tracker;
-  for (int i = 0; i < ReadTracker::kMaxScripts; ++i) ASSERT_TRUE(tracker.AddScript("s" + std::to_string(i)));
+  for (int i = 0; i < ReadTracker::kMaxScripts; ++i)
+    ASSERT_TRUE(tracker.AddScript("s" + std::to_string(i)));
   EXPECT_FALSE(tracker.AddScript("extra"));
   EXPECT_FALSE(tracker.IsRead("extra", 0, ReadTracker::Mark::Yes));
   EXPECT_FALSE(tracker.IsRead("extra", 0, ReadTracker::Mark::Yes));

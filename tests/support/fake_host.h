@@ -26,8 +26,8 @@ struct Report {
 
 class CapturingDialogs : public platform::Dialogs {
  public:
-  platform::Answer MessageBox(platform::ReportKind kind, std::string_view caption, std::string_view text,
-                              platform::Buttons buttons) override;
+  platform::Answer MessageBox(platform::ReportKind kind, std::string_view caption,
+                              std::string_view text, platform::Buttons buttons) override;
   int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
     return -1;
   }

@@ -52,7 +52,8 @@ std::vector<uint8_t> WriteBmp(const BmpSpec& s) {
     // Masks inside longer headers, then zeros up to the header size.
     size_t header_end = 14 + s.header_size;
     if (s.header_size > 40) {
-      for (size_t i = 0; i < 4 && out.size() < header_end; ++i) PutU32(out, i < s.masks.size() ? s.masks[i] : 0);
+      for (size_t i = 0; i < 4 && out.size() < header_end; ++i)
+        PutU32(out, i < s.masks.size() ? s.masks[i] : 0);
     }
     out.resize(header_end, 0);
     if (s.header_size == 40)
@@ -75,15 +76,25 @@ std::vector<uint8_t> WriteBmp(const BmpSpec& s) {
       for (int x = 0; x < s.width; ++x) {
         uint32_t v = s.values[size_t(y) * size_t(s.width) + size_t(x)];
         switch (s.bpp) {
-          case 1: row[size_t(x) / 8] |= uint8_t((v & 1) << (7 - x % 8)); break;
-          case 4: row[size_t(x) / 2] |= uint8_t((v & 15) << (x % 2 ? 0 : 4)); break;
-          case 8: row[size_t(x)] = uint8_t(v); break;
-          case 16: row[size_t(x) * 2] = uint8_t(v), row[size_t(x) * 2 + 1] = uint8_t(v >> 8); break;
+          case 1:
+            row[size_t(x) / 8] |= uint8_t((v & 1) << (7 - x % 8));
+            break;
+          case 4:
+            row[size_t(x) / 2] |= uint8_t((v & 15) << (x % 2 ? 0 : 4));
+            break;
+          case 8:
+            row[size_t(x)] = uint8_t(v);
+            break;
+          case 16:
+            row[size_t(x) * 2] = uint8_t(v), row[size_t(x) * 2 + 1] = uint8_t(v >> 8);
+            break;
           case 24:
             row[size_t(x) * 3] = uint8_t(v), row[size_t(x) * 3 + 1] = uint8_t(v >> 8);
             row[size_t(x) * 3 + 2] = uint8_t(v >> 16);
             break;
-          case 32: StoreU32(row.data() + size_t(x) * 4, v); break;
+          case 32:
+            StoreU32(row.data() + size_t(x) * 4, v);
+            break;
         }
       }
       out.insert(out.end(), row.begin(), row.end());
@@ -114,7 +125,8 @@ std::vector<uint8_t> PackBitsRow(const std::vector<uint8_t>& row) {
   return out;
 }
 
-std::vector<uint8_t> MakePictureContainer(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+std::vector<uint8_t> MakePictureContainer(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
   static const uint8_t kKey[7] = {0x6B, 0x2E, 0x19, 0x47, 0x0C, 0x75, 0x3A};
   size_t table_end = 16 + 32 * entries.size();
   std::vector<uint8_t> file(table_end, 0);
@@ -123,7 +135,8 @@ std::vector<uint8_t> MakePictureContainer(const std::vector<std::pair<std::strin
     size_t record = 16 + 32 * i;
     StoreU32(file.data() + record, uint32_t(file.size()));
     StoreU32(file.data() + record + 4, uint32_t(entries[i].second.size()));
-    std::memcpy(file.data() + record + 8, entries[i].first.data(), std::min<size_t>(entries[i].first.size(), 23));
+    std::memcpy(file.data() + record + 8, entries[i].first.data(),
+                std::min<size_t>(entries[i].first.size(), 23));
     file.insert(file.end(), entries[i].second.begin(), entries[i].second.end());
     file.resize((file.size() + 15) / 16 * 16, 0);
   }
@@ -138,7 +151,8 @@ std::vector<uint8_t> Plane(int width, int height, uint8_t value) {
 namespace {
 
 // A channel's data: compression, then raw bytes or the row table and PackBits rows.
-std::vector<uint8_t> ChannelData(const std::vector<uint8_t>& plane, int width, int height, bool rle) {
+std::vector<uint8_t> ChannelData(const std::vector<uint8_t>& plane, int width, int height,
+                                 bool rle) {
   std::vector<uint8_t> out;
   AppendU16BE(out, rle ? 1 : 0);
   if (!rle) {
@@ -194,7 +208,8 @@ std::vector<uint8_t> WritePsd(const PsdSpec& s) {
       AppendU32BE(info, uint32_t(layer.right));
       AppendU16BE(info, uint16_t(layer.channel_ids.size()));
       for (size_t c = 0; c < layer.channel_ids.size(); ++c) {
-        std::vector<uint8_t> plane = c < layer.planes.size() ? layer.planes[c] : Plane(width, height, 0);
+        std::vector<uint8_t> plane =
+            c < layer.planes.size() ? layer.planes[c] : Plane(width, height, 0);
         std::vector<uint8_t> channel = ChannelData(plane, width, height, layer.rle);
         AppendU16BE(info, uint16_t(int16_t(layer.channel_ids[c])));
         AppendU32BE(info, uint32_t(channel.size()));
@@ -249,7 +264,8 @@ std::vector<uint8_t> WritePsd(const PsdSpec& s) {
   return out;
 }
 
-platform::Answer RecordingDialogs::MessageBox(platform::ReportKind kind, std::string_view caption_sjis,
+platform::Answer RecordingDialogs::MessageBox(platform::ReportKind kind,
+                                              std::string_view caption_sjis,
                                               std::string_view text_sjis, platform::Buttons) {
   reports.push_back({kind, SjisToUtf8(caption_sjis), SjisToUtf8(text_sjis)});
   return platform::Answer::Ok;

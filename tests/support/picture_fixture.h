@@ -19,10 +19,11 @@ struct BmpSpec {
   uint32_t compression = 0;
   uint32_t header_size = 40;
   std::vector<uint32_t> palette{};  // 0x00RRGGBB
-  std::vector<uint32_t> masks{};    // red, green, blue[, alpha]: in a 40-byte header's tail or after it
+  std::vector<uint32_t>
+      masks{};  // red, green, blue[, alpha]: in a 40-byte header's tail or after it
   // Rows top-down: palette indexes (bpp <= 8), 0xRRGGBB (24), or the stored 16/32-bit value.
   std::vector<uint32_t> values{};
-  std::vector<uint8_t> rle{};       // the pixel data as is, for RLE pictures
+  std::vector<uint8_t> rle{};  // the pixel data as is, for RLE pictures
 };
 std::vector<uint8_t> WriteBmp(const BmpSpec& spec);
 
@@ -45,10 +46,10 @@ struct PsdSpec {
   int mode = 3;
   bool negative_count = false;
   std::vector<PsdLayerSpec> layers{};
-  int extra_layer_count = 0;          // added to the stored count without records (damage)
+  int extra_layer_count = 0;                   // added to the stored count without records (damage)
   std::vector<std::vector<uint8_t>> merged{};  // `channels` planes; empty: zeros
   int merged_compression = 0;         // 0 raw, 1 RLE, anything else stored as is and written as RLE
-  std::vector<uint16_t> group_ids{};    // image resource 1026 when not empty
+  std::vector<uint16_t> group_ids{};  // image resource 1026 when not empty
 };
 std::vector<uint8_t> WritePsd(const PsdSpec& spec);
 
@@ -56,7 +57,8 @@ std::vector<uint8_t> WritePsd(const PsdSpec& spec);
 std::vector<uint8_t> PackBitsRow(const std::vector<uint8_t>& row);
 
 // A picture container (scrambled table) holding the named entries as given.
-std::vector<uint8_t> MakePictureContainer(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
+std::vector<uint8_t> MakePictureContainer(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
 
 // A plane of width x height bytes all `value`.
 std::vector<uint8_t> Plane(int width, int height, uint8_t value);
@@ -70,9 +72,11 @@ struct RecordedReport {
 // Dialogs that answer every box with OK and remember it.
 class RecordingDialogs : public platform::Dialogs {
  public:
-  platform::Answer MessageBox(platform::ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
-                              platform::Buttons buttons) override;
-  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override { return -1; }
+  platform::Answer MessageBox(platform::ReportKind kind, std::string_view caption_sjis,
+                              std::string_view text_sjis, platform::Buttons buttons) override;
+  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
+    return -1;
+  }
   std::vector<RecordedReport> reports{};
 };
 

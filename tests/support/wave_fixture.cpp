@@ -3,9 +3,9 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 
 namespace vizido::test {
 namespace {
@@ -17,7 +17,9 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) { out.insert(out.end(), more.begin(), more.end()); }
+void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
   out.insert(out.end(), page.header, page.header + page.header_len);
   out.insert(out.end(), page.body, page.body + page.body_len);
@@ -68,7 +70,8 @@ void Encode(const std::vector<int16_t>& samples, int channels, uint32_t rate, bo
       float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
       for (size_t i = 0; i < n; ++i)
         for (int c = 0; c < channels; ++c)
-          buffer[c][i] = samples[(at + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
+          buffer[c][i] =
+              samples[(at + i) * static_cast<size_t>(channels) + static_cast<size_t>(c)] / 32768.0f;
       vorbis_analysis_wrote(&dsp, static_cast<int>(n));
       at += n;
     }
@@ -105,7 +108,8 @@ std::vector<uint8_t> Chunk(const std::string& id, const std::vector<uint8_t>& bo
   return out;
 }
 
-std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks, std::optional<uint32_t> riff_size) {
+std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks,
+                          std::optional<uint32_t> riff_size) {
   std::vector<uint8_t> body{'W', 'A', 'V', 'E'};
   for (const auto& chunk : chunks) Append(body, chunk);
   std::vector<uint8_t> out{'R', 'I', 'F', 'F'};
@@ -116,7 +120,8 @@ std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks, std::
 
 std::vector<uint8_t> FormatBody(const WaveSpec& spec) {
   std::vector<uint8_t> fmt;
-  uint16_t align = spec.blockAlign ? spec.blockAlign : static_cast<uint16_t>(spec.channels * spec.bits / 8);
+  uint16_t align =
+      spec.blockAlign ? spec.blockAlign : static_cast<uint16_t>(spec.channels * spec.bits / 8);
   Put16(fmt, spec.tag);
   Put16(fmt, spec.channels);
   Put32(fmt, spec.rate);
@@ -141,11 +146,15 @@ std::vector<uint8_t> MakeWave(const WaveSpec& spec) {
   return Riff(chunks);
 }
 
-std::vector<int16_t> Sine(size_t frames, int channels, uint32_t rate, double frequency, double amplitude) {
+std::vector<int16_t> Sine(size_t frames, int channels, uint32_t rate, double frequency,
+                          double amplitude) {
   std::vector<int16_t> out(frames * static_cast<size_t>(channels));
   for (size_t i = 0; i < frames; ++i) {
-    double v = amplitude * std::sin(2 * 3.14159265358979323846 * frequency * static_cast<double>(i) / rate);
-    for (int c = 0; c < channels; ++c) out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = static_cast<int16_t>(std::lrint(v));
+    double v = amplitude *
+               std::sin(2 * 3.14159265358979323846 * frequency * static_cast<double>(i) / rate);
+    for (int c = 0; c < channels; ++c)
+      out[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] =
+          static_cast<int16_t>(std::lrint(v));
   }
   return out;
 }
@@ -162,7 +171,8 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-std::vector<uint8_t> PcmWave(const std::vector<int16_t>& samples, int channels, uint32_t rate, bool with_fact) {
+std::vector<uint8_t> PcmWave(const std::vector<int16_t>& samples, int channels, uint32_t rate,
+                             bool with_fact) {
   WaveSpec spec;
   spec.channels = static_cast<uint16_t>(channels);
   spec.rate = rate;
@@ -186,8 +196,8 @@ std::vector<uint8_t> VorbisHeaderPages(int channels, uint32_t rate) {
   return headers;
 }
 
-std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channels, uint32_t rate, uint16_t tag,
-                                const VorbisOptions& options) {
+std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channels, uint32_t rate,
+                                uint16_t tag, const VorbisOptions& options) {
   std::vector<uint8_t> headers, audio;
   Encode(samples, channels, rate, options.paddingPages, headers, audio);
   WaveSpec spec;

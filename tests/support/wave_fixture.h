@@ -9,7 +9,8 @@
 namespace vizido::test {
 
 // One RIFF chunk: id, size, body and the pad byte of an odd body (unless `pad` is false).
-std::vector<uint8_t> Chunk(const std::string& id, const std::vector<uint8_t>& body, bool pad = true);
+std::vector<uint8_t> Chunk(const std::string& id, const std::vector<uint8_t>& body,
+                           bool pad = true);
 // "RIFF", the size of what follows (or `riff_size` when given), "WAVE" and the chunks.
 std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks,
                           std::optional<uint32_t> riff_size = std::nullopt);
@@ -19,17 +20,18 @@ struct WaveSpec {
   uint16_t channels = 2;
   uint32_t rate = 44100;
   uint16_t bits = 16;
-  uint16_t blockAlign = 0;          // 0: channels x bits / 8
-  bool extraSize = false;           // an 18-byte (or longer) fmt chunk with cbSize
-  std::vector<uint8_t> extra;       // written after cbSize (implies extraSize)
-  std::optional<uint32_t> fact;     // sample frames
+  uint16_t blockAlign = 0;       // 0: channels x bits / 8
+  bool extraSize = false;        // an 18-byte (or longer) fmt chunk with cbSize
+  std::vector<uint8_t> extra;    // written after cbSize (implies extraSize)
+  std::optional<uint32_t> fact;  // sample frames
   std::vector<uint8_t> data;
 };
 std::vector<uint8_t> FormatBody(const WaveSpec& spec);
 std::vector<uint8_t> MakeWave(const WaveSpec& spec);
 
 // Samples: a sine of `frequency` Hz, the same in every channel, interleaved.
-std::vector<int16_t> Sine(size_t frames, int channels, uint32_t rate, double frequency, double amplitude = 12000);
+std::vector<int16_t> Sine(size_t frames, int channels, uint32_t rate, double frequency,
+                          double amplitude = 12000);
 std::vector<uint8_t> Bytes(const std::vector<int16_t>& samples);
 std::vector<int16_t> Samples(const std::vector<uint8_t>& bytes);
 // A 16-bit PCM WAVE of `samples`; with_fact adds the frame count.
@@ -38,7 +40,8 @@ std::vector<uint8_t> PcmWave(const std::vector<int16_t>& samples, int channels, 
 
 // An Ogg Vorbis stream (serial 0, headers first) encoded from `samples`.
 struct VorbisOptions {
-  bool paddingPages = false;    // empty pages of a second stream (serial 0xFFFFFFFF) between the pages
+  bool paddingPages =
+      false;  // empty pages of a second stream (serial 0xFFFFFFFF) between the pages
   bool headersInData = true;
 };
 std::vector<uint8_t> VorbisStream(const std::vector<int16_t>& samples, int channels, uint32_t rate,

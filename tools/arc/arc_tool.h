@@ -35,8 +35,8 @@ int Decode(const Options& options);
 // Writes a container picture's frames as FOLDER/FILE_NAME.png (one frame) or
 // FILE_NAME.N.png (several). False when nothing was written: the caller writes the
 // entry's bytes instead; `damaged` says whether a problem was reported.
-bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored, const std::string& folder,
-                       const std::string& file_name, bool& damaged);
+bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored,
+                       const std::string& folder, const std::string& file_name, bool& damaged);
 
 // "vizido-arc: <message>" on stderr.
 void Complain(const std::string& message);

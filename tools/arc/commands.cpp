@@ -17,8 +17,12 @@ namespace vizido::arc {
 
 namespace fs = std::filesystem;
 
-void Complain(const std::string& message) { std::fprintf(stderr, "vizido-arc: %s\n", message.c_str()); }
-void Note(const std::string& message) { std::fprintf(stderr, "vizido-arc: note: %s\n", message.c_str()); }
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "vizido-arc: %s\n", message.c_str());
+}
+void Note(const std::string& message) {
+  std::fprintf(stderr, "vizido-arc: note: %s\n", message.c_str());
+}
 
 namespace {
 
@@ -36,8 +40,9 @@ int PlausibleEntries(const Archive& archive) {
   for (int32_t i = 0; i < archive.Count(); ++i) {
     const ArchiveEntry* entry = archive.EntryAt(i);
     if (!entry->Readable()) continue;
-    bool printable = std::all_of(entry->Name().begin(), entry->Name().end(),
-                                 [](char c) { return static_cast<uint8_t>(c) >= 0x20 && c != 0x7F; });
+    bool printable = std::all_of(entry->Name().begin(), entry->Name().end(), [](char c) {
+      return static_cast<uint8_t>(c) >= 0x20 && c != 0x7F;
+    });
     if (printable) ++plausible;
   }
   return plausible;
@@ -47,7 +52,8 @@ int PlausibleEntries(const Archive& archive) {
 // entries make sense, saying which one it took.
 bool OpenContainer(const std::string& path, TableForm form, Archive& archive) {
   if (form != TableForm::Guess) {
-    TableScramble scramble = form == TableForm::Plain ? TableScramble::Plain : TableScramble::Scrambled;
+    TableScramble scramble =
+        form == TableForm::Plain ? TableScramble::Plain : TableScramble::Scrambled;
     if (archive.Open(path, scramble)) return true;
     Complain("cannot open container '" + path + "': " + archive.ErrorText());
     return false;
@@ -213,7 +219,8 @@ int Extract(const Options& options) {
     if (options.extract == ExtractMode::Decode) DecodeEntry(entry->Name(), bytes);
     std::string target = (fs::path(folder) / file_name).string();
     FileHandle out;
-    if (!out.Open(target, FileHandle::Access::Write) || !WriteAll(out, bytes.data(), bytes.size())) {
+    if (!out.Open(target, FileHandle::Access::Write) ||
+        !WriteAll(out, bytes.data(), bytes.size())) {
       Complain("cannot write '" + target + "'");
       status = 1;
     }
@@ -265,7 +272,8 @@ int Pack(const Options& options) {
     for (char& c : folded) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
     auto [it, added] = seen.emplace(folded, file);
     if (!added) {
-      Complain("'" + file + "' and '" + it->second + "' differ only in case; the engine would see one");
+      Complain("'" + file + "' and '" + it->second +
+               "' differ only in case; the engine would see one");
       return 1;
     }
     plan.push_back(std::move(entry));
@@ -300,8 +308,8 @@ int Pack(const Options& options) {
     std::string path = (fs::path(folder) / plan[i].file).string();
     if (!ReadWholeFile(path, bytes)) return fail("cannot read '" + path + "'");
     PictureFormat format;
-    if (options.scripts == ScriptMode::Scramble && HasEnding(plan[i].name, ".scr") && !bytes.empty() &&
-        bytes[0] != kScrambledScriptMarker) {
+    if (options.scripts == ScriptMode::Scramble && HasEnding(plan[i].name, ".scr") &&
+        !bytes.empty() && bytes[0] != kScrambledScriptMarker) {
       ScrambleScript(bytes);
     }
     if (options.pictures == PictureMode::Compress && PictureFormatOf(plan[i].name, format)) {
@@ -311,8 +319,10 @@ int Pack(const Options& options) {
         Note("'" + plan[i].file + "' is not a plain picture; stored as is");
       }
     }
-    size_t pad = (kArchiveDataAlignment - bytes.size() % kArchiveDataAlignment) % kArchiveDataAlignment;
-    if (offset + bytes.size() + pad > kMaxContainerSize) return fail("container would exceed 2 GiB");
+    size_t pad =
+        (kArchiveDataAlignment - bytes.size() % kArchiveDataAlignment) % kArchiveDataAlignment;
+    if (offset + bytes.size() + pad > kMaxContainerSize)
+      return fail("container would exceed 2 GiB");
     uint8_t* record = header_and_table.data() + kArchiveHeaderSize + i * kArchiveRecordSize;
     StoreU32(record, uint32_t(offset));
     StoreU32(record + 4, uint32_t(bytes.size()));

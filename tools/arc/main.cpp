@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vizido-arc list    [--plain|--scrambled] ARCHIVE\n"
     "       vizido-arc extract [--plain|--scrambled] [--decode] [--png] ARCHIVE DIR [NAME...]\n"
-    "       vizido-arc pack    [--plain|--scrambled] [--scramble-scripts] [--compress-pictures] DIR ARCHIVE "
+    "       vizido-arc pack    [--plain|--scrambled] [--scramble-scripts] [--compress-pictures] "
+    "DIR ARCHIVE "
     "[NAME...]\n"
     "       vizido-arc verify  [--plain|--scrambled] ARCHIVE\n"
     "       vizido-arc decode  PICTURE OUT.png [--frame N]\n"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
       std::string value = arg == "--frame" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
       char* end = nullptr;
       long frame = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || frame < 0 || frame > 1000) return Usage("--frame takes a frame number");
+      if (value.empty() || *end != '\0' || frame < 0 || frame > 1000)
+        return Usage("--frame takes a frame number");
       options.frame = int(frame);
     } else if (arg == "--decode" && command == "extract") {
       options.extract = ExtractMode::Decode;

@@ -44,8 +44,10 @@ bool DecodeFrames(std::string_view shown, std::vector<uint8_t> bytes, bool bmp, 
   PsdImage psd;
   bool failed = false;
   psd.SetProblemSink([&](const PsdProblem& problem) {
-    std::string text = std::string(shown) + ": " + problem.why + " (location " + std::to_string(problem.location) + ")";
-    bool goes_on = problem.message == PsdMessage::BadChannelCount || problem.message == PsdMessage::UnknownCompression;
+    std::string text = std::string(shown) + ": " + problem.why + " (location " +
+                       std::to_string(problem.location) + ")";
+    bool goes_on = problem.message == PsdMessage::BadChannelCount ||
+                   problem.message == PsdMessage::UnknownCompression;
     if (goes_on) {
       Note(text);
     } else {
@@ -77,8 +79,8 @@ bool IsPictureEntry(std::string_view name) {
   return PictureFormatOf(name, format);
 }
 
-bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored, const std::string& folder,
-                       const std::string& file_name, bool& damaged) {
+bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored,
+                       const std::string& folder, const std::string& file_name, bool& damaged) {
   damaged = false;
   std::string shown = SjisToUtf8(name);
   PictureFormat format;
@@ -122,8 +124,8 @@ int Decode(const Options& options) {
   }
   // A loose picture may be compressed but never has its head scrambled.
   bool bmp = IsBmpName(input);
-  Result<std::vector<uint8_t>> picture =
-      UnpackPicture(std::move(bytes), ResourceOrigin::LooseFile, bmp ? PictureFormat::Bmp : PictureFormat::Psd);
+  Result<std::vector<uint8_t>> picture = UnpackPicture(
+      std::move(bytes), ResourceOrigin::LooseFile, bmp ? PictureFormat::Bmp : PictureFormat::Psd);
   if (!picture) {
     Complain(input + ": " + picture.ErrorMessage());
     return 1;
@@ -131,13 +133,13 @@ int Decode(const Options& options) {
   Frames frames;
   if (!DecodeFrames(input, std::move(picture.Value()), bmp, frames)) return 1;
   if (options.frame < 0 || size_t(options.frame) >= frames.pixels.size()) {
-    Complain(input + " has " + std::to_string(frames.pixels.size()) + " frame(s); there is no frame " +
-             std::to_string(options.frame));
+    Complain(input + " has " + std::to_string(frames.pixels.size()) +
+             " frame(s); there is no frame " + std::to_string(options.frame));
     return 1;
   }
   if (!WritePng(output, frames, size_t(options.frame))) return 1;
-  std::printf("%s: %d x %d, frame %d of %zu\n", input.c_str(), frames.width, frames.height, options.frame,
-              frames.pixels.size());
+  std::printf("%s: %d x %d, frame %d of %zu\n", input.c_str(), frames.width, frames.height,
+              options.frame, frames.pixels.size());
   return 0;
 }
 

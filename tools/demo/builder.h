@@ -14,7 +14,8 @@ struct Builder {
   std::string source;  // demo/
   std::string stage;   // scr/, cg/, cg2/, wav/ below it
   bool Bmp(const std::string& name, const Canvas& canvas, const std::string& folder = "cg") const;
-  bool Psd(const std::string& name, const std::vector<Canvas>& frames, const std::string& folder = "cg") const;
+  bool Psd(const std::string& name, const std::vector<Canvas>& frames,
+           const std::string& folder = "cg") const;
   bool Wave(const std::string& name, const std::vector<uint8_t>& bytes) const;
 };
 

@@ -38,7 +38,9 @@ void Put32BE(std::vector<uint8_t>& out, uint32_t v) {
 void Tag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }
-void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) { out.insert(out.end(), more.begin(), more.end()); }
+void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
 std::vector<uint8_t> PackBits(const uint8_t* row, size_t size) {
   std::vector<uint8_t> out;
@@ -66,7 +68,8 @@ std::vector<uint8_t> RleChannel(const std::vector<uint8_t>& plane, int width, in
   std::vector<uint8_t> out;
   Put16BE(out, 1);
   std::vector<std::vector<uint8_t>> rows;
-  for (int y = 0; y < height; ++y) rows.push_back(PackBits(plane.data() + size_t(y) * size_t(width), size_t(width)));
+  for (int y = 0; y < height; ++y)
+    rows.push_back(PackBits(plane.data() + size_t(y) * size_t(width), size_t(width)));
   for (const auto& row : rows) Put16BE(out, uint32_t(row.size()));
   for (const auto& row : rows) Append(out, row);
   return out;
@@ -95,7 +98,9 @@ std::unique_ptr<vizido::GlyphSource>& Font(int cell_height, bool bold) {
   static std::unique_ptr<vizido::GlyphSource> fonts[2][160];
   int index = std::clamp(cell_height, 1, 159);
   auto& font = fonts[bold ? 1 : 0][index];
-  if (!font) font = vizido::GlyphSource::Create("", bold ? vizido::FontStyle::Bold : vizido::FontStyle::Normal, index);
+  if (!font)
+    font = vizido::GlyphSource::Create(
+        "", bold ? vizido::FontStyle::Bold : vizido::FontStyle::Normal, index);
   return font;
 }
 
@@ -107,7 +112,8 @@ int WalkText(const std::string& utf8, int cell_height, bool bold, Draw draw) {
   int pen = 0;
   for (size_t i = 0; i < sjis.size(); ++i) {
     uint16_t code = uint8_t(sjis[i]);
-    if (vizido::IsLeadByte(uint8_t(sjis[i])) && i + 1 < sjis.size()) code = uint16_t(code << 8 | uint8_t(sjis[++i]));
+    if (vizido::IsLeadByte(uint8_t(sjis[i])) && i + 1 < sjis.size())
+      code = uint16_t(code << 8 | uint8_t(sjis[++i]));
     const vizido::GlyphBitmap* glyph = font->Glyph(code);
     if (!glyph) {
       pen += cell_height / 2;
@@ -122,11 +128,13 @@ int WalkText(const std::string& utf8, int cell_height, bool bold, Draw draw) {
 }  // namespace
 
 Colour Rgb(uint32_t rgb, float alpha) {
-  return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, alpha};
+  return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f,
+          float(rgb & 255) / 255.0f, alpha};
 }
 
 Colour Mix(const Colour& a, const Colour& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 
 Canvas::Canvas(int width, int height, Colour fill)
@@ -166,20 +174,23 @@ void Canvas::Ellipse(float cx, float cy, float rx, float ry, const Colour& c, fl
     }
 }
 
-void Canvas::RoundRectGradient(float x0, float y0, float x1, float y1, float radius, const Colour& top,
-                               const Colour& bottom, float soft) {
-  float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
+void Canvas::RoundRectGradient(float x0, float y0, float x1, float y1, float radius,
+                               const Colour& top, const Colour& bottom, float soft) {
+  float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2 - radius,
+        hy = (y1 - y0) / 2 - radius;
   for (int y = std::max(0, int(y0 - soft)); y <= std::min(m_height - 1, int(y1 + soft)); ++y) {
     Colour c = Mix(top, bottom, Clamp01((float(y) - y0) / std::max(1.0f, y1 - y0)));
     for (int x = std::max(0, int(x0 - soft)); x <= std::min(m_width - 1, int(x1 + soft)); ++x) {
       float qx = std::fabs(float(x) + 0.5f - cx) - hx, qy = std::fabs(float(y) + 0.5f - cy) - hy;
-      float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+      float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+                      std::min(std::max(qx, qy), 0.0f) - radius;
       Blend(x, y, c, Clamp01(0.5f - outside / soft));
     }
   }
 }
 
-void Canvas::RoundRect(float x0, float y0, float x1, float y1, float radius, const Colour& c, float soft) {
+void Canvas::RoundRect(float x0, float y0, float x1, float y1, float radius, const Colour& c,
+                       float soft) {
   RoundRectGradient(x0, y0, x1, y1, radius, c, c, soft);
 }
 
@@ -203,7 +214,8 @@ void Canvas::Polygon(const std::vector<std::pair<float, float>>& points, const C
     for (int x = std::max(0, int(min_x) - 1); x <= std::min(m_width - 1, int(max_x) + 1); ++x) {
       int hits = 0;
       for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) hits += inside(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4);
+        for (int sx = 0; sx < 4; ++sx)
+          hits += inside(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4);
       if (hits) Blend(x, y, c, float(hits) / 16.0f);
     }
 }
@@ -211,8 +223,10 @@ void Canvas::Polygon(const std::vector<std::pair<float, float>>& points, const C
 void Canvas::Line(float x0, float y0, float x1, float y1, float width, const Colour& c) {
   float dx = x1 - x0, dy = y1 - y0, length = std::max(1e-3f, std::hypot(dx, dy));
   float half = width / 2;
-  for (int y = std::max(0, int(std::min(y0, y1) - half - 2)); y <= std::min(m_height - 1, int(std::max(y0, y1) + half + 2)); ++y)
-    for (int x = std::max(0, int(std::min(x0, x1) - half - 2)); x <= std::min(m_width - 1, int(std::max(x0, x1) + half + 2)); ++x) {
+  for (int y = std::max(0, int(std::min(y0, y1) - half - 2));
+       y <= std::min(m_height - 1, int(std::max(y0, y1) + half + 2)); ++y)
+    for (int x = std::max(0, int(std::min(x0, x1) - half - 2));
+         x <= std::min(m_width - 1, int(std::max(x0, x1) + half + 2)); ++x) {
       float px = float(x) + 0.5f - x0, py = float(y) + 0.5f - y0;
       float t = std::clamp((px * dx + py * dy) / (length * length), 0.0f, 1.0f);
       float distance = std::hypot(px - t * dx, py - t * dy) - half;
@@ -228,15 +242,17 @@ void Canvas::Glow(float cx, float cy, float radius, const Colour& c) {
     }
 }
 
-int Canvas::Text(int x, int y, const std::string& utf8, int cell_height, const Colour& c, bool bold) {
-  return WalkText(utf8, cell_height, bold, [&](const vizido::GlyphBitmap& glyph, int pen, int ascent) {
-    int left = x + pen + glyph.originX, top = y + ascent - glyph.originY;
-    for (int gy = 0; gy < glyph.height; ++gy)
-      for (int gx = 0; gx < glyph.width; ++gx) {
-        uint8_t level = glyph.levels[size_t(gy) * size_t(glyph.pitch) + size_t(gx)];
-        if (level) Blend(left + gx, top + gy, c, float(level) / 64.0f);
-      }
-  });
+int Canvas::Text(int x, int y, const std::string& utf8, int cell_height, const Colour& c,
+                 bool bold) {
+  return WalkText(utf8, cell_height, bold,
+                  [&](const vizido::GlyphBitmap& glyph, int pen, int ascent) {
+                    int left = x + pen + glyph.originX, top = y + ascent - glyph.originY;
+                    for (int gy = 0; gy < glyph.height; ++gy)
+                      for (int gx = 0; gx < glyph.width; ++gx) {
+                        uint8_t level = glyph.levels[size_t(gy) * size_t(glyph.pitch) + size_t(gx)];
+                        if (level) Blend(left + gx, top + gy, c, float(level) / 64.0f);
+                      }
+                  });
 }
 
 int Canvas::TextWidth(const std::string& utf8, int cell_height, bool bold) {
@@ -252,7 +268,8 @@ float Fbm(float x, float y, int octaves, float period, uint32_t seed) {
   float sum = 0, amplitude = 0.5f, total = 0;
   for (int i = 0; i < octaves; ++i) {
     float scale = float(1 << i);
-    sum += amplitude * ValueNoise(x * scale, y * scale, int(std::lround(period * scale)), seed + uint32_t(i) * 101u);
+    sum += amplitude * ValueNoise(x * scale, y * scale, int(std::lround(period * scale)),
+                                  seed + uint32_t(i) * 101u);
     total += amplitude;
     amplitude *= 0.5f;
   }
@@ -276,7 +293,8 @@ std::vector<uint8_t> Bmp24(const Canvas& canvas) {
     std::vector<uint8_t> row(stride, 0);
     for (int x = 0; x < width; ++x) {
       const Colour& c = canvas.At(x, y);  // opaque: colour over black
-      row[size_t(x) * 3] = Byte(c.b * c.a), row[size_t(x) * 3 + 1] = Byte(c.g * c.a), row[size_t(x) * 3 + 2] = Byte(c.r * c.a);
+      row[size_t(x) * 3] = Byte(c.b * c.a), row[size_t(x) * 3 + 1] = Byte(c.g * c.a),
+                      row[size_t(x) * 3 + 2] = Byte(c.r * c.a);
     }
     Append(out, row);
   }
@@ -298,7 +316,8 @@ std::vector<uint8_t> LayeredPsd(const std::vector<Canvas>& layers) {
   Put32BE(out, 0);  // image resources
 
   auto planes_of = [&](const Canvas& layer) {
-    std::vector<std::vector<uint8_t>> planes(4, std::vector<uint8_t>(size_t(width) * size_t(height)));
+    std::vector<std::vector<uint8_t>> planes(4,
+                                             std::vector<uint8_t>(size_t(width) * size_t(height)));
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const Colour& c = layer.At(x, y);
@@ -314,7 +333,9 @@ std::vector<uint8_t> LayeredPsd(const std::vector<Canvas>& layers) {
 
   std::vector<uint8_t> info, data;
   int count = int(layers.size());
-  Put16BE(info, uint32_t(uint16_t(int16_t(-count))));  // negative: the first alpha is the merged transparency
+  Put16BE(
+      info,
+      uint32_t(uint16_t(int16_t(-count))));  // negative: the first alpha is the merged transparency
   for (int n = 0; n < count; ++n) {
     auto planes = planes_of(layers[size_t(n)]);
     Put32BE(info, 0);
@@ -403,7 +424,8 @@ std::vector<uint8_t> PcmWave(const std::vector<int16_t>& samples, int channels, 
   return Riff({Chunk("fmt ", fmt), Chunk("data", data)});
 }
 
-std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channels, uint32_t rate, float quality) {
+std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channels, uint32_t rate,
+                                float quality) {
   vorbis_info info;
   vorbis_info_init(&info);
   vorbis_encode_init_vbr(&info, channels, long(rate), quality);
@@ -432,7 +454,8 @@ std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channel
     } else {
       float** buffer = vorbis_analysis_buffer(&dsp, int(n));
       for (size_t i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c) buffer[c][i] = float(samples[(at + i) * size_t(channels) + size_t(c)]) / 32768.0f;
+        for (int c = 0; c < channels; ++c)
+          buffer[c][i] = float(samples[(at + i) * size_t(channels) + size_t(c)]) / 32768.0f;
       vorbis_analysis_wrote(&dsp, int(n));
       at += n;
     }

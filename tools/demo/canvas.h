@@ -29,7 +29,8 @@ class Canvas {
   void VerticalGradient(const std::vector<Colour>& stops);
   // Signed-distance shapes; `soft` is the width of the edge's fade in pixels.
   void Ellipse(float cx, float cy, float rx, float ry, const Colour& c, float soft = 1.2f);
-  void RoundRect(float x0, float y0, float x1, float y1, float radius, const Colour& c, float soft = 1.2f);
+  void RoundRect(float x0, float y0, float x1, float y1, float radius, const Colour& c,
+                 float soft = 1.2f);
   // Vertical gradient inside a rounded rectangle.
   void RoundRectGradient(float x0, float y0, float x1, float y1, float radius, const Colour& top,
                          const Colour& bottom, float soft = 1.2f);
@@ -39,7 +40,8 @@ class Canvas {
   void Glow(float cx, float cy, float radius, const Colour& c);
   // Text in UTF-8 drawn with the engine's glyph source, its top-left at (x, y).
   // Returns the advance in pixels (0 when no Japanese face is installed).
-  int Text(int x, int y, const std::string& utf8, int cell_height, const Colour& c, bool bold = false);
+  int Text(int x, int y, const std::string& utf8, int cell_height, const Colour& c,
+           bool bold = false);
   static int TextWidth(const std::string& utf8, int cell_height, bool bold = false);
   // Draws `other` onto this canvas at (x, y).
   void Paste(const Canvas& other, int x, int y);
@@ -58,7 +60,8 @@ std::vector<uint8_t> LayeredPsd(const std::vector<Canvas>& layers);
 
 std::vector<uint8_t> PcmWave(const std::vector<int16_t>& samples, int channels, uint32_t rate);
 // Ogg Vorbis in WAVE (format tag 0x6771), as games store their sounds.
-std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channels, uint32_t rate, float quality);
+std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channels, uint32_t rate,
+                                float quality);
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteFileText(const std::string& path, const std::string& text);

@@ -17,7 +17,8 @@ namespace demo {
 bool Builder::Bmp(const std::string& name, const Canvas& canvas, const std::string& folder) const {
   return WriteFileBytes(stage + "/" + folder + "/" + name + ".bmp", demo::Bmp24(canvas));
 }
-bool Builder::Psd(const std::string& name, const std::vector<Canvas>& frames, const std::string& folder) const {
+bool Builder::Psd(const std::string& name, const std::vector<Canvas>& frames,
+                  const std::string& folder) const {
   return WriteFileBytes(stage + "/" + folder + "/" + name + ".psd", LayeredPsd(frames));
 }
 bool Builder::Wave(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -38,13 +39,15 @@ bool ToSjis(const fs::path& path, std::string& out) {
   int number = 0;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     start = end == std::string::npos ? text.size() : end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string sjis = vizido::Utf8ToSjis(line);
     if (vizido::SjisToUtf8(sjis) != line) {
-      std::fprintf(stderr, "vizido-demo: %s:%d: a character has no Shift-JIS form\n", path.string().c_str(), number);
+      std::fprintf(stderr, "vizido-demo: %s:%d: a character has no Shift-JIS form\n",
+                   path.string().c_str(), number);
       return false;
     }
     converted += sjis + "\r\n";
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
   fs::path game = argv[3];
   std::error_code error;
   fs::remove_all(b.stage, error);
-  for (const char* folder : {"scr", "cg", "cg2", "wav"}) fs::create_directories(fs::path(b.stage) / folder);
+  for (const char* folder : {"scr", "cg", "cg2", "wav"})
+    fs::create_directories(fs::path(b.stage) / folder);
   fs::create_directories(game);
 
   // Scripts: "N" marks a plain script; the packer scrambles them.
@@ -74,7 +78,8 @@ int main(int argc, char** argv) {
     if (entry.path().extension() != ".txt") continue;
     std::string sjis;
     if (!demo::ToSjis(entry.path(), sjis)) return 1;
-    demo::WriteFileText((fs::path(b.stage) / "scr" / entry.path().stem()).string() + ".scr", "N" + sjis);
+    demo::WriteFileText((fs::path(b.stage) / "scr" / entry.path().stem()).string() + ".scr",
+                        "N" + sjis);
   }
   std::string data;
   if (!demo::ToSjis(fs::path(b.source) / "GameData.ini", data)) return 1;
@@ -82,8 +87,12 @@ int main(int argc, char** argv) {
 
   demo::BuildPictures(b);
   bool spoken = demo::BuildSounds(b);
-  if (!spoken) std::fputs("vizido-demo: espeak-ng missing or failing: voice lines are synthesised murmurs\n", stderr);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  if (!spoken)
+    std::fputs("vizido-demo: espeak-ng missing or failing: voice lines are synthesised murmurs\n",
+               stderr);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  began)
+                .count();
   std::printf("vizido-demo: built in %lld ms\n", static_cast<long long>(ms));
   return 0;
 }

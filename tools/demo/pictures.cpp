@@ -15,16 +15,18 @@ constexpr float kPi = 3.14159265f;
 
 // Clouds lit from above, over whatever the canvas holds; `period` > 0 makes them
 // wrap horizontally for a drifting layer.
-void Clouds(Canvas& c, float top, float bottom, const Colour& lit, const Colour& shade, float density, float period,
-            uint32_t seed) {
+void Clouds(Canvas& c, float top, float bottom, const Colour& lit, const Colour& shade,
+            float density, float period, uint32_t seed) {
   float scale = 1.0f / 180.0f;
   for (int y = int(top); y < int(bottom) && y < c.Height(); ++y) {
     float band = std::sin(kPi * (float(y) - top) / (bottom - top));
     for (int x = 0; x < c.Width(); ++x) {
-      float n = Fbm(float(x) * scale, float(y) * scale * 2.2f, 5, period > 0 ? period * scale : 0, seed);
+      float n =
+          Fbm(float(x) * scale, float(y) * scale * 2.2f, 5, period > 0 ? period * scale : 0, seed);
       float cover = std::clamp((n - (1 - density)) * 3.0f, 0.0f, 1.0f) * band;
       if (cover <= 0) continue;
-      float above = Fbm(float(x) * scale, (float(y) - 14) * scale * 2.2f, 5, period > 0 ? period * scale : 0, seed);
+      float above = Fbm(float(x) * scale, (float(y) - 14) * scale * 2.2f, 5,
+                        period > 0 ? period * scale : 0, seed);
       float light = std::clamp(0.6f + (n - above) * 6.0f, 0.0f, 1.0f);
       c.Blend(x, y, Mix(shade, lit, light), cover);
     }
@@ -42,7 +44,8 @@ void Skyline(Canvas& c, float base, const Colour& colour, uint32_t seed, bool wi
     if (windows)
       for (float wy = base - height + 8; wy < base - 6; wy += 12)
         for (float wx = x + 6; wx < x + w - 6; wx += 10)
-          if (((h >> int(int(wx + wy) % 13)) & 3) == 0) c.RoundRect(wx, wy, wx + 4, wy + 5, 0.5f, Rgb(0xFFE7A0, 0.85f));
+          if (((h >> int(int(wx + wy) % 13)) & 3) == 0)
+            c.RoundRect(wx, wy, wx + 4, wy + 5, 0.5f, Rgb(0xFFE7A0, 0.85f));
     x += w + 2;
   }
 }
@@ -53,14 +56,18 @@ Canvas Roof(bool evening) {
     c.VerticalGradient({Rgb(0x3B4A8C), Rgb(0x9C6A9E), Rgb(0xF29A62), Rgb(0xFFD08A)});
   else
     c.VerticalGradient({Rgb(0x3E7FD0), Rgb(0x79B4EA), Rgb(0xCFE6F7)});
-  c.Glow(evening ? 760 : 820, evening ? 350 : 90, evening ? 260 : 180, evening ? Rgb(0xFFE2A8, 0.8f) : Rgb(0xFFFFF0, 0.7f));
+  c.Glow(evening ? 760 : 820, evening ? 350 : 90, evening ? 260 : 180,
+         evening ? Rgb(0xFFE2A8, 0.8f) : Rgb(0xFFFFF0, 0.7f));
   if (evening) c.Ellipse(760, 352, 34, 34, Rgb(0xFFF2D0), 3);
-  Clouds(c, 20, 330, evening ? Rgb(0xFFC7A0) : Rgb(0xFFFFFF), evening ? Rgb(0x7A5A8A) : Rgb(0xA9BCD6), 0.55f, 0, 11);
+  Clouds(c, 20, 330, evening ? Rgb(0xFFC7A0) : Rgb(0xFFFFFF),
+         evening ? Rgb(0x7A5A8A) : Rgb(0xA9BCD6), 0.55f, 0, 11);
   Skyline(c, 392, evening ? Rgb(0x4A3F66) : Rgb(0x7F93B5), 7, evening);
   // Concrete floor of the roof, with seams and a shadow along the parapet.
   Canvas floor(1000, 210);
   floor.VerticalGradient({Rgb(0x8F8C96), Rgb(0xB9B6BD)});
-  for (int i = 0; i < 14; ++i) floor.Line(500 + float(i - 7) * 70, 0, 500 + float(i - 7) * 190, 210, 1.2f, Rgb(0x6F6C76, 0.5f));
+  for (int i = 0; i < 14; ++i)
+    floor.Line(500 + float(i - 7) * 70, 0, 500 + float(i - 7) * 190, 210, 1.2f,
+               Rgb(0x6F6C76, 0.5f));
   for (float y : {40.0f, 95.0f, 160.0f}) floor.Line(0, y, 1000, y, 1.2f, Rgb(0x6F6C76, 0.45f));
   floor.RoundRect(0, 0, 1000, 16, 0, Rgb(0x2A2833, 0.35f), 10);
   if (evening)
@@ -105,11 +112,13 @@ Canvas Room() {
   // Floor boards and desks.
   Canvas floor(1000, 230);
   floor.VerticalGradient({Rgb(0x9C6E48), Rgb(0x7A5232)});
-  for (float y = 8; y < 230; y += 18 + y * 0.12f) floor.Line(0, y, 1000, y, 1.0f, Rgb(0x5A3A22, 0.5f));
+  for (float y = 8; y < 230; y += 18 + y * 0.12f)
+    floor.Line(0, y, 1000, y, 1.0f, Rgb(0x5A3A22, 0.5f));
   c.Paste(floor, 0, 370);
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < 5; ++i) {
-      float s = row ? 1.25f : 1.0f, x = 60 + float(i) * 200 * s - (row ? 90 : 0), y = row ? 470 : 400;
+      float s = row ? 1.25f : 1.0f, x = 60 + float(i) * 200 * s - (row ? 90 : 0),
+            y = row ? 470 : 400;
       c.RoundRect(x + 8 * s, y, x + 14 * s, y + 80 * s, 1, Rgb(0x4B4B52));
       c.RoundRect(x + 106 * s, y, x + 112 * s, y + 80 * s, 1, Rgb(0x4B4B52));
       c.RoundRectGradient(x, y - 10 * s, x + 120 * s, y + 6 * s, 3, Rgb(0xC99A66), Rgb(0xA87A4C));
@@ -143,9 +152,19 @@ Canvas StarEvent() {
   // Two figures sitting side by side, seen from behind.
   auto figure = [&](float x, float scale, bool long_hair) {
     Colour ink = Rgb(0x05060F);
-    c.Polygon({{x - 44 * scale, 560}, {x - 34 * scale, 470}, {x, 450}, {x + 34 * scale, 470}, {x + 44 * scale, 560}}, ink);
+    c.Polygon({{x - 44 * scale, 560},
+               {x - 34 * scale, 470},
+               {x, 450},
+               {x + 34 * scale, 470},
+               {x + 44 * scale, 560}},
+              ink);
     c.Ellipse(x, 425, 27 * scale, 30 * scale, ink, 1.5f);
-    if (long_hair) c.Polygon({{x - 28 * scale, 420}, {x + 28 * scale, 420}, {x + 32 * scale, 495}, {x - 32 * scale, 495}}, ink);
+    if (long_hair)
+      c.Polygon({{x - 28 * scale, 420},
+                 {x + 28 * scale, 420},
+                 {x + 32 * scale, 495},
+                 {x - 32 * scale, 495}},
+                ink);
   };
   figure(350, 1.0f, true);
   figure(450, 1.12f, false);
@@ -160,13 +179,15 @@ struct Face {
 // A character's bust, 400 x 600, centred; `smile` closes the eyes into arcs.
 Canvas Character(const Face& f, bool smile) {
   Canvas c(400, 600);
-  Colour hair = Rgb(f.hair), skin = Rgb(0xFBE3D2), skin_shade = Rgb(0xEFC4AE), uniform = Rgb(f.uniform);
+  Colour hair = Rgb(f.hair), skin = Rgb(0xFBE3D2), skin_shade = Rgb(0xEFC4AE),
+         uniform = Rgb(f.uniform);
   if (f.long_hair) c.RoundRect(110, 150, 290, 470, 60, hair);  // hair behind the shoulders
   // Shoulders and the uniform, shaded on one side.
   c.Polygon({{60, 600}, {80, 430}, {150, 380}, {250, 380}, {320, 430}, {340, 600}}, uniform);
   c.Polygon({{250, 380}, {320, 430}, {340, 600}, {270, 600}}, Rgb(0x000000, 0.18f));
   c.RoundRect(178, 300, 222, 392, 16, skin_shade);  // neck
-  c.Polygon({{150, 380}, {200, 450}, {250, 380}, {230, 376}, {200, 420}, {170, 376}}, Rgb(0xF4F4F8));  // collar
+  c.Polygon({{150, 380}, {200, 450}, {250, 380}, {230, 376}, {200, 420}, {170, 376}},
+            Rgb(0xF4F4F8));  // collar
   if (f.long_hair) {
     c.Polygon({{200, 440}, {168, 420}, {162, 462}}, Rgb(f.accent));  // ribbon
     c.Polygon({{200, 440}, {232, 420}, {238, 462}}, Rgb(f.accent));
@@ -259,7 +280,8 @@ void Petals(const Builder& b) {
       float ca = std::cos(a * 0.5f), sa = std::sin(a * 0.5f);
       std::vector<std::pair<float, float>> shape;
       for (int k = 0; k < 16; ++k) {
-        float t = float(k) / 16 * 2 * kPi, x = w * std::cos(t), y = h * std::sin(t) * (1 - 0.3f * std::cos(t));
+        float t = float(k) / 16 * 2 * kPi, x = w * std::cos(t),
+              y = h * std::sin(t) * (1 - 0.3f * std::cos(t));
         shape.push_back({12 + x * ca - y * sa, 12 + x * sa + y * ca});
       }
       c.Polygon(shape, Mix(Rgb(0xFFC4D8), Rgb(0xFFE6EE), float(n) / 5));
@@ -280,8 +302,10 @@ void Window(const Builder& b) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 800; ++x) {
       // Clear the inside, leaving a 2-pixel line.
-      float qx = std::fabs(float(x) + 0.5f - 400) - (386 - 12), qy = std::fabs(float(y) + 0.5f - 112) - (82 - 12);
-      float inside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - 12;
+      float qx = std::fabs(float(x) + 0.5f - 400) - (386 - 12),
+            qy = std::fabs(float(y) + 0.5f - 112) - (82 - 12);
+      float inside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+                     std::min(std::max(qx, qy), 0.0f) - 12;
       float keep = std::clamp(inside + 1.0f, 0.0f, 1.0f);
       ring.At(x, y).a *= keep;
     }
@@ -305,17 +329,21 @@ void Window(const Builder& b) {
 
   // Buttons: nine pills in a row, each in its own 50-pixel region of a shared
   // 450 x 24 picture; the second frame is the highlight.
-  const char* names[] = {"_iLog", "_iLoad", "_iSave", "_iPrevSel", "_iNextSel", "_iSkip", "_iAuto", "_iOption", "_iExit"};
-  const char* labels[] = {"履歴", "ロード", "セーブ", "戻る", "進む", "スキップ", "オート", "設定", "終了"};
+  const char* names[] = {"_iLog",  "_iLoad", "_iSave",   "_iPrevSel", "_iNextSel",
+                         "_iSkip", "_iAuto", "_iOption", "_iExit"};
+  const char* labels[] = {"履歴",     "ロード", "セーブ", "戻る", "進む",
+                          "スキップ", "オート", "設定",   "終了"};
   for (int i = 0; i < 9; ++i) {
     std::vector<Canvas> frames;
     for (int lit = 0; lit < 2; ++lit) {
       Canvas c(450, 24);
       float x = float(i) * 50;
-      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10, lit ? Rgb(0x8FA8FF) : Rgb(0x3A4C8C), lit ? Rgb(0x5C74D0) : Rgb(0x26336A));
+      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10, lit ? Rgb(0x8FA8FF) : Rgb(0x3A4C8C),
+                          lit ? Rgb(0x5C74D0) : Rgb(0x26336A));
       int cell = std::string(labels[i]).size() > 9 ? 10 : 12;
       int width = Canvas::TextWidth(labels[i], cell);
-      c.Text(int(x) + 25 - width / 2, 12 - cell / 2, labels[i], cell, lit ? Rgb(0xFFFFFF) : Rgb(0xDDE4FF));
+      c.Text(int(x) + 25 - width / 2, 12 - cell / 2, labels[i], cell,
+             lit ? Rgb(0xFFFFFF) : Rgb(0xDDE4FF));
       frames.push_back(c);
     }
     b.Psd(names[i], frames);

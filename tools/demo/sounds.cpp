@@ -1,14 +1,15 @@
 // sounds.cpp -- the demo game's music, effects and voices, synthesised at build time
 // (spoken lines through espeak-ng when it is installed)
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "builder.h"
 #include "canvas.h"
@@ -23,7 +24,8 @@ float Midi(int note) { return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f);
 
 // Stereo float buffer; Add* mix into it, wrapping past the end so loops are seamless.
 struct Track {
-  explicit Track(float seconds, uint32_t rate = kRate) : rate(rate), left(size_t(seconds * float(rate))), right(left.size()) {}
+  explicit Track(float seconds, uint32_t rate = kRate)
+      : rate(rate), left(size_t(seconds * float(rate))), right(left.size()) {}
   uint32_t rate;
   std::vector<float> left, right;
   void Add(size_t i, float v, float pan) {
@@ -37,7 +39,8 @@ struct Track {
     for (size_t n = 0; n < count; ++n) {
       float t = float(n) / float(rate);
       float attack = std::min(1.0f, t * 400);
-      float v = std::sin(kTwoPi * freq * t) * std::exp(-t * 2.2f) + brightness * 0.35f * std::sin(kTwoPi * 2 * freq * t) * std::exp(-t * 4.5f) +
+      float v = std::sin(kTwoPi * freq * t) * std::exp(-t * 2.2f) +
+                brightness * 0.35f * std::sin(kTwoPi * 2 * freq * t) * std::exp(-t * 4.5f) +
                 brightness * 0.15f * std::sin(kTwoPi * 3 * freq * t) * std::exp(-t * 7.0f);
       Add(first + n, v * attack * volume, pan);
     }
@@ -47,7 +50,8 @@ struct Track {
     size_t first = size_t(start * float(rate)), count = size_t(length * float(rate));
     for (size_t n = 0; n < count; ++n) {
       float t = float(n) / float(rate);
-      float v = std::sin(kTwoPi * freq * t) * std::exp(-t * 1.6f) + 0.4f * std::sin(kTwoPi * freq * 2.76f * t) * std::exp(-t * 4.0f) +
+      float v = std::sin(kTwoPi * freq * t) * std::exp(-t * 1.6f) +
+                0.4f * std::sin(kTwoPi * freq * 2.76f * t) * std::exp(-t * 4.0f) +
                 0.2f * std::sin(kTwoPi * freq * 5.4f * t) * std::exp(-t * 8.0f);
       Add(first + n, v * std::min(1.0f, t * 800) * volume, pan);
     }
@@ -58,13 +62,15 @@ struct Track {
     for (size_t n = 0; n < count; ++n) {
       float t = float(n) / float(rate);
       float envelope = std::min(1.0f, t / 0.5f) * (t > length ? std::exp(-(t - length) * 6) : 1.0f);
-      float v = std::sin(kTwoPi * freq * t + 0.3f * std::sin(kTwoPi * 5 * t)) + 0.25f * std::sin(kTwoPi * 2.003f * freq * t);
+      float v = std::sin(kTwoPi * freq * t + 0.3f * std::sin(kTwoPi * 5 * t)) +
+                0.25f * std::sin(kTwoPi * 2.003f * freq * t);
       Add(first + n, v * envelope * volume, pan);
     }
   }
   std::vector<int16_t> Samples(int channels, float gain) const {
     float peak = 1e-6f;
-    for (size_t i = 0; i < left.size(); ++i) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+    for (size_t i = 0; i < left.size(); ++i)
+      peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
     float scale = gain * 32767.0f / peak;
     std::vector<int16_t> out;
     for (size_t i = 0; i < left.size(); ++i) {
@@ -86,8 +92,9 @@ struct Bar {
 };
 
 std::vector<int16_t> DayTheme() {
-  const Bar bars[8] = {{41, {65, 69, 72, 77}}, {40, {64, 67, 72, 76}}, {38, {62, 65, 69, 74}}, {45, {64, 69, 72, 76}},
-                       {46, {62, 65, 70, 74}}, {45, {60, 65, 69, 72}}, {43, {62, 65, 67, 70}}, {48, {64, 67, 70, 72}}};
+  const Bar bars[8] = {{41, {65, 69, 72, 77}}, {40, {64, 67, 72, 76}}, {38, {62, 65, 69, 74}},
+                       {45, {64, 69, 72, 76}}, {46, {62, 65, 70, 74}}, {45, {60, 65, 69, 72}},
+                       {43, {62, 65, 67, 70}}, {48, {64, 67, 70, 72}}};
   const int melody[8][4] = {{81, 79, 77, 79}, {79, 76, 72, 74}, {77, 74, 72, 69}, {72, 76, 79, 81},
                             {82, 81, 79, 77}, {77, 76, 77, 72}, {74, 77, 79, 82}, {79, -1, 76, 79}};
   float beat = 60.0f / 84.0f;
@@ -96,28 +103,34 @@ std::vector<int16_t> DayTheme() {
     float bar = float(b) * 4 * beat;
     track.Pluck(bar, Midi(bars[b].bass - 12), 3.5f, 0.55f, 0.45f, 0.2f);
     track.Pluck(bar + 2 * beat, Midi(bars[b].bass), 2.0f, 0.3f, 0.45f, 0.2f);
-    for (int n : {0, 1, 2}) track.Pad(bar, Midi(bars[b].notes[n] - 12), 4 * beat - 0.3f, 0.05f, 0.3f + 0.2f * float(n));
+    for (int n : {0, 1, 2})
+      track.Pad(bar, Midi(bars[b].notes[n] - 12), 4 * beat - 0.3f, 0.05f, 0.3f + 0.2f * float(n));
     const int pattern[8] = {0, 1, 2, 3, 2, 1, 2, 1};
     for (int e = 0; e < 8; ++e)
-      track.Pluck(bar + float(e) * beat / 2, Midi(bars[b].notes[pattern[e]]), 1.6f, 0.16f, 0.7f, 0.6f);
+      track.Pluck(bar + float(e) * beat / 2, Midi(bars[b].notes[pattern[e]]), 1.6f, 0.16f, 0.7f,
+                  0.6f);
     for (int q = 0; q < 4; ++q)
-      if (melody[b][q] > 0) track.Bell(bar + float(q) * beat, Midi(melody[b][q]), 1.8f, 0.16f, 0.35f);
+      if (melody[b][q] > 0)
+        track.Bell(bar + float(q) * beat, Midi(melody[b][q]), 1.8f, 0.16f, 0.35f);
   }
   return track.Samples(2, 0.6f);
 }
 
 std::vector<int16_t> NightTheme() {
-  const Bar bars[8] = {{45, {69, 72, 76, 81}}, {41, {65, 69, 72, 77}}, {48, {67, 72, 76, 79}}, {43, {67, 71, 74, 79}},
-                       {45, {69, 72, 76, 81}}, {41, {65, 69, 72, 77}}, {43, {67, 71, 74, 79}}, {40, {68, 71, 76, 80}}};
+  const Bar bars[8] = {{45, {69, 72, 76, 81}}, {41, {65, 69, 72, 77}}, {48, {67, 72, 76, 79}},
+                       {43, {67, 71, 74, 79}}, {45, {69, 72, 76, 81}}, {41, {65, 69, 72, 77}},
+                       {43, {67, 71, 74, 79}}, {40, {68, 71, 76, 80}}};
   float beat = 60.0f / 66.0f;
   Track track(32 * beat);
   for (int b = 0; b < 8; ++b) {
     float bar = float(b) * 4 * beat;
     track.Pluck(bar, Midi(bars[b].bass - 12), 4.0f, 0.5f, 0.5f, 0.1f);
-    for (int n : {0, 1, 2}) track.Pad(bar, Midi(bars[b].notes[n] - 12), 4 * beat - 0.2f, 0.06f, 0.25f + 0.25f * float(n));
+    for (int n : {0, 1, 2})
+      track.Pad(bar, Midi(bars[b].notes[n] - 12), 4 * beat - 0.2f, 0.06f, 0.25f + 0.25f * float(n));
     const int pattern[6] = {3, 2, 1, 2, 3, 1};
     for (int e = 0; e < 6; ++e)
-      track.Bell(bar + float(e) * beat * 2 / 3, Midi(bars[b].notes[pattern[e]] + 12), 2.2f, 0.12f, 0.3f + 0.08f * float(e));
+      track.Bell(bar + float(e) * beat * 2 / 3, Midi(bars[b].notes[pattern[e]] + 12), 2.2f, 0.12f,
+                 0.3f + 0.08f * float(e));
   }
   return track.Samples(2, 0.55f);
 }
@@ -155,7 +168,8 @@ std::vector<int16_t> Wind() {
   size_t count = track.left.size();
   for (size_t i = 0; i < count; ++i) {
     float t = float(i) / float(count);
-    float swell = 0.55f + 0.45f * std::sin(kTwoPi * t * 2) * std::sin(kTwoPi * t * 3 + 1);  // whole periods: loops cleanly
+    float swell = 0.55f + 0.45f * std::sin(kTwoPi * t * 2) *
+                              std::sin(kTwoPi * t * 3 + 1);  // whole periods: loops cleanly
     low_l += 0.03f * (Noise(state) - low_l);
     low_r += 0.03f * (Noise(state) - low_r);
     track.left[i] = low_l * swell;
@@ -184,7 +198,10 @@ std::vector<int16_t> ReadPcm(const std::string& path, uint32_t& rate) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return {};
-  auto u32 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24; };
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+  };
   size_t at = 12;
   std::vector<int16_t> samples;
   while (at + 8 <= bytes.size()) {
@@ -214,7 +231,8 @@ std::vector<int16_t> Murmur(const std::string& kana, bool female) {
     for (size_t n = 0; n < 2200; ++n) {
       float t = float(n) / 22050;
       float envelope = std::sin(3.14159f * t / 0.1f);
-      float v = std::sin(kTwoPi * pitch * t) + 0.5f * std::sin(kTwoPi * 700 * t) * std::sin(kTwoPi * pitch * t);
+      float v = std::sin(kTwoPi * pitch * t) +
+                0.5f * std::sin(kTwoPi * 700 * t) * std::sin(kTwoPi * pitch * t);
       track.Add(first + n, v * envelope * 0.3f, 0.5f);
     }
   }
@@ -248,8 +266,9 @@ bool BuildSounds(const Builder& b) {
     std::vector<int16_t> samples;
     uint32_t rate = 22050;
     if (espeak) {
-      std::string command = std::string("espeak-ng -v ") + (female ? "ja+f3 -p 70" : "ja+m3 -p 35") + " -s 150 -w '" +
-                            temporary + "' '" + kana + "' >/dev/null 2>&1";
+      std::string command = std::string("espeak-ng -v ") +
+                            (female ? "ja+f3 -p 70" : "ja+m3 -p 35") + " -s 150 -w '" + temporary +
+                            "' '" + kana + "' >/dev/null 2>&1";
       if (std::system(command.c_str()) == 0) samples = ReadPcm(temporary, rate);
     }
     if (samples.empty()) {

@@ -74,11 +74,21 @@ int main(int argc, char** argv) {
       if (source[j] == '\\' && j + 1 < source.size()) {
         char e = source[++j];
         switch (e) {
-          case 'n': text += '\n'; break;
-          case 't': text += '\t'; break;
-          case 'r': text += '\r'; break;
-          case '\\': text += '\\'; break;
-          case '"': text += '"'; break;
+          case 'n':
+            text += '\n';
+            break;
+          case 't':
+            text += '\t';
+            break;
+          case 'r':
+            text += '\r';
+            break;
+          case '\\':
+            text += '\\';
+            break;
+          case '"':
+            text += '"';
+            break;
           default:
             std::cerr << argv[1] << ":" << line << ": unsupported escape \\" << e << "\n";
             return 1;

@@ -16,10 +16,12 @@ int KeyCodeFromName(const std::string& name) {
     const char* name;
     int code;
   } kKeys[] = {
-      {"Enter", vk::kReturn}, {"Space", vk::kSpace},   {"Esc", vk::kEscape},  {"Up", vk::kUp},
-      {"Down", vk::kDown},    {"Left", vk::kLeft},     {"Right", vk::kRight}, {"PageUp", vk::kPageUp},
-      {"PageDown", vk::kPageDown}, {"Home", vk::kHome}, {"End", vk::kEnd},    {"F1", vk::kF1},
-      {"F2", vk::kF2},        {"Ctrl", vk::kControl},  {"Shift", vk::kShift}, {"Alt", vk::kAlt},
+      {"Enter", vk::kReturn}, {"Space", vk::kSpace},   {"Esc", vk::kEscape},
+      {"Up", vk::kUp},        {"Down", vk::kDown},     {"Left", vk::kLeft},
+      {"Right", vk::kRight},  {"PageUp", vk::kPageUp}, {"PageDown", vk::kPageDown},
+      {"Home", vk::kHome},    {"End", vk::kEnd},       {"F1", vk::kF1},
+      {"F2", vk::kF2},        {"Ctrl", vk::kControl},  {"Shift", vk::kShift},
+      {"Alt", vk::kAlt},
   };
   for (const auto& key : kKeys)
     if (name == key.name) return key.code;
@@ -49,7 +51,8 @@ Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
     if (!(fields >> time_text)) continue;
     char* end = nullptr;
     unsigned long ms = std::strtoul(time_text.c_str(), &end, 10);
-    if (*end != '\0' || time_text[0] == '-' || ms > 0xFFFFFFFFul) return fail("bad time '" + time_text + "'");
+    if (*end != '\0' || time_text[0] == '-' || ms > 0xFFFFFFFFul)
+      return fail("bad time '" + time_text + "'");
     if (!(fields >> name)) return fail("missing event name");
     TimedEvent timed;
     timed.ms = static_cast<uint32_t>(ms);
@@ -68,15 +71,21 @@ Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
       push(EventType::MouseDown);
       push(EventType::MouseUp);
     };
-    if (name == "click") mouse(MouseButton::Left);
-    else if (name == "rclick") mouse(MouseButton::Right);
-    else if (name == "mclick") mouse(MouseButton::Middle);
+    if (name == "click")
+      mouse(MouseButton::Left);
+    else if (name == "rclick")
+      mouse(MouseButton::Right);
+    else if (name == "mclick")
+      mouse(MouseButton::Middle);
     else if (name == "mousedown" || name == "mouseup") {
       event.button = MouseButton::Left;
       push(name == "mousedown" ? EventType::MouseDown : EventType::MouseUp);
-    } else if (name == "wheelup") push(EventType::WheelUp);
-    else if (name == "wheeldown") push(EventType::WheelDown);
-    else if (name == "close") push(EventType::CloseRequest);
+    } else if (name == "wheelup")
+      push(EventType::WheelUp);
+    else if (name == "wheeldown")
+      push(EventType::WheelDown);
+    else if (name == "close")
+      push(EventType::CloseRequest);
     else if (name == "drop") {
       // The rest of the line is the dropped file's path.
       std::string path;
@@ -85,8 +94,7 @@ Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
       event.path = path;
       push(EventType::DropFile);
       continue;
-    }
-    else if (name == "move") {
+    } else if (name == "move") {
       int x, y;
       if (!(fields >> x >> y)) return fail("move needs X and Y");
       mouse_x = std::clamp(x, 0, kStageWidth - 1);

@@ -62,8 +62,9 @@ LocalTime LocalTimeNow() {
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm parts{};
   localtime_r(&seconds, &parts);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+  auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,       parts.tm_hour,
           parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
 }
 
@@ -91,8 +92,10 @@ std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text) 
         bool octal = true;
         for (size_t k = 1; k <= 3; ++k) {
           char c = mount_point[i + k];
-          if (c < '0' || c > '7') octal = false;
-          else value = value * 8 + (c - '0');
+          if (c < '0' || c > '7')
+            octal = false;
+          else
+            value = value * 8 + (c - '0');
         }
         if (octal) {
           decoded += static_cast<char>(value);
@@ -126,7 +129,8 @@ bool PosixSystem::Launch(const std::string& program, const std::vector<std::stri
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    return false;
   // Reap it in the background so it leaves no zombie.
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return true;

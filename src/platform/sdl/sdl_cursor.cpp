@@ -20,8 +20,9 @@ SDL_Cursor* LoadCursorFile(const std::string& path) {
   file.read(reinterpret_cast<char*>(bytes.data()), size);
   auto image = DecodeCursorFile(bytes);
   if (!image) return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      image->rgba.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                         image->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return nullptr;
   SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image->hotspot_x, image->hotspot_y);
   SDL_FreeSurface(surface);

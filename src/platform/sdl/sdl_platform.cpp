@@ -25,26 +25,43 @@ class SdlClock : public Clock {
 int VirtualKeyFromSdl(SDL_Keycode key) {
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return vk::kReturn;
-    case SDLK_SPACE: return vk::kSpace;
-    case SDLK_ESCAPE: return vk::kEscape;
-    case SDLK_PAGEUP: return vk::kPageUp;
-    case SDLK_PAGEDOWN: return vk::kPageDown;
-    case SDLK_END: return vk::kEnd;
-    case SDLK_HOME: return vk::kHome;
-    case SDLK_LEFT: return vk::kLeft;
-    case SDLK_UP: return vk::kUp;
-    case SDLK_RIGHT: return vk::kRight;
-    case SDLK_DOWN: return vk::kDown;
-    case SDLK_F1: return vk::kF1;
-    case SDLK_F2: return vk::kF2;
+    case SDLK_KP_ENTER:
+      return vk::kReturn;
+    case SDLK_SPACE:
+      return vk::kSpace;
+    case SDLK_ESCAPE:
+      return vk::kEscape;
+    case SDLK_PAGEUP:
+      return vk::kPageUp;
+    case SDLK_PAGEDOWN:
+      return vk::kPageDown;
+    case SDLK_END:
+      return vk::kEnd;
+    case SDLK_HOME:
+      return vk::kHome;
+    case SDLK_LEFT:
+      return vk::kLeft;
+    case SDLK_UP:
+      return vk::kUp;
+    case SDLK_RIGHT:
+      return vk::kRight;
+    case SDLK_DOWN:
+      return vk::kDown;
+    case SDLK_F1:
+      return vk::kF1;
+    case SDLK_F2:
+      return vk::kF2;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return vk::kControl;
+    case SDLK_RCTRL:
+      return vk::kControl;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return vk::kShift;
+    case SDLK_RSHIFT:
+      return vk::kShift;
     case SDLK_LALT:
-    case SDLK_RALT: return vk::kAlt;
-    default: break;
+    case SDLK_RALT:
+      return vk::kAlt;
+    default:
+      break;
   }
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
@@ -71,8 +88,8 @@ class SdlWindow : public Window {
     // The stage keeps its aspect ratio in any window size: bars fill the rest.
     SDL_RenderSetLogicalSize(m_renderer, kStageWidth, kStageHeight);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, kStageWidth, kStageHeight);
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kStageWidth, kStageHeight);
     if (!m_texture) return false;
     m_frame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
@@ -115,13 +132,18 @@ class SdlWindow : public Window {
   bool IsKeyDown(int key) const override {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     switch (key) {
-      case vk::kControl: return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
-      case vk::kShift: return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
-      case vk::kAlt: return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
-      default: break;
+      case vk::kControl:
+        return keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
+      case vk::kShift:
+        return keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+      case vk::kAlt:
+        return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+      default:
+        break;
     }
     for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
-      if (keys[code] && VirtualKeyFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code))) == key)
+      if (keys[code] &&
+          VirtualKeyFromSdl(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code))) == key)
         return true;
     }
     return false;
@@ -142,8 +164,8 @@ class SdlWindow : public Window {
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode mode;
       if (SDL_GetDisplayMode(display, i, &mode) == 0)
-        modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
-                         mode.refresh_rate});
+        modes.push_back(
+            {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate});
     }
     return modes;
   }
@@ -188,10 +210,17 @@ class SdlWindow : public Window {
 
   static bool ButtonOf(Uint8 sdl_button, MouseButton& button) {
     switch (sdl_button) {
-      case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
-      case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
-      case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
-      default: return false;
+      case SDL_BUTTON_LEFT:
+        button = MouseButton::Left;
+        return true;
+      case SDL_BUTTON_MIDDLE:
+        button = MouseButton::Middle;
+        return true;
+      case SDL_BUTTON_RIGHT:
+        button = MouseButton::Right;
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -202,18 +231,27 @@ class SdlWindow : public Window {
     event.ctrl = (mods & KMOD_CTRL) != 0;
     event.alt = (mods & KMOD_ALT) != 0;
     switch (e.type) {
-      case SDL_QUIT: event.type = EventType::CloseRequest; return true;
+      case SDL_QUIT:
+        event.type = EventType::CloseRequest;
+        return true;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: event.type = EventType::Activate; return true;
-          case SDL_WINDOWEVENT_FOCUS_LOST: event.type = EventType::Deactivate; return true;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            event.type = EventType::Activate;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            event.type = EventType::Deactivate;
+            return true;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             Redraw();
             event.type = EventType::Expose;
             return true;
-          case SDL_WINDOWEVENT_CLOSE: event.type = EventType::CloseRequest; return true;
-          default: return false;
+          case SDL_WINDOWEVENT_CLOSE:
+            event.type = EventType::CloseRequest;
+            return true;
+          default:
+            return false;
         }
       case SDL_MOUSEMOTION:
         event.type = EventType::MouseMove;
@@ -246,7 +284,8 @@ class SdlWindow : public Window {
         event.path = e.drop.file ? e.drop.file : "";
         SDL_free(e.drop.file);
         return !event.path.empty();
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -264,23 +303,32 @@ class SdlDialogs : public Dialogs {
   Answer MessageBox(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
                     Buttons buttons) override {
     std::string caption = SjisToUtf8(caption_sjis), text = SjisToUtf8(text_sjis);
-    Uint32 flags = kind == ReportKind::Fatal || kind == ReportKind::SystemError ? SDL_MESSAGEBOX_ERROR
-                   : kind == ReportKind::ScriptError                          ? SDL_MESSAGEBOX_WARNING
-                                                                               : SDL_MESSAGEBOX_INFORMATION;
+    Uint32 flags = kind == ReportKind::Fatal || kind == ReportKind::SystemError
+                       ? SDL_MESSAGEBOX_ERROR
+                   : kind == ReportKind::ScriptError ? SDL_MESSAGEBOX_WARNING
+                                                     : SDL_MESSAGEBOX_INFORMATION;
     std::vector<SDL_MessageBoxButtonData> data;
     if (buttons == Buttons::Ok) {
-      data.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                      static_cast<int>(Answer::Ok), "OK"});
+      data.push_back(
+          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+           static_cast<int>(Answer::Ok), "OK"});
     } else {
       bool no_default = buttons == Buttons::YesNoDefaultNo;
-      data.push_back({no_default ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT),
-                      static_cast<int>(Answer::Yes), "はい"});
-      data.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT |
-                          (no_default ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u),
-                      static_cast<int>(Answer::No), "いいえ"});
+      data.push_back(
+          {no_default ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT),
+           static_cast<int>(Answer::Yes), "はい"});
+      data.push_back(
+          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT |
+               (no_default ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u),
+           static_cast<int>(Answer::No), "いいえ"});
     }
-    SDL_MessageBoxData box{flags, m_window.Handle(), caption.c_str(), text.c_str(),
-                           static_cast<int>(data.size()), data.data(), nullptr};
+    SDL_MessageBoxData box{flags,
+                           m_window.Handle(),
+                           caption.c_str(),
+                           text.c_str(),
+                           static_cast<int>(data.size()),
+                           data.data(),
+                           nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
       std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -296,10 +344,11 @@ class SdlDialogs : public Dialogs {
     std::vector<SDL_MessageBoxButtonData> data;
     size_t shown = std::min<size_t>(items.size(), 8);
     for (size_t i = 0; i < shown; ++i)
-      data.push_back({i == 0 ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, static_cast<int>(i),
-                      items[i].c_str()});
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, m_window.Handle(), caption.c_str(),
-                           prompt.c_str(), static_cast<int>(data.size()), data.data(), nullptr};
+      data.push_back({i == 0 ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u,
+                      static_cast<int>(i), items[i].c_str()});
+    SDL_MessageBoxData box{
+        SDL_MESSAGEBOX_INFORMATION,    m_window.Handle(), caption.c_str(), prompt.c_str(),
+        static_cast<int>(data.size()), data.data(),       nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
     return pressed < 0 ? 0 : pressed;
