@@ -53,7 +53,7 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
       m_state(std::make_unique<GameState>()),
       m_tracker(std::make_unique<ReadTracker>()),
       m_defines(std::make_unique<DefineTable>()),
-      m_cg_table(std::make_unique<DefineTable>()) {
+      m_cgTable(std::make_unique<DefineTable>()) {
   ResetGameState(*m_state);
   // Quick save and last-choice save live for one run only, unless debugging.
   if (!m_options.debug_mode) {
@@ -98,10 +98,10 @@ BringUpResult Engine::BringUp() {
   // Steps 5-6: the window with the game's caption.
   if (!m_platform.window->Open(text::kGameTitle)) {
     FatalReport(text::kVideoCardUnusable);
-    m_window_closed = true;
+    m_windowClosed = true;
     return BringUpResult::FatalClose;
   }
-  m_window_open = true;
+  m_windowOpen = true;
   m_platform.window->AcceptDroppedFiles(m_options.debug_mode);
 
   // Step 6: the display device composes the stage into the window.
@@ -135,29 +135,29 @@ BringUpResult Engine::BringUp() {
 
   // Steps 11-12: script and picture containers; missing ones only warn.
   auto game_file = [&](std::string_view name) { return ResolveGamePath(m_options.game_dir, name); };
-  m_script_archive = std::make_unique<Archive>();
-  if (!m_script_archive->Open(game_file("scr.dat"), TableScramble::Scrambled) &&
+  m_scriptArchive = std::make_unique<Archive>();
+  if (!m_scriptArchive->Open(game_file("scr.dat"), TableScramble::Scrambled) &&
       !m_options.debug_mode)
     WarnReport(std::string(text::kDataFileUnreadable) + "scr.dat");
-  m_script_archive->AttachPatch(game_file("arc2.scr"), TableScramble::Scrambled);
+  m_scriptArchive->AttachPatch(game_file("arc2.scr"), TableScramble::Scrambled);
 
-  m_picture_archive = std::make_unique<Archive>();
-  if (!m_picture_archive->Open(game_file("cg.dat"), TableScramble::Scrambled) &&
+  m_pictureArchive = std::make_unique<Archive>();
+  if (!m_pictureArchive->Open(game_file("cg.dat"), TableScramble::Scrambled) &&
       !m_options.debug_mode)
     WarnReport(std::string(text::kDataFileUnreadable) + "cg.dat");
-  m_picture_archive->AttachPatch(game_file("cg2.dat"), TableScramble::Scrambled);
+  m_pictureArchive->AttachPatch(game_file("cg2.dat"), TableScramble::Scrambled);
 
   // Steps 13-14: the sound container, from the game folder or a disc.
-  m_sound_archive = std::make_unique<Archive>();
+  m_soundArchive = std::make_unique<Archive>();
   if (!OpenSoundArchive()) {
     FatalReport(std::string(text::kDataFileUnreadable) + "wav.dat");
     return BringUpResult::FatalIdle;
   }
   m_resources = std::make_unique<Resources>(m_options.game_dir);
-  m_resources->SetArchives(m_script_archive.get(), m_picture_archive.get(), m_sound_archive.get());
+  m_resources->SetArchives(m_scriptArchive.get(), m_pictureArchive.get(), m_soundArchive.get());
   m_display->Services().resources = m_resources.get();
   m_sound->Services().resources = m_resources.get();
-  m_game_data = ReadGameData(GameFile(kGameDataFile));
+  m_gameData = ReadGameData(GameFile(kGameDataFile));
 
   // Steps 15-17: what has been read, the interpreter on the top script, modes off.
   m_tracker->Load(GameFile(kReadTrackerFile));
@@ -173,10 +173,10 @@ BringUpResult Engine::BringUp() {
   m_script->SetSkipMode(false);
 
   // Step 18: settings.
-  m_settings_context.debug_mode = m_options.debug_mode;
-  m_settings_context.refresh_rates = m_refresh_rates;
-  SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settings_context);
-  m_refresh_index = read.refresh_index;
+  m_settingsContext.debug_mode = m_options.debug_mode;
+  m_settingsContext.refresh_rates = m_refreshRates;
+  SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
+  m_refreshIndex = read.refresh_index;
   m_flags.fontFace = m_settings.fontName;
   m_flags.fontStyle = m_settings.fontStyle;
 
@@ -218,10 +218,10 @@ BringUpResult Engine::BringUp() {
 
 bool Engine::OpenSoundArchive() {
   std::string main_path = ResolveGamePath(m_options.game_dir, "wav.dat");
-  bool opened = m_sound_archive->Open(main_path, TableScramble::Plain);
+  bool opened = m_soundArchive->Open(main_path, TableScramble::Plain);
   if (m_options.debug_mode || opened) {
-    m_sound_archive->AttachPatch(ResolveGamePath(m_options.game_dir, "wav2.dat"),
-                                 TableScramble::Plain);
+    m_soundArchive->AttachPatch(ResolveGamePath(m_options.game_dir, "wav2.dat"),
+                                TableScramble::Plain);
     return true;
   }
   // The player picks the disc; with none, the image folder of the game folder is tried.
@@ -231,19 +231,19 @@ bool Engine::OpenSoundArchive() {
     int chosen = m_platform.dialogs->ChooseFromList(text::kDriveCaption, text::kDrivePrompt, roots);
     root = roots[chosen >= 0 && static_cast<size_t>(chosen) < roots.size() ? chosen : 0];
   }
-  if (!m_sound_archive->Open(ResolveGamePath(root, "image\\wav.dat"), TableScramble::Plain))
+  if (!m_soundArchive->Open(ResolveGamePath(root, "image\\wav.dat"), TableScramble::Plain))
     return false;
-  m_sound_archive->AttachPatch(ResolveGamePath(root, "image\\wav2.dat"), TableScramble::Plain);
+  m_soundArchive->AttachPatch(ResolveGamePath(root, "image\\wav2.dat"), TableScramble::Plain);
   return true;
 }
 
 void Engine::FillRefreshModeTable() {
-  m_refresh_rates.clear();
+  m_refreshRates.clear();
   for (const platform::DisplayMode& mode : m_platform.window->DisplayModes()) {
-    if (m_refresh_rates.size() >= kMaxRefreshModes) break;
+    if (m_refreshRates.size() >= kMaxRefreshModes) break;
     if (mode.width == platform::kStageWidth && mode.height == platform::kStageHeight &&
         mode.bitsPerPixel == m_desktop.bitsPerPixel)
-      m_refresh_rates.push_back(mode.refreshHz);
+      m_refreshRates.push_back(mode.refreshHz);
   }
 }
 
@@ -268,9 +268,9 @@ void Engine::RunMainLoop() {
       // Virtual time only moves when something waits; a script that loops
       // without waiting still lets a headless run's time limit arrive.
       if (m_platform.headless && m_platform.clock->Ticks() == before &&
-          ++m_busy_passes >= kBusyPassesPerMs) {
+          ++m_busyPasses >= kBusyPassesPerMs) {
         m_platform.clock->Sleep(1);
-        m_busy_passes = 0;
+        m_busyPasses = 0;
       }
     } else {
       m_platform.clock->Sleep(kInactiveSleepMs);
@@ -296,9 +296,9 @@ void Engine::RestartAtTitle() {
 }
 
 void Engine::IdleUntilClosed() {
-  while (!m_window_closed) {
+  while (!m_windowClosed) {
     ProcessMessages();
-    if (m_window_closed) break;
+    if (m_windowClosed) break;
     if (m_platform.window->InputExhausted()) {
       CloseWindow();
       break;
@@ -309,7 +309,7 @@ void Engine::IdleUntilClosed() {
 
 void Engine::ProcessMessages() {
   platform::Event event;
-  while (!m_window_closed && m_platform.window->PollEvent(event)) HandleEvent(event);
+  while (!m_windowClosed && m_platform.window->PollEvent(event)) HandleEvent(event);
 }
 
 void Engine::HandleEvent(const platform::Event& event) {
@@ -369,7 +369,7 @@ void Engine::HandleEvent(const platform::Event& event) {
       break;
     case EventType::Expose:
       // The window needs its frame again: present without waiting or stepping the stage.
-      if (m_display && m_window_open && !m_window_closed)
+      if (m_display && m_windowOpen && !m_windowClosed)
         m_display->RenderFrame(Advance::No, Wait::No);
       break;
   }
@@ -399,12 +399,11 @@ void Engine::HandleAction(InputAction action) {
 
 void Engine::SetWindowed(bool windowed) {
   m_windowed = windowed;
-  if (m_window_open) m_platform.window->SetFullscreen(!windowed);
+  if (m_windowOpen) m_platform.window->SetFullscreen(!windowed);
 }
 
 void Engine::PresentFrame() {
-  if (m_display && m_window_open && !m_window_closed)
-    m_display->RenderFrame(Advance::Yes, Wait::Yes);
+  if (m_display && m_windowOpen && !m_windowClosed) m_display->RenderFrame(Advance::Yes, Wait::Yes);
 }
 
 bool Engine::CloseQuery(CloseAnswer assume) {
@@ -415,19 +414,19 @@ bool Engine::CloseQuery(CloseAnswer assume) {
   // The resume slot outside the top script joins with the save slots.
   m_tracker->Save(GameFile(kReadTrackerFile));
   m_flags.quitRequested = true;
-  WriteSettings(m_options.settings_path, m_settings, m_windowed, m_settings_context);
+  WriteSettings(m_options.settings_path, m_settings, m_windowed, m_settingsContext);
   return true;
 }
 
 void Engine::CloseWindow() {
   m_flags.quitRequested = true;
-  m_window_closed = true;
+  m_windowClosed = true;
 }
 
 bool Engine::CtrlHeld() { return m_platform.window->IsKeyDown(platform::vk::kControl); }
 
 void Engine::SetCaption(std::string_view caption_sjis) {
-  if (m_window_open) m_platform.window->SetCaption(caption_sjis);
+  if (m_windowOpen) m_platform.window->SetCaption(caption_sjis);
 }
 
 void Engine::PresentStage() {
@@ -473,7 +472,7 @@ audio::SoundChannel* Engine::Channel(int index) {
 void Engine::Shutdown() {
   // The reverse of the bring-up: the desktop mode first, then the services,
   // the containers last.
-  if (m_window_open && !m_windowed) m_platform.window->SetFullscreen(false);
+  if (m_windowOpen && !m_windowed) m_platform.window->SetFullscreen(false);
   m_script.reset();
   for (auto& channel : m_channels) channel.reset();
   m_sound.reset();
@@ -482,9 +481,9 @@ void Engine::Shutdown() {
   m_display.reset();
   m_codec.reset();
   m_resources.reset();
-  m_script_archive.reset();
-  m_picture_archive.reset();
-  m_sound_archive.reset();
+  m_scriptArchive.reset();
+  m_pictureArchive.reset();
+  m_soundArchive.reset();
 }
 
 }  // namespace vizido

@@ -66,19 +66,19 @@ class Engine : public ScriptHost {
   // loops call this on every pass.
   void ProcessMessages() override;
 
-  bool WindowClosed() const { return m_window_closed; }
+  bool WindowClosed() const { return m_windowClosed; }
   const EngineOptions& Options() const { return m_options; }
 
-  const SettingsContext& GetSettingsContext() const { return m_settings_context; }
+  const SettingsContext& GetSettingsContext() const { return m_settingsContext; }
   platform::Platform& Platform() { return m_platform; }
   // Null until the bring-up created it.
   ScriptEngine* Script() { return m_script.get(); }
   // Null when the bring-up did not get that far or the container did not open.
-  Archive* PictureArchive() { return m_picture_archive.get(); }
-  Archive* SoundArchive() { return m_sound_archive.get(); }
+  Archive* PictureArchive() { return m_pictureArchive.get(); }
+  Archive* SoundArchive() { return m_soundArchive.get(); }
   Resources* GetResources() { return m_resources.get(); }
-  const std::vector<int>& RefreshRates() const { return m_refresh_rates; }
-  int RefreshIndex() const { return m_refresh_index; }
+  const std::vector<int>& RefreshRates() const { return m_refreshRates; }
+  int RefreshIndex() const { return m_refreshIndex; }
   bool Windowed() const { return m_windowed; }
   SpriteTable* Sprites() { return m_sprites.get(); }
 
@@ -96,13 +96,13 @@ class Engine : public ScriptHost {
   platform::Reporter& Reporter() override { return m_reporter; }
   platform::Clock& Clock() override { return *m_platform.clock; }
   Resources& GameResources() override { return *m_resources; }
-  Archive* ScriptArchive() override { return m_script_archive.get(); }
+  Archive* ScriptArchive() override { return m_scriptArchive.get(); }
   InputState& Input() override { return m_input; }
   MainFormFlags& Flags() override { return m_flags; }
   Settings& GetSettings() override { return m_settings; }
   ReadTracker& Tracker() override { return *m_tracker; }
   DefineTable& Defines() override { return *m_defines; }
-  DefineTable& CgTable() override { return *m_cg_table; }
+  DefineTable& CgTable() override { return *m_cgTable; }
   std::mt19937& Random() override { return m_random; }
   GameState& MainState() override { return *m_state; }
   DebugOptions& Debug() override { return m_debug; }
@@ -125,7 +125,7 @@ class Engine : public ScriptHost {
   // Null until bring-up steps 9 and 10 created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;
-  const GameData& Data() const override { return m_game_data; }
+  const GameData& Data() const override { return m_gameData; }
 
  private:
   void HandleEvent(const platform::Event& event);
@@ -146,26 +146,26 @@ class Engine : public ScriptHost {
   InputState m_input;
   InputRouter m_router;
   Settings m_settings;
-  SettingsContext m_settings_context;
+  SettingsContext m_settingsContext;
   std::mt19937 m_random;
 
   platform::DisplayMode m_desktop;
-  std::vector<int> m_refresh_rates;
-  int m_refresh_index = 0;
+  std::vector<int> m_refreshRates;
+  int m_refreshIndex = 0;
   bool m_windowed = true;  // the check mark of the window-mode menu item
-  bool m_window_open = false;
-  bool m_window_closed = false;
+  bool m_windowOpen = false;
+  bool m_windowClosed = false;
   bool m_active = true;
   bool m_running = false;  // the main loop has started
 
-  std::unique_ptr<Archive> m_script_archive;
-  std::unique_ptr<Archive> m_picture_archive;
-  std::unique_ptr<Archive> m_sound_archive;
+  std::unique_ptr<Archive> m_scriptArchive;
+  std::unique_ptr<Archive> m_pictureArchive;
+  std::unique_ptr<Archive> m_soundArchive;
   std::unique_ptr<Resources> m_resources;
   std::unique_ptr<GameState> m_state;
   std::unique_ptr<ReadTracker> m_tracker;
   std::unique_ptr<DefineTable> m_defines;
-  std::unique_ptr<DefineTable> m_cg_table;
+  std::unique_ptr<DefineTable> m_cgTable;
   DebugOptions m_debug;
   std::unique_ptr<ScriptEngine> m_script;
   std::unique_ptr<DisplayDevice> m_display;
@@ -175,8 +175,8 @@ class Engine : public ScriptHost {
   std::unique_ptr<audio::SoundDevice> m_sound;
   static constexpr int kSoundChannels = 7;
   std::array<std::unique_ptr<audio::SoundChannel>, kSoundChannels> m_channels;
-  GameData m_game_data;
-  int m_busy_passes = 0;
+  GameData m_gameData;
+  int m_busyPasses = 0;
 };
 
 // The single-instance guard's name, shared with the updater.

@@ -124,8 +124,8 @@ bool Archive::Open(const std::string& path, TableScramble scramble) {
       m_file.Read(table.data(), static_cast<int32_t>(table.size())) != int32_t(table.size())) {
     return Fail("cannot read the entry table");
   }
-  m_file_size = uint32_t(file_size);
-  m_table = ParseArchiveTable(table, m_file_size, scramble);
+  m_fileSize = uint32_t(file_size);
+  m_table = ParseArchiveTable(table, m_fileSize, scramble);
   BuildIndex();
   return true;
 }
@@ -208,7 +208,7 @@ const ArchiveEntry* Archive::EntryAt(int32_t index) const {
 void Archive::Close() {
   m_patch.reset();
   m_file.Close();
-  m_file_size = 0;
+  m_fileSize = 0;
   m_current = kNone;
   m_remaining = 0;
   m_index.clear();

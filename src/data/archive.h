@@ -99,7 +99,7 @@ class Archive {
   // The entry of this container (not the patch) that Find would select, or -1.
   int32_t IndexOf(std::string_view path) const;
   // Size of the open container file; 0 when closed.
-  uint32_t FileSize() const { return m_file_size; }
+  uint32_t FileSize() const { return m_fileSize; }
   const Archive* Patch() const { return m_patch.get(); }
   // Why the last Open failed, for tools and reports.
   const std::string& ErrorText() const { return m_error; }
@@ -123,7 +123,7 @@ class Archive {
   void BuildIndex();
 
   FileHandle m_file;
-  uint32_t m_file_size = 0;
+  uint32_t m_fileSize = 0;
   int32_t m_current = kNone;
   uint32_t m_remaining = 0;  // unread bytes of the selected entry
   std::vector<ArchiveEntry> m_table;

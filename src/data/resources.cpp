@@ -119,7 +119,7 @@ std::string ResolveGamePath(const std::string& game_dir, std::string_view relati
   return joined.string();
 }
 
-Resources::Resources(std::string game_dir) : m_game_dir(std::move(game_dir)) {}
+Resources::Resources(std::string game_dir) : m_gameDir(std::move(game_dir)) {}
 
 void Resources::SetArchives(Archive* scripts, Archive* pictures, Archive* sounds) {
   m_scripts = scripts;
@@ -129,7 +129,7 @@ void Resources::SetArchives(Archive* scripts, Archive* pictures, Archive* sounds
 
 std::string Resources::FindLooseFile(std::string_view path) const {
   if (SplitGamePath(path).empty()) return {};
-  std::string full = ResolveGamePath(m_game_dir, path);
+  std::string full = ResolveGamePath(m_gameDir, path);
   std::error_code error;
   return fs::is_regular_file(full, error) ? full : std::string();
 }

@@ -37,10 +37,10 @@ class Resources {
   // The container a path's ending selects, or null.
   Archive* ArchiveFor(std::string_view path) const;
 
-  const std::string& GameDir() const { return m_game_dir; }
+  const std::string& GameDir() const { return m_gameDir; }
 
  private:
-  std::string m_game_dir;
+  std::string m_gameDir;
   Archive* m_scripts = nullptr;
   Archive* m_pictures = nullptr;
   Archive* m_sounds = nullptr;

@@ -30,8 +30,8 @@ void DisplayDevice::DrawSlots(const Surface& target, int first, int last, Advanc
     if (!sprite || sprite == skip) continue;
     int x = 0, y = 0;
     if (camera && slot < kCameraSlots) {
-      x = m_offset_x + (slot < kBackgroundSlots ? m_shake_x / 3 : m_shake_x);
-      y = m_offset_y;
+      x = m_offsetX + (slot < kBackgroundSlots ? m_shakeX / 3 : m_shakeX);
+      y = m_offsetY;
     }
     sprite->Draw(target, x, y, advance);
   }
@@ -40,13 +40,13 @@ void DisplayDevice::DrawSlots(const Surface& target, int first, int last, Advanc
 bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
   if (m_suspended) return true;
   if (!m_ready) return false;
-  uint32_t elapsed = m_clock.Ticks() - m_last_frame_time;
-  if (m_drawn_once && elapsed < kFramePeriodMs) {
+  uint32_t elapsed = m_clock.Ticks() - m_lastFrameTime;
+  if (m_drawnOnce && elapsed < kFramePeriodMs) {
     if (wait == Wait::No) return true;
     m_clock.Sleep(kFramePeriodMs - elapsed);
   }
-  m_last_frame_time = m_clock.Ticks();
-  m_drawn_once = true;
+  m_lastFrameTime = m_clock.Ticks();
+  m_drawnOnce = true;
 
   std::fill(m_frame.begin(), m_frame.end(), kBlack);
   if (m_sprites) {
@@ -55,7 +55,7 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
     DrawSlots(target, 0, kOverlaySlot - 1, advance, true, nullptr);
     DrawSlots(target, kOverlaySlot, kOverlaySlot, Advance::Yes, false, nullptr);
   }
-  ++m_frames_drawn;
+  ++m_framesDrawn;
   m_window.Present(m_frame.data());
   return true;
 }

@@ -57,12 +57,12 @@ class DisplayDevice {
   bool IsWindowed() const { return m_windowed; }
 
   // Camera offset of slots 0..28 and the horizontal shake (slots 0..9 move a third).
-  void SetShakeX(int shake) { m_shake_x = shake; }
-  int GetShakeX() const { return m_shake_x; }
-  void SetOffsetX(int x) { m_offset_x = x; }
-  void SetOffsetY(int y) { m_offset_y = y; }
-  int GetOffsetX() const { return m_offset_x; }
-  int GetOffsetY() const { return m_offset_y; }
+  void SetShakeX(int shake) { m_shakeX = shake; }
+  int GetShakeX() const { return m_shakeX; }
+  void SetOffsetX(int x) { m_offsetX = x; }
+  void SetOffsetY(int y) { m_offsetY = y; }
+  int GetOffsetX() const { return m_offsetX; }
+  int GetOffsetY() const { return m_offsetY; }
 
   // Draws every slot over opaque black and presents the frame, at most once per
   // kFramePeriodMs: called early it sleeps the rest (Wait::Yes) or returns without
@@ -84,7 +84,7 @@ class DisplayDevice {
 
   // The last frame drawn (800 x 600, bytes B, G, R, A).
   const std::vector<uint32_t>& Frame() const { return m_frame; }
-  int FramesDrawn() const { return m_frames_drawn; }
+  int FramesDrawn() const { return m_framesDrawn; }
 
  private:
   void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera,
@@ -97,13 +97,13 @@ class DisplayDevice {
   std::vector<uint32_t> m_frame;
   bool m_ready = false;
   bool m_windowed = true;
-  int m_offset_x = 0, m_offset_y = 0;
-  int m_shake_x = 0;
+  int m_offsetX = 0, m_offsetY = 0;
+  int m_shakeX = 0;
   int m_zoom = 0;
   bool m_suspended = false;
-  bool m_drawn_once = false;
-  uint32_t m_last_frame_time = 0;
-  int m_frames_drawn = 0;
+  bool m_drawnOnce = false;
+  uint32_t m_lastFrameTime = 0;
+  int m_framesDrawn = 0;
 };
 
 // The 300 sprites of the stage, one per slot, created with the device they draw for.

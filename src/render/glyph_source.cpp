@@ -167,7 +167,7 @@ bool GlyphSource::Load(const std::string& path, int index, int cell_height, bool
   } else if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(cell_height)) != 0) {
     return false;
   }
-  m_cell_height = cell_height;
+  m_cellHeight = cell_height;
   int ascender = face->units_per_EM > 0 ? face->ascender : 0;
   m_ascent = face->units_per_EM > 0
                  ? std::clamp(static_cast<int>(std::lround(static_cast<double>(cell_height) *
@@ -193,7 +193,7 @@ const GlyphBitmap* GlyphSource::Glyph(uint16_t code) {
   if (index == 0 && unicode != U' ') return nullptr;
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return nullptr;
   if (m_embolden && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-    FT_Outline_Embolden(&face->glyph->outline, std::max<FT_Pos>(64, m_cell_height * 2));
+    FT_Outline_Embolden(&face->glyph->outline, std::max<FT_Pos>(64, m_cellHeight * 2));
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   auto glyph = std::make_unique<GlyphBitmap>();

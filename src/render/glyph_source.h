@@ -38,7 +38,7 @@ class GlyphSource {
   static std::unique_ptr<GlyphSource> Create(std::string_view face_sjis, FontStyle style,
                                              int cell_height);
 
-  int CellHeight() const { return m_cell_height; }
+  int CellHeight() const { return m_cellHeight; }
   int Ascent() const { return m_ascent; }
   // The family that was found, in UTF-8.
   const std::string& Family() const { return m_family; }
@@ -58,7 +58,7 @@ class GlyphSource {
   bool Load(const std::string& path, int index, int cell_height, bool bold, bool italic);
 
   std::unique_ptr<FreeTypeState> m_ft;
-  int m_cell_height = 0;
+  int m_cellHeight = 0;
   int m_ascent = 0;
   std::string m_family;
   bool m_exact = false;

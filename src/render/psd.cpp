@@ -173,18 +173,18 @@ void PsdImage::Report(PsdProblem problem) const {
 void PsdImage::Close() {
   m_data.clear();
   m_data.shrink_to_fit();
-  m_file_name.clear();
+  m_fileName.clear();
   m_header = PsdHeader{};
   m_layered = false;
   m_records.clear();
-  m_records_complete = false;
-  m_channel_data_offset = 0;
-  m_reported_channel_count = false;
+  m_recordsComplete = false;
+  m_channelDataOffset = 0;
+  m_reportedChannelCount = false;
 }
 
 bool PsdImage::Open(std::vector<uint8_t> data, std::string file_name) {
   Close();
-  m_file_name = std::move(file_name);
+  m_fileName = std::move(file_name);
   PsdHeader header;
   std::string why;
   switch (ParseHeader(data, header, why)) {
@@ -237,7 +237,7 @@ Result<PsdHeader> PsdImage::ReadHeader() const {
 
 bool PsdImage::ReadLayerRecords() {
   m_records.clear();
-  m_records_complete = false;
+  m_recordsComplete = false;
   if (m_header.layer_count == 0) return true;
   ByteReader r(m_data);
   r.Seek(m_header.layer_records_offset);
@@ -264,8 +264,8 @@ bool PsdImage::ReadLayerRecords() {
     if (!r.Ok() || !tagged) return false;
     m_records.push_back(std::move(record));
   }
-  m_records_complete = true;
-  m_channel_data_offset = r.Position();
+  m_recordsComplete = true;
+  m_channelDataOffset = r.Position();
   return true;
 }
 
@@ -431,8 +431,8 @@ bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, 
     return false;
   }
   // Said once per picture: layers with a user mask have five channels and decode fine.
-  if (m_records[0].channels.size() != 4 && !m_reported_channel_count) {
-    m_reported_channel_count = true;
+  if (m_records[0].channels.size() != 4 && !m_reportedChannelCount) {
+    m_reportedChannelCount = true;
     Report({.location = 870,
             .message = PsdMessage::BadChannelCount,
             .channels = int(m_records[0].channels.size()),
@@ -458,8 +458,8 @@ bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, 
             .why = why});
     return false;
   };
-  if (!m_records_complete) return bad_pointer("a layer record after it is damaged");
-  uint64_t offset = m_channel_data_offset;
+  if (!m_recordsComplete) return bad_pointer("a layer record after it is damaged");
+  uint64_t offset = m_channelDataOffset;
   for (int layer = 0; layer < frame; ++layer)
     for (const ChannelEntry& channel : m_records[size_t(layer)].channels) offset += channel.length;
   const ChannelEntry* found = nullptr;

@@ -96,7 +96,7 @@ class PsdImage {
   int Height() const { return m_header.height; }
   int FrameCount() const { return m_header.layer_count > 0 ? m_header.layer_count : 1; }
   bool Layered() const { return m_layered; }
-  const std::string& FileName() const { return m_file_name; }
+  const std::string& FileName() const { return m_fileName; }
 
   // Writes frame `frame` into canvas-sized pixels (bytes B, G, R, A; `pitch_bytes` per
   // row) that the caller has cleared. Flat form: the merged image, opaque, for every
@@ -129,14 +129,14 @@ class PsdImage {
                   uint32_t* pixels, int pitch_bytes, int byte_offset, int layer, int channel_id);
 
   std::vector<uint8_t> m_data;
-  std::string m_file_name;
+  std::string m_fileName;
   PsdHeader m_header;
   bool m_layered = false;
   ProblemSink m_sink;
   std::vector<LayerRecord> m_records;  // those that could be read, in order
-  bool m_records_complete = false;
-  size_t m_channel_data_offset = 0;  // valid when every record was read
-  bool m_reported_channel_count = false;
+  bool m_recordsComplete = false;
+  size_t m_channelDataOffset = 0;  // valid when every record was read
+  bool m_reportedChannelCount = false;
 };
 
 // Big-endian writers for tools and test fixtures that build PSD files.

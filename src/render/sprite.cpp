@@ -42,55 +42,54 @@ const RenderServices& Sprite::Services() const {
 }
 
 void Sprite::ResetFields() {
-  m_is_text = false;
+  m_isText = false;
   m_holder = TextHolder{};
   m_holder.font = 0;
   m_holder.colour = 0;
   m_holder.fontSize = 0;
   m_visible = false;
   m_x = m_y = m_vx = m_vy = 0;
-  m_target_x = m_target_y = kUnsetTarget;
-  m_alpha_step = m_brightness_step = 0;
+  m_targetX = m_targetY = kUnsetTarget;
+  m_alphaStep = m_brightnessStep = 0;
   m_brightness = m_alpha = 255;
   m_angle = 0;
-  m_scale_x = m_scale_y = 1;
+  m_scaleX = m_scaleY = 1;
   m_level = 0;
   m_width = m_height = 0;
-  m_frame_count = 1;
+  m_frameCount = 1;
   m_frame = 0;
-  m_hold_at_end = false;
+  m_holdAtEnd = false;
   m_animating = true;
-  m_ping_pong = false;
+  m_pingPong = false;
   m_direction = 1;
-  m_frame_delay = m_frame_countdown = 1;
-  m_loop_start = 0;
+  m_frameDelay = m_frameCountdown = 1;
+  m_loopStart = 0;
   m_reverse = false;
-  m_load_time = 0;
-  m_state_flag = false;
-  m_end_x = m_end_y = 0;
+  m_loadTime = 0;
+  m_stateFlag = false;
+  m_endX = m_endY = 0;
   m_modified = false;
   m_wrap = false;
-  m_centre_on_self = false;
-  m_particle_kind = particles::kNone;
-  m_particle_count = 0;
+  m_centreOnSelf = false;
+  m_particleKind = particles::kNone;
+  m_particleCount = 0;
   m_particles = {};
 }
 
 void Sprite::Unload() {
   m_picture.reset();
-  for (auto& texture : m_particle_textures) texture.reset();
+  for (auto& texture : m_particleTextures) texture.reset();
   ResetFields();
 }
 
-bool Sprite::IsLoaded() const { return m_display && (m_picture || m_particle_textures[0]); }
+bool Sprite::IsLoaded() const { return m_display && (m_picture || m_particleTextures[0]); }
 
 bool Sprite::LoadPicture(std::string_view file_name) {
   // The same file, unmodified and still held, is restarted without reading it again.
-  bool reload = m_modified || !m_picture || !EqualsIgnoreCase(file_name, m_file_name);
+  bool reload = m_modified || !m_picture || !EqualsIgnoreCase(file_name, m_fileName);
   if (reload) {
     Unload();
-    m_file_name.assign(
-        file_name.substr(0, FitWithoutSplitting(file_name, kSpriteFileNameSize - 1)));
+    m_fileName.assign(file_name.substr(0, FitWithoutSplitting(file_name, kSpriteFileNameSize - 1)));
     m_picture.reset(new (std::nothrow) Texture(&Services()));
     if (!m_picture) {
       Services().SystemError(location::kNoMemory, text::kSpriteNoMemory, file_name);
@@ -104,23 +103,23 @@ bool Sprite::LoadPicture(std::string_view file_name) {
     m_width = m_picture->Width();
     m_height = m_picture->Height();
   }
-  m_frame_count = m_picture->FrameCount();
-  m_load_time = Services().Ticks();
+  m_frameCount = m_picture->FrameCount();
+  m_loadTime = Services().Ticks();
   m_visible = true;
   m_x = m_y = m_vx = m_vy = 0;
-  m_target_x = m_target_y = kUnsetTarget;
-  m_alpha_step = m_brightness_step = 0;
+  m_targetX = m_targetY = kUnsetTarget;
+  m_alphaStep = m_brightnessStep = 0;
   m_brightness = m_alpha = 255;
   m_level = 0;
   m_frame = 0;
-  m_hold_at_end = false;
+  m_holdAtEnd = false;
   m_animating = true;
-  m_ping_pong = false;
+  m_pingPong = false;
   m_direction = 1;
-  m_frame_delay = m_frame_countdown = 1;
-  m_loop_start = 0;
+  m_frameDelay = m_frameCountdown = 1;
+  m_loopStart = 0;
   m_reverse = false;
-  m_state_flag = false;
+  m_stateFlag = false;
   m_angle = 0;
   return true;
 }
@@ -133,13 +132,13 @@ bool Sprite::CreateBlank(int width, int height, int frames, TextureUsage usage) 
   }
   m_picture = std::move(picture);
   // The blank replaces whatever file was shown; loading that file again must read it.
-  m_file_name.clear();
+  m_fileName.clear();
   m_visible = true;
   m_brightness = m_alpha = 255;
   m_width = width;
   m_height = height;
   m_x = m_y = 0;
-  m_frame_count = frames;
+  m_frameCount = frames;
   m_frame = 0;
   return true;
 }
@@ -147,10 +146,10 @@ bool Sprite::CreateBlank(int width, int height, int frames, TextureUsage usage) 
 void Sprite::SetPosition(int x, int y) {
   m_x = Saturate(int64_t(x) * kFixedOne);
   m_y = Saturate(int64_t(y) * kFixedOne);
-  m_target_x = m_x;
-  m_target_y = m_y;
-  m_end_x = x;
-  m_end_y = y;
+  m_targetX = m_x;
+  m_targetY = m_y;
+  m_endX = x;
+  m_endY = y;
 }
 
 int Sprite::GetX() const { return m_picture ? m_x >> 16 : 800; }
@@ -165,20 +164,20 @@ bool Sprite::SetVelocity(int32_t vx, int32_t vy) {
 
 bool Sprite::SetTarget(int16_t x, int16_t y) {
   if (!IsLoaded()) return false;
-  m_target_x = int32_t(x) * kFixedOne;
-  m_target_y = int32_t(y) * kFixedOne;
+  m_targetX = int32_t(x) * kFixedOne;
+  m_targetY = int32_t(y) * kFixedOne;
   return true;
 }
 
 bool Sprite::SetAlphaStep(int step) {
   if (!IsLoaded()) return false;
-  m_alpha_step = step;
+  m_alphaStep = step;
   return true;
 }
 
 bool Sprite::SetBrightnessStep(int step) {
   if (!IsLoaded()) return false;
-  m_brightness_step = step;
+  m_brightnessStep = step;
   return true;
 }
 
@@ -208,13 +207,13 @@ bool Sprite::SetAngle(int degrees) {
 
 bool Sprite::SetScale(float sx, float sy) {
   if (!IsLoaded()) return false;
-  m_scale_x = sx;
-  m_scale_y = sy;
+  m_scaleX = sx;
+  m_scaleY = sy;
   return true;
 }
 
-float Sprite::GetScaleX() const { return m_picture ? m_scale_x : 1.0f; }
-float Sprite::GetScaleY() const { return m_picture ? m_scale_y : 1.0f; }
+float Sprite::GetScaleX() const { return m_picture ? m_scaleX : 1.0f; }
+float Sprite::GetScaleY() const { return m_picture ? m_scaleY : 1.0f; }
 
 bool Sprite::SetVisible(bool visible) {
   if (!IsLoaded()) return false;
@@ -224,14 +223,14 @@ bool Sprite::SetVisible(bool visible) {
 
 bool Sprite::SetHoldAtEnd(bool hold) {
   if (!IsLoaded()) return false;
-  m_hold_at_end = hold;
+  m_holdAtEnd = hold;
   return true;
 }
 
 bool Sprite::SetFrame(int n) {
   if (!IsLoaded()) return false;
   if (n > 0) {
-    m_frame = std::max(0, std::min(n, m_frame_count - 1));
+    m_frame = std::max(0, std::min(n, m_frameCount - 1));
   } else {
     m_frame = 0;
     m_direction = 1;
@@ -249,14 +248,14 @@ bool Sprite::StopAnimation(bool stop) {
 
 bool Sprite::SetPingPong(bool on) {
   if (!IsLoaded()) return false;
-  m_ping_pong = on;
+  m_pingPong = on;
   if (!on) m_direction = 1;
   return true;
 }
 
 bool Sprite::SetFrameDelay(int frames) {
   if (!IsLoaded()) return false;
-  m_frame_delay = m_frame_countdown = frames;
+  m_frameDelay = m_frameCountdown = frames;
   return true;
 }
 
@@ -264,23 +263,23 @@ bool Sprite::SetReverse(bool on) {
   if (!IsLoaded()) return false;
   m_reverse = on;
   m_direction = on ? -1 : 1;
-  if (on) m_frame = std::max(0, m_frame_count - 1);
+  if (on) m_frame = std::max(0, m_frameCount - 1);
   return true;
 }
 
 bool Sprite::SetLoopStart(int frame) {
   if (!IsLoaded()) return false;
-  m_loop_start = std::clamp(frame, 0, std::max(0, m_frame_count - 1));
+  m_loopStart = std::clamp(frame, 0, std::max(0, m_frameCount - 1));
   return true;
 }
 
-bool Sprite::IsAtLastFrame() const { return IsLoaded() && m_frame == m_frame_count - 1; }
+bool Sprite::IsAtLastFrame() const { return IsLoaded() && m_frame == m_frameCount - 1; }
 
-int Sprite::GetFrameCount() const { return m_picture ? m_frame_count : -1; }
+int Sprite::GetFrameCount() const { return m_picture ? m_frameCount : -1; }
 
 bool Sprite::SetStateFlag(bool flag) {
   if (!IsLoaded()) return false;
-  m_state_flag = flag;
+  m_stateFlag = flag;
   return true;
 }
 
@@ -293,7 +292,7 @@ bool Sprite::SetPictureFlag(bool ready) {
 bool Sprite::GetPictureFlag() const { return m_picture && m_picture->IsReady(); }
 
 bool Sprite::HitTest(int px, int py) const {
-  if (!IsLoaded() || !m_visible || m_is_text || !m_picture) return false;
+  if (!IsLoaded() || !m_visible || m_isText || !m_picture) return false;
   int64_t x = int64_t(px) - (m_x >> 16), y = int64_t(py) - (m_y >> 16);
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
   const uint32_t* pixels = m_picture->FramePixels(m_frame);
@@ -356,10 +355,8 @@ void Sprite::Move(Advance advance) {
     m_y = Saturate(int64_t(m_y) + m_vy);
     if (!m_wrap) {
       // A moving coordinate stops once it has passed its target.
-      if ((m_vx > 0 && m_x > m_target_x) || (m_vx < 0 && m_x < m_target_x))
-        m_x = m_target_x, m_vx = 0;
-      if ((m_vy > 0 && m_y > m_target_y) || (m_vy < 0 && m_y < m_target_y))
-        m_y = m_target_y, m_vy = 0;
+      if ((m_vx > 0 && m_x > m_targetX) || (m_vx < 0 && m_x < m_targetX)) m_x = m_targetX, m_vx = 0;
+      if ((m_vy > 0 && m_y > m_targetY) || (m_vy < 0 && m_y < m_targetY)) m_y = m_targetY, m_vy = 0;
     }
     auto step = [](int& value, int& step) {
       if (step == 0) return;
@@ -369,8 +366,8 @@ void Sprite::Move(Advance advance) {
         step = 0;
       }
     };
-    step(m_brightness, m_brightness_step);
-    step(m_alpha, m_alpha_step);
+    step(m_brightness, m_brightnessStep);
+    step(m_alpha, m_alphaStep);
   }
   if (m_wrap) {
     int64_t width = int64_t(m_width) * kFixedOne, height = int64_t(m_height) * kFixedOne;
@@ -382,24 +379,24 @@ void Sprite::Move(Advance advance) {
 }
 
 void Sprite::Animate() {
-  if (--m_frame_countdown >= 1) return;
-  m_frame_countdown = m_frame_delay;
-  if (m_frame_count <= 1) return;  // nothing to step to, also back and forth
+  if (--m_frameCountdown >= 1) return;
+  m_frameCountdown = m_frameDelay;
+  if (m_frameCount <= 1) return;  // nothing to step to, also back and forth
   m_frame += m_direction;
-  if (!m_ping_pong) {
+  if (!m_pingPong) {
     if (m_reverse) {
-      if (m_frame < 0) m_frame = m_hold_at_end ? 0 : m_frame_count - 1;
-    } else if (m_frame >= m_frame_count) {
-      m_frame = m_hold_at_end ? m_frame_count - 1 : m_loop_start;
+      if (m_frame < 0) m_frame = m_holdAtEnd ? 0 : m_frameCount - 1;
+    } else if (m_frame >= m_frameCount) {
+      m_frame = m_holdAtEnd ? m_frameCount - 1 : m_loopStart;
     }
-  } else if (m_frame <= m_loop_start || m_frame >= m_frame_count - 1) {
+  } else if (m_frame <= m_loopStart || m_frame >= m_frameCount - 1) {
     m_direction = m_direction == 1 ? -1 : 1;
   }
-  m_frame = std::clamp(m_frame, 0, m_frame_count - 1);
+  m_frame = std::clamp(m_frame, 0, m_frameCount - 1);
 }
 
 void Sprite::DrawPictureAt(const Surface& target, const PictureView& view, int px, int py) const {
-  bool plain = m_angle == 0 && m_scale_x == 1.0f && m_scale_y == 1.0f;
+  bool plain = m_angle == 0 && m_scaleX == 1.0f && m_scaleY == 1.0f;
   if (plain) {
     DrawPicture(target, view, px, py, m_alpha, m_brightness);
     return;
@@ -407,7 +404,7 @@ void Sprite::DrawPictureAt(const Surface& target, const PictureView& view, int p
   // Scale, then rotate about the centre, then translate so that scaling is about
   // the same centre: the stage centre as seen from the sprite, or its own bottom centre.
   double cx, cy;
-  if (m_centre_on_self) {
+  if (m_centreOnSelf) {
     cx = m_width / 2;
     cy = m_height - 1;
   } else {
@@ -416,12 +413,12 @@ void Sprite::DrawPictureAt(const Surface& target, const PictureView& view, int p
   }
   double radians = m_angle * kRadiansPerDegree;
   double cos = std::cos(radians), sin = std::sin(radians);
-  double tx = cx - cx * m_scale_x + px, ty = cy - cy * m_scale_y + py;
+  double tx = cx - cx * m_scaleX + px, ty = cy - cy * m_scaleY + py;
   Affine m;
-  m.a = cos * m_scale_x;
-  m.b = -sin * m_scale_y;
-  m.c = sin * m_scale_x;
-  m.d = cos * m_scale_y;
+  m.a = cos * m_scaleX;
+  m.b = -sin * m_scaleY;
+  m.c = sin * m_scaleX;
+  m.d = cos * m_scaleY;
   m.tx = cx - (cos * cx - sin * cy) + tx;
   m.ty = cy - (sin * cx + cos * cy) + ty;
   DrawPictureTransformed(target, view, m, m_alpha, m_brightness);
@@ -429,11 +426,11 @@ void Sprite::DrawPictureAt(const Surface& target, const PictureView& view, int p
 
 bool Sprite::Draw(const Surface& target, int offset_x, int offset_y, Advance advance) {
   if (!m_visible) return true;
-  if (m_particle_kind != particles::kNone) {
+  if (m_particleKind != particles::kNone) {
     DrawParticles(target, offset_x, offset_y, advance);
     return true;
   }
-  if (m_is_text) return true;
+  if (m_isText) return true;
   if (!IsLoaded() || !m_picture) return false;
   Move(advance);
   const uint32_t* pixels = m_picture->FramePixels(m_frame);
@@ -456,7 +453,7 @@ bool Sprite::Draw(const Surface& target, int offset_x, int offset_y, Advance adv
 void Sprite::CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns,
                         int rows, int font_size, bool is_message_text) {
   Unload();
-  m_is_text = true;
+  m_isText = true;
   m_holder.text = std::string(text_sjis);
   m_holder.font = font;
   m_holder.colour = colour;

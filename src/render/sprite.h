@@ -63,12 +63,12 @@ class Sprite {
   int32_t GetVelocityX() const { return m_vx; }
   int32_t GetVelocityY() const { return m_vy; }
   bool SetTarget(int16_t x, int16_t y);  // whole pixels
-  int GetTargetX() const { return m_target_x >> 16; }
-  int GetTargetY() const { return m_target_y >> 16; }
+  int GetTargetX() const { return m_targetX >> 16; }
+  int GetTargetY() const { return m_targetY >> 16; }
   bool SetAlphaStep(int step);
   bool SetBrightnessStep(int step);
-  int GetAlphaStep() const { return m_alpha_step; }
-  int GetBrightnessStep() const { return m_brightness_step; }
+  int GetAlphaStep() const { return m_alphaStep; }
+  int GetBrightnessStep() const { return m_brightnessStep; }
   // Clamped to 0..255.
   bool SetBrightness(int value);
   bool SetAlpha(int value);
@@ -82,14 +82,14 @@ class Sprite {
   float GetScaleX() const;  // 1.0 without a picture
   float GetScaleY() const;
   // Rotation and scaling about the sprite's own bottom centre instead of the stage centre.
-  void SetCentreOnSelf(bool on) { m_centre_on_self = on; }
+  void SetCentreOnSelf(bool on) { m_centreOnSelf = on; }
   bool SetVisible(bool visible);
   bool IsVisible() const { return m_visible; }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
-  int GetEndX() const { return m_end_x; }
-  int GetEndY() const { return m_end_y; }
-  void SetEnd(int x, int y) { m_end_x = x, m_end_y = y; }
+  int GetEndX() const { return m_endX; }
+  int GetEndY() const { return m_endY; }
+  void SetEnd(int x, int y) { m_endX = x, m_endY = y; }
 
   // Animation of a picture with several frames.
   bool SetHoldAtEnd(bool hold);
@@ -110,7 +110,7 @@ class Sprite {
   void SetWrap(bool wrap) { m_wrap = wrap; }
   bool GetWrap() const { return m_wrap; }
   bool SetStateFlag(bool flag);
-  bool GetStateFlag() const { return m_state_flag; }
+  bool GetStateFlag() const { return m_stateFlag; }
   void SetFont(uint32_t font) { m_holder.font = font; }
   uint32_t GetFont() const { return m_holder.font; }
   // The picture's ready mark (transitions save, set and restore it).
@@ -130,7 +130,7 @@ class Sprite {
   // Petals (1 prepares, 2 runs) and bats (8 / 10 prepare one / three, 9 / 11 run);
   // 0 unloads.
   void StartParticles(int kind);
-  int GetParticleKind() const { return m_particle_kind; }
+  int GetParticleKind() const { return m_particleKind; }
   // The stage's slots 0..29 into this sprite's picture.
   bool CaptureStage();
 
@@ -139,8 +139,8 @@ class Sprite {
   bool Draw(const Surface& target, int offset_x, int offset_y, Advance advance);
 
   int Slot() const { return m_slot; }
-  const std::string& FileName() const { return m_file_name; }
-  uint32_t LoadTime() const { return m_load_time; }
+  const std::string& FileName() const { return m_fileName; }
+  uint32_t LoadTime() const { return m_loadTime; }
   bool Modified() const { return m_modified; }
   Texture* Picture() { return m_picture.get(); }
   const Texture* Picture() const { return m_picture.get(); }
@@ -150,7 +150,7 @@ class Sprite {
   // Unloads, then keeps the text, hidden, at 0, 0, full brightness and alpha.
   void CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns, int rows,
                   int font_size, bool is_message_text);
-  bool IsText() const { return m_is_text; }
+  bool IsText() const { return m_isText; }
   const std::string& Text() const { return m_holder.text; }
   uint32_t TextColour() const { return m_holder.colour; }
   int RevealLimit() const { return m_holder.revealLimit; }
@@ -182,40 +182,40 @@ class Sprite {
   DisplayDevice* m_display;
   int m_slot;
   std::unique_ptr<Texture> m_picture;
-  std::string m_file_name;
+  std::string m_fileName;
 
-  bool m_is_text = false;
+  bool m_isText = false;
   TextHolder m_holder;
 
   bool m_visible = false;
   int32_t m_x = 0, m_y = 0;
   int32_t m_vx = 0, m_vy = 0;
-  int32_t m_target_x = kUnsetTarget, m_target_y = kUnsetTarget;
-  int m_alpha_step = 0, m_brightness_step = 0;
+  int32_t m_targetX = kUnsetTarget, m_targetY = kUnsetTarget;
+  int m_alphaStep = 0, m_brightnessStep = 0;
   int m_brightness = 255, m_alpha = 255;
   int m_angle = 0;
-  float m_scale_x = 1, m_scale_y = 1;
+  float m_scaleX = 1, m_scaleY = 1;
   int m_level = 0;
   int m_width = 0, m_height = 0;
-  int m_frame_count = 1, m_frame = 0;
-  bool m_hold_at_end = false;
+  int m_frameCount = 1, m_frame = 0;
+  bool m_holdAtEnd = false;
   bool m_animating = true;
-  bool m_ping_pong = false;
+  bool m_pingPong = false;
   int m_direction = 1;
-  int m_frame_delay = 1, m_frame_countdown = 1;
-  int m_loop_start = 0;
+  int m_frameDelay = 1, m_frameCountdown = 1;
+  int m_loopStart = 0;
   bool m_reverse = false;
-  uint32_t m_load_time = 0;
-  bool m_state_flag = false;
-  int m_end_x = 0, m_end_y = 0;
+  uint32_t m_loadTime = 0;
+  bool m_stateFlag = false;
+  int m_endX = 0, m_endY = 0;
   bool m_modified = false;
   bool m_wrap = false;
-  bool m_centre_on_self = false;
+  bool m_centreOnSelf = false;
 
-  int m_particle_kind = particles::kNone;
-  std::array<std::unique_ptr<Texture>, kMaxParticleTextures> m_particle_textures;
+  int m_particleKind = particles::kNone;
+  std::array<std::unique_ptr<Texture>, kMaxParticleTextures> m_particleTextures;
   std::array<Particle, kMaxParticles> m_particles;
-  int m_particle_count = 0;
+  int m_particleCount = 0;
 };
 
 }  // namespace vizido

@@ -45,7 +45,7 @@ void Sprite::StartParticles(int kind) {
     default:
       break;
   }
-  m_particle_kind = kind;
+  m_particleKind = kind;
 }
 
 void Sprite::SetUpPetals() {
@@ -53,10 +53,10 @@ void Sprite::SetUpPetals() {
   for (int i = 0; i < kPetalPictures; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "cg\\_Bara%d.psd", i + 1);
-    m_particle_textures[size_t(i)] = std::make_unique<Texture>(&Services());
-    m_particle_textures[size_t(i)]->Load(name);
+    m_particleTextures[size_t(i)] = std::make_unique<Texture>(&Services());
+    m_particleTextures[size_t(i)]->Load(name);
   }
-  m_particle_count = kMaxParticles;
+  m_particleCount = kMaxParticles;
   for (int j = 0; j < kMaxParticles; ++j) {
     Particle& petal = m_particles[size_t(j)];
     petal.texture = j % kPetalPictures;
@@ -73,10 +73,10 @@ void Sprite::SetUpBats(int count) {
   for (int i = 0; i < (count == 1 ? 1 : 2); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "cg\\_BatFly%d.psd", i + 1);
-    m_particle_textures[size_t(i)] = std::make_unique<Texture>(&Services());
-    m_particle_textures[size_t(i)]->Load(name);
+    m_particleTextures[size_t(i)] = std::make_unique<Texture>(&Services());
+    m_particleTextures[size_t(i)]->Load(name);
   }
-  m_particle_count = count;
+  m_particleCount = count;
   for (int i = 0; i < count; ++i) {
     Particle& bat = m_particles[size_t(i)];
     bat.texture = i % 2;
@@ -109,11 +109,11 @@ void Sprite::ResetBat(Particle& bat) {
 }
 
 void Sprite::DrawParticles(const Surface& target, int offset_x, int offset_y, Advance advance) {
-  bool petals = IsPetals(m_particle_kind), bats = IsBats(m_particle_kind);
+  bool petals = IsPetals(m_particleKind), bats = IsBats(m_particleKind);
   if (!petals && !bats) return;
-  for (int i = 0; i < m_particle_count; ++i) {
+  for (int i = 0; i < m_particleCount; ++i) {
     Particle& p = m_particles[size_t(i)];
-    const Texture* texture = m_particle_textures[size_t(p.texture)].get();
+    const Texture* texture = m_particleTextures[size_t(p.texture)].get();
     if (advance == Advance::Yes) {
       if (petals) {
         p.x += p.direction == 1 ? -p.speed : p.speed;

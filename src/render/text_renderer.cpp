@@ -39,8 +39,8 @@ std::string CutName(std::string_view name) {
 TextRenderer::TextRenderer(const RenderServices* services)
     : m_services(services),
       m_given("Dazovu"),
-      m_indent_set(text::kDefaultIndentSet),
-      m_kinsoku_set(text::kDefaultKinsokuSet) {}
+      m_indentSet(text::kDefaultIndentSet),
+      m_kinsokuSet(text::kDefaultKinsokuSet) {}
 
 TextRenderer::~TextRenderer() = default;
 
@@ -81,16 +81,16 @@ void TextRenderer::SetNames(std::string_view given_sjis, std::string_view family
 }
 
 void TextRenderer::SetIndentSet(std::string_view sjis) {
-  m_indent_set = std::string(sjis.substr(0, FitWithoutSplitting(sjis, kCharacterSetSize - 1)));
+  m_indentSet = std::string(sjis.substr(0, FitWithoutSplitting(sjis, kCharacterSetSize - 1)));
 }
 
 void TextRenderer::SetKinsokuSet(std::string_view sjis) {
-  m_kinsoku_set = std::string(sjis.substr(0, FitWithoutSplitting(sjis, kCharacterSetSize - 1)));
+  m_kinsokuSet = std::string(sjis.substr(0, FitWithoutSplitting(sjis, kCharacterSetSize - 1)));
 }
 
 void TextRenderer::SetReadLevels(int text_level, int rim_level) {
-  m_read_level = text_level;
-  m_read_rim_level = rim_level;
+  m_readLevel = text_level;
+  m_readRimLevel = rim_level;
 }
 
 bool TextRenderer::InSet(const std::string& set, uint16_t code) const {
@@ -129,8 +129,8 @@ void TextRenderer::DrawGlyph(uint32_t* pixels, int width, int height, GlyphSourc
 void TextRenderer::DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& source, Texture& target,
                                      int x, int y, uint16_t code) const {
   bool unread = (holder.colour & 0xFFFFFF) == kUnreadColour;
-  uint32_t text_colour = unread ? kUnreadColour : Grey(m_read_level);
-  uint32_t rim = unread ? kUnreadRim : Grey(m_read_rim_level);
+  uint32_t text_colour = unread ? kUnreadColour : Grey(m_readLevel);
+  uint32_t rim = unread ? kUnreadRim : Grey(m_readRimLevel);
   uint32_t* pixels = target.LockFrame(0);
   if (!pixels) return;
   const int width = target.Width(), height = target.Height();
@@ -160,8 +160,8 @@ bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint3
   uint32_t* pixels = picture ? picture->LockFrame(0) : nullptr;
   if (!source || !pixels) return true;
   bool unread = (colour & 0xFFFFFF) == kUnreadColour;
-  uint32_t text_colour = unread ? kUnreadColour : Grey(m_read_level);
-  uint32_t rim = unread ? 0 : Grey(m_read_rim_level);
+  uint32_t text_colour = unread ? kUnreadColour : Grey(m_readLevel);
+  uint32_t rim = unread ? 0 : Grey(m_readRimLevel);
   const int w = picture->Width(), h = picture->Height();
   for (size_t i = 0; i < text_sjis.size();) {
     auto byte = static_cast<uint8_t>(text_sjis[i]);
@@ -226,9 +226,9 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
     }
     if (IsLeadByte(byte)) {
       const uint16_t code = CodeAt(text, i);
-      if (indent == -1 && message && InSet(m_indent_set, code)) indent = x / size;
+      if (indent == -1 && message && InSet(m_indentSet, code)) indent = x / size;
       if (size > 0 && x / size == indent) {
-        if (InSet(m_indent_set, code)) {
+        if (InSet(m_indentSet, code)) {
           draw(code, x, y, source);
           pause();
           ++count;
@@ -240,7 +240,7 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
       }
       if (size > 0 && x / size >= holder.columns - 1) {
         // The last column is kept for punctuation that may hang there.
-        bool consumed = InSet(m_kinsoku_set, code) || !message;
+        bool consumed = InSet(m_kinsokuSet, code) || !message;
         if (consumed) {
           draw(code, x, y, source);
           pause();

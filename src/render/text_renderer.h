@@ -95,10 +95,10 @@ class TextRenderer {
   std::vector<std::unique_ptr<GlyphSource>> m_fonts;
   std::string m_given;
   std::string m_family;
-  std::string m_indent_set;
-  std::string m_kinsoku_set;
-  int m_read_level = 128;
-  int m_read_rim_level = 128;
+  std::string m_indentSet;
+  std::string m_kinsokuSet;
+  int m_readLevel = 128;
+  int m_readRimLevel = 128;
   bool m_debug = false;
   GlyphObserver m_observer;
 };

@@ -118,7 +118,7 @@ bool HasPsdSignature(std::span<const uint8_t> bytes) {
 void Texture::Unload() {
   m_frames.clear();
   m_opacity.clear();
-  m_width = m_height = m_frame_count = 0;
+  m_width = m_height = m_frameCount = 0;
   m_ready = false;
   m_usage = TextureUsage::Picture;
 }
@@ -154,8 +154,8 @@ bool Texture::CreateBlank(int width, int height, int frames, TextureUsage usage)
   m_height = height;
   m_usage = usage;
   if (frames <= 0) return true;
-  m_frame_count = std::min(frames, kMaxTextureFrames);
-  return AllocateFrames(width, height, m_frame_count);
+  m_frameCount = std::min(frames, kMaxTextureFrames);
+  return AllocateFrames(width, height, m_frameCount);
 }
 
 bool Texture::Load(std::string_view name) {
@@ -199,7 +199,7 @@ bool Texture::LoadBmpBytes(std::vector<uint8_t> bytes, std::string_view name) {
   }
   m_width = info->width;
   m_height = info->stored_height;
-  m_frame_count = 1;
+  m_frameCount = 1;
   m_ready = true;
   if (info->width > kMaxTextureSide || info->height > kMaxTextureSide) {
     AllocateFrames(info->width, info->height, 1);  // shows the texture box
@@ -252,7 +252,7 @@ bool Texture::LoadPsdBytes(std::vector<uint8_t> bytes, std::string_view name) {
 
   int frames = psd.FrameCount();
   CreateBlank(psd.Width(), psd.Height(), frames);
-  m_frame_count = frames;
+  m_frameCount = frames;
   int pitch_bytes = m_width * 4;
   if (psd.Layered()) {
     for (int i = 0; i < int(m_frames.size()); ++i)

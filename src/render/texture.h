@@ -61,7 +61,7 @@ class Texture {
   int Width() const { return m_width; }
   int Height() const { return m_height < 0 ? -m_height : m_height; }
   int StoredHeight() const { return m_height; }  // negative for a top-down BMP
-  int FrameCount() const { return m_frame_count; }
+  int FrameCount() const { return m_frameCount; }
   // Pixels per row of every frame.
   int Pitch() const { return m_width; }
 
@@ -88,7 +88,7 @@ class Texture {
   const RenderServices* m_services;
   int m_width = 0;
   int m_height = 0;
-  int m_frame_count = 0;
+  int m_frameCount = 0;
   bool m_ready = false;
   TextureUsage m_usage = TextureUsage::Picture;
   int64_t m_budget = kMaxTextureBytes;

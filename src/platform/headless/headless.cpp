@@ -133,7 +133,7 @@ HeadlessWindow::HeadlessWindow(Clock& clock, HeadlessOptions& options)
 
 bool HeadlessWindow::Open(std::string_view caption_sjis) {
   m_caption = caption_sjis;
-  m_last_frame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
+  m_lastFrame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
   return true;
 }
 
@@ -144,11 +144,11 @@ bool HeadlessWindow::PollEvent(Event& event) {
     m_pending.pop_front();
     if (event.type == EventType::KeyDown || event.type == EventType::KeyUp)
       m_keys[event.key & 0xFF] = event.type == EventType::KeyDown;
-    if (event.type == EventType::DropFile && !m_accept_drops) return PollEvent(event);
+    if (event.type == EventType::DropFile && !m_acceptDrops) return PollEvent(event);
     return true;
   }
-  if (m_options.max_ms != 0 && now >= m_options.max_ms && !m_limit_sent) {
-    m_limit_sent = true;
+  if (m_options.max_ms != 0 && now >= m_options.max_ms && !m_limitSent) {
+    m_limitSent = true;
     event = Event{};
     event.type = EventType::CloseRequest;
     return true;
@@ -158,7 +158,7 @@ bool HeadlessWindow::PollEvent(Event& event) {
 
 void HeadlessWindow::Present(const uint32_t* pixels) {
   ++m_frames;
-  std::copy(pixels, pixels + m_last_frame.size(), m_last_frame.begin());
+  std::copy(pixels, pixels + m_lastFrame.size(), m_lastFrame.begin());
   uint32_t now = m_clock.Ticks();
   auto& shots = m_options.snapshots;
   while (!shots.empty() && shots.front().ms <= now) {
@@ -179,7 +179,7 @@ bool HeadlessWindow::SetCursorFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   std::fclose(file);
-  m_cursor_file = path;
+  m_cursorFile = path;
   return true;
 }
 

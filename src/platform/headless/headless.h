@@ -71,30 +71,30 @@ class HeadlessWindow : public Window {
   DisplayMode DesktopMode() const override { return m_options.desktop; }
   std::vector<DisplayMode> DisplayModes() const override;
   bool SetCursorFile(const std::string& path) override;
-  void SetDefaultCursor() override { m_cursor_file.clear(); }
-  void AcceptDroppedFiles(bool accept) override { m_accept_drops = accept; }
+  void SetDefaultCursor() override { m_cursorFile.clear(); }
+  void AcceptDroppedFiles(bool accept) override { m_acceptDrops = accept; }
   bool InputExhausted() const override {
-    return m_pending.empty() && (m_options.max_ms == 0 || m_limit_sent);
+    return m_pending.empty() && (m_options.max_ms == 0 || m_limitSent);
   }
 
   const std::string& Caption() const { return m_caption; }
-  const std::vector<uint32_t>& LastFrame() const { return m_last_frame; }
+  const std::vector<uint32_t>& LastFrame() const { return m_lastFrame; }
   int FramesPresented() const { return m_frames; }
   // True once the time limit has sent its close request.
-  bool TimeLimitReached() const { return m_limit_sent; }
+  bool TimeLimitReached() const { return m_limitSent; }
 
  private:
   Clock& m_clock;
   HeadlessOptions& m_options;
   std::deque<TimedEvent> m_pending;
   std::string m_caption;
-  std::string m_cursor_file;
-  std::vector<uint32_t> m_last_frame;
+  std::string m_cursorFile;
+  std::vector<uint32_t> m_lastFrame;
   std::vector<bool> m_keys = std::vector<bool>(256, false);
   bool m_fullscreen = false;
   bool m_active = true;
-  bool m_accept_drops = false;
-  bool m_limit_sent = false;
+  bool m_acceptDrops = false;
+  bool m_limitSent = false;
   int m_frames = 0;
 };
 
