@@ -14,8 +14,7 @@
 #include "render/display.h"
 #include "render/text_renderer.h"
 #include "scene/message.h"
-#include "scene/sound.h"
-#include "scene/stage.h"
+#include "scene/modules.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -162,9 +161,8 @@ BringUpResult Engine::BringUp() {
   // Steps 15-17: what has been read, the interpreter on the top script, modes off.
   m_tracker->Load(GameFile(kReadTrackerFile));
   m_script = std::make_unique<ScriptEngine>(*this);
-  BindSoundCommands(*m_script);
-  BindStageCommands(*m_script);
-  BindMessageCommands(*m_script);
+  m_modules = CreateSceneModules();
+  AddSceneModules(*m_script, m_modules);
   if (!m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal) && !m_options.debug_mode) {
     FatalReport(text::kScenarioInitFailed);
     return BringUpResult::FatalIdle;
@@ -259,7 +257,7 @@ void Engine::RunMainLoop() {
     if (m_flags.quitRequested) break;
     if (m_active || m_settings.noActive) {
       uint32_t before = m_platform.clock->Ticks();
-      if (m_script->Dispatch() == kStop) {
+      if (m_script->Dispatch() == Flow::Stop) {
         m_flags.quitRequested = true;
         CloseWindow();
         break;
@@ -289,7 +287,7 @@ void Engine::RestartAtTitle() {
   m_script->EndFastForward();
   std::fill(std::begin(m_state->flags), std::end(m_state->flags), 0);
   m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal);
-  ClearStageSceneBytes(*m_state);
+  m_script->TitleRestart();
   ClearStageAndSound();
   m_script->Present();
   CopyName(m_state->scriptName, "open");
@@ -473,7 +471,9 @@ void Engine::Shutdown() {
   // The reverse of the bring-up: the desktop mode first, then the services,
   // the containers last.
   if (m_windowOpen && !m_windowed) m_platform.window->SetFullscreen(false);
+  if (m_script) m_script->Shutdown();
   m_script.reset();
+  m_modules.clear();
   for (auto& channel : m_channels) channel.reset();
   m_sound.reset();
   m_sprites.reset();

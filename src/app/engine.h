@@ -17,6 +17,7 @@
 #include "platform/report.h"
 #include "script/game_data.h"
 #include "script/host.h"
+#include "script/scene_module.h"
 
 namespace vizido {
 
@@ -167,6 +168,7 @@ class Engine : public ScriptHost {
   std::unique_ptr<DefineTable> m_defines;
   std::unique_ptr<DefineTable> m_cgTable;
   DebugOptions m_debug;
+  std::vector<std::unique_ptr<SceneModule>> m_modules;  // in hook order; outlive m_script
   std::unique_ptr<ScriptEngine> m_script;
   std::unique_ptr<DisplayDevice> m_display;
   std::unique_ptr<SpriteTable> m_sprites;

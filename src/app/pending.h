@@ -14,16 +14,22 @@ struct PendingFeature {
 };
 
 inline constexpr PendingFeature kPendingFeatures[] = {
-    // Script commands without a handler read their arguments and go on; their
-    // families and owners are listed by PendingOwner() in script/command_table.cpp.
-    {"script command families without a handler (see PendingOwner)", "their scene work items"},
+    // Script commands whose family no scene module binds read the words of their
+    // argument shape and go on (ScriptEngine::UnboundFamilies lists them).
+    {"window_sel, def_sel, def_selmes, def_selmes2, select, select2, select_center_on/off",
+     "choices"},
+    {"load, save", "save slots"},
+    {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
+    {"movie, midi", "movie and MIDI"},
     {"IdleStep: a pending font change from the font dialog", "menus and window modes"},
     {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
      "option actions and their keys",
      "backlog; save slots; choices; option screen"},
     {"close and title restart: game state into slot 700", "save slots"},
-    // Stage steps that scene/stage.h offers and the save work must call.
-    {"after a load: ReplayParticles (the particle bytes start their effects again)", "save slots"},
+    // The modules' hooks that the save work must call.
+    {"after a load: ScriptEngine::AfterLoad (particles replayed, then the stage, sound and "
+     "window rebuilt from the records)",
+     "save slots"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels",
      "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
@@ -35,8 +41,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"voice line step 4: the scene snapshot of the current backlog record; voice replay "
      "from a record (PlayVoice with VoiceOrigin::Backlog)",
      "backlog"},
-    {"after a load: RebuildStage (scene/message.h) and RestoreSound from the records",
-     "save slots"},
     {"mixer voices 7 and 8 (Mixer::SetSource) for MIDI and movie sound", "movie and MIDI"},
 };
 

@@ -23,11 +23,6 @@ constexpr std::string_view kFadeIn = "FADE_IN", kFadeNone = "FADE_NONE", kFadeSe
                            kFadeCross = "FADE_CROSS", kFadeOut = "FADE_OUT",
                            kMosaicIn = "MOSAIC_IN";
 
-// Standard sprite x positions, as the table rows number them.
-enum Position : int32_t { kLeft = 0, kCentre = 1, kRight = 2, kLeft3 = 3, kRight3 = 4 };
-
-int32_t NumberArgument(ScriptEngine& e) { return e.Evaluate(e.NextWord()); }
-
 int16_t StandardX(const GameState& state, int position) {
   int16_t x;
   std::memcpy(&x, StateBytes(state) + scene_byte::kSpritePositions + 2 * size_t(position),
@@ -103,38 +98,38 @@ void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_v
     state.layerVelocityY[record] = drift.vy;
     state.layerWrap[record] = drift.wrap ? 1 : 0;
   }
-  if (slot == kBackgroundSlot && mode == kFadeCross)
-    for (int i = 0; i < 3; ++i) targets.more[i] = kCharacterSlots[i];
+  if (slot == slot::kBackground && mode == kFadeCross)
+    for (int i = 0; i < 3; ++i) targets.more[i] = slot::kCharacters[i];
   RunTransition(e, mode, targets);
 }
 
 // Before a fade-in the pictures up now fade out; before a mosaic-in the background
 // turns to mosaic.
 void PreFade(ScriptEngine& e, std::string_view mode, bool background) {
-  bool shown = background && SlotShown(e, kBackgroundSlot);
-  for (int slot : kCharacterSlots) shown = shown || SlotShown(e, slot);
+  bool shown = background && SlotShown(e, slot::kBackground);
+  for (int slot : slot::kCharacters) shown = shown || SlotShown(e, slot);
   if (!shown) return;
   Targets t;
   if (mode == kFadeIn) {
     if (background) {
-      t.t1 = kBackgroundSlot;
-      for (int i = 0; i < 3; ++i) t.more[i] = kCharacterSlots[i];
+      t.t1 = slot::kBackground;
+      for (int i = 0; i < 3; ++i) t.more[i] = slot::kCharacters[i];
     } else {
-      t.t1 = kCharacterSlots[0];
-      t.more[0] = kCharacterSlots[1];
-      t.more[1] = kCharacterSlots[2];
+      t.t1 = slot::kCharacters[0];
+      t.more[0] = slot::kCharacters[1];
+      t.more[1] = slot::kCharacters[2];
     }
     RunTransition(e, kFadeOut, t);
   } else if (mode == kMosaicIn) {
-    t.t1 = kBackgroundSlot;
+    t.t1 = slot::kBackground;
     RunTransition(e, "MOSAIC_OUT", t);
   }
 }
 
 // Takes a picture argument: define substitution, and the "&F<n>" form that names
 // text stored in the flag area.
-std::string PictureArgument(ScriptEngine& e, bool flag_text = false) {
-  std::string name = e.NextWord();
+std::string PictureArgument(ScriptEngine& e, Command& c, bool flag_text = false) {
+  std::string name = c.Word();
   if (flag_text && name.size() > 2 && name[0] == '&' && name[1] == 'F') {
     long n = std::strtol(name.c_str() + 2, nullptr, 10);
     if (n < 0 || n >= kFlagCount) return {};
@@ -147,13 +142,13 @@ std::string PictureArgument(ScriptEngine& e, bool flag_text = false) {
 }
 
 // bg1 .. bg4_fi: a background with 0-3 sprites at their standard places.
-int BackgroundLayer(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  const int count = std::clamp(row.a, 1, 4);
+Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  const int count = std::clamp<int>(row.layer, 1, 4);
   std::vector<std::string> names;
-  names.push_back(PictureArgument(e, true));
-  for (int i = 1; i < count; ++i) names.push_back(DefinedName(e, e.NextWord()));
-  std::string mode(row.mode);
+  names.push_back(PictureArgument(e, c, true));
+  for (int i = 1; i < count; ++i) names.push_back(DefinedName(e, c.Word()));
+  std::string mode(ModeWord(row.mode));
   GameState& state = e.State();
 
   // Which record takes each sprite argument, and where.
@@ -166,7 +161,7 @@ int BackgroundLayer(ScriptEngine& e, const CommandRow& row) {
   if (count == 3) places = {{1, kLeft}, {2, kRight}};
   if (count == 4) places = {{1, kLeft3}, {3, kCentre}, {2, kRight3}};
 
-  LookUpBackgroundTint(e, names[0]);
+  LookUpBackgroundTint(m, e, names[0]);
   if (names[0] == NameOf(state.layerName[0])) mode = kFadeNone;
 
   if (e.FastForward()) {
@@ -176,7 +171,7 @@ int BackgroundLayer(ScriptEngine& e, const CommandRow& row) {
     SetRecord(state, 0, names[0], kBackgroundX, 0);
     for (size_t i = 0; i < places.size(); ++i)
       SetRecord(state, places[i].record, names[i + 1], StandardX(state, places[i].position), 0);
-    return kContinue;
+    return Flow::Continue;
   }
 
   PreFade(e, mode, true);
@@ -186,41 +181,40 @@ int BackgroundLayer(ScriptEngine& e, const CommandRow& row) {
   }
   if (count == 1) {
     if (mode != kFadeCross)
-      for (int slot : kOverlaySlots) ClearSlot(e, slot, false);
-    ShowPicture(e, kBackgroundSlot, names[0], mode, kBackgroundX, 0);
-    return kContinue;
+      for (int slot : slot::kOverlays) ClearSlot(e, slot, false);
+    ShowPicture(e, slot::kBackground, names[0], mode, kBackgroundX, 0);
+    return Flow::Continue;
   }
-  ShowPicture(e, kBackgroundSlot, names[0], kFadeSet, kBackgroundX, 0);
+  ShowPicture(e, slot::kBackground, names[0], kFadeSet, kBackgroundX, 0);
   Targets t;
   for (size_t i = 0; i < places.size(); ++i) {
     int slot = kRecordSlots[places[i].record];
     ShowPicture(e, slot, names[i + 1], kFadeSet, StandardX(state, places[i].position), 0);
     t.more[i] = slot;
   }
-  t.t1 = kBackgroundSlot;
+  t.t1 = slot::kBackground;
   RunTransition(e, mode, t);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // bg name mode: the background alone, without a pre-fade.
-int Background(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  std::string name = PictureArgument(e, true);
-  std::string mode = e.NextWord();
-  LookUpBackgroundTint(e, name);
+Flow Background(StageModule& m, ScriptEngine& e, Command& c) {
+  std::string name = PictureArgument(e, c, true);
+  std::string mode = c.Word();
+  LookUpBackgroundTint(m, e, name);
   if (e.FastForward()) {
     SetRecord(e.State(), 0, name, kBackgroundX, 0);
-    return kContinue;
+    return Flow::Continue;
   }
-  ShowPicture(e, kBackgroundSlot, name, mode, kBackgroundX, 0);
-  return kContinue;
+  ShowPicture(e, slot::kBackground, name, mode, kBackgroundX, 0);
+  return Flow::Continue;
 }
 
 // ev and ev1*: an event picture at (0, 0) with the tint cleared.
-int Event(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  std::string name = PictureArgument(e);
-  std::string mode = row.mode.empty() ? e.NextWord() : std::string(row.mode);
+Flow Event(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  std::string name = PictureArgument(e, c);
+  std::string mode = row.mode == FixedMode::None ? c.Word() : std::string(ModeWord(row.mode));
   GameState& state = e.State();
   std::memset(StateBytes(state) + scene_byte::kTint, 0, 3);
   e.RegisterSeen(name);
@@ -228,33 +222,33 @@ int Event(ScriptEngine& e, const CommandRow& row) {
     SetRecord(state, 0, name, 0, 0);
     if (mode == kFadeIn)
       for (int r : {1, 2, 3, 5, 6, 7}) SetRecordName(state, r, "");
-    return kContinue;
+    return Flow::Continue;
   }
   PreFade(e, mode, true);
-  ShowPicture(e, kBackgroundSlot, name, mode, 0, 0);
-  return kContinue;
+  ShowPicture(e, slot::kBackground, name, mode, 0, 0);
+  return Flow::Continue;
 }
 
 // sp, spl, spr: n counts sprites from 0.
-int SpriteCommand(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  int32_t n = NumberArgument(e);
-  std::string name = PictureArgument(e);
-  std::string mode = e.NextWord();
+Flow SpriteCommand(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  int32_t n = c.Number();
+  std::string name = PictureArgument(e, c);
+  std::string mode = c.Word();
   e.RegisterSeen(name);
   int32_t layer = n == INT32_MAX ? n : n + 1;
   GameState& state = e.State();
-  const int32_t x = StandardX(state, row.a);
+  const int32_t x = StandardX(state, row.position);
   if (e.FastForward()) {
     int record = RecordOfLayer(layer);
     if (IsOut(mode))
       SetRecordName(state, record, "");
     else
       SetRecord(state, record, name, x, 0);
-    return kContinue;
+    return Flow::Continue;
   }
   ShowPicture(e, SlotOfLayer(layer), name, mode, x, 0);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // The sprite cross-fade: changed sprites swap with their spares and fade across;
@@ -270,7 +264,7 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
   Pair pairs[3];
   int blended = 0;
   for (int k = 0; k < 3; ++k) {
-    const int record = k + 1, slot = kCharacterSlots[k];
+    const int record = k + 1, slot = slot::kCharacters[k];
     if (names[k] == NameOf(state.layerName[record]) && state.layerX[record] == xs[k]) continue;
     pairs[k].changed = true;
     if (table) table->Swap(slot, slot + 1);
@@ -293,8 +287,8 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
   auto apply = [&](int s) {
     for (int k = 0; k < 3; ++k) {
       if (!pairs[k].changed) continue;
-      Sprite* in = e.Host().SpriteAt(kCharacterSlots[k]);
-      Sprite* out = e.Host().SpriteAt(kCharacterSlots[k] + 1);
+      Sprite* in = e.Host().SpriteAt(slot::kCharacters[k]);
+      Sprite* out = e.Host().SpriteAt(slot::kCharacters[k] + 1);
       if (pairs[k].blended && in) {
         const int pitch = in->Picture()->Pitch() * 4;
         pixel::CrossFade(in->Picture()->LockFrame(0), pitch, pairs[k].incoming.data(), pitch,
@@ -312,12 +306,12 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
     e.Present();
   }
   for (int k = 0; k < 3; ++k) {
-    Sprite* in = e.Host().SpriteAt(kCharacterSlots[k]);
+    Sprite* in = e.Host().SpriteAt(slot::kCharacters[k]);
     if (pairs[k].blended && in && in->IsLoaded())
       std::memcpy(in->Picture()->LockFrame(0), pairs[k].incoming.data(),
                   pairs[k].incoming.size() * sizeof(uint32_t));
     if (pairs[k].changed)
-      if (Sprite* out = e.Host().SpriteAt(kCharacterSlots[k] + 1)) out->Unload();
+      if (Sprite* out = e.Host().SpriteAt(slot::kCharacters[k] + 1)) out->Unload();
     if (in && in->IsLoaded()) {
       in->SetAlpha(kFull);
       in->SetVisible(true);
@@ -327,19 +321,19 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
 }
 
 // sp1 .. sp3 families and sp4_.
-int NumberedSprite(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
+Flow NumberedSprite(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
   constexpr int kSnapshot = 4;
-  if (row.a == kSnapshot) {
-    std::string name = PictureArgument(e);
-    if (e.FastForward()) return kContinue;
-    LoadLayerPicture(e, kSnapshotSlot, name);
-    if (Sprite* s = e.Host().SpriteAt(kSnapshotSlot)) s->SetPosition(0, 0);
-    return kContinue;
+  if (row.layer == kSnapshot) {
+    std::string name = PictureArgument(e, c);
+    if (e.FastForward()) return Flow::Continue;
+    LoadLayerPicture(e, slot::kSnapshot, name);
+    if (Sprite* s = e.Host().SpriteAt(slot::kSnapshot)) s->SetPosition(0, 0);
+    return Flow::Continue;
   }
-  const int count = std::clamp(row.a, 1, 3);
+  const int count = std::clamp<int>(row.layer, 1, 3);
   std::string args[3];
-  for (int i = 0; i < count; ++i) args[i] = PictureArgument(e);
+  for (int i = 0; i < count; ++i) args[i] = PictureArgument(e, c);
   for (int i = 0; i < count; ++i) e.RegisterSeen(args[i]);
   GameState& state = e.State();
   // Sprites 1-3 by record: names and standard places.
@@ -355,23 +349,23 @@ int NumberedSprite(ScriptEngine& e, const CommandRow& row) {
     xs[0] = StandardX(state, kLeft3), xs[2] = StandardX(state, kCentre),
     xs[1] = StandardX(state, kRight3);
   }
-  std::string_view mode = row.mode;
+  std::string_view mode = ModeWord(row.mode);
   if (e.FastForward()) {
     for (int k = 0; k < 3; ++k)
       if (!names[k].empty() || count == 1)
         SetRecord(state, k + 1, names[k], names[k].empty() ? 0 : xs[k], 0);
-    return kContinue;
+    return Flow::Continue;
   }
   if (mode == kFadeCross) {
     CrossFadeSprites(e, names, xs);
-    return kContinue;
+    return Flow::Continue;
   }
   PreFade(e, mode, false);
   Targets t;
   t.t1 = -1;
   int used = 0;
   for (int k = 0; k < 3; ++k) {
-    const int slot = kCharacterSlots[k];
+    const int slot = slot::kCharacters[k];
     // Sprites the command does not name leave the stage.
     if (names[k].empty() && k >= count) {
       ClearSlot(e, slot);
@@ -385,24 +379,23 @@ int NumberedSprite(ScriptEngine& e, const CommandRow& row) {
     ++used;
   }
   if (t.t1 >= 0) RunTransition(e, mode, t);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // spx_ name n vx vy LOOP|NOLOOP: a drifting layer.
-int FreeSprite(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  std::string name = PictureArgument(e);
-  int32_t layer = NumberArgument(e);
-  double vx = std::strtod(e.NextWord().c_str(), nullptr);
-  double vy = std::strtod(e.NextWord().c_str(), nullptr);
-  std::string loop = e.NextWord();
+Flow FreeSprite(StageModule& m, ScriptEngine& e, Command& c) {
+  std::string name = PictureArgument(e, c);
+  int32_t layer = c.Number();
+  double vx = std::strtod(c.Word().c_str(), nullptr);
+  double vy = std::strtod(c.Word().c_str(), nullptr);
+  std::string loop = c.Word();
   if (loop != "LOOP" && loop != "NOLOOP") {
     e.ReportParameterError(loop);
-    return kContinue;
+    return Flow::Continue;
   }
   e.RegisterSeen(name);
   const int record = RecordOfLayer(layer);
-  if (record == 0) LookUpBackgroundTint(e, name);
+  if (record == 0) LookUpBackgroundTint(m, e, name);
   auto fixed = [](double v) {
     return static_cast<int32_t>(std::clamp(v * kFixedOne, double(INT32_MIN), double(INT32_MAX)));
   };
@@ -415,108 +408,103 @@ int FreeSprite(ScriptEngine& e, const CommandRow&) {
       state.layerVelocityX[record] = drift.vx;
       state.layerVelocityY[record] = drift.vy;
     }
-    return kContinue;
+    return Flow::Continue;
   }
   ShowPicture(e, SlotOfLayer(layer), name, kFadeSet, kBackgroundX, 0, {}, drift);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Exchange(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t a = NumberArgument(e), b = NumberArgument(e);
+Flow Exchange(ScriptEngine& e, Command& c) {
+  int32_t a = c.Number(), b = c.Number();
   DisplayDevice* display = e.Host().Display();
   if (display && display->Sprites()) display->Sprites()->Swap(SlotOfLayer(a), SlotOfLayer(b));
-  return kContinue;
+  return Flow::Continue;
 }
 
-int PositionCommand(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e), x = NumberArgument(e), y = NumberArgument(e);
+Flow PositionCommand(ScriptEngine& e, Command& c) {
+  int32_t layer = c.Number(), x = c.Number(), y = c.Number();
   int record = RecordOfLayer(layer);
   if (record != kNoRecord) {
     e.State().layerX[record] = x;
     e.State().layerY[record] = y;
   }
   if (Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer))) s->SetPosition(x, y);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Mono(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t slot = NumberArgument(e);
-  std::string word = e.NextWord();
+Flow Mono(ScriptEngine& e, Command& c) {
+  int32_t slot = c.Number();
+  std::string word = c.Word();
   if (word != "SET" && word != "RESET") {
     e.ReportParameterError(word);
-    return kContinue;
+    return Flow::Continue;
   }
-  if (e.FastForward()) return kContinue;
+  if (e.FastForward()) return Flow::Continue;
   if (Sprite* s = e.Host().SpriteAt(slot)) s->SetStateFlag(word == "SET");
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Mask(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t x = NumberArgument(e), y = NumberArgument(e);
+Flow Mask(ScriptEngine& e, Command& c) {
+  int32_t x = c.Number(), y = c.Number();
   StateBytes(e.State())[scene_byte::kMask] = static_cast<uint8_t>(x / 8);
   StateBytes(e.State())[scene_byte::kMask + 1] = static_cast<uint8_t>(y / 8);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int SetHsv(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t h = NumberArgument(e), s = NumberArgument(e), v = NumberArgument(e);
+Flow SetHsv(ScriptEngine& e, Command& c) {
+  int32_t h = c.Number(), s = c.Number(), v = c.Number();
   uint8_t* hsv = StateBytes(e.State()) + scene_byte::kHsv;
   hsv[0] = static_cast<uint8_t>(h / 2);
   hsv[1] = static_cast<uint8_t>(s);
   hsv[2] = static_cast<uint8_t>(v);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // set_rgb2 (row 0) sets the current tint; set_rgb_ex1..3 a preset.
-int SetRgb(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  int32_t c[3] = {NumberArgument(e), NumberArgument(e), NumberArgument(e)};
-  if (row.a == 0) {
+Flow SetRgb(StageModule& m, ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  int32_t values[3] = {c.Number(), c.Number(), c.Number()};
+  if (row.variant == 0) {
     for (int i = 0; i < 3; ++i)
-      StateBytes(e.State())[scene_byte::kTint + size_t(i)] = static_cast<uint8_t>(c[i]);
-  } else if (row.a >= 1 && row.a <= 3) {
+      StateBytes(e.State())[scene_byte::kTint + size_t(i)] = static_cast<uint8_t>(values[i]);
+  } else if (row.variant >= 1 && row.variant <= 3) {
     for (int i = 0; i < 3; ++i)
-      e.Host().SceneRun().tintPresets[size_t(row.a - 1)][size_t(i)] = static_cast<int8_t>(c[i]);
+      m.tintPresets[size_t(row.variant - 1)][size_t(i)] = static_cast<int8_t>(values[i]);
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
-int DefineSpritePosition(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  int16_t x = static_cast<int16_t>(NumberArgument(e));
-  if (row.a >= kLeft && row.a <= kRight3)
-    std::memcpy(StateBytes(e.State()) + scene_byte::kSpritePositions + 2 * size_t(row.a), &x,
+Flow DefineSpritePosition(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  int16_t x = static_cast<int16_t>(c.Number());
+  if (row.position >= kLeft && row.position <= kRight3)
+    std::memcpy(StateBytes(e.State()) + scene_byte::kSpritePositions + 2 * size_t(row.position), &x,
                 sizeof x);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // set_all_fade (row 0) reads its argument only; set_fade sets a brightness.
-int SetFade(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  if (row.a == 0) {
-    e.NextWord();
-    return kContinue;
+Flow SetFade(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  if (row.variant == 0) {
+    c.Word();
+    return Flow::Continue;
   }
-  int32_t layer = NumberArgument(e), v = NumberArgument(e);
+  int32_t layer = c.Number(), v = c.Number();
   if (int record = RecordOfLayer(layer); record != kNoRecord) e.State().layerBrightness[record] = v;
   if (Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer))) s->SetBrightness(v);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // set_alpha at once; set_alpha2 step by step, not cut short by the player.
-int SetAlpha(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e), v = NumberArgument(e);
-  int32_t step = row.a == 1 ? NumberArgument(e) : 0;
+Flow SetAlpha(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  int32_t layer = c.Number(), v = c.Number();
+  int32_t step = row.variant == 1 ? c.Number() : 0;
   if (int record = RecordOfLayer(layer); record != kNoRecord) e.State().layerAlpha[record] = v;
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
-  if (!s || !s->IsLoaded()) return kContinue;
-  if (row.a == 1 && step != 0 && !e.FastForward()) {
+  if (!s || !s->IsLoaded()) return Flow::Continue;
+  if (row.variant == 1 && step != 0 && !e.FastForward()) {
     const int64_t distance = std::abs(int64_t(step));
     const int target = std::clamp(v, 0, kFull);
     for (int64_t a = s->GetAlpha(); a != target;) {
@@ -527,7 +515,7 @@ int SetAlpha(ScriptEngine& e, const CommandRow& row) {
     }
   }
   s->SetAlpha(v);
-  return kContinue;
+  return Flow::Continue;
 }
 
 enum MoveRow : int32_t { kMoveY = 0, kMoveXy = 1, kMoveSet = 2, kMoveWait = 3 };
@@ -585,27 +573,27 @@ bool StillMoves(const Sprite& s) {
                           s.GetBrightnessStep() != 0);
 }
 
-int Move(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e);
+Flow Move(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  int32_t layer = c.Number();
   const int record = RecordOfLayer(layer);
   GameState& state = e.State();
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
-  switch (row.a) {
+  switch (row.variant) {
     case kMoveY: {
-      int32_t y = NumberArgument(e), step = NumberArgument(e);
+      int32_t y = c.Number(), step = c.Number();
       if (s && s->IsLoaded()) MoveY(e, *s, y, step);
       break;
     }
     case kMoveXy: {
-      int32_t x = NumberArgument(e), y = NumberArgument(e), frames = NumberArgument(e);
+      int32_t x = c.Number(), y = c.Number(), frames = c.Number();
       if (record != kNoRecord) state.layerX[record] = x, state.layerY[record] = y;
       if (s && s->IsLoaded()) MoveXy(e, *s, x, y, frames);
       break;
     }
     case kMoveSet: {
-      int32_t x = NumberArgument(e), y = NumberArgument(e), frames = NumberArgument(e);
-      int32_t brightness_speed = NumberArgument(e), alpha_speed = NumberArgument(e);
+      int32_t x = c.Number(), y = c.Number(), frames = c.Number();
+      int32_t brightness_speed = c.Number(), alpha_speed = c.Number();
       if (record != kNoRecord) {
         state.layerX[record] = x, state.layerY[record] = y;
         if (brightness_speed != 0) state.layerBrightness[record] = brightness_speed > 0 ? kFull : 0;
@@ -644,20 +632,19 @@ int Move(ScriptEngine& e, const CommandRow& row) {
     default:
       break;
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
-int SpriteLoop(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e);
-  std::string speed_word = e.NextWord();
-  std::string word = e.NextWord();
+Flow SpriteLoop(ScriptEngine& e, Command& c) {
+  int32_t layer = c.Number();
+  std::string speed_word = c.Word();
+  std::string word = c.Word();
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
   if (word != "LOOP" && word != "LOOP_NONE" && word != "LOOP_STOP") {
     e.ReportParameterError(speed_word);
-    return kContinue;
+    return Flow::Continue;
   }
-  if (!s) return kContinue;
+  if (!s) return Flow::Continue;
   if (word == "LOOP")
     s->SetHoldAtEnd(false);
   else if (word == "LOOP_NONE")
@@ -665,53 +652,54 @@ int SpriteLoop(ScriptEngine& e, const CommandRow&) {
   else
     s->StopAnimation(true);
   s->SetFrameDelay(std::clamp(e.Evaluate(speed_word), 1, 127));
-  return kContinue;
+  return Flow::Continue;
 }
 
-int SpriteWait(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e);
+Flow SpriteWait(ScriptEngine& e, Command& c) {
+  int32_t layer = c.Number();
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
-  if (e.FastForward()) return kContinue;
+  if (e.FastForward()) return Flow::Continue;
   // A picture that cannot reach its last frame (none, or a stopped animation) ends the wait.
   while (s && s->IsLoaded() && s->GetFrameCount() > 1 && !s->IsAtLastFrame()) {
     if (!FramePasses(e) || e.Host().Flags().returnToTitleRequested) break;
     e.Present();
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
-// bg_effect_on, bg_effect_off (row value a) and bg_effect (value read, b = 1).
-int BackgroundEffect(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  int32_t value = row.b == 1 ? NumberArgument(e) : row.a;
+// bg_effect_on, bg_effect_off (the value is the row's) and bg_effect (the value is read).
+Flow BackgroundEffect(StageModule& m, ScriptEngine& e, Command& c) {
+  constexpr int8_t kValueRead = 2;
+  const CommandRow& row = c.Row();
+  int32_t value = row.variant == kValueRead ? c.Number() : row.variant;
   StateBytes(e.State())[scene_byte::kBackgroundEffect] = static_cast<uint8_t>(value);
-  if (value != 0) e.Host().SceneRun().backgroundEffectSeconds = e.Host().Clock().Ticks() / 1000;
-  return kContinue;
+  if (value != 0) m.backgroundEffectSeconds = e.Host().Clock().Ticks() / 1000;
+  return Flow::Continue;
 }
 
 }  // namespace
 
-void BindLayerCommands(ScriptEngine& engine) {
-  engine.BindHandler(CommandFamily::Background, Background);
-  engine.BindHandler(CommandFamily::BackgroundLayer, BackgroundLayer);
-  engine.BindHandler(CommandFamily::Event, Event);
-  engine.BindHandler(CommandFamily::Exchange, Exchange);
-  engine.BindHandler(CommandFamily::Sprite, SpriteCommand);
-  engine.BindHandler(CommandFamily::SpriteLoop, SpriteLoop);
-  engine.BindHandler(CommandFamily::SpriteWait, SpriteWait);
-  engine.BindHandler(CommandFamily::SetHsv, SetHsv);
-  engine.BindHandler(CommandFamily::SetRgb, SetRgb);
-  engine.BindHandler(CommandFamily::FreeSprite, FreeSprite);
-  engine.BindHandler(CommandFamily::NumberedSprite, NumberedSprite);
-  engine.BindHandler(CommandFamily::Mono, Mono);
-  engine.BindHandler(CommandFamily::Position, PositionCommand);
-  engine.BindHandler(CommandFamily::Mask, Mask);
-  engine.BindHandler(CommandFamily::Move, Move);
-  engine.BindHandler(CommandFamily::SetFade, SetFade);
-  engine.BindHandler(CommandFamily::SetAlpha, SetAlpha);
-  engine.BindHandler(CommandFamily::DefineSpritePosition, DefineSpritePosition);
-  engine.BindHandler(CommandFamily::BackgroundEffect, BackgroundEffect);
+void BindLayerCommands(CommandBinder& binder, StageModule& module) {
+  using F = CommandFamily;
+  binder.Bind<&Background>(F::Background, module);
+  binder.Bind<&BackgroundLayer>(F::BackgroundLayer, module);
+  binder.Bind<&Event>(F::Event);
+  binder.Bind<&Exchange>(F::Exchange);
+  binder.Bind<&SpriteCommand>(F::Sprite);
+  binder.Bind<&SpriteLoop>(F::SpriteLoop);
+  binder.Bind<&SpriteWait>(F::SpriteWait);
+  binder.Bind<&SetHsv>(F::SetHsv);
+  binder.Bind<&SetRgb>(F::SetRgb, module);
+  binder.Bind<&FreeSprite>(F::FreeSprite, module);
+  binder.Bind<&NumberedSprite>(F::NumberedSprite);
+  binder.Bind<&Mono>(F::Mono);
+  binder.Bind<&PositionCommand>(F::Position);
+  binder.Bind<&Mask>(F::Mask);
+  binder.Bind<&Move>(F::Move);
+  binder.Bind<&SetFade>(F::SetFade);
+  binder.Bind<&SetAlpha>(F::SetAlpha);
+  binder.Bind<&DefineSpritePosition>(F::DefineSpritePosition);
+  binder.Bind<&BackgroundEffect>(F::BackgroundEffect, module);
 }
 
 }  // namespace vizido

@@ -56,9 +56,9 @@ const char* const kButtonPictures[] = {"cg\\_iLog.psd",     "cg\\_iLoad.psd",   
                                        "cg\\_iPrevSel.psd", "cg\\_iNextSel.psd", "cg\\_iSkip.psd",
                                        "cg\\_iAuto.psd",    "cg\\_iOption.psd",  "cg\\_iExit.psd"};
 
-// Row values of the table (script/command_table.cpp).
-constexpr int32_t kRetEndsPage = 1;   // row.a: ret and ret_noskip end the page, key keeps it
-constexpr int32_t kRetSkippable = 1;  // row.b: ret and key may be skipped
+// Row variants of the end-of-page commands (script/command_table.cpp): ret and
+// ret_noskip end the page, key keeps it; ret and key may be skipped.
+enum EndOfPageRow : int8_t { kKey = 0, kRet = 1, kRetNoSkip = 2 };
 
 WindowDefinition* Definition(GameState& state, int number) {
   switch (number) {
@@ -86,10 +86,8 @@ void Clear(ScriptEngine& e, int slot) {
   if (Sprite* sprite = Slot(e, slot)) sprite->Unload();
 }
 
-// The picture's file; when neither form exists, the PSD name, whose load reports it.
 std::string PicturePath(ScriptEngine& e, std::string_view name) {
-  std::string path = stage::PicturePath(e, name);
-  return path.empty() ? "cg\\" + std::string(name) + ".psd" : path;
+  return stage::PicturePathToLoad(e, name);
 }
 
 int FontSizeOf(GameState& state) {
@@ -147,7 +145,7 @@ void MoveDarkening(ScriptEngine& e, int target) {
     if (TakeClick(e) || e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode()) break;
     value = value < target ? std::min(value + step, target) : std::max(value - step, target);
     show(value);
-    if (e.IdleStep(true)) break;
+    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
   }
   show(target);
 }
@@ -162,7 +160,7 @@ void LiftDarkening(ScriptEngine& e) {
 }
 
 // Window picture, frame and board where the current window stands.
-void ShowWindowPictures(ScriptEngine& e) {
+void ShowWindowPictures(MessageState& m, ScriptEngine& e) {
   GameState& state = e.State();
   const Settings& s = e.Host().GetSettings();
   const WindowDefinition& window = state.currentWindow;
@@ -199,14 +197,14 @@ void ShowWindowPictures(ScriptEngine& e) {
   }
   if (Sprite* surface = Slot(e, kSurface); surface && surface->IsLoaded())
     surface->SetVisible(true);
-  e.Message().windowShown = true;
+  m.windowShown = true;
 }
 
 // The window comes back for new text: pictures, and in novel mode the darkening.
-void BringWindowBack(ScriptEngine& e) {
+void BringWindowBack(MessageState& m, ScriptEngine& e) {
   GameState& state = e.State();
   if (SceneByte(state, scene_byte::kWindowOff)) return;
-  ShowWindowPictures(e);
+  ShowWindowPictures(m, e);
   if (NovelMode(state))
     MoveDarkening(e, 255 - std::clamp(e.Host().GetSettings().novelRate, 0, 255));
 }
@@ -236,15 +234,14 @@ void TypingWait(ScriptEngine& e, int& delay) {
     return;
   }
   for (int frame = 0; frame < delay; ++frame) {
-    if (e.IdleStep(true) || TakeClick(e)) {
+    if (e.IdleStep(Render::Yes) == Flow::Stop || TakeClick(e)) {
       delay = 0;
       return;
     }
   }
 }
 
-void DrawNameBox(ScriptEngine& e) {
-  MessageState& m = e.Message();
+void DrawNameBox(MessageState& m, ScriptEngine& e) {
   TextRenderer* text = e.Host().Text();
   if (!m.speakerExists || m.speaker.empty() || !text) return;
   GameState& state = e.State();
@@ -278,13 +275,12 @@ void DrawNameBox(ScriptEngine& e) {
 }
 
 // Lays a msg out on slot 34 and types it into the window surface at the cursor.
-void DrawMessage(ScriptEngine& e, std::string_view text_sjis, uint32_t colour) {
+void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, uint32_t colour) {
   TextRenderer* renderer = e.Host().Text();
   Sprite* holder_sprite = Slot(e, kMessageText);
   Texture* surface = WindowSurface(e);
   if (!renderer || !holder_sprite || !surface) return;
   GameState& state = e.State();
-  MessageState& m = e.Message();
   const WindowDefinition& window = state.currentWindow;
   const int size = FontSizeOf(state);
   const int line = size < 25 ? 32 : 64;
@@ -309,11 +305,10 @@ void DrawMessage(ScriptEngine& e, std::string_view text_sjis, uint32_t colour) {
 }
 
 // Adds text to the page: the handler of msg and of text lines.
-int AddText(ScriptEngine& e, std::string text) {
-  MessageState& m = e.Message();
+Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
   if (!m.pageExists) {
     e.ReportError(text::kWindowNotDefined, "");
-    return kStop;
+    return Flow::Stop;
   }
   GameState& state = e.State();
   ScriptHost& host = e.Host();
@@ -364,16 +359,17 @@ int AddText(ScriptEngine& e, std::string text) {
     if (voice.size() < 2 || voice.substr(voice.size() - 2) != "-2")
       CopyName(state.voiceName, voice + "-2");
   }
-  if (e.FastForward()) return kContinue;
-  BringWindowBack(e);
+  if (e.FastForward()) return Flow::Continue;
+  BringWindowBack(m, e);
   if (new_page && !NameOf(state.voiceName).empty())
     PlayVoice(e, NameOf(state.voiceName), VoiceOrigin::Current);
-  DrawNameBox(e);
-  DrawMessage(e, text, colour);
-  return kContinue;
+  DrawNameBox(m, e);
+  DrawMessage(m, e, text, colour);
+  return Flow::Continue;
 }
 
-int Message(ScriptEngine& e, const CommandRow&) {
+Flow Message(MessageModule& module, ScriptEngine& e, Command& c) {
+  MessageState& m = module.StateFor(e);
   const uint8_t first = static_cast<uint8_t>(e.Word()[0]);
   if (first == '$' || IsLeadByte(first)) {
     // A text line: the whole line is the text.
@@ -381,45 +377,42 @@ int Message(ScriptEngine& e, const CommandRow&) {
     int32_t pos = e.Position();
     while (pos < e.Size() && e.ByteAt(pos) != '\r' && e.ByteAt(pos) != '\n') ++pos;
     e.SetPosition(pos);
-    return AddText(e, line);
+    return AddText(m, e, line);
   }
-  e.StepOverWord();
-  return AddText(e, e.NextWord(kMaxTextBytes));
+  return AddText(m, e, c.Word(kMaxTextBytes));
 }
 
-int Message2(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  MessageState& m = e.Message();
+Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
+  MessageState& m = module.StateFor(e);
   if (!m.speakerExists) {
     m.speakerCapacity = static_cast<size_t>(std::max(0, e.State().windows[1].textWidth)) * 20 + 2;
     m.speakerExists = true;
   }
-  std::string name = e.NextWord();
+  std::string name = c.Word();
   m.speaker =
       name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Window(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  std::string number_text = e.NextWord();
+Flow Window(MessageModule& module, ScriptEngine& e, Command& c) {
+  MessageState& m = module.StateFor(e);
+  std::string number_text = c.Word();
   int32_t number = e.Evaluate(number_text);
   int32_t v[8];
-  for (int32_t& value : v) value = e.Evaluate(e.NextWord());
-  std::string picture = e.NextWord();
-  int32_t frame_x = e.Evaluate(e.NextWord()), frame_y = e.Evaluate(e.NextWord());
+  for (int32_t& value : v) value = c.Number();
+  std::string picture = c.Word();
+  int32_t frame_x = c.Number(), frame_y = c.Number();
   GameState& state = e.State();
   WindowDefinition* definition = Definition(state, number);
   if (!definition) {
     e.ReportError(text::kUnsupportedWindow, number_text);
-    return kContinue;
+    return Flow::Continue;
   }
   CopyName(definition->picture, picture);
   definition->x = v[0], definition->y = v[1], definition->width = v[2], definition->height = v[3];
   definition->textX = v[4], definition->textY = v[5], definition->textWidth = v[6],
   definition->textHeight = v[7];
   definition->frameX = frame_x, definition->frameY = frame_y;
-  MessageState& m = e.Message();
   if (number == 0) {
     if (!NovelMode(state)) state.currentWindow = *definition;
     SceneByte(state, scene_byte::kWindowOff) = 0;
@@ -427,20 +420,19 @@ int Window(ScriptEngine& e, const CommandRow&) {
     m.page.clear();
     Clear(e, kSurface);
     Clear(e, kBoard);
-    if (!e.FastForward()) ShowWindowPictures(e);
+    if (!e.FastForward()) ShowWindowPictures(m, e);
     m.windowShown = true;
   } else if (number == 2) {
     m.speakerExists = false;
     m.speaker.clear();
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
 // Where the wait icon stands: after the last character, or in the corner.
-void PlaceWaitIcon(ScriptEngine& e) {
+void PlaceWaitIcon(MessageState& m, ScriptEngine& e) {
   Sprite* icon = Slot(e, kWaitIcon);
   if (!icon || !icon->IsLoaded()) return;
-  MessageState& m = e.Message();
   const WindowDefinition& window = e.State().currentWindow;
   int where = e.Host().GetSettings().retPosi;
   if (where == 0 || (where == 1 && NovelMode(e.State())))
@@ -450,7 +442,7 @@ void PlaceWaitIcon(ScriptEngine& e) {
   icon->SetVisible(true);
 }
 
-void ShowWaitIcon(ScriptEngine& e, bool page_end) {
+void ShowWaitIcon(MessageState& m, ScriptEngine& e, bool page_end) {
   Sprite* icon = Slot(e, kWaitIcon);
   if (!icon) return;
   const char* picture = e.AutoMode()   ? "cg\\_RetAuto.psd"
@@ -460,7 +452,7 @@ void ShowWaitIcon(ScriptEngine& e, bool page_end) {
   if (!EqualsIgnoreCase(icon->FileName(), picture) || !icon->IsLoaded()) icon->LoadPicture(picture);
   icon->SetFrameDelay(kIconFrameDelay);
   icon->SetPosition(kIconX, kIconY);
-  PlaceWaitIcon(e);
+  PlaceWaitIcon(m, e);
 }
 
 bool ButtonShown(ScriptEngine& e, int slot) {
@@ -515,8 +507,7 @@ int ButtonAt(ScriptEngine& e) {
   return hit;
 }
 
-void HideWindow(ScriptEngine& e) {
-  MessageState& m = e.Message();
+void HideWindow(MessageState& m, ScriptEngine& e) {
   for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot) {
     Sprite* sprite = Slot(e, slot);
     if (sprite && sprite->IsVisible()) {
@@ -527,8 +518,7 @@ void HideWindow(ScriptEngine& e) {
   m.windowShown = false;
 }
 
-void ShowHiddenWindow(ScriptEngine& e) {
-  MessageState& m = e.Message();
+void ShowHiddenWindow(MessageState& m, ScriptEngine& e) {
   for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot)
     if (m.hiddenSlots & (uint64_t{1} << (slot - kFirstWindowSlot)))
       if (Sprite* sprite = Slot(e, slot)) sprite->SetVisible(true);
@@ -553,7 +543,7 @@ bool DragWindow(ScriptEngine& e) {
   int moved_x = 0, moved_y = 0;
   bool dragging = false;
   while (host.Input().IsHeld(input::kDecide)) {
-    if (e.IdleStep(true)) break;
+    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
     int dx = vertical_only ? 0 : e.MouseX() - start_x, dy = e.MouseY() - start_y;
     if (!dragging && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) continue;
     dragging = true;
@@ -590,18 +580,17 @@ bool PressButton(ScriptEngine& e, int button) {
   }
 }
 
-WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
+WaitEnd WaitAtPageEnd(MessageState& m, ScriptEngine& e, bool skippable, bool page_end) {
   ScriptHost& host = e.Host();
   InputState& input = host.Input();
   platform::Clock& clock = host.Clock();
   const Settings& s = host.GetSettings();
-  MessageState& m = e.Message();
   const uint32_t start = clock.Ticks();
   uint32_t auto_start = start;
   int hovered = 0;
   for (;;) {
     if (host.Flags().returnToTitleRequested) return WaitEnd::Title;
-    if (!e.Pump()) return WaitEnd::Quit;
+    if (e.Pump() == Flow::Stop) return WaitEnd::Quit;
     if (!e.AutoMode() && !e.SkipMode() && !input.IsHeld(input::kCtrl) &&
         host.CloseWhenNoInputCanCome())
       return WaitEnd::Quit;
@@ -641,7 +630,7 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
     // Latched input, the first that applies.
     if (!m.windowShown && input.pressed != 0) {
       input.Consume();
-      ShowHiddenWindow(e);
+      ShowHiddenWindow(m, e);
       happened = true;
     } else if (input.WasPressed(input::kWheelUp)) {
       input.Consume();  // the backlog opens here once it exists
@@ -655,7 +644,7 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
       return WaitEnd::Advance;
     } else if (input.WasPressed(input::kCancel)) {
       input.Consume();
-      HideWindow(e);
+      HideWindow(m, e);
       happened = true;
     } else if (input.WasPressed(input::kDecide)) {
       input.Consume();
@@ -668,25 +657,25 @@ WaitEnd WaitAtPageEnd(ScriptEngine& e, bool skippable, bool page_end) {
       } else if (PressButton(e, over)) {
         return WaitEnd::Advance;
       }
-      ShowWaitIcon(e, page_end);
+      ShowWaitIcon(m, e, page_end);
       happened = true;
     } else if (input.pressed != 0) {
       input.Consume();
     }
     e.Present();
-    if (!happened && m.windowShown) PlaceWaitIcon(e);
+    if (!happened && m.windowShown) PlaceWaitIcon(m, e);
     if (!page_end && s.novelPage) return WaitEnd::Advance;
   }
 }
 
-int EndOfPage(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
+Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
+  MessageState& m = module.StateFor(e);
+  const CommandRow& row = c.Row();
   GameState& state = e.State();
-  if (SceneByte(state, scene_byte::kAutoRetOff) == 0) return kContinue;
-  const bool page_end = row.a == kRetEndsPage;
-  const bool skippable = row.b == kRetSkippable;
+  if (SceneByte(state, scene_byte::kAutoRetOff) == 0) return Flow::Continue;
+  const bool page_end = row.variant != kKey;
+  const bool skippable = row.variant != kRetNoSkip;
   ScriptHost& host = e.Host();
-  MessageState& m = e.Message();
   if (e.NormalRun())
     host.Tracker().IsRead(e.ScriptPath(), state.voiceIndex, ReadTracker::Mark::Yes);
   if (e.FastForward()) {
@@ -702,10 +691,10 @@ int EndOfPage(ScriptEngine& e, const CommandRow& row) {
   WaitEnd end = WaitEnd::Advance;
   if (!e.FastForward()) {
     LayOutButtons(e);
-    ShowWaitIcon(e, page_end);
-    end = WaitAtPageEnd(e, skippable, page_end);
-    if (end == WaitEnd::Quit) return kStop;
-    if (end == WaitEnd::Title) return kContinue;
+    ShowWaitIcon(m, e, page_end);
+    end = WaitAtPageEnd(m, e, skippable, page_end);
+    if (end == WaitEnd::Quit) return Flow::Stop;
+    if (end == WaitEnd::Title) return Flow::Continue;
     FadeVoiceOnAdvance(e);
     if (!e.AutoMode() && !e.SkipMode()) Hide(e, kWaitIcon);
     e.Present();
@@ -721,68 +710,66 @@ int EndOfPage(ScriptEngine& e, const CommandRow& row) {
   }
   m.speaker.clear();
   for (int slot : {kNameBox, kNameFrame, kNameSurface}) Clear(e, slot);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int AutoRet(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  SceneByte(e.State(), scene_byte::kAutoRetOff) = static_cast<uint8_t>(row.a);
-  return kContinue;
+Flow AutoRet(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  SceneByte(e.State(), scene_byte::kAutoRetOff) = static_cast<uint8_t>(row.variant);
+  return Flow::Continue;
 }
 
-int WindowOnOff(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  bool on = row.a == 1;
+Flow WindowOnOff(MessageModule& module, ScriptEngine& e, Command& c) {
+  MessageState& m = module.StateFor(e);
+  const CommandRow& row = c.Row();
+  bool on = row.variant == 1;
   SceneByte(e.State(), scene_byte::kWindowOff) = on ? 0 : 1;
   if (on)
-    ShowHiddenWindow(e);
+    ShowHiddenWindow(m, e);
   else
-    HideWindow(e);
-  return kContinue;
+    HideWindow(m, e);
+  return Flow::Continue;
 }
 
-int ClearText(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
+Flow ClearText(ScriptEngine& e, Command&) {
   Clear(e, kMessageText);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Moji(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t n = e.Evaluate(e.NextWord());
+Flow TextSize(ScriptEngine& e, Command& c) {
+  int32_t n = c.Number();
   int code = (n == 2 || n == 4 || n == 6 || n == 9) ? n - 1 : 0;
   SceneByte(e.State(), scene_byte::kFontSize) = static_cast<uint8_t>(code);
   e.Host().RebuildMessageFonts();
-  return kContinue;
+  return Flow::Continue;
 }
 
-int DefineText(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  std::string characters = e.NextWord(kMaxSetBytes);
+Flow DefineText(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  std::string characters = c.Word(kMaxSetBytes);
   if (TextRenderer* text = e.Host().Text()) {
-    if (row.a == 0)
+    if (row.variant == 0)
       text->SetIndentSet(characters);
     else
       text->SetKinsokuSet(characters);
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Novel(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
+Flow Novel(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
   GameState& state = e.State();
-  bool on = row.a == 1;
+  bool on = row.variant == 1;
   SceneByte(state, scene_byte::kNovelMode) = on ? 1 : 0;
   state.currentWindow = state.windows[on ? 2 : 0];
   if (Sprite* picture = Slot(e, kWindowPicture)) picture->SetVisible(!on && picture->IsLoaded());
   if (!on) MoveDarkening(e, 0);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int NameCheck(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
+Flow NameCheck(ScriptEngine& e, Command&) {
   e.State().registers['V' - 'A'] = e.Host().GetSettings().userName == kDefaultGivenName ? 1 : 0;
-  return kContinue;
+  return Flow::Continue;
 }
 
 }  // namespace
@@ -796,33 +783,35 @@ void StartFastForward(ScriptEngine& e) {
   }
 }
 
-void RebuildStage(ScriptEngine& e) {
-  e.SetAutoMode(false);
-  e.SetSkipMode(false);
-  Clear(e, kSkipIndicator);
+MessageState& MessageModule::StateFor(const ScriptEngine& e) {
+  return e.NormalRun() ? m_main : m_recollection;
+}
+
+void MessageModule::Bind(CommandBinder& binder) {
+  using F = CommandFamily;
+  binder.Bind<&Message>(F::Message, *this);
+  binder.Bind<&Message2>(F::Message2, *this);
+  binder.Bind<&Window>(F::Window, *this);
+  binder.Bind<&EndOfPage>(F::Ret, *this);
+  binder.Bind<&AutoRet>(F::AutoRet);
+  binder.Bind<&WindowOnOff>(F::WindowOnOff, *this);
+  binder.Bind<&ClearText>(F::Cls);
+  binder.Bind<&TextSize>(F::TextSize);
+  binder.Bind<&DefineText>(F::DefineText);
+  binder.Bind<&Novel>(F::Novel);
+  binder.Bind<&NameCheck>(F::NameCheck);
+}
+
+void MessageModule::BeforeSceneChange(ScriptEngine& e) { LiftDarkening(e); }
+
+void MessageModule::ScriptLoading(ScriptEngine& e) { StateFor(e).newPage = true; }
+
+void MessageModule::BeginRecollection(ScriptEngine&) { m_recollection = MessageState{}; }
+
+void MessageModule::RebuildFromState(ScriptEngine& e) {
+  MessageState& m = StateFor(e);
   GameState& state = e.State();
-  for (int layer = 0; layer < kLayerCount; ++layer) {
-    Sprite* sprite = Slot(e, stage::kRecordSlots[layer]);
-    if (!sprite) continue;
-    sprite->Unload();
-    std::string_view name = NameOf(state.layerName[layer]);
-    if (name.empty() || !sprite->LoadPicture(PicturePath(e, name))) continue;
-    sprite->SetPosition(state.layerX[layer], state.layerY[layer]);
-    if (layer >= 1 && layer <= 3) {
-      const uint8_t* hsv = StateBytes(state) + scene_byte::kHsv;
-      const uint8_t* tint = StateBytes(state) + scene_byte::kTint;
-      if (hsv[0] || hsv[1] || hsv[2])
-        sprite->AdjustHsv(static_cast<int8_t>(hsv[0]) * 2, hsv[1], hsv[2]);
-      if (tint[0] || tint[1] || tint[2]) sprite->AdjustRgb(tint[0], tint[1], tint[2]);
-    }
-    sprite->StopAnimation(false);
-    sprite->SetHoldAtEnd(true);
-    sprite->SetVelocity(state.layerVelocityX[layer], state.layerVelocityY[layer]);
-    sprite->SetWrap(state.layerWrap[layer] != 0);
-  }
-  RestoreSound(e);
-  MessageState& m = e.Message();
-  ShowWindowPictures(e);
+  ShowWindowPictures(m, e);
   Clear(e, kSurface);
   if (Texture* surface = WindowSurface(e); surface && !m.page.empty()) {
     TextRenderer* renderer = e.Host().Text();
@@ -843,21 +832,6 @@ void RebuildStage(ScriptEngine& e) {
 std::string_view AutoMenuCaption(bool on) { return on ? text::kMenuAutoOn : text::kMenuAuto; }
 std::string_view SkipMenuCaption(bool on) { return on ? text::kMenuSkipOn : text::kMenuSkip; }
 
-void BindMessageCommands(ScriptEngine& engine) {
-  using F = CommandFamily;
-  engine.BindHandler(F::Message, Message);
-  engine.BindHandler(F::Message2, Message2);
-  engine.BindHandler(F::Window, Window);
-  engine.BindHandler(F::Ret, EndOfPage);
-  engine.BindHandler(F::AutoRet, AutoRet);
-  engine.BindHandler(F::WindowOnOff, WindowOnOff);
-  engine.BindHandler(F::Cls, ClearText);
-  engine.BindHandler(F::Moji, Moji);
-  engine.BindHandler(F::DefineText, DefineText);
-  engine.BindHandler(F::Novel, Novel);
-  engine.BindHandler(F::NameCheck, NameCheck);
-  engine.BindDimmingClear(LiftDarkening);
-  engine.BindStageRebuild(RebuildStage);
-}
+std::unique_ptr<SceneModule> MakeMessageModule() { return std::make_unique<MessageModule>(); }
 
 }  // namespace vizido

@@ -2,19 +2,57 @@
 // name box, the end-of-page wait with auto and skip modes, novel mode
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "script/scene_module.h"
 
 namespace vizido {
 
 class ScriptEngine;
 
-// Binds the message window's command families, the text lines, the lifting of
-// novel mode's darkening and the rebuilding of the stage at the end of fast-forward.
-void BindMessageCommands(ScriptEngine& engine);
+// The message window's state: the page being written, the speaker, the text
+// cursor and the window's visibility. Kept across script changes.
+struct MessageState {
+  static constexpr size_t kPageSize = 2000;
 
-// The stage, sounds and window drawn again from the state record (fast-forward
-// ends, a game is loaded).
-void RebuildStage(ScriptEngine& engine);
+  bool pageExists = false;     // made by "window 0"
+  std::string page;            // the text of the current page (at most kPageSize - 1 bytes)
+  bool speakerExists = false;  // made by msg2, sized by the name box's text width
+  size_t speakerCapacity = 0;
+  std::string speaker;
+  // Where the next text starts, in the window surface, and how many characters
+  // the page has drawn.
+  int cursorX = 0, cursorY = 0;
+  int lastCharacter = 0;
+  int carriedIndent = -1;
+  bool newPage = true;
+  bool windowShown = false;
+  // Slots 30-79 that were visible when window_off hid them.
+  uint64_t hiddenSlots = 0;
+  // A debug jump's target line (0: none); reaching it ends fast-forward.
+  int32_t jumpTargetLine = 0;
+};
+
+// The message window: window definitions, text pages and lines, the speaker's
+// name box, the end-of-page wait, novel mode and the lifting of its darkening.
+class MessageModule : public SceneModule {
+ public:
+  std::string_view Name() const override { return "message"; }
+  void Bind(CommandBinder& binder) override;
+  void BeforeSceneChange(ScriptEngine& engine) override;
+  void ScriptLoading(ScriptEngine& engine) override;
+  void BeginRecollection(ScriptEngine& second) override;
+  void RebuildFromState(ScriptEngine& engine) override;
+
+  // A recollection writes its pages apart from the game's.
+  MessageState& StateFor(const ScriptEngine& engine);
+
+ private:
+  MessageState m_main;
+  MessageState m_recollection;
+};
 
 // Starts skipping to the next choice: the script runs without drawing.
 void StartFastForward(ScriptEngine& engine);

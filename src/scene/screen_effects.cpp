@@ -19,10 +19,8 @@ using namespace stage;
 constexpr int kFull = 255;
 constexpr uint32_t kOpaqueBlack = 0xFF000000, kOpaqueWhite = 0xFFFFFFFF;
 
-int32_t NumberArgument(ScriptEngine& e) { return e.Evaluate(e.NextWord()); }
-
-// Zoom2's and spx_'s decimal arguments.
-double DecimalArgument(ScriptEngine& e) { return std::strtod(e.NextWord().c_str(), nullptr); }
+// Zoom2's decimal arguments.
+double DecimalArgument(Command& c) { return std::strtod(c.Word().c_str(), nullptr); }
 
 // Ctrl, skip mode, or auto mode with [Skip] Effect: the stop test of the moves a
 // click does not cut short.
@@ -32,28 +30,28 @@ bool HeldOrSkipping(ScriptEngine& e) {
 }
 
 bool MakeOverlay(ScriptEngine& e, uint32_t argb) {
-  Sprite* overlay = e.Host().SpriteAt(kCoverSlot);
+  Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover);
   if (!overlay || !overlay->CreateBlank(kStageWidth, kStageHeight, 1)) return false;
   overlay->Picture()->FillFrame(argb, 0);
   return true;
 }
 
 void ClearOverlay(ScriptEngine& e) {
-  if (Sprite* overlay = e.Host().SpriteAt(kCoverSlot)) overlay->Unload();
+  if (Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover)) overlay->Unload();
 }
 
 // fade_all_out and fade_all_in, black or white, over everything on the stage.
-int FadeAll(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  if (e.FastForward()) return kContinue;
-  const bool fade_in = row.a % 2 == 1;
-  const bool white = row.a >= 2;
-  Sprite* overlay = e.Host().SpriteAt(kCoverSlot);
+Flow FadeAll(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  if (e.FastForward()) return Flow::Continue;
+  const bool fade_in = row.variant % 2 == 1;
+  const bool white = row.variant >= 2;
+  Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover);
   if (MakeOverlay(e, white ? kOpaqueWhite : kOpaqueBlack)) {
     for (int a = fade_in ? kFull : 0; fade_in ? a > 0 : a < kFull;
          a += (fade_in ? -1 : 1) * EffectStep(e)) {
       overlay->SetAlpha(a);
-      if (!e.Pump() || e.Host().Flags().quitRequested) break;
+      if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) break;
       e.Present();
       if (e.StageFadeCancel()) break;
     }
@@ -61,7 +59,7 @@ int FadeAll(ScriptEngine& e, const CommandRow& row) {
   }
   PresentOne(e);
   ClearOverlay(e);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // Milliseconds of a wait argument: seconds with a fraction when it holds ".",
@@ -83,34 +81,34 @@ void WaitFor(ScriptEngine& e, int64_t ms, Cancel cancel) {
   platform::Clock& clock = e.Host().Clock();
   const uint32_t start = clock.Ticks();
   while (int64_t(clock.Ticks() - start) < ms) {
-    if (!e.Pump() || e.Host().Flags().quitRequested) break;
+    if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) break;
     if (cancel == Cancel::Yes && e.EffectCancel()) break;
     e.Present();
   }
 }
 
 // wait can be cut short and is skipped while fast-forwarding; sleep cannot.
-int WaitCommand(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  const bool cancellable = row.a == 1;
-  int64_t ms = WaitMilliseconds(e, e.NextWord());
+Flow WaitCommand(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  const bool cancellable = row.variant == 1;
+  int64_t ms = WaitMilliseconds(e, c.Word());
   if (cancellable) {
-    if (e.FastForward() || e.Host().GetSettings().effectWaitCancel) return kContinue;
+    if (e.FastForward() || e.Host().GetSettings().effectWaitCancel) return Flow::Continue;
     WaitFor(e, ms, Cancel::Yes);
   } else {
     e.EndFastForward();
     WaitFor(e, ms, Cancel::No);
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
 // flash r g b; flash1, flash2, flash3: white and clear phases of given seconds.
-int Flash(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
+Flow Flash(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
   constexpr int kColour = 0;
-  if (row.a == kColour) {
-    int32_t r = NumberArgument(e), g = NumberArgument(e), b = NumberArgument(e);
-    if (e.FastForward()) return kContinue;
+  if (row.variant == kColour) {
+    int32_t r = c.Number(), g = c.Number(), b = c.Number();
+    if (e.FastForward()) return Flow::Continue;
     if (r < 0 || g < 0 || b < 0) {
       ClearOverlay(e);
     } else {
@@ -119,12 +117,12 @@ int Flash(ScriptEngine& e, const CommandRow& row) {
       MakeOverlay(e, argb);
     }
     PresentOne(e);
-    return kContinue;
+    return Flow::Continue;
   }
-  const int phases = row.a * 2 - 1;  // 1, 3 or 5
+  const int phases = row.variant * 2 - 1;  // 1, 3 or 5
   std::vector<int64_t> times;
-  for (int i = 0; i < phases; ++i) times.push_back(WaitMilliseconds(e, e.NextWord()));
-  if (e.FastForward()) return kContinue;
+  for (int i = 0; i < phases; ++i) times.push_back(WaitMilliseconds(e, c.Word()));
+  if (e.FastForward()) return Flow::Continue;
   const bool no_wait = e.Host().GetSettings().effectWaitCancel;
   for (int i = 0; i < phases; ++i) {
     if (i % 2 == 0)
@@ -136,7 +134,7 @@ int Flash(ScriptEngine& e, const CommandRow& row) {
   }
   ClearOverlay(e);
   PresentOne(e);
-  return kContinue;
+  return Flow::Continue;
 }
 
 void SetCamera(DisplayDevice& display, int x, int y) {
@@ -144,18 +142,18 @@ void SetCamera(DisplayDevice& display, int x, int y) {
   display.SetOffsetY(y);
 }
 
-int Shake(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
+Flow Shake(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
   constexpr int kWordRow = 0, kShrinking = 2;
   DisplayDevice* display = e.Host().Display();
-  if (row.a == kWordRow) {
-    std::string word = e.NextWord();
+  if (row.variant == kWordRow) {
+    std::string word = c.Word();
     int divisor = word == "SHAKE_1" ? 2 : word == "SHAKE_2" ? 4 : 0;
     if (divisor == 0) {
       e.ReportParameterError(word);
-      return kContinue;
+      return Flow::Continue;
     }
-    if (e.FastForward() || !display) return kContinue;
+    if (e.FastForward() || !display) return Flow::Continue;
     for (int n = 20, pass = 0; n >= 1; --n, ++pass) {
       int a = n / divisor;
       if (!FramePasses(e)) break;
@@ -164,11 +162,11 @@ int Shake(ScriptEngine& e, const CommandRow& row) {
     }
     SetCamera(*display, 0, 0);
     PresentOne(e);
-    return kContinue;
+    return Flow::Continue;
   }
-  int32_t n = NumberArgument(e), hold = std::max(1, NumberArgument(e));
-  int32_t ax = NumberArgument(e), ay = NumberArgument(e);
-  if (e.FastForward() || !display) return kContinue;
+  int32_t n = c.Number(), hold = std::max(1, c.Number());
+  int32_t ax = c.Number(), ay = c.Number();
+  if (e.FastForward() || !display) return Flow::Continue;
   auto divisor_of = [&](int32_t amplitude) {
     if (amplitude <= 0) return 0;
     return std::max(1, static_cast<int>(n / std::sqrt(double(amplitude))));
@@ -176,7 +174,7 @@ int Shake(ScriptEngine& e, const CommandRow& row) {
   const int divisor_x = divisor_of(ax), divisor_y = divisor_of(ay);
   for (int phase = 0; n > 0; ++phase, --n) {
     int dx = ax, dy = ay;
-    if (row.a == kShrinking) {
+    if (row.variant == kShrinking) {
       dx = divisor_x ? (n / divisor_x) * (n / divisor_x) : 0;
       dy = divisor_y ? (n / divisor_y) * (n / divisor_y) : 0;
     }
@@ -194,63 +192,62 @@ int Shake(ScriptEngine& e, const CommandRow& row) {
   }
   SetCamera(*display, 0, 0);
   PresentOne(e);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Zoom(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
+Flow Zoom(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
   constexpr int kLayerScale = 2;
   DisplayDevice* display = e.Host().Display();
-  if (row.a != kLayerScale) {
-    std::string word = e.NextWord();
+  if (row.variant != kLayerScale) {
+    std::string word = c.Word();
     if (word != "ZOOM_OUT" && word != "ZOOM_IN") {
       e.ReportParameterError(word);
-      return kContinue;
+      return Flow::Continue;
     }
-    if (e.FastForward() || !display) return kContinue;
+    if (e.FastForward() || !display) return Flow::Continue;
     const bool out = word == "ZOOM_OUT";
     for (int level = out ? 0 : kFull; out ? level < kFull : level > 0;
          level += (out ? 1 : -1) * EffectStep(e)) {
       display->SetZoom(level);
-      if (!e.Pump() || e.Host().Flags().quitRequested) break;
+      if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) break;
       e.Present();
       if (e.EffectCancel()) break;
     }
     display->SetZoom(out ? kFull : 0);
     PresentOne(e);
-    return kContinue;
+    return Flow::Continue;
   }
-  int32_t layer = NumberArgument(e);
-  float sx = float(DecimalArgument(e)), sy = float(DecimalArgument(e));
-  int32_t frames = NumberArgument(e);
+  int32_t layer = c.Number();
+  float sx = float(DecimalArgument(c)), sy = float(DecimalArgument(c));
+  int32_t frames = c.Number();
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
-  if (!s) return kContinue;
+  if (!s) return Flow::Continue;
   s->SetCentreOnSelf(true);
-  if (frames < 0) return kContinue;
+  if (frames < 0) return Flow::Continue;
   if (frames > 0 && !e.FastForward()) {
     const float x0 = s->GetScaleX(), y0 = s->GetScaleY();
     const float step_x = (sx - x0) / float(frames), step_y = (sy - y0) / float(frames);
     for (int i = 1; i <= frames; ++i) {
-      if (!e.Pump() || e.Host().Flags().quitRequested || HeldOrSkipping(e)) break;
+      if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested || HeldOrSkipping(e)) break;
       s->SetScale(x0 + step_x * float(i), y0 + step_y * float(i));
       e.Present();
     }
   }
   s->SetScale(sx, sy);
   if (!e.FastForward()) PresentOne(e);
-  return kContinue;
+  return Flow::Continue;
 }
 
-int Rotate(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e);
-  int32_t angle = NumberArgument(e);
-  std::string mode = e.NextWord();
+Flow Rotate(ScriptEngine& e, Command& c) {
+  int32_t layer = c.Number();
+  int32_t angle = c.Number();
+  std::string mode = c.Word();
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
   if (mode == "ROTATE_SET") {
     if (s) s->SetAngle(angle);
   } else if (mode == "ROTATE_MOVE") {
-    if (!s || e.FastForward()) return kContinue;
+    if (!s || e.FastForward()) return Flow::Continue;
     for (int r = 0; r < 360; r += EffectStep(e)) {
       s->SetAngle(r);
       if (!FramePasses(e)) break;
@@ -261,22 +258,21 @@ int Rotate(ScriptEngine& e, const CommandRow&) {
   } else {
     e.ReportParameterError(mode);
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
 // Mosaic numbers its own slots: 0 the background, n the slot 10 + 2n.
-int Mosaic(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t n = NumberArgument(e);
-  std::string mode = e.NextWord();
+Flow Mosaic(ScriptEngine& e, Command& c) {
+  int32_t n = c.Number();
+  std::string mode = c.Word();
   const bool out = mode == "MOSAIC_OUT", in = mode == "MOSAIC_IN", out_in = mode == "MOSAIC_OUTIN";
   if (!out && !in && !out_in) {
     e.ReportParameterError(mode);
-    return kContinue;
+    return Flow::Continue;
   }
   int64_t slot = n == 0 ? 0 : 10 + 2 * int64_t(n);
   Sprite* s = slot >= 0 && slot < vizido::kSpriteSlots ? e.Host().SpriteAt(int(slot)) : nullptr;
-  if (!s || e.FastForward()) return kContinue;
+  if (!s || e.FastForward()) return Flow::Continue;
   auto run = [&](int from, int to) {
     const int direction = to > from ? 1 : -1;
     for (int v = from; direction > 0 ? v < to : v > to; v += direction * EffectStep(e)) {
@@ -296,21 +292,20 @@ int Mosaic(ScriptEngine& e, const CommandRow&) {
     run(kFull, 0);
   if (out_in) s->SetLevel(0);
   PresentOne(e);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // All three words bring the picture's y back to 0, 5 pixels a frame.
-int Scroll(ScriptEngine& e, const CommandRow&) {
+Flow Scroll(ScriptEngine& e, Command& c) {
   constexpr int kScrollStep = 5;
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e);
-  std::string mode = e.NextWord();
+  int32_t layer = c.Number();
+  std::string mode = c.Word();
   if (mode != "UP" && mode != "SCROLL_UP" && mode != "SCROLL_DOWN") {
     e.ReportParameterError(mode);
-    return kContinue;
+    return Flow::Continue;
   }
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
-  if (!s || !s->IsLoaded()) return kContinue;
+  if (!s || !s->IsLoaded()) return Flow::Continue;
   if (!e.FastForward()) {
     // A picture below 0 moves up rather than away, so the scroll always ends.
     for (int y = s->GetY(); y != 0;) {
@@ -321,14 +316,13 @@ int Scroll(ScriptEngine& e, const CommandRow&) {
     }
   }
   s->SetPosition(s->GetX(), 0);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // Particle byte: record x 16 + effect, byte 1198 for records 0-4, 1199 for 5-7.
-int SetEffect(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t layer = NumberArgument(e);
-  int32_t effect = NumberArgument(e);
+Flow SetEffect(ScriptEngine& e, Command& c) {
+  int32_t layer = c.Number();
+  int32_t effect = c.Number();
   const int record = RecordOfLayer(layer);
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
   GameState& state = e.State();
@@ -340,10 +334,10 @@ int SetEffect(ScriptEngine& e, const CommandRow&) {
   }
   if (effect == 0) {
     if (s) s->Unload();
-    return kContinue;
+    return Flow::Continue;
   }
   if (!e.FastForward() && s) s->StartParticles(effect);
-  return kContinue;
+  return Flow::Continue;
 }
 
 }  // namespace
@@ -372,16 +366,17 @@ void ClearStageSceneBytes(GameState& state) {
   StateBytes(state)[scene_byte::kMask + 1] = 0;
 }
 
-void BindScreenEffectCommands(ScriptEngine& engine) {
-  engine.BindHandler(CommandFamily::FadeAll, FadeAll);
-  engine.BindHandler(CommandFamily::Wait, WaitCommand);
-  engine.BindHandler(CommandFamily::Flash, Flash);
-  engine.BindHandler(CommandFamily::Shake, Shake);
-  engine.BindHandler(CommandFamily::Zoom, Zoom);
-  engine.BindHandler(CommandFamily::Rotate, Rotate);
-  engine.BindHandler(CommandFamily::Mosaic, Mosaic);
-  engine.BindHandler(CommandFamily::Scroll, Scroll);
-  engine.BindHandler(CommandFamily::SetEffect, SetEffect);
+void BindScreenEffectCommands(CommandBinder& binder) {
+  using F = CommandFamily;
+  binder.Bind<&FadeAll>(F::FadeAll);
+  binder.Bind<&WaitCommand>(F::Wait);
+  binder.Bind<&Flash>(F::Flash);
+  binder.Bind<&Shake>(F::Shake);
+  binder.Bind<&Zoom>(F::Zoom);
+  binder.Bind<&Rotate>(F::Rotate);
+  binder.Bind<&Mosaic>(F::Mosaic);
+  binder.Bind<&Scroll>(F::Scroll);
+  binder.Bind<&SetEffect>(F::SetEffect);
 }
 
 }  // namespace vizido

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/channel_roles.h"
 #include "audio/sound_device.h"
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -26,9 +27,7 @@ using audio::Stream;
 
 namespace {
 
-// Channel roles.
-constexpr int kMusic = 0, kEffect = 2, kVoice = 4, kAmbience = 5, kExtraEffect = 6;
-constexpr int kChannelCount = 7;
+using namespace channel;
 
 constexpr int kMusicFadeStep = -2;
 constexpr int kEffectFadeStep = -5;
@@ -40,14 +39,14 @@ constexpr size_t kPrefixLength = 3;
 constexpr int kDefaultPanFrames = 20;
 constexpr int kMaxVolume = 255;
 
-constexpr std::string_view kLoop = "LOOP";
-constexpr std::string_view kLoopNone = "LOOP_NONE";
+const std::string_view kLoop = ModeWord(FixedMode::Loop);
+const std::string_view kLoopNone = ModeWord(FixedMode::LoopNone);
 constexpr std::string_view kFadeOut = "FADE_OUT";
 
-// Row values of the table (script/command_table.cpp).
-enum BgmVariant : int32_t { kNoName = 0, kNameOnly = 1, kNameAndStart = 2, kNameModeStart = 3 };
-enum EffectRow : int32_t { kPlays = 0, kStopOrFade = 1, kPlaysThenWaits = 2 };
-enum VoiceRow : int32_t { kVo = 0, kVox = 1, kPan = 2, kVol = 3, kVor = 4, kVo2 = 5 };
+// Row variants of the table (script/command_table.cpp).
+enum BgmVariant : int8_t { kNoName = 0, kNameOnly = 1, kNameAndStart = 2, kNameModeStart = 3 };
+enum EffectRow : int8_t { kPlays = 0, kStopOrFade = 1, kPlaysThenWaits = 2 };
+enum VoiceRow : int8_t { kVo = 0, kVox = 1, kPan = 2, kVol = 3, kVor = 4, kVo2 = 5 };
 
 SoundChannel* ChannelOf(ScriptEngine& e, int index) { return e.Host().Channel(index); }
 
@@ -94,12 +93,12 @@ void StartEffect(ScriptEngine& e, int channel_index, std::string_view name, Loop
 // A click during a channel wait.
 bool Clicked(ScriptEngine& e) { return e.Host().Input().WasPressed(input::kDecide); }
 
-int WaitForChannel(ScriptEngine& e, int channel_index) {
-  if (e.FastForward()) return kContinue;
+Flow WaitForChannel(ScriptEngine& e, int channel_index) {
+  if (e.FastForward()) return Flow::Continue;
   ScriptHost& host = e.Host();
   InputState& input = host.Input();
   for (;;) {
-    if (e.IdleStep(true)) break;
+    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
     SoundChannel* channel = ChannelOf(e, channel_index);
     if (!channel || !channel->IsPlaying()) break;
     if (input.IsHeld(input::kCtrl) || e.SkipMode()) break;
@@ -113,23 +112,23 @@ int WaitForChannel(ScriptEngine& e, int channel_index) {
     e.SetSkipMode(false);
     if (host.GetSettings().effectClickCancel) break;
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
 // The stage pan: toward x by (x - current) / frames per frame, ending at x.
-void PanTo(ScriptEngine& e, int32_t x) {
+void PanTo(SoundModule& m, ScriptEngine& e, int32_t x) {
   DisplayDevice* display = e.Host().Display();
   if (!display) return;
   if (e.FastForward()) {
     display->SetShakeX(0);
     return;
   }
-  int frames = e.Host().SceneRun().panFrames;
+  int frames = m.panFrames;
   int32_t current = display->GetShakeX();
   int32_t step = (x - current) / frames;
   const Settings& s = e.Host().GetSettings();
   for (int i = 0; step != 0 && i < frames; ++i) {
-    if (!e.Pump()) break;
+    if (e.Pump() == Flow::Stop) break;
     if (e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoEffect))
       break;
     current += step;
@@ -140,13 +139,13 @@ void PanTo(ScriptEngine& e, int32_t x) {
 }
 
 // The voice index of the command whose word starts at `position`.
-void TakeVoiceIndex(ScriptEngine& e, int32_t position) {
+void TakeVoiceIndex(SoundModule& m, ScriptEngine& e, int32_t position) {
   GameState& state = e.State();
   int index = 0;
   if (state.flags[flag::kReadTrackingOff] == 0) {
     index = e.Host().Tracker().IndexOfVoice(e.ScriptPath(), position);
-    if (index == -1 && !e.Host().SceneRun().voiceLimitReported) {
-      e.Host().SceneRun().voiceLimitReported = true;
+    if (index == -1 && !m.voiceLimitReported) {
+      m.voiceLimitReported = true;
       e.ReportError(text::kVoiceLimit, "");
     }
     index = std::max(index, 0);
@@ -167,9 +166,9 @@ int32_t SpeakerPan(const GameState& state, std::string_view voice) {
   return 0;
 }
 
-int VoiceLine(ScriptEngine& e, int32_t position, int32_t row) {
-  std::string name = e.NextWord(ScriptEngine::kLineSize);
-  TakeVoiceIndex(e, position);
+Flow VoiceLine(SoundModule& m, ScriptEngine& e, Command& c, int32_t row) {
+  std::string name = c.Word(ScriptEngine::kLineSize);
+  TakeVoiceIndex(m, e, c.Start());
   GameState& state = e.State();
   if (name.size() >= kNameSize) {
     e.ReportError(text::kVoiceNameTooLong, "");
@@ -180,27 +179,27 @@ int VoiceLine(ScriptEngine& e, int32_t position, int32_t row) {
   if (e.NormalRun()) e.CheckLineRead();
   // The voice itself starts with the first text of the next page; vol and vor
   // place nothing, as the voice playback does not use their side.
-  if (row == kVox) PanTo(e, SpeakerPan(state, state.voiceName));
-  return kContinue;
+  if (row == kVox) PanTo(m, e, SpeakerPan(state, state.voiceName));
+  return Flow::Continue;
 }
 
-int Bgm(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  std::string name, mode(row.mode), start = "0";
-  if (row.a == kNameModeStart) {
-    name = e.NextWord();
-    mode = e.NextWord();
-    start = e.NextWord();
-  } else if (row.a == kNameOnly) {
-    name = e.NextWord();
-  } else if (row.a == kNameAndStart) {
-    name = e.NextWord();
-    start = e.NextWord();
+Flow Bgm(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  std::string name, mode(ModeWord(row.mode)), start = "0";
+  if (row.variant == kNameModeStart) {
+    name = c.Word();
+    mode = c.Word();
+    start = c.Word();
+  } else if (row.variant == kNameOnly) {
+    name = c.Word();
+  } else if (row.variant == kNameAndStart) {
+    name = c.Word();
+    start = c.Word();
   }
   GameState& state = e.State();
   if (e.FastForward()) {
     Record(state.musicName, name);
-    return kContinue;
+    return Flow::Continue;
   }
   SoundChannel* music = ChannelOf(e, kMusic);
   if (name.empty()) {
@@ -210,101 +209,93 @@ int Bgm(ScriptEngine& e, const CommandRow& row) {
     } else if (music) {
       music->Release();
     }
-    return kContinue;
+    return Flow::Continue;
   }
   // Music played once is not restored by a load.
   Record(state.musicName, mode == kLoop ? name : "");
-  if (!e.TestFile(SoundPath(name), Quiet::No)) return kContinue;
+  if (!e.TestFile(SoundPath(name), Quiet::No)) return Flow::Continue;
   if (mode != kLoop && mode != kLoopNone) {
     e.ReportParameterError(mode);
-    return kContinue;
+    return Flow::Continue;
   }
   e.RegisterSeen(name);
   StartMusic(e, name, mode == kLoop ? Loop::Yes : Loop::No, StartPositionBytes(e, start));
-  return kContinue;
+  return Flow::Continue;
 }
 
-int SoundEffect(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  const int c = row.a;
+Flow SoundEffect(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  const int index = row.channel;
   GameState& state = e.State();
-  char(&name_field)[kNameSize] = c == kAmbience      ? state.channel5Name
-                                 : c == kExtraEffect ? state.channel6Name
-                                                     : state.channel2Name;
-  int32_t& loop_field = c == kAmbience      ? state.channel5Loop
-                        : c == kExtraEffect ? state.channel6Loop
-                                            : state.channel2Loop;
-  SoundChannel* channel = ChannelOf(e, c);
-  if (row.b == kStopOrFade) {
+  char(&name_field)[kNameSize] = index == kAmbience      ? state.channel5Name
+                                 : index == kExtraEffect ? state.channel6Name
+                                                         : state.channel2Name;
+  int32_t& loop_field = index == kAmbience      ? state.channel5Loop
+                        : index == kExtraEffect ? state.channel6Loop
+                                                : state.channel2Loop;
+  SoundChannel* channel = ChannelOf(e, index);
+  if (row.variant == kStopOrFade) {
     Record(name_field, "");
-    if (row.mode == kFadeOut) {
+    if (row.mode == FixedMode::FadeOut) {
       const Settings& s = e.Host().GetSettings();
       if (s.seOn && channel) channel->StartFade(s.volumeSe, kEffectFadeStep);
     } else if (channel) {
       channel->Release();
     }
-    return kContinue;
+    return Flow::Continue;
   }
-  std::string name = e.NextWord();
-  std::string mode = row.mode.empty() ? e.NextWord() : std::string(row.mode);
+  std::string name = c.Word();
+  std::string mode = row.mode == FixedMode::None ? c.Word() : std::string(ModeWord(row.mode));
   name = DefinedName(e, name);
   Record(name_field, name);
   loop_field = mode == kLoop ? 1 : 0;
-  if (e.FastForward()) return kContinue;
-  if (!e.TestFile(SoundPath(name), Quiet::No)) return kContinue;
+  if (e.FastForward()) return Flow::Continue;
+  if (!e.TestFile(SoundPath(name), Quiet::No)) return Flow::Continue;
   if (mode != kLoop && mode != kLoopNone) {
     e.ReportParameterError(mode);
-    return kContinue;
+    return Flow::Continue;
   }
-  StartEffect(e, c, name, mode == kLoop ? Loop::Yes : Loop::No);
-  if (row.b == kPlaysThenWaits) return WaitForChannel(e, kEffect);
-  return kContinue;
+  StartEffect(e, index, name, mode == kLoop ? Loop::Yes : Loop::No);
+  if (row.variant == kPlaysThenWaits) return WaitForChannel(e, kEffect);
+  return Flow::Continue;
 }
 
-int WaitChannel(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  return WaitForChannel(e, row.a);
-}
+Flow WaitChannel(ScriptEngine& e, Command& c) { return WaitForChannel(e, c.Row().channel); }
 
-int Voice(ScriptEngine& e, const CommandRow& row) {
-  int32_t position = e.Position();
-  e.StepOverWord();
-  switch (row.a) {
+Flow Voice(SoundModule& m, ScriptEngine& e, Command& c) {
+  const int8_t variant = c.Row().variant;
+  switch (variant) {
     case kPan: {
-      std::string x = e.NextWord();
-      PanTo(e, e.Evaluate(x));
-      return kContinue;
+      PanTo(m, e, c.Number());
+      return Flow::Continue;
     }
     case kVo2: {
-      std::string name = e.NextWord();
-      if (e.FastForward()) return kContinue;
+      std::string name = c.Word();
+      if (e.FastForward()) return Flow::Continue;
       if (name.empty()) {
         if (SoundChannel* voice = ChannelOf(e, kVoice)) voice->Release();
-        return kContinue;
+        return Flow::Continue;
       }
       PlayVoice(e, name, VoiceOrigin::Given);
-      return kContinue;
+      return Flow::Continue;
     }
     default:
-      return VoiceLine(e, position, row.a);
+      return VoiceLine(m, e, c, variant);
   }
 }
 
-int SetPan(ScriptEngine& e, const CommandRow&) {
-  e.StepOverWord();
-  int32_t frames = e.Evaluate(e.NextWord());
-  e.Host().SceneRun().panFrames = frames <= 0 ? kDefaultPanFrames : frames;
-  return kContinue;
+Flow SetPan(SoundModule& m, ScriptEngine&, Command& c) {
+  int32_t frames = c.Number();
+  m.panFrames = frames <= 0 ? kDefaultPanFrames : frames;
+  return Flow::Continue;
 }
 
-int VoiceSelect(ScriptEngine& e, const CommandRow&) {
-  int32_t position = e.Position();
-  e.StepOverWord();
-  std::string count = e.NextWord(ScriptEngine::kLineSize);
-  TakeVoiceIndex(e, position);
+Flow VoiceSelect(SoundModule& m, ScriptEngine& e, Command& c) {
+  std::string count = c.Word(ScriptEngine::kLineSize);
+  TakeVoiceIndex(m, e, c.Start());
   if (count.size() >= kNameSize) e.ReportError(text::kParameterTooLong, "");
   Record(e.State().voiceName, "");
-  return kContinue;
+  return Flow::Continue;
 }
 
 // The character voice table decides whether a voice plays and how loud.
@@ -359,8 +350,8 @@ bool PlayVoice(ScriptEngine& e, std::string_view name, VoiceOrigin origin) {
 }
 
 void StepSound(ScriptEngine& e) {
-  SoundChannel* channels[kChannelCount];
-  for (int i = 0; i < kChannelCount; ++i) channels[i] = ChannelOf(e, i);
+  SoundChannel* channels[channel::kCount];
+  for (int i = 0; i < channel::kCount; ++i) channels[i] = ChannelOf(e, i);
   // Channels 1 and 3 are never stepped, so they never fade.
   if (channels[kMusic]) channels[kMusic]->Tick(Stream::Yes);
   for (int i : {kEffect, kVoice, kAmbience, kExtraEffect})
@@ -424,14 +415,20 @@ void RestoreSound(ScriptEngine& e) {
   }
 }
 
-void BindSoundCommands(ScriptEngine& engine) {
-  engine.BindHandler(CommandFamily::Bgm, Bgm);
-  engine.BindHandler(CommandFamily::SoundEffect, SoundEffect);
-  engine.BindHandler(CommandFamily::WaitChannel, WaitChannel);
-  engine.BindHandler(CommandFamily::Voice, Voice);
-  engine.BindHandler(CommandFamily::SetPan, SetPan);
-  engine.BindHandler(CommandFamily::VoiceSelect, VoiceSelect);
-  engine.BindPumpHook(StepSound);
+void SoundModule::Bind(CommandBinder& binder) {
+  using F = CommandFamily;
+  binder.Bind<&Bgm>(F::Bgm);
+  binder.Bind<&SoundEffect>(F::SoundEffect);
+  binder.Bind<&WaitChannel>(F::WaitChannel);
+  binder.Bind<&Voice>(F::Voice, *this);
+  binder.Bind<&SetPan>(F::SetPan, *this);
+  binder.Bind<&VoiceSelect>(F::VoiceSelect, *this);
 }
+
+void SoundModule::StepFrame(ScriptEngine& e) { StepSound(e); }
+
+void SoundModule::RebuildFromState(ScriptEngine& e) { RestoreSound(e); }
+
+std::unique_ptr<SceneModule> MakeSoundModule() { return std::make_unique<SoundModule>(); }
 
 }  // namespace vizido

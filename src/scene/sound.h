@@ -3,18 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+
+#include "script/scene_module.h"
 
 namespace vizido {
 
 class ScriptEngine;
 struct GameState;
 
-// Binds the sound command families and the per-frame sound step (fades,
-// streaming, voice ducking) on an engine.
-void BindSoundCommands(ScriptEngine& engine);
+// The music, effect and voice commands; every frame the channels' fades,
+// streaming and the voice ducking; after fast-forward or a load, every channel
+// set again from the recorded names.
+class SoundModule : public SceneModule {
+ public:
+  std::string_view Name() const override { return "sound"; }
+  void Bind(CommandBinder& binder) override;
+  void StepFrame(ScriptEngine& engine) override;
+  void RebuildFromState(ScriptEngine& engine) override;
 
-// The per-frame sound step that Pump runs.
+  // Scene settings that scripts change for the rest of the program run; never saved.
+  int panFrames = 20;               // set_pan: frames of a stage pan movement
+  bool voiceLimitReported = false;  // the 4096-voice-lines report is shown once per run
+};
+
+// The per-frame sound step.
 void StepSound(ScriptEngine& engine);
 
 // Where a voice to play comes from: the current voice line (started with the first

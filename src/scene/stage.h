@@ -2,9 +2,13 @@
 // slots and records, the effect step, picture loading and the transition modes
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "render/slot_roles.h"
+#include "script/scene_module.h"
 
 namespace vizido {
 
@@ -12,32 +16,43 @@ class ScriptEngine;
 class Sprite;
 struct GameState;
 
-// Binds the layer commands (pictures, records, positions, tints, moves).
-void BindLayerCommands(ScriptEngine& engine);
-// Binds the stage fades, screen effects, waits, the rule wipe and particles.
-void BindTransitionCommands(ScriptEngine& engine);
-// Shakes, flashes, zooms, rotation, mosaic, scroll, waits and particles.
-void BindScreenEffectCommands(ScriptEngine& engine);
-// All three of the above.
-void BindStageCommands(ScriptEngine& engine);
+// The stage: layer commands (pictures, records, positions, tints, moves),
+// transitions (fades, the rule wipe, the snapshot) and screen effects (shakes,
+// flashes, zooms, rotation, mosaic, scroll, waits, particles).
+class StageModule : public SceneModule {
+ public:
+  std::string_view Name() const override { return "stage"; }
+  void Bind(CommandBinder& binder) override;
+  void RebuildFromState(ScriptEngine& engine) override;
+  void AfterLoad(ScriptEngine& engine) override;
+  void TitleRestart(ScriptEngine& engine) override;
+
+  // Scene settings that scripts change for the rest of the program run; never saved.
+  std::array<std::array<int8_t, 3>, 3> tintPresets{};  // set_rgb_ex1..3: tints by background
+  uint32_t backgroundEffectSeconds = 0;  // when a background effect was last switched on
+};
+
+// Each command file binds its own families.
+void BindLayerCommands(CommandBinder& binder, StageModule& module);
+void BindTransitionCommands(CommandBinder& binder, StageModule& module);
+void BindScreenEffectCommands(CommandBinder& binder);
 
 // After a load: the particle bytes of the state record start their effects again.
 void ReplayParticles(ScriptEngine& engine);
 // At a return to the title: the stage's scene bytes that outlive the flags' reset.
 void ClearStageSceneBytes(GameState& state);
+// The layer pictures drawn again from the layer records.
+void RebuildLayers(ScriptEngine& engine);
 
 namespace stage {
 
-constexpr int kBackgroundSlot = 0;
-constexpr int kLooseSlot = 8;  // layer -4: a slot without a record
-constexpr int kSnapshotSlot = 18;
-constexpr int kCoverSlot = 298;
 constexpr int kStageWidth = 800, kStageHeight = 600;
 constexpr int kBackgroundX = -100;
 constexpr int kNoRecord = -1;
-constexpr int kRecordSlots[8] = {0, 10, 12, 14, 16, 2, 4, 6};
-constexpr int kCharacterSlots[3] = {10, 12, 14};
-constexpr int kOverlaySlots[3] = {2, 4, 6};
+// The slot of each layer record.
+constexpr int kRecordSlots[8] = {slot::kBackground,    slot::kCharacters[0], slot::kCharacters[1],
+                                 slot::kCharacters[2], slot::kEventPicture,  slot::kOverlays[0],
+                                 slot::kOverlays[1],   slot::kOverlays[2]};
 
 // Layer number of a script -> record index (kNoRecord for -4).
 int RecordOfLayer(int32_t layer);
@@ -51,6 +66,8 @@ int EffectStep(ScriptEngine& e);
 std::string DefinedName(ScriptEngine& e, std::string name);
 // "cg\NAME.bmp", else "cg\NAME.psd"; empty when neither exists.
 std::string PicturePath(ScriptEngine& e, std::string_view name);
+// PicturePath, or when neither form exists the PSD name, whose load reports it.
+std::string PicturePathToLoad(ScriptEngine& e, std::string_view name);
 // Loads a picture onto a slot; a missing picture is reported and leaves the slot empty.
 bool LoadLayerPicture(ScriptEngine& e, int slot, std::string_view name);
 // Clears a slot and, when it has a record, the record's name.
@@ -78,7 +95,7 @@ bool RunTransition(ScriptEngine& e, std::string_view mode, const Targets& target
 bool IsTransitionMode(std::string_view mode);
 
 // The tint of character sprites after a background: its preset, else none.
-void LookUpBackgroundTint(ScriptEngine& e, std::string_view background);
+void LookUpBackgroundTint(const StageModule& m, ScriptEngine& e, std::string_view background);
 
 }  // namespace stage
 }  // namespace vizido

@@ -39,7 +39,7 @@ void ForTargets(ScriptEngine& e, const Targets& t, F&& f, bool with_first = true
 }
 
 void FadeIn(ScriptEngine& e, const Targets& t, int increment) {
-  const bool background = t.t1 == kBackgroundSlot;
+  const bool background = t.t1 == slot::kBackground;
   auto set = [&](int v) {
     if (background) {
       if (Sprite* s = At(e, t.t1)) s->SetBrightness(v);
@@ -59,11 +59,11 @@ void FadeIn(ScriptEngine& e, const Targets& t, int increment) {
 }
 
 void FadeOut(ScriptEngine& e, const Targets& t) {
-  const bool background = t.t1 == kBackgroundSlot;
+  const bool background = t.t1 == slot::kBackground;
   auto set = [&](int v) {
     if (background) {
       ForTargets(e, t, [&](Sprite& s) { s.SetBrightness(v); });
-      for (int slot : kOverlaySlots)
+      for (int slot : slot::kOverlays)
         if (Sprite* s = At(e, slot)) s->SetBrightness(v);
     } else {
       ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(v); });
@@ -80,7 +80,7 @@ void FadeOut(ScriptEngine& e, const Targets& t) {
   for (int slot : t.more)
     if (slot >= 0) ClearSlot(e, slot);
   if (background) {
-    for (int slot : kOverlaySlots) ClearSlot(e, slot);
+    for (int slot : slot::kOverlays) ClearSlot(e, slot);
     StateBytes(e.State())[scene_byte::kBackgroundEffect] = 0;
     if (DisplayDevice* display = e.Host().Display()) display->SetShakeX(0);
   }
@@ -94,7 +94,7 @@ void CrossFade(ScriptEngine& e, const Targets& t) {
   if (first) first->SetPictureFlag(true);
   if (spare) spare->SetPictureFlag(true);
   for (int v = 0; v <= kFull; v += EffectStep(e)) {
-    if (first && t.t1 != kBackgroundSlot) first->SetAlpha(v);
+    if (first && t.t1 != slot::kBackground) first->SetAlpha(v);
     if (spare) spare->SetAlpha(kFull - v);
     ForTargets(
         e, t, [&](Sprite& s) { s.SetAlpha(v); }, false);
@@ -143,7 +143,7 @@ int RecordOfLayer(int32_t layer) {
 
 int SlotOfLayer(int32_t layer) {
   int record = RecordOfLayer(layer);
-  return record == kNoRecord ? kLooseSlot : kRecordSlots[record];
+  return record == kNoRecord ? slot::kLoose : kRecordSlots[record];
 }
 
 int RecordOfSlot(int slot) {
@@ -212,12 +212,12 @@ void SetRecord(GameState& state, int record, std::string_view name, int32_t x, i
 }
 
 bool FramePasses(ScriptEngine& e) {
-  if (!e.Pump() || e.Host().Flags().quitRequested) return false;
+  if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) return false;
   return !e.EffectCancel();
 }
 
 bool PresentOne(ScriptEngine& e) {
-  if (!e.Pump()) return false;
+  if (e.Pump() == Flow::Stop) return false;
   e.Present();
   return true;
 }
@@ -236,7 +236,7 @@ bool RunTransition(ScriptEngine& e, std::string_view mode, const Targets& t) {
   if (mode == "FADE_NONE") {
     PresentOne(e);
   } else if (mode == "FADE_STOP") {
-    const bool background = t.t1 == kBackgroundSlot;
+    const bool background = t.t1 == slot::kBackground;
     ForTargets(e, t, [&](Sprite& s) { background ? s.SetBrightness(0) : s.SetAlpha(0); });
   } else if (mode == "FADE_IN") {
     FadeIn(e, t, std::max(1, EffectStep(e) / divisor));
@@ -261,13 +261,13 @@ bool RunTransition(ScriptEngine& e, std::string_view mode, const Targets& t) {
   return true;
 }
 
-void LookUpBackgroundTint(ScriptEngine& e, std::string_view background) {
+void LookUpBackgroundTint(const StageModule& m, ScriptEngine& e, std::string_view background) {
   uint8_t* tint = StateBytes(e.State()) + scene_byte::kTint;
   std::memset(tint, 0, 3);
   for (const BackgroundTint& entry : e.Host().Data().backgroundTints) {
     if (entry.picture != background) continue;
     if (entry.preset >= 1 && entry.preset <= 3) {
-      const auto& preset = e.Host().SceneRun().tintPresets[size_t(entry.preset - 1)];
+      const auto& preset = m.tintPresets[size_t(entry.preset - 1)];
       for (int i = 0; i < 3; ++i) tint[i] = static_cast<uint8_t>(preset[size_t(i)]);
     }
     return;
@@ -280,13 +280,13 @@ namespace {
 
 using namespace stage;
 
-constexpr int kSpriteFade = 1;  // Fade rows: a = 1 for the sprites, 0 for the stage
+constexpr int8_t kSpriteFade = 1;  // Fade rows: variant 1 for the sprites, 0 for the stage
 
 // fade, fade_out, fo, fo2, fade_in, fi, fi2 and the sp_fade rows.
-int Fade(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  std::string mode = row.mode.empty() ? e.NextWord() : std::string(row.mode);
-  const bool sprites = row.a == kSpriteFade;
+Flow Fade(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  std::string mode = row.mode == FixedMode::None ? c.Word() : std::string(ModeWord(row.mode));
+  const bool sprites = row.variant == kSpriteFade;
   if (e.FastForward()) {
     if (mode == "FADE_OUT") {
       GameState& state = e.State();
@@ -298,20 +298,20 @@ int Fade(ScriptEngine& e, const CommandRow& row) {
     } else if (!IsTransitionMode(mode)) {
       e.ReportParameterError(mode);
     }
-    return kContinue;
+    return Flow::Continue;
   }
   Targets t;
   if (sprites) {
-    t.t1 = kCharacterSlots[0];
-    t.more[0] = kCharacterSlots[1];
-    t.more[1] = kCharacterSlots[2];
+    t.t1 = slot::kCharacters[0];
+    t.more[0] = slot::kCharacters[1];
+    t.more[1] = slot::kCharacters[2];
   } else {
-    t.t1 = kBackgroundSlot;
-    for (int i = 0; i < 3; ++i) t.more[i] = kCharacterSlots[i];
+    t.t1 = slot::kBackground;
+    for (int i = 0; i < 3; ++i) t.more[i] = slot::kCharacters[i];
   }
-  t.divisor = row.b > 0 ? row.b : 1;
+  t.divisor = row.divisor > 0 ? row.divisor : 1;
   RunTransition(e, mode, t);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // The rule wipe: a grey picture decides where the new background shows first.
@@ -339,19 +339,19 @@ class RuleWipe {
   }
 };
 
-int Effect(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
-  std::string mode(row.mode);
+Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
+  std::string mode(ModeWord(row.mode));
   constexpr int kEf2 = 1;
-  if (row.a != kEf2) {
-    mode = e.NextWord();
-    e.NextWord();  // the value is not used
+  if (row.variant != kEf2) {
+    mode = c.Word();
+    c.Word();  // the value is not used
   }
-  std::string rule_name = DefinedName(e, e.NextWord());
-  std::string picture = DefinedName(e, e.NextWord());
+  std::string rule_name = DefinedName(e, c.Word());
+  std::string picture = DefinedName(e, c.Word());
   if (mode != "FADE_IN") {
     e.ReportParameterError(mode);
-    return kContinue;
+    return Flow::Continue;
   }
   e.RegisterSeen(picture);
   GameState& state = e.State();
@@ -360,7 +360,7 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
   DisplayDevice* display = e.Host().Display();
   if (e.FastForward() || !display) {
     StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
-    return kContinue;
+    return Flow::Continue;
   }
   const int step = std::max(1, EffectStep(e) / 2);
   auto wipe = std::make_unique<RuleWipe>();
@@ -398,7 +398,7 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
       s->SetVisible(false);
     }
 
-  Sprite* background = e.Host().SpriteAt(kBackgroundSlot);
+  Sprite* background = e.Host().SpriteAt(slot::kBackground);
   if (background && background->IsLoaded())
     RuleWipe::Place(wipe->stage, *background->Picture(), background->GetX(), background->GetY());
 
@@ -415,7 +415,7 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
   }
 
   // The wiped picture stands on the overlay, above everything else.
-  Sprite* overlay = e.Host().SpriteAt(kCoverSlot);
+  Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover);
   if (overlay && overlay->CreateBlank(kStageWidth, kStageHeight, 1)) {
     uint32_t* frame = overlay->Picture()->LockFrame(0);
     auto show = [&](int level) {
@@ -434,38 +434,38 @@ int Effect(ScriptEngine& e, const CommandRow& row) {
   }
 
   if (overlay) overlay->Unload();
-  for (int slot : kCharacterSlots) ClearSlot(e, slot, false);
+  for (int slot : slot::kCharacters) ClearSlot(e, slot, false);
   if (!picture.empty())
-    LoadLayerPicture(e, kBackgroundSlot, picture);
+    LoadLayerPicture(e, slot::kBackground, picture);
   else if (background && background->CreateBlank(kStageWidth, kStageHeight, 1))
     background->Picture()->FillFrame(kOpaqueBlack, 0);
   if (background) {
     background->SetPosition(0, 0);
     background->SetHoldAtEnd(true);
   }
-  LookUpBackgroundTint(e, picture);
+  LookUpBackgroundTint(m, e, picture);
   for (int slot = kMessageFirstSlot; slot <= kMessageLastSlot; ++slot)
     if (shown[slot - kMessageFirstSlot])
       if (Sprite* s = e.Host().SpriteAt(slot)) s->SetVisible(true);
   PresentOne(e);
-  return kContinue;
+  return Flow::Continue;
 }
 
 // trans_sp4 freezes the stage on the snapshot slot; fade_sp4 fades it away.
-int Sprite4Transition(ScriptEngine& e, const CommandRow& row) {
-  e.StepOverWord();
+Flow Sprite4Transition(ScriptEngine& e, Command& c) {
+  const CommandRow& row = c.Row();
   constexpr int kFadeRow = 1;
-  Sprite* snapshot = e.Host().SpriteAt(kSnapshotSlot);
+  Sprite* snapshot = e.Host().SpriteAt(slot::kSnapshot);
   const bool ctrl_or_skip = e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode();
-  if (row.a == kFadeRow) {
+  if (row.variant == kFadeRow) {
     if (e.FastForward() || !snapshot || !snapshot->IsVisible() || ctrl_or_skip) {
       if (snapshot) snapshot->Unload();
-      return kContinue;
+      return Flow::Continue;
     }
     Targets t;
-    t.t1 = kSnapshotSlot;
+    t.t1 = slot::kSnapshot;
     RunTransition(e, "FADE_OUT", t);
-    return kContinue;
+    return Flow::Continue;
   }
   GameState& state = e.State();
   for (int r = 0; r < kLayerCount; ++r) SetRecordName(state, r, "");
@@ -481,21 +481,16 @@ int Sprite4Transition(ScriptEngine& e, const CommandRow& row) {
       snapshot->Unload();
   }
   for (int slot : kRecordSlots) ClearSlot(e, slot, false);
-  return kContinue;
+  return Flow::Continue;
 }
 
 }  // namespace
 
-void BindTransitionCommands(ScriptEngine& engine) {
-  engine.BindHandler(CommandFamily::Fade, Fade);
-  engine.BindHandler(CommandFamily::Effect, Effect);
-  engine.BindHandler(CommandFamily::Sprite4Transition, Sprite4Transition);
-  BindScreenEffectCommands(engine);
-}
-
-void BindStageCommands(ScriptEngine& engine) {
-  BindLayerCommands(engine);
-  BindTransitionCommands(engine);
+void BindTransitionCommands(CommandBinder& binder, StageModule& module) {
+  using F = CommandFamily;
+  binder.Bind<&Fade>(F::Fade);
+  binder.Bind<&Effect>(F::Effect, module);
+  binder.Bind<&Sprite4Transition>(F::Sprite4Transition);
 }
 
 }  // namespace vizido

@@ -1,5 +1,5 @@
 // command_table.h -- every command word in matching order, with the fixed
-// parameters of its row and the handler family that runs it
+// parameters of its row, its argument shape and the handler family that runs it
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 #include <string_view>
 
 namespace vizido {
-
-class ScriptEngine;
 
 // One handler family per row group of the table. The interpreter runs the
 // control families itself; the scene modules bind the others.
@@ -62,10 +60,10 @@ enum class CommandFamily : uint8_t {
   FlagUpdate,
   AutoRet,
   SelectCenter,
-  Moji,
+  TextSize,
   Define,
   Cls,
-  KaisouEnd,
+  RecollectionEnd,
   Menu,
   SaveLoad,
   Label,
@@ -80,37 +78,54 @@ enum class CommandFamily : uint8_t {
   BlueSky,
   ParamCalc,
   Break,
-  Koukando,
+  AffectionDisplay,
   Novel,
   SetEffect,
   Count
 };
 constexpr size_t kCommandFamilyCount = static_cast<size_t>(CommandFamily::Count);
 
+// The mode word a row fixes, where it fixes one.
+enum class FixedMode : uint8_t {
+  None,
+  FadeNone,
+  FadeIn,
+  FadeCross,
+  FadeSet,
+  FadeOut,
+  MosaicIn,
+  Loop,
+  LoopNone
+};
+// The script word of a mode ("FADE_IN", "LOOP", ...); empty for None.
+std::string_view ModeWord(FixedMode mode);
+
+// Standard sprite x positions, as sp, spl, spr and the def_sp_* rows number them.
+enum SpritePosition : int8_t { kLeft = 0, kCentre = 1, kRight = 2, kLeft3 = 3, kRight3 = 4 };
+
+// One row. Only the fields a family reads are set; the others stay zero.
 struct CommandRow {
   std::string_view word;
   CommandFamily family;
-  int32_t a = 0;               // layer, slot, channel or variant
-  int32_t b = 0;               // a second fixed value where the row has one
-  std::string_view mode = {};  // fixed mode word ("FADE_IN", "LOOP", ...)
-  bool clearsDimming = false;
-  uint8_t words = 0;   // argument words read at most
+  int8_t variant = 0;   // which member of the family the row is
+  int8_t layer = 0;     // the layer or sprite number of bg1..bg4 and sp1..sp4
+  int8_t position = 0;  // a SpritePosition
+  int8_t channel = 0;   // the sound channel
+  int8_t divisor = 1;   // fo2 and fi2 run at half speed
+  FixedMode mode = FixedMode::None;
+  bool undims = false;  // novel mode's darkening is lifted before the command
+  // The argument words, one letter each, read at most: 'n' a number (an
+  // expression), 'w' a word taken as written (a name, a mode, a text).
+  std::string_view args = {};
   bool waits = false;  // presents frames while it runs
 };
 
-using CommandHandler = int (*)(ScriptEngine& engine, const CommandRow& row);
-
 // The table in matching order, the label test and "\n", "\i", "\k" included.
 std::span<const CommandRow> CommandTable();
-// The first row whose word equals `word` exactly, or null.
+// The first row whose word equals `word` exactly (any word beginning with "@"
+// finds the label row), or null.
 const CommandRow* FindCommand(std::string_view word);
-
-// Who builds the families the interpreter does not run itself; empty for the
-// interpreter's own. The dispatcher reads the arguments of an unbuilt family
-// and goes on.
-std::string_view PendingOwner(CommandFamily family);
-// The scene module that binds a family the interpreter does not run itself
-// ("sound" for the music, effect and voice commands); empty for the others.
-std::string_view SceneModule(CommandFamily family);
+// The first row of a family.
+const CommandRow& FirstRowOf(CommandFamily family);
 
 }  // namespace vizido

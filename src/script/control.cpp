@@ -27,99 +27,86 @@ std::string ScriptPathOf(std::string_view name) { return "scr\\" + std::string(n
 // Handlers of the interpreter's own families. A struct so that they may use
 // the engine's private members.
 struct ControlCommands {
-  static int Ignored(ScriptEngine& e, const CommandRow& row) {
-    e.StepOverWord();
-    for (int i = 0; i < row.words; ++i) e.NextWord();
-    return kContinue;
+  static Flow Ignored(ScriptEngine&, Command& c) {
+    for (size_t i = 0; i < c.Row().args.size(); ++i) c.Word();
+    return Flow::Continue;
   }
 
-  static int Label(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
-    return kContinue;
-  }
+  static Flow Label(ScriptEngine&, Command&) { return Flow::Continue; }
 
-  static int SetReadMode(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
-    std::string value = e.NextWord();
+  static Flow SetReadMode(ScriptEngine& e, Command& c) {
+    std::string value = c.Word();
     e.State().flags[flag::kReadTrackingOff] =
         static_cast<uint8_t>(std::clamp<int32_t>(e.Evaluate(value), 0, 255));
-    return kContinue;
+    return Flow::Continue;
   }
 
-  static int Goto(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
-    std::string label = e.NextWord();
-    if (e.m_host.Debug().ignoreBranches) return kContinue;
+  static Flow Goto(ScriptEngine& e, Command& c) {
+    std::string label = c.Word();
+    if (e.m_host.Debug().ignoreBranches) return Flow::Continue;
     return e.Goto(label);
   }
 
-  static int Change(ScriptEngine& e, const CommandRow& row) {
-    e.StepOverWord();
-    std::string name = e.NextWord();
-    bool plain_change = row.a == 1;
+  static Flow Change(ScriptEngine& e, Command& c) {
+    std::string name = c.Word();
+    bool plain_change = c.Row().variant == 1;
     if (plain_change && !e.NormalRun()) {
       e.EndFastForward();
       e.m_fastForward = false;
-      return kStop;
+      return Flow::Stop;
     }
     std::string path = ScriptPathOf(name);
-    if (!e.TestFile(path, Quiet::No) || e.m_host.Debug().ignoreBranches) return kContinue;
-    if (!e.LoadScript(path, e.m_state, e.m_run)) return kStop;
+    if (!e.TestFile(path, Quiet::No) || e.m_host.Debug().ignoreBranches) return Flow::Continue;
+    if (!e.LoadScript(path, e.m_state, e.m_run)) return Flow::Stop;
     e.SetScriptName(name);
-    return kContinue;
+    return Flow::Continue;
   }
 
-  static int Title(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
+  static Flow Title(ScriptEngine& e, Command&) {
     ScriptHost& host = e.m_host;
-    if (host.Debug().ignoreBranches) return kContinue;
+    if (host.Debug().ignoreBranches) return Flow::Continue;
     host.Debug().autoSelect = false;
     e.SetAutoMode(false);
     e.SetSkipMode(false);
     e.m_fastForward = false;
     if (!e.NormalRun()) {
       e.ReportError(text::kTitleOnlyInTopScript, "");
-      return kContinue;
+      return Flow::Continue;
     }
     ResetGameState(*e.m_state);
-    if (!e.LoadScript(kTopScriptPath, e.m_state, RunKind::Normal)) return kStop;
+    if (!e.LoadScript(kTopScriptPath, e.m_state, RunKind::Normal)) return Flow::Stop;
     e.SetScriptName("open");
     host.ClearStageAndSound();
-    return kContinue;
+    return Flow::Continue;
   }
 
-  static int Define(ScriptEngine& e, const CommandRow& row) {
-    e.StepOverWord();
-    std::string name = e.NextWord();
-    std::string value = e.NextWord();
-    DefineTable& table = row.a == 0 ? e.m_host.Defines() : e.m_host.CgTable();
+  static Flow Define(ScriptEngine& e, Command& c) {
+    std::string name = c.Word();
+    std::string value = c.Word();
+    DefineTable& table = c.Row().variant == 0 ? e.m_host.Defines() : e.m_host.CgTable();
     if (!table.Add(name, value)) e.ReportError(text::kTableFull, name);
-    return kContinue;
+    return Flow::Continue;
   }
 
-  static int KaisouEnd(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
-    if (e.NormalRun()) return kContinue;
+  static Flow RecollectionEnd(ScriptEngine& e, Command&) {
+    if (e.NormalRun()) return Flow::Continue;
     e.m_fastForward = false;
-    return kStop;
+    return Flow::Stop;
   }
 
-  static int FlagUpdate(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
+  static Flow FlagUpdate(ScriptEngine& e, Command&) {
     e.FlagUpdate();
-    return kContinue;
+    return Flow::Continue;
   }
 
-  static int Random(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
-    int32_t value = e.Evaluate(e.NextWord());
+  static Flow Random(ScriptEngine& e, Command& c) {
+    int32_t value = c.Number();
     int32_t drawn = static_cast<int32_t>(e.m_host.Random()() & 0x7FFFFFFF);
     e.m_state->registers['R' - 'A'] = value == 0 ? 0 : drawn % value;
-    return kContinue;
+    return Flow::Continue;
   }
 
-  static int ParamCalc(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
+  static Flow ParamCalc(ScriptEngine& e, Command&) {
     const uint8_t* flags = e.m_state->flags;
     struct Score {
       int32_t value, id;
@@ -134,50 +121,53 @@ struct ControlCommands {
         if (scores[i].value < scores[i + 1].value) std::swap(scores[i], scores[i + 1]);
     e.m_state->flags[0] = static_cast<uint8_t>(scores[0].id);
     e.m_state->flags[1] = static_cast<uint8_t>(scores[1].id);
-    return kContinue;
+    return Flow::Continue;
   }
 
-  static int Break(ScriptEngine& e, const CommandRow&) {
-    e.StepOverWord();
+  static Flow Break(ScriptEngine& e, Command&) {
     e.SetAutoMode(false);
     e.SetSkipMode(false);
     e.EndFastForward();
     e.ReportError(text::kStoppedByBreak, "");
-    return kContinue;
+    return Flow::Continue;
   }
 };
 
-ScriptEngine::ScriptEngine(ScriptHost& host) : m_host(host) {
+ScriptEngine::ScriptEngine(ScriptHost& host) : m_host(host) { BindControlCommands(); }
+
+void ScriptEngine::BindControlCommands() {
   using F = CommandFamily;
-  BindHandler(F::Ignored, &ControlCommands::Ignored);
-  BindHandler(F::Label, &ControlCommands::Label);
-  BindHandler(F::SetReadMode, &ControlCommands::SetReadMode);
-  BindHandler(F::Goto, &ControlCommands::Goto);
-  BindHandler(F::Change, &ControlCommands::Change);
-  BindHandler(F::Title, &ControlCommands::Title);
-  BindHandler(F::Define, &ControlCommands::Define);
-  BindHandler(F::KaisouEnd, &ControlCommands::KaisouEnd);
-  BindHandler(F::FlagUpdate, &ControlCommands::FlagUpdate);
-  BindHandler(F::Random, &ControlCommands::Random);
-  BindHandler(F::ParamCalc, &ControlCommands::ParamCalc);
-  BindHandler(F::Break, &ControlCommands::Break);
+  using C = ControlCommands;
+  CommandBinder binder(m_handlers.data());
+  binder.Bind<&C::Ignored>(F::Ignored);
+  binder.Bind<&C::Label>(F::Label);
+  binder.Bind<&C::SetReadMode>(F::SetReadMode);
+  binder.Bind<&C::Goto>(F::Goto);
+  binder.Bind<&C::Change>(F::Change);
+  binder.Bind<&C::Title>(F::Title);
+  binder.Bind<&C::Define>(F::Define);
+  binder.Bind<&C::RecollectionEnd>(F::RecollectionEnd);
+  binder.Bind<&C::FlagUpdate>(F::FlagUpdate);
+  binder.Bind<&C::Random>(F::Random);
+  binder.Bind<&C::ParamCalc>(F::ParamCalc);
+  binder.Bind<&C::Break>(F::Break);
 }
 
-int ScriptEngine::Goto(std::string_view label) {
+Flow ScriptEngine::Goto(std::string_view label) {
   auto found = m_labels.find(std::string(label));
   if (found == m_labels.end()) {
     // The search runs to the end of the text.
     m_pos = m_size;
     ReportError(text::kLabelNotFound, label);
-    return kStop;
+    return Flow::Stop;
   }
   m_pos = found->second.pos;
   m_lineNumber = found->second.line;
   m_column = 0;
-  return kContinue;
+  return Flow::Continue;
 }
 
-int ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quiet*/) {
+Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quiet*/) {
   // The screen fades, the menu item and the restoring of channels and
   // sprites join with the screens and sound that they touch.
   GameState& main = *m_state;
@@ -198,20 +188,20 @@ int ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quie
 
   auto second = std::make_unique<ScriptEngine>(m_host);
   second->m_handlers = m_handlers;
-  second->m_clearDimming = m_clearDimming;
-  second->m_rebuildStage = m_rebuildStage;
-  second->m_pumpHook = m_pumpHook;
+  second->m_modules = m_modules;
+  ForEachModule([&](SceneModule& m) { m.BeginRecollection(*second); });
   if (second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection)) {
     MainFormFlags& flags = m_host.Flags();
     // Window events are delivered between statements, as in the main loop, so
     // that a scene which never waits can still be left.
-    while (!flags.quitRequested && !flags.returnToTitleRequested && second->Dispatch() != kStop)
+    while (!flags.quitRequested && !flags.returnToTitleRequested &&
+           second->Dispatch() != Flow::Stop)
       m_host.ProcessMessages();
   }
   SetAutoMode(false);
   SetSkipMode(false);
   m_host.Input().Consume();
-  return kContinue;
+  return Flow::Continue;
 }
 
 bool ScriptEngine::CheckLineRead() {

@@ -4,6 +4,7 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "data/archive.h"
+#include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "script/game_state.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr uint32_t kIdleSleepMs = 100;
 constexpr uint32_t kFpsWindowMs = 1000;
-constexpr int kFpsSlot = 299;
-constexpr int kSkipIndicatorSlot = 298;
-constexpr int kWaitIconSlot = 79;
 
 bool WordContainsEquals(const char* word) {
   for (size_t i = 0; word[i] != '\0';) {
@@ -31,39 +29,75 @@ bool WordContainsEquals(const char* word) {
   return false;
 }
 
-// Reads the arguments of a command whose work has not been built: up to the
-// row's count, on the command's own line, stopping at a comment.
-int ConsumeArguments(ScriptEngine& engine, const CommandRow& row) {
-  engine.StepOverWord();
-  for (int i = 0; i < row.words; ++i) {
-    int32_t pos = engine.Position();
-    while (engine.ByteAt(pos) == ' ' || engine.ByteAt(pos) == '\t') ++pos;
-    char c = engine.ByteAt(pos);
-    if (c == '\0' || c == '\r' || c == '\n' || c == ';') break;
-    engine.NextWord();
-  }
-  return kContinue;
-}
-
-// A text line while the message window is not built: the line is passed over.
-int SkipTextLine(ScriptEngine& engine) {
+// A text line while no message window is built: the line is passed over.
+Flow SkipTextLine(ScriptEngine& engine) {
   int32_t pos = engine.Position();
   while (pos < engine.Size() && engine.ByteAt(pos) != '\r' && engine.ByteAt(pos) != '\n') ++pos;
   engine.SetPosition(pos);
-  return kContinue;
+  return Flow::Continue;
 }
 
 }  // namespace
 
-void ScriptEngine::BindHandler(CommandFamily family, CommandHandler handler) {
-  m_handlers[static_cast<size_t>(family)] = handler;
+Command::Command(ScriptEngine& engine, const CommandRow& row)
+    : m_engine(engine), m_row(row), m_start(engine.Position()) {}
+
+std::string Command::Word(size_t max) {
+  ++m_read;
+  return m_engine.NextWord(max);
 }
 
-CommandHandler ScriptEngine::HandlerOf(CommandFamily family) const {
+int32_t Command::Number() { return m_engine.Evaluate(Word()); }
+
+bool Command::HasWordOnLine() const {
+  int32_t pos = m_engine.Position();
+  while (m_engine.ByteAt(pos) == ' ' || m_engine.ByteAt(pos) == '\t') ++pos;
+  char c = m_engine.ByteAt(pos);
+  return c != '\0' && c != '\r' && c != '\n' && c != ';';
+}
+
+void Command::SkipRest() {
+  while (m_read < static_cast<int>(m_row.args.size()) && HasWordOnLine()) Word();
+}
+
+void ScriptEngine::AddModule(SceneModule& module) {
+  m_modules.push_back(&module);
+  CommandBinder binder(m_handlers.data());
+  module.Bind(binder);
+}
+
+const CommandHandler& ScriptEngine::HandlerOf(CommandFamily family) const {
   return m_handlers[static_cast<size_t>(family)];
 }
 
-int ScriptEngine::Dispatch() {
+std::vector<CommandFamily> ScriptEngine::UnboundFamilies() const {
+  std::vector<CommandFamily> unbound;
+  for (size_t i = 0; i < kCommandFamilyCount; ++i)
+    if (!m_handlers[i]) unbound.push_back(static_cast<CommandFamily>(i));
+  return unbound;
+}
+
+void ScriptEngine::RebuildFromState() {
+  SetAutoMode(false);
+  SetSkipMode(false);
+  if (Sprite* indicator = m_host.SpriteAt(slot::kFastForwardIndicator)) indicator->Unload();
+  ForEachModule([this](SceneModule& m) { m.RebuildFromState(*this); });
+}
+
+void ScriptEngine::AfterLoad() {
+  ForEachModule([this](SceneModule& m) { m.AfterLoad(*this); });
+  RebuildFromState();
+}
+
+void ScriptEngine::TitleRestart() {
+  ForEachModule([this](SceneModule& m) { m.TitleRestart(*this); });
+}
+
+void ScriptEngine::Shutdown() {
+  ForEachModule([this](SceneModule& m) { m.Shutdown(*this); });
+}
+
+Flow ScriptEngine::Dispatch() {
   ReadWord(m_word, kLineSize);
   ReadLine();
   if (m_host.DebugMode()) {
@@ -78,74 +112,81 @@ int ScriptEngine::Dispatch() {
     // The rest of the line is a comment; CR or LF ends it.
     StepOverWord();
     while (m_pos < m_size && m_text[m_pos] != '\r' && m_text[m_pos] != '\n') ++m_pos;
-    return kContinue;
+    return Flow::Continue;
   }
   if (first == '}') {
     ++m_pos;
-    return kContinue;
+    return Flow::Continue;
   }
   if (first == '[') return ExecuteCondition();
   if (WordContainsEquals(m_word)) return ExecuteAssignment();
 
-  const CommandRow* row = nullptr;
   if (first == '$' || IsLeadByte(first)) {
-    row = &CommandTable()[0];  // the message handler, as "msg"
-    CommandHandler handler = HandlerOf(CommandFamily::Message);
-    return handler ? handler(*this, *row) : SkipTextLine(*this);
+    // A text line goes to the message handler as "msg" does, with the line
+    // itself as its text: the word is not stepped over.
+    const CommandHandler& handler = HandlerOf(CommandFamily::Message);
+    if (!handler) return SkipTextLine(*this);
+    Command command(*this, CommandTable()[0]);
+    return handler(*this, command);
   }
-  row = FindCommand(m_word);
+  const CommandRow* row = FindCommand(m_word);
   if (!row) {
     ReportError(text::kUndefinedCommand, m_word);
     StepOverWord();
-    return kContinue;
+    return Flow::Continue;
   }
-  if (row->clearsDimming && m_clearDimming) m_clearDimming(*this);
-  CommandHandler handler = HandlerOf(row->family);
-  return handler ? handler(*this, *row) : ConsumeArguments(*this, *row);
+  if (row->undims) ForEachModule([this](SceneModule& m) { m.BeforeSceneChange(*this); });
+  Command command(*this, *row);
+  StepOverWord();
+  const CommandHandler& handler = HandlerOf(row->family);
+  if (!handler) {
+    command.SkipRest();
+    return Flow::Continue;
+  }
+  return handler(*this, command);
 }
 
-int ScriptEngine::EndOfText() {
+Flow ScriptEngine::EndOfText() {
   if (m_endReport && !m_host.Debug().ignoreBranches) {
     ReportError(text::kRanToEnd, "");
     m_endReport = false;
     m_host.ScriptRanToEnd();
   } else if (m_endReport) {
-    // The walk through every script goes on with the next one in the container.
-    Archive* archive = m_host.ScriptArchive();
-    std::string current = std::string(ScriptName()) + ".scr";
-    int32_t count = archive ? archive->Count() : 0;
-    int32_t found = -1;
-    for (int32_t i = 0; i < count && found < 0; ++i)
-      if (const char* name = archive->NameAt(i); name && EqualsIgnoreCase(name, current)) found = i;
-    for (int32_t i = found + 1; found >= 0 && i < count; ++i) {
-      const char* name = archive->NameAt(i);
-      if (!name || EqualsIgnoreCase(name, "open.scr")) continue;
-      std::string next(name);
-      if (size_t dot = next.rfind('.'); dot != std::string::npos) next.erase(dot);
-      SetScriptName(next);
-      if (!LoadScript("scr\\" + next + ".scr", m_state, m_run)) return kStop;
-      return kContinue;
-    }
-    ReportError(text::kRanToEnd, "");
-    m_endReport = false;
-    m_host.ScriptRanToEnd();
-    return kContinue;
+    return ChainToNextScript();
   }
   m_host.Clock().Sleep(kIdleSleepMs);
-  IdleStep(false);
-  return kContinue;
+  IdleStep(Render::No);
+  return Flow::Continue;
 }
 
-int ScriptEngine::Pump() {
-  m_host.ProcessMessages();
-  // Channel fades, streaming and voice ducking.
-  if (m_pumpHook) m_pumpHook(*this);
-  if (m_renderPending) {
-    Present();
-    m_renderPending = false;
+// The debug walk through every script goes on with the next one in the container.
+Flow ScriptEngine::ChainToNextScript() {
+  Archive* archive = m_host.ScriptArchive();
+  std::string current = std::string(ScriptName()) + ".scr";
+  int32_t count = archive ? archive->Count() : 0;
+  int32_t found = -1;
+  for (int32_t i = 0; i < count && found < 0; ++i)
+    if (const char* name = archive->NameAt(i); name && EqualsIgnoreCase(name, current)) found = i;
+  for (int32_t i = found + 1; found >= 0 && i < count; ++i) {
+    const char* name = archive->NameAt(i);
+    if (!name || EqualsIgnoreCase(name, "open.scr")) continue;
+    std::string next(name);
+    if (size_t dot = next.rfind('.'); dot != std::string::npos) next.erase(dot);
+    SetScriptName(next);
+    if (!LoadScript("scr\\" + next + ".scr", m_state, m_run)) return Flow::Stop;
+    return Flow::Continue;
   }
+  ReportError(text::kRanToEnd, "");
+  m_endReport = false;
+  m_host.ScriptRanToEnd();
+  return Flow::Continue;
+}
+
+Flow ScriptEngine::Pump() {
+  m_host.ProcessMessages();
+  ForEachModule([this](SceneModule& m) { m.StepFrame(*this); });
   MainFormFlags& flags = m_host.Flags();
-  if (flags.quitRequested) return 0;
+  if (flags.quitRequested) return Flow::Stop;
   bool active = m_host.WindowActive() || m_host.GetSettings().noActive;
   m_mouseX = active ? flags.mouseX : -1;
   m_mouseY = active ? flags.mouseY : -1;
@@ -155,7 +196,7 @@ int ScriptEngine::Pump() {
     input.held |= input::kCtrl;
   else
     input.held &= ~input::kCtrl;
-  return 1;
+  return Flow::Continue;
 }
 
 void ScriptEngine::Present() {
@@ -178,7 +219,7 @@ void ScriptEngine::Present() {
 }
 
 void ScriptEngine::ShowFramesPerSecond() {
-  Sprite* meter = m_host.SpriteAt(kFpsSlot);
+  Sprite* meter = m_host.SpriteAt(slot::kFrameRate);
   TextRenderer* text = m_host.Text();
   if (!meter) return;
   if (!m_host.DebugMode() || !text) {
@@ -207,19 +248,19 @@ void ScriptEngine::ShowFramesPerSecond() {
   }
 }
 
-int ScriptEngine::IdleStep(bool render) {
+Flow ScriptEngine::IdleStep(Render render) {
   MainFormFlags& flags = m_host.Flags();
-  if (flags.quitRequested) return 1;
+  if (flags.quitRequested) return Flow::Stop;
   Pump();
-  if (render) Present();
+  if (render == Render::Yes) Present();
   if (flags.returnToTitleRequested) {
     m_endReport = true;
     SetAutoMode(false);
     SetSkipMode(false);
     if (m_state) ResetGameState(*m_state);
-    return 1;
+    return Flow::Stop;
   }
-  return 0;
+  return Flow::Continue;
 }
 
 void ScriptEngine::EndFastForward() {
@@ -227,19 +268,19 @@ void ScriptEngine::EndFastForward() {
   m_fastForward = false;
   SetAutoMode(false);
   SetSkipMode(false);
-  if (Sprite* indicator = m_host.SpriteAt(kSkipIndicatorSlot)) indicator->Unload();
-  if (m_rebuildStage) m_rebuildStage(*this);
+  if (Sprite* indicator = m_host.SpriteAt(slot::kFastForwardIndicator)) indicator->Unload();
+  RebuildFromState();
 }
 
 void ScriptEngine::SetAutoMode(bool on) {
   if (on && !m_autoMode)
-    if (Sprite* icon = m_host.SpriteAt(kWaitIconSlot)) icon->SetVisible(false);
+    if (Sprite* icon = m_host.SpriteAt(slot::kWaitIcon)) icon->SetVisible(false);
   m_autoMode = on;
 }
 
 void ScriptEngine::SetSkipMode(bool on) {
   if (on && !m_skipMode)
-    if (Sprite* icon = m_host.SpriteAt(kWaitIconSlot)) icon->SetVisible(false);
+    if (Sprite* icon = m_host.SpriteAt(slot::kWaitIcon)) icon->SetVisible(false);
   m_skipMode = on;
 }
 

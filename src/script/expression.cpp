@@ -163,7 +163,7 @@ int32_t ScriptEngine::Evaluate(std::string_view text) {
   return result;
 }
 
-int ScriptEngine::ExecuteAssignment() {
+Flow ScriptEngine::ExecuteAssignment() {
   std::string_view word = m_word;
   StepOverWord();
 
@@ -212,7 +212,7 @@ int ScriptEngine::ExecuteAssignment() {
   }
   if (op == std::string::npos) {
     ReportError(text::kNotAssignment, word);
-    return kStop;
+    return Flow::Stop;
   }
   char kind = statement[op];
   std::string target = statement.substr(0, op);
@@ -243,7 +243,7 @@ int ScriptEngine::ExecuteAssignment() {
     int32_t index = Evaluate(std::string_view(target).substr(1));
     if (index < 0 || index > kFlagCount - 1) {
       ReportError(text::kFlagOutOfRange, target);
-      return kStop;
+      return Flow::Stop;
     }
     bool ok = true;
     int64_t result = apply(m_state->flags[index], ok);
@@ -254,12 +254,12 @@ int ScriptEngine::ExecuteAssignment() {
     reg = Wrap(apply(reg, ok));
   } else {
     ReportError(text::kCannotAssign, target);
-    return kStop;
+    return Flow::Stop;
   }
-  return kContinue;
+  return Flow::Continue;
 }
 
-int ScriptEngine::ExecuteCondition() {
+Flow ScriptEngine::ExecuteCondition() {
   ++m_pos;  // the "["
   int32_t acc = 0, result = 0;
   std::string cmp;
@@ -306,7 +306,7 @@ int ScriptEngine::ExecuteCondition() {
   for (;;) {
     if (m_pos >= m_size) {
       ReportError(text::kScriptEnded, "");
-      return kStop;
+      return Flow::Stop;
     }
     char c = text[m_pos];
     if (c == ']') {
@@ -361,7 +361,7 @@ int ScriptEngine::ExecuteCondition() {
     auto value = length > 0 ? m_host.Defines().Find(token) : std::nullopt;
     if (!value || !IsFlagReference(*value)) {
       ReportError(text::kBadCharacter, token);
-      return kStop;
+      return Flow::Stop;
     }
     operand(flag_value(*value));
     m_pos += static_cast<int32_t>(length);
@@ -369,7 +369,7 @@ int ScriptEngine::ExecuteCondition() {
 
   if (!cmp.empty() || logic != 0) {
     ReportError(text::kOperationUnfinished, "");
-    return kStop;
+    return Flow::Stop;
   }
 
   // Passes line breaks, blanks and comments; false at the end of the text.
@@ -393,10 +393,10 @@ int ScriptEngine::ExecuteCondition() {
   if (result != 0 || m_host.Debug().ignoreBranches) {
     if (skip_insignificant() && text[m_pos] == '{') {
       ++m_pos;
-      return kContinue;
+      return Flow::Continue;
     }
     ReportError(text::kBlockNotOpened, "");
-    return kStop;
+    return Flow::Stop;
   }
 
   // Skip the block and every block inside it.
@@ -418,13 +418,13 @@ int ScriptEngine::ExecuteCondition() {
     } else if (c == '}') {
       if (--depth < 0) {
         ReportError(text::kBraceNotClosed, "");
-        return kStop;
+        return Flow::Stop;
       }
-      if (depth == 0) return kContinue;
+      if (depth == 0) return Flow::Continue;
     }
   }
   ReportError(text::kScriptEnded, "");
-  return kStop;
+  return Flow::Stop;
 }
 
 }  // namespace vizido

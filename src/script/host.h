@@ -52,14 +52,6 @@ struct DebugOptions {
   bool extrasAll = false;       // every extras item unlocked
 };
 
-// Scene settings that scripts change for the rest of the program run; never saved.
-struct SceneRunState {
-  int panFrames = 20;               // set_pan: frames of a stage pan movement
-  bool voiceLimitReported = false;  // the 4096-voice-lines report is shown once per run
-  std::array<std::array<int8_t, 3>, 3> tintPresets{};  // set_rgb_ex1..3: tints by background
-  uint32_t backgroundEffectSeconds = 0;  // when a background effect was last switched on
-};
-
 // The application's services as the interpreter sees them. The application
 // implements it; tests may too.
 class ScriptHost {
@@ -109,11 +101,6 @@ class ScriptHost {
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
   // The game's data tables (character voices, ...); empty without a data file.
   virtual const GameData& Data() const;
-
-  SceneRunState& SceneRun() { return m_sceneRun; }
-
- private:
-  SceneRunState m_sceneRun;
 };
 
 }  // namespace vizido

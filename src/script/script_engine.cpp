@@ -40,7 +40,7 @@ void ScriptEngine::Reset() {
   m_pos = 1;
   m_column = 0;
   m_labels.clear();
-  m_message.newPage = true;
+  ForEachModule([this](SceneModule& m) { m.ScriptLoading(*this); });
 }
 
 std::string_view ScriptEngine::Text() const {

@@ -10,9 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/command.h"
 #include "script/command_table.h"
 #include "script/host.h"
-#include "script/message_state.h"
+#include "script/scene_module.h"
 
 namespace vizido {
 
@@ -20,11 +21,7 @@ struct GameState;
 
 enum class RunKind : uint8_t { Recollection = 0, Normal = 1 };
 enum class Quiet : uint8_t { No, Yes };
-
-// Statement results: the run goes on, or it ends (the window closes, or a
-// recollection returns).
-constexpr int kContinue = 1;
-constexpr int kStop = 0;
+enum class Render : uint8_t { No, Yes };
 
 class ScriptEngine {
  public:
@@ -64,29 +61,46 @@ class ScriptEngine {
 
   // Expressions and the statements built on them.
   int32_t Evaluate(std::string_view text);
-  int ExecuteAssignment();
-  int ExecuteCondition();
+  Flow ExecuteAssignment();
+  Flow ExecuteCondition();
 
   // One statement.
-  int Dispatch();
-  int Pump();
+  Flow Dispatch();
+  // Delivers window events and steps every module's frame work; Stop when the
+  // window is closing.
+  Flow Pump();
   void Present();
-  int IdleStep(bool render);
+  // One pass of a wait that has nothing else to do; Stop when the wait must
+  // end (the window is closing, or a return to the title is pending).
+  Flow IdleStep(Render render);
 
-  // Commands whose work is owned by other modules are bound here.
-  void BindHandler(CommandFamily family, CommandHandler handler);
-  CommandHandler HandlerOf(CommandFamily family) const;
-  // Lifts the full-screen text mode's dimming before the commands that need it.
-  using DimmingHook = void (*)(ScriptEngine& engine);
-  void BindDimmingClear(DimmingHook hook) { m_clearDimming = hook; }
-  // Draws the stage again from the state record when fast-forward ends.
-  void BindStageRebuild(DimmingHook hook) { m_rebuildStage = hook; }
-  // Steps the sound channels' fades and the voice ducking on every Pump.
-  using PumpHook = void (*)(ScriptEngine& engine);
-  void BindPumpHook(PumpHook hook) { m_pumpHook = hook; }
+  // Scene modules: each binds its command families and joins the hooks below,
+  // which run on every module in the order they were added. The caller owns
+  // the modules and keeps them alive as long as this engine.
+  void AddModule(SceneModule& module);
+  const std::vector<SceneModule*>& Modules() const { return m_modules; }
+  template <typename Module>
+  Module* FindModule() const {
+    for (SceneModule* module : m_modules)
+      if (auto* found = dynamic_cast<Module*>(module)) return found;
+    return nullptr;
+  }
+  const CommandHandler& HandlerOf(CommandFamily family) const;
+  // The families no module has bound: their commands read their arguments and go on.
+  std::vector<CommandFamily> UnboundFamilies() const;
+  // Draws the stage, sound and window again from the state record (fast-forward
+  // ended, a game was loaded).
+  void RebuildFromState();
+  // A saved game was loaded into the state record: the modules take it up,
+  // then the stage is rebuilt.
+  void AfterLoad();
+  // The player returned to the title.
+  void TitleRestart();
+  // The program is ending.
+  void Shutdown();
 
   // Control flow.
-  int RunRecollection(std::string_view name, int scene, Quiet quiet);
+  Flow RunRecollection(std::string_view name, int scene, Quiet quiet);
 
   // Modes.
   // Switching a mode on hides the click-wait icon.
@@ -115,8 +129,6 @@ class ScriptEngine {
   void FlagUpdate();
   void ReadSystemData();
 
-  // The message window's state, kept across script changes.
-  MessageState& Message() { return m_message; }
   void SetFastForward(bool on) { m_fastForward = on; }
 
   // State used by the commands.
@@ -140,7 +152,6 @@ class ScriptEngine {
   void StepOverWord();
   int32_t MouseX() const { return m_mouseX; }
   int32_t MouseY() const { return m_mouseY; }
-  void RequestRender() { m_renderPending = true; }
   void RearmEndReport() { m_endReport = true; }
   int FramesPerSecondTenths() const { return m_fpsTenths; }
 
@@ -149,14 +160,19 @@ class ScriptEngine {
   bool ReadScriptBytes(std::string_view path);
   void PrescanVoices();
   void BuildLabelIndex();
-  int EndOfText();
+  Flow EndOfText();
+  Flow ChainToNextScript();
   void ShowFramesPerSecond();
-  int Goto(std::string_view label);
+  Flow Goto(std::string_view label);
+  void BindControlCommands();
+  template <typename Hook>
+  void ForEachModule(Hook hook) {
+    for (SceneModule* module : m_modules) hook(*module);
+  }
 
   friend struct ControlCommands;
 
   ScriptHost& m_host;
-  bool m_renderPending = false;
   GameState* m_state = nullptr;
   std::vector<char> m_text;  // byte 0 is the scramble marker
   char m_lineText[kLineSize] = {};
@@ -165,7 +181,6 @@ class ScriptEngine {
   int32_t m_pos = 1;
   int32_t m_size = 0;
   int32_t m_column = 0;
-  MessageState m_message;
   RunKind m_run = RunKind::Normal;
   std::string m_scriptPath;
   int32_t m_mouseX = -1, m_mouseY = -1;
@@ -183,9 +198,7 @@ class ScriptEngine {
   std::unordered_map<std::string, LabelTarget> m_labels;
 
   std::array<CommandHandler, kCommandFamilyCount> m_handlers{};
-  DimmingHook m_clearDimming = nullptr;
-  DimmingHook m_rebuildStage = nullptr;
-  PumpHook m_pumpHook = nullptr;
+  std::vector<SceneModule*> m_modules;
 
   uint32_t m_fpsStart = 0;
   int m_fpsFrames = 0;

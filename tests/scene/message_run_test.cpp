@@ -7,6 +7,7 @@
 #include "base/sjis.h"
 #include "platform/headless/headless.h"
 #include "render/sprite.h"
+#include "scene/message.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
@@ -46,7 +47,9 @@ class MessageRun : public testing::Test {
     ended_at = backend.clock->Ticks();
   }
 
-  MessageState& Message() { return engine->Script()->Message(); }
+  MessageState& Message() {
+    return engine->Script()->FindModule<MessageModule>()->StateFor(*engine->Script());
+  }
   std::string Page() { return SjisToUtf8(Message().page); }
 
   TempDir game;

@@ -40,7 +40,7 @@ class SoundHost : public FakeHost {
   // Loads a script on a fresh engine with the sound commands bound.
   bool LoadWithSound(const std::string& name = "open") {
     bool loaded = Load(name);
-    BindSoundCommands(*engine);
+    AddModule<SoundModule>();
     return loaded;
   }
   void AddSound(const std::string& name, const std::vector<uint8_t>& bytes) {

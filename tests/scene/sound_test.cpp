@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "audio/channel_roles.h"
 #include "sound_host.h"
 
 namespace vizido {
@@ -14,15 +17,18 @@ using test::SoundHost;
 TEST(SoundCommands, BindsExactlyTheSoundFamilies) {
   SoundHost host;
   host.WriteScript("open", "");
-  host.LoadWithSound();
-  for (size_t i = 0; i < kCommandFamilyCount; ++i) {
-    auto family = static_cast<CommandFamily>(i);
-    bool sound = SceneModule(family) == "sound";
-    if (sound) {
-      EXPECT_NE(host.engine->HandlerOf(family), nullptr) << i;
-    }
-  }
-  EXPECT_EQ(FindCommand("se3")->a, 2);  // se3 plays on the effect channel it waits for
+  host.Load();
+  const std::vector<CommandFamily> before = host.engine->UnboundFamilies();
+  host.AddModule<SoundModule>();
+  const std::vector<CommandFamily> after = host.engine->UnboundFamilies();
+  std::vector<CommandFamily> bound;
+  for (CommandFamily family : before)
+    if (std::find(after.begin(), after.end(), family) == after.end()) bound.push_back(family);
+  using F = CommandFamily;
+  EXPECT_EQ(bound, (std::vector<CommandFamily>{F::Bgm, F::SoundEffect, F::WaitChannel, F::Voice,
+                                               F::SetPan, F::VoiceSelect}));
+  // se3 plays on the effect channel it waits for.
+  EXPECT_EQ(FindCommand("se3")->channel, channel::kEffect);
 }
 
 TEST(SoundCommands, MusicStartsAtItsPositionAndIsRecordedOnlyWhenLooping) {

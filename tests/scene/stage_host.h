@@ -63,7 +63,7 @@ class StageHost : public FakeHost {
   void RunScript(const std::string& utf8) {
     WriteScript("open", utf8);
     Load();
-    BindStageCommands(*engine);
+    AddModule<StageModule>();
     Run();
   }
   void Picture(const std::string& name, int w, int h, uint32_t rgb) {

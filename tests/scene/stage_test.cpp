@@ -75,7 +75,7 @@ TEST(StageFades, ClickDuringFade) {
     host.settings.effectClickCancel = click_cancels;
     host.WriteScript("open", "bg1_fi b\r\n");
     host.Load();
-    BindStageCommands(*host.engine);
+    host.AddModule<StageModule>();
     host.engine->SetAutoMode(true);
     host.onFrame = [&](int frame) {
       if (frame == 3) host.input.pressed |= input::kDecide;
@@ -168,7 +168,7 @@ TEST(ScreenEffects, WaitsCountMilliseconds) {
     StageHost host;
     host.WriteScript("open", std::string("wait ") + c.word + "\r\n");
     host.Load();
-    BindStageCommands(*host.engine);
+    host.AddModule<StageModule>();
     uint32_t before = host.m_clock.Ticks();
     host.Run();
     uint32_t waited = host.m_clock.Ticks() - before;

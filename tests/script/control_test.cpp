@@ -38,7 +38,7 @@ TEST(Goto, MissingLabelEndsTheRun) {
   host.WriteScript("open", "goto nowhere\r\nA=1\r\n");
   ASSERT_TRUE(host.Load());
   host.Run();
-  EXPECT_EQ(host.lastResult, kStop);
+  EXPECT_EQ(host.lastResult, Flow::Stop);
   EXPECT_EQ(host.Messages(), "ラベルが見つからない nowhere");
 }
 

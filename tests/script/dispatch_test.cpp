@@ -12,31 +12,38 @@ namespace {
 
 TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
   std::set<std::string_view> words;
-  int commands = 0;
+  std::set<CommandFamily> families;
   for (const CommandRow& row : CommandTable()) {
     EXPECT_TRUE(words.insert(row.word).second) << row.word;
-    if (row.word != "@" && row.word != "\\n" && row.word != "\\i" && row.word != "\\k") ++commands;
+    families.insert(row.family);
+    EXPECT_EQ(row.args.find_first_not_of("nw"), std::string_view::npos) << row.word;
   }
-  EXPECT_EQ(commands, 171);
+  // Every family is reachable, and the words are matched in the table's order.
+  EXPECT_EQ(families.size(), kCommandFamilyCount);
   EXPECT_EQ(CommandTable().front().word, "msg");
   EXPECT_EQ(CommandTable().back().word, "set_effect");
-  EXPECT_EQ(FindCommand("bg1_")->mode, "FADE_SET");
-  EXPECT_EQ(FindCommand("bg1_fi")->mode, "FADE_IN");
+  for (std::string_view word : {"bg", "bg1_", "bg1_fi", "spx_", "se_fo", "ret_noskip", "kaisou_end",
+                                "koukando_disp", "\\n", "\\i", "\\k", "@"})
+    EXPECT_TRUE(words.count(word)) << word;
+  EXPECT_EQ(ModeWord(FindCommand("bg1_")->mode), "FADE_SET");
+  EXPECT_EQ(ModeWord(FindCommand("bg1_fi")->mode), "FADE_IN");
   EXPECT_EQ(FindCommand("BGM"), nullptr);
   EXPECT_EQ(FindCommand("@anything")->family, CommandFamily::Label);
-  EXPECT_EQ(FindCommand("move_xyset")->words, 6);
-  EXPECT_TRUE(FindCommand("sp1_cf")->clearsDimming);
-  EXPECT_FALSE(FindCommand("sp3")->clearsDimming);
+  EXPECT_EQ(FindCommand("move_xyset")->args.size(), 6u);
+  EXPECT_TRUE(FindCommand("sp1_cf")->undims);
+  EXPECT_FALSE(FindCommand("sp3")->undims);
 }
 
-TEST(CommandTable, EveryFamilyIsRunOrOwned) {
+TEST(CommandTable, TheInterpreterRunsOnlyItsOwnFamilies) {
   FakeHost host;
   host.Load("none");
+  using F = CommandFamily;
+  const std::set<CommandFamily> own = {F::Ignored,    F::SetReadMode, F::Change,          F::Title,
+                                       F::FlagUpdate, F::Define,      F::RecollectionEnd, F::Label,
+                                       F::Goto,       F::Random,      F::ParamCalc,       F::Break};
   for (size_t i = 0; i < kCommandFamilyCount; ++i) {
     auto family = static_cast<CommandFamily>(i);
-    bool runs = host.engine->HandlerOf(family) != nullptr;
-    // The interpreter runs what neither waits for its work nor is bound by a scene module.
-    EXPECT_EQ(runs, PendingOwner(family).empty() && SceneModule(family).empty()) << i;
+    EXPECT_EQ(static_cast<bool>(host.engine->HandlerOf(family)), own.count(family) == 1) << i;
   }
 }
 

@@ -84,7 +84,7 @@ TEST(Assignment, ErrorsReportAndSomeStopTheRun) {
     ASSERT_TRUE(host.Load());
     host.Run();
     EXPECT_EQ(host.Messages(), c.messages) << c.script;
-    EXPECT_EQ(host.lastResult == kStop, c.stops) << c.script;
+    EXPECT_EQ(host.lastResult == Flow::Stop, c.stops) << c.script;
   }
 }
 
@@ -174,7 +174,7 @@ TEST(Condition, MalformedConditionsStopTheRun) {
     ASSERT_TRUE(host.Load());
     host.Run();
     EXPECT_EQ(host.Messages(), c.message) << c.script;
-    EXPECT_EQ(host.lastResult, kStop) << c.script;
+    EXPECT_EQ(host.lastResult, Flow::Stop) << c.script;
   }
 }
 

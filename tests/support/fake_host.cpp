@@ -46,7 +46,7 @@ int FakeHost::Run(int limit) {
   while (statements < limit) {
     ++statements;
     lastResult = engine->Dispatch();
-    if (lastResult == kStop || endsReported != ends_before) break;
+    if (lastResult == Flow::Stop || endsReported != ends_before) break;
   }
   return statements;
 }

@@ -94,7 +94,19 @@ class FakeHost : public ScriptHost {
   int frames = 0, endsReported = 0, stageClears = 0;
   int messageBudget = 0;
   std::unique_ptr<ScriptEngine> engine;
-  int lastResult = kContinue;
+  Flow lastResult = Flow::Continue;
+  // Modules added to the current engine; a Load makes a fresh engine without them.
+  std::vector<std::unique_ptr<SceneModule>> modules;
+
+  // Makes a module, adds it to the current engine and keeps it alive.
+  template <typename Module>
+  Module& AddModule() {
+    auto module = std::make_unique<Module>();
+    Module& added = *module;
+    modules.push_back(std::move(module));
+    engine->AddModule(added);
+    return added;
+  }
 
  private:
   platform::Reporter m_reporter{dialogs};

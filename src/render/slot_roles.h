@@ -1,0 +1,52 @@
+// slot_roles.h -- the 300 sprite slots of the stage by what they hold
+//
+// Slots are drawn in order, so a role's number is also its depth. Where two
+// roles share a slot, they never show at once; the asserts below say so.
+#pragma once
+
+namespace vizido::slot {
+
+inline constexpr int kCount = 300;
+
+// The stage: background, overlays, characters and their cross-fade spares.
+inline constexpr int kBackground = 0;
+inline constexpr int kOverlays[3] = {2, 4, 6};
+inline constexpr int kLoose = 8;  // layer -4: a picture without a record
+inline constexpr int kCharacters[3] = {10, 12, 14};
+inline constexpr int kEventPicture = 16;
+inline constexpr int kSnapshot = 18;  // the captured stage of trans_sp4 and fade_sp4
+// The slots that move with the camera and the shake; slots from here on stay.
+inline constexpr int kCameraSlots = 29;
+inline constexpr int kDarkening = 29;  // novel mode's darkening over the stage
+inline constexpr int kBackgroundSlots = 10;
+inline constexpr int kStageSlots = 30;
+
+// The message window.
+inline constexpr int kFirstWindow = 30;
+inline constexpr int kBoard = 30;  // the window's colour, under picture and text
+inline constexpr int kWindowPicture = 31;
+inline constexpr int kWindowFrame = 32;
+inline constexpr int kTextSurface = 33;
+inline constexpr int kMessageText = 34;
+inline constexpr int kNameBox = 41;
+inline constexpr int kNameFrame = 42;
+inline constexpr int kNameSurface = 43;
+inline constexpr int kFirstButton = 51;
+inline constexpr int kLastButton = 59;
+inline constexpr int kWaitIcon = 79;
+inline constexpr int kLastWindow = 79;
+
+// System screens, notices and the debug read-out.
+inline constexpr int kFastForwardIndicator = 298;  // "cg\_Skip" while skipping to a choice
+inline constexpr int kTransitionCover = 298;       // covers the stage during a stage fade
+inline constexpr int kTop = 299;                   // notices; always animates
+inline constexpr int kFrameRate = 299;             // the debug frame-rate read-out
+
+// A stage fade never runs during fast-forward, which draws nothing.
+static_assert(kFastForwardIndicator == kTransitionCover);
+// The read-out is shown only in debug mode, where notices yield to it.
+static_assert(kFrameRate == kTop);
+static_assert(kDarkening == kCameraSlots && kStageSlots == kFirstWindow);
+static_assert(kTop == kCount - 1);
+
+}  // namespace vizido::slot

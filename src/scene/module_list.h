@@ -1,0 +1,8 @@
+// module_list.h -- the scene modules of the player, one line each, in the order
+// their hooks run (the stage is rebuilt before the sound and the window)
+//
+// Each line names a module whose file defines
+// `std::unique_ptr<SceneModule> Make<Name>Module()`.
+VIZIDO_SCENE_MODULE(Stage)
+VIZIDO_SCENE_MODULE(Sound)
+VIZIDO_SCENE_MODULE(Message)
