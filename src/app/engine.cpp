@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "audio/channel_roles.h"
 #include "audio/codec.h"
 #include "audio/sound_device.h"
 #include "base/sjis.h"
@@ -129,7 +130,7 @@ BringUpResult Engine::BringUp() {
   if (!m_sound->Initialize(m_platform.audio.get(), platform::AudioOutput::kChannels,
                            platform::AudioOutput::kRate, platform::AudioOutput::kBits))
     WarnReport(text::kDirectSoundUnusable);
-  for (int i = 0; i < kSoundChannels; ++i)
+  for (int i = 0; i < channel::kCount; ++i)
     m_channels[i] = std::make_unique<audio::SoundChannel>(*m_sound, i);
 
   // Steps 11-12: script and picture containers; missing ones only warn.
@@ -357,7 +358,8 @@ void Engine::HandleEvent(const platform::Event& event) {
       // Only delivered in debug mode. A sound plays once on the voice channel at the
       // voice volume; a picture goes to slot 0 when it is a BMP, else to slot 10.
       if (HasEnding(event.path, ".wav")) {
-        if (audio::SoundChannel* voice = Channel(4); voice && voice->Load(event.path)) {
+        if (audio::SoundChannel* voice = Channel(channel::kVoice);
+            voice && voice->Load(event.path)) {
           voice->SetVolume(m_settings.volumeVoice, audio::Remember::Yes);
           voice->Play(audio::Loop::No);
         }
@@ -447,7 +449,7 @@ void Engine::BuildMessageFonts() {
   if (!m_text) return;
   m_text->BuildMessageFonts(m_flags.fontFace,
                             static_cast<FontStyle>(std::clamp(m_flags.fontStyle, 0, 3)),
-                            m_state->flags[flag::kFontSize]);
+                            Switches(*m_state).fontSize);
   m_text->SetNames(m_settings.userName, m_settings.userFamily);
   m_text->SetReadLevels(std::min(m_settings.readedLumi, 254), m_settings.readedLumi2);
 }
@@ -456,14 +458,14 @@ Sprite* Engine::SpriteAt(int slot) { return m_sprites ? m_sprites->At(slot) : nu
 
 void Engine::ClearStageAndSound() {
   if (m_sprites) {
-    for (int slot = 0; slot < kSpriteSlots; ++slot) (*m_sprites)[slot].Unload();
+    for (int slot = 0; slot < slot::kCount; ++slot) (*m_sprites)[slot].Unload();
   }
   for (auto& channel : m_channels)
     if (channel) channel->Release();
 }
 
 audio::SoundChannel* Engine::Channel(int index) {
-  if (index < 0 || index >= kSoundChannels) return nullptr;
+  if (index < 0 || index >= channel::kCount) return nullptr;
   return m_channels[static_cast<size_t>(index)].get();
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/input.h"
 #include "app/settings.h"
+#include "audio/channel_roles.h"
 #include "base/input_state.h"
 #include "platform/platform.h"
 #include "platform/report.h"
@@ -175,8 +176,7 @@ class Engine : public ScriptHost {
   std::unique_ptr<TextRenderer> m_text;
   std::unique_ptr<audio::CodecDriver> m_codec;
   std::unique_ptr<audio::SoundDevice> m_sound;
-  static constexpr int kSoundChannels = 7;
-  std::array<std::unique_ptr<audio::SoundChannel>, kSoundChannels> m_channels;
+  std::array<std::unique_ptr<audio::SoundChannel>, channel::kCount> m_channels;
   GameData m_gameData;
   int m_busyPasses = 0;
 };

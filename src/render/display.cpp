@@ -29,8 +29,8 @@ void DisplayDevice::DrawSlots(const Surface& target, int first, int last, Advanc
     Sprite* sprite = m_sprites->At(slot);
     if (!sprite || sprite == skip) continue;
     int x = 0, y = 0;
-    if (camera && slot < kCameraSlots) {
-      x = m_offsetX + (slot < kBackgroundSlots ? m_shakeX / 3 : m_shakeX);
+    if (camera && slot < slot::kCameraSlots) {
+      x = m_offsetX + (slot < slot::kBackgroundSlots ? m_shakeX / 3 : m_shakeX);
       y = m_offsetY;
     }
     sprite->Draw(target, x, y, advance);
@@ -52,8 +52,8 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
   if (m_sprites) {
     Surface target{m_frame.data(), platform::kStageWidth, platform::kStageHeight,
                    platform::kStageWidth};
-    DrawSlots(target, 0, kOverlaySlot - 1, advance, true, nullptr);
-    DrawSlots(target, kOverlaySlot, kOverlaySlot, Advance::Yes, false, nullptr);
+    DrawSlots(target, 0, slot::kTop - 1, advance, true, nullptr);
+    DrawSlots(target, slot::kTop, slot::kTop, Advance::Yes, false, nullptr);
   }
   ++m_framesDrawn;
   m_window.Present(m_frame.data());
@@ -65,7 +65,8 @@ bool DisplayDevice::SetZoom(int level) {
   m_zoom = std::clamp(level, 0, 255);
   float scale = float(m_zoom * 0.0625 + 1.0);
   if (m_sprites) {
-    for (int slot = 0; slot < kStageSlots; ++slot) m_sprites->At(slot)->SetScale(scale, scale);
+    for (int slot = 0; slot < slot::kStageSlots; ++slot)
+      m_sprites->At(slot)->SetScale(scale, scale);
   }
   return true;
 }
@@ -78,14 +79,14 @@ bool DisplayDevice::CaptureStage(Sprite& target) {
   std::fill_n(pixels, size_t(picture->Width()) * size_t(picture->Height()), kCaptureBackground);
   if (m_sprites) {
     Surface surface{pixels, picture->Width(), picture->Height(), picture->Pitch()};
-    DrawSlots(surface, 0, kStageSlots - 1, Advance::No, false, &target);
+    DrawSlots(surface, 0, slot::kStageSlots - 1, Advance::No, false, &target);
   }
   picture->UnlockFrame(0);
   return true;
 }
 
 SpriteTable::SpriteTable(DisplayDevice& display) {
-  for (int slot = 0; slot < kSpriteSlots; ++slot)
+  for (int slot = 0; slot < slot::kCount; ++slot)
     m_sprites[size_t(slot)] = std::make_unique<Sprite>(&display, slot);
 }
 

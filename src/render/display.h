@@ -10,20 +10,13 @@
 
 #include "platform/platform.h"
 #include "render/render_services.h"
+#include "render/slot_roles.h"
 #include "render/sprite.h"
 
 namespace vizido {
 
-inline constexpr int kSpriteSlots = 300;
 // At most one frame per this many milliseconds.
 inline constexpr uint32_t kFramePeriodMs = 17;
-// Slots 0..28 follow the camera offset; of those, 0..9 move a third as far in a shake.
-inline constexpr int kCameraSlots = 29;
-inline constexpr int kBackgroundSlots = 10;
-// Slots 0..29 are zoomed and captured.
-inline constexpr int kStageSlots = 30;
-// The top slot (notices, the frame-rate read-out) always animates.
-inline constexpr int kOverlaySlot = 299;
 
 // Whether a frame asked for too early waits for its time or is skipped.
 enum class Wait : uint8_t { No, Yes };
@@ -112,7 +105,7 @@ class SpriteTable {
   explicit SpriteTable(DisplayDevice& display);
   // Null outside 0..299.
   Sprite* At(int slot) {
-    return slot >= 0 && slot < kSpriteSlots ? m_sprites[size_t(slot)].get() : nullptr;
+    return slot >= 0 && slot < slot::kCount ? m_sprites[size_t(slot)].get() : nullptr;
   }
   Sprite& operator[](int slot) { return *m_sprites[size_t(slot)]; }
   // Exchanges what two slots draw (a cross-fade's spare, the exchange command).
@@ -122,7 +115,7 @@ class SpriteTable {
   }
 
  private:
-  std::array<std::unique_ptr<Sprite>, kSpriteSlots> m_sprites;
+  std::array<std::unique_ptr<Sprite>, slot::kCount> m_sprites;
 };
 
 }  // namespace vizido

@@ -15,10 +15,12 @@ inline constexpr int kLoose = 8;  // layer -4: a picture without a record
 inline constexpr int kCharacters[3] = {10, 12, 14};
 inline constexpr int kEventPicture = 16;
 inline constexpr int kSnapshot = 18;  // the captured stage of trans_sp4 and fade_sp4
-// The slots that move with the camera and the shake; slots from here on stay.
+// Slots below this follow the camera offset; of those, the ones below
+// kBackgroundSlots move a third as far in a shake.
 inline constexpr int kCameraSlots = 29;
-inline constexpr int kDarkening = 29;  // novel mode's darkening over the stage
 inline constexpr int kBackgroundSlots = 10;
+inline constexpr int kDarkening = 29;  // novel mode's darkening over the stage
+// Slots below this are zoomed and captured.
 inline constexpr int kStageSlots = 30;
 
 // The message window.

@@ -23,33 +23,8 @@ constexpr std::string_view kFadeIn = "FADE_IN", kFadeNone = "FADE_NONE", kFadeSe
                            kFadeCross = "FADE_CROSS", kFadeOut = "FADE_OUT",
                            kMosaicIn = "MOSAIC_IN";
 
-int16_t StandardX(const GameState& state, int position) {
-  int16_t x;
-  std::memcpy(&x, StateBytes(state) + scene_byte::kSpritePositions + 2 * size_t(position),
-              sizeof x);
-  return x;
-}
-
-int8_t SceneByte(const GameState& state, size_t offset) {
-  return static_cast<int8_t>(StateBytes(state)[offset]);
-}
-
 bool IsOut(std::string_view mode) {
   return mode == kFadeOut || mode == "SCROLL_LEFT_OUT" || mode == "SCROLL_RIGHT_OUT";
-}
-
-// The tint and hue shift that character sprites take when they load.
-void ColourSprite(ScriptEngine& e, int slot) {
-  if (slot < 10 || slot > 15) return;
-  Sprite* s = e.Host().SpriteAt(slot);
-  if (!s || !s->IsLoaded()) return;
-  const GameState& state = e.State();
-  int h = SceneByte(state, scene_byte::kHsv), sat = SceneByte(state, scene_byte::kHsv + 1),
-      v = SceneByte(state, scene_byte::kHsv + 2);
-  if (h || sat || v) s->AdjustHsv(h * 2, sat, v);
-  int r = SceneByte(state, scene_byte::kTint), g = SceneByte(state, scene_byte::kTint + 1),
-      b = SceneByte(state, scene_byte::kTint + 2);
-  if (r || g || b) s->AdjustRgb(r, g, b);
 }
 
 struct Drift {
@@ -85,7 +60,7 @@ void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_v
       spare->Picture()->FillFrame(kOpaqueBlack, 0);
   }
   LoadLayerPicture(e, slot, name);
-  ColourSprite(e, slot);
+  ColourCharacter(e, slot);
   if (Sprite* s = e.Host().SpriteAt(slot)) {
     s->SetPosition(x, y);
     s->SetHoldAtEnd(true);
@@ -216,7 +191,7 @@ Flow Event(ScriptEngine& e, Command& c) {
   std::string name = PictureArgument(e, c);
   std::string mode = row.mode == FixedMode::None ? c.Word() : std::string(ModeWord(row.mode));
   GameState& state = e.State();
-  std::memset(StateBytes(state) + scene_byte::kTint, 0, 3);
+  std::memset(Switches(state).tint, 0, 3);
   e.RegisterSeen(name);
   if (e.FastForward()) {
     SetRecord(state, 0, name, 0, 0);
@@ -446,14 +421,14 @@ Flow Mono(ScriptEngine& e, Command& c) {
 
 Flow Mask(ScriptEngine& e, Command& c) {
   int32_t x = c.Number(), y = c.Number();
-  StateBytes(e.State())[scene_byte::kMask] = static_cast<uint8_t>(x / 8);
-  StateBytes(e.State())[scene_byte::kMask + 1] = static_cast<uint8_t>(y / 8);
+  Switches(e.State()).mask[0] = static_cast<uint8_t>(x / 8);
+  Switches(e.State()).mask[1] = static_cast<uint8_t>(y / 8);
   return Flow::Continue;
 }
 
 Flow SetHsv(ScriptEngine& e, Command& c) {
   int32_t h = c.Number(), s = c.Number(), v = c.Number();
-  uint8_t* hsv = StateBytes(e.State()) + scene_byte::kHsv;
+  uint8_t* hsv = Switches(e.State()).hsv;
   hsv[0] = static_cast<uint8_t>(h / 2);
   hsv[1] = static_cast<uint8_t>(s);
   hsv[2] = static_cast<uint8_t>(v);
@@ -465,8 +440,7 @@ Flow SetRgb(StageModule& m, ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
   int32_t values[3] = {c.Number(), c.Number(), c.Number()};
   if (row.variant == 0) {
-    for (int i = 0; i < 3; ++i)
-      StateBytes(e.State())[scene_byte::kTint + size_t(i)] = static_cast<uint8_t>(values[i]);
+    for (int i = 0; i < 3; ++i) Switches(e.State()).tint[i] = static_cast<uint8_t>(values[i]);
   } else if (row.variant >= 1 && row.variant <= 3) {
     for (int i = 0; i < 3; ++i)
       m.tintPresets[size_t(row.variant - 1)][size_t(i)] = static_cast<int8_t>(values[i]);
@@ -477,9 +451,7 @@ Flow SetRgb(StageModule& m, ScriptEngine& e, Command& c) {
 Flow DefineSpritePosition(ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
   int16_t x = static_cast<int16_t>(c.Number());
-  if (row.position >= kLeft && row.position <= kRight3)
-    std::memcpy(StateBytes(e.State()) + scene_byte::kSpritePositions + 2 * size_t(row.position), &x,
-                sizeof x);
+  if (row.position >= kLeft && row.position <= kRight3) SetStandardX(e.State(), row.position, x);
   return Flow::Continue;
 }
 
@@ -672,12 +644,30 @@ Flow BackgroundEffect(StageModule& m, ScriptEngine& e, Command& c) {
   constexpr int8_t kValueRead = 2;
   const CommandRow& row = c.Row();
   int32_t value = row.variant == kValueRead ? c.Number() : row.variant;
-  StateBytes(e.State())[scene_byte::kBackgroundEffect] = static_cast<uint8_t>(value);
+  Switches(e.State()).backgroundEffect = static_cast<uint8_t>(value);
   if (value != 0) m.backgroundEffectSeconds = e.Host().Clock().Ticks() / 1000;
   return Flow::Continue;
 }
 
 }  // namespace
+
+namespace stage {
+
+// The tint and hue shift that character sprites take when they load.
+void ColourCharacter(ScriptEngine& e, int slot) {
+  if (slot < 10 || slot > 15) return;
+  Sprite* s = e.Host().SpriteAt(slot);
+  if (!s || !s->IsLoaded()) return;
+  const GameState& state = e.State();
+  const SceneSwitches& switches = Switches(state);
+  auto sign = [](uint8_t byte) { return static_cast<int8_t>(byte); };
+  int h = sign(switches.hsv[0]), sat = sign(switches.hsv[1]), v = sign(switches.hsv[2]);
+  if (h || sat || v) s->AdjustHsv(h * 2, sat, v);
+  int r = sign(switches.tint[0]), g = sign(switches.tint[1]), b = sign(switches.tint[2]);
+  if (r || g || b) s->AdjustRgb(r, g, b);
+}
+
+}  // namespace stage
 
 void BindLayerCommands(CommandBinder& binder, StageModule& module) {
   using F = CommandFamily;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/channel_roles.h"
 #include "audio/sound_device.h"
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -23,16 +24,6 @@ namespace vizido {
 
 namespace {
 
-constexpr int kDarkeningSlot = 29;
-constexpr int kFirstWindowSlot = 30, kLastWindowSlot = 79;
-constexpr int kWindowPicture = 31, kWindowFrame = 32, kSurface = 33, kMessageText = 34;
-// The board in the window's colour lies under the window picture and the text,
-// in the window's first slot.
-constexpr int kBoard = 30;
-constexpr int kNameBox = 41, kNameFrame = 42, kNameSurface = 43;
-constexpr int kFirstButton = 51, kLastButton = 59;
-constexpr int kWaitIcon = 79;
-constexpr int kSkipIndicator = 298;
 constexpr int kIconX = 732, kIconY = 546;
 constexpr int kIconFrameDelay = 4;
 constexpr int kButtonBarX = 332, kButtonBarY = 34;
@@ -42,7 +33,7 @@ constexpr int kMaxSetBytes = 64;
 constexpr const char* kDefaultGivenName = "Dazovu";
 
 enum Button : int {
-  kLog = 51,
+  kLog = slot::kFirstButton,
   kLoad,
   kSave,
   kPrevSelect,
@@ -73,8 +64,7 @@ WindowDefinition* Definition(GameState& state, int number) {
   }
 }
 
-uint8_t& SceneByte(GameState& state, size_t offset) { return StateBytes(state)[offset]; }
-bool NovelMode(GameState& state) { return SceneByte(state, scene_byte::kNovelMode) != 0; }
+bool NovelMode(const GameState& state) { return Switches(state).novelMode != 0; }
 
 Sprite* Slot(ScriptEngine& e, int slot) { return e.Host().SpriteAt(slot); }
 
@@ -91,10 +81,10 @@ std::string PicturePath(ScriptEngine& e, std::string_view name) {
 }
 
 int FontSizeOf(GameState& state) {
-  return TextRenderer::HeightOfSizeCode(SceneByte(state, scene_byte::kFontSize));
+  return TextRenderer::HeightOfSizeCode(Switches(state).fontSize);
 }
 uint32_t FontHandleOf(GameState& state) {
-  return SceneByte(state, scene_byte::kFontSize) == 0 ? font::kMessage : font::kSized;
+  return Switches(state).fontSize == 0 ? font::kMessage : font::kSized;
 }
 
 // The names the markers stand for, as the settings hold them.
@@ -122,8 +112,8 @@ bool TakeClick(ScriptEngine& e) {
 // Moves the darkening of novel mode toward `target`, a frame at a time.
 void MoveDarkening(ScriptEngine& e, int target) {
   GameState& state = e.State();
-  uint8_t& level = SceneByte(state, scene_byte::kNovelDimming);
-  Sprite* overlay = Slot(e, kDarkeningSlot);
+  uint8_t& level = Switches(state).novelDimming;
+  Sprite* overlay = Slot(e, slot::kDarkening);
   auto show = [&](int value) {
     level = static_cast<uint8_t>(value);
     if (!overlay) return;
@@ -154,8 +144,8 @@ void MoveDarkening(ScriptEngine& e, int target) {
 void LiftDarkening(ScriptEngine& e) {
   GameState& state = e.State();
   const Settings& s = e.Host().GetSettings();
-  if (!NovelMode(state) || SceneByte(state, scene_byte::kNovelDimming) == 0 || !s.novelDisp) return;
-  if (!s.novelMoji) Hide(e, kSurface);
+  if (!NovelMode(state) || Switches(state).novelDimming == 0 || !s.novelDisp) return;
+  if (!s.novelMoji) Hide(e, slot::kTextSurface);
   MoveDarkening(e, 0);
 }
 
@@ -165,7 +155,7 @@ void ShowWindowPictures(MessageState& m, ScriptEngine& e) {
   const Settings& s = e.Host().GetSettings();
   const WindowDefinition& window = state.currentWindow;
   std::string_view picture = NameOf(window.picture);
-  Sprite* board = Slot(e, kBoard);
+  Sprite* board = Slot(e, slot::kBoard);
   if (board) {
     if (!board->IsLoaded() || board->GetWidth() != window.width ||
         board->GetHeight() != window.height) {
@@ -181,7 +171,7 @@ void ShowWindowPictures(MessageState& m, ScriptEngine& e) {
     board->SetAlpha(s.windowAlpha);
     board->SetVisible(s.windowBoard && board->IsLoaded());
   }
-  Sprite* frame_sprites[2] = {Slot(e, kWindowPicture), Slot(e, kWindowFrame)};
+  Sprite* frame_sprites[2] = {Slot(e, slot::kWindowPicture), Slot(e, slot::kWindowFrame)};
   if (!picture.empty() && picture != "NULL") {
     std::string paths[2] = {PicturePath(e, picture), "cg\\" + std::string(picture) + "_F.psd"};
     for (int k = 0; k < 2; ++k) {
@@ -195,7 +185,7 @@ void ShowWindowPictures(MessageState& m, ScriptEngine& e) {
       sprite->SetVisible(shown);
     }
   }
-  if (Sprite* surface = Slot(e, kSurface); surface && surface->IsLoaded())
+  if (Sprite* surface = Slot(e, slot::kTextSurface); surface && surface->IsLoaded())
     surface->SetVisible(true);
   m.windowShown = true;
 }
@@ -203,7 +193,7 @@ void ShowWindowPictures(MessageState& m, ScriptEngine& e) {
 // The window comes back for new text: pictures, and in novel mode the darkening.
 void BringWindowBack(MessageState& m, ScriptEngine& e) {
   GameState& state = e.State();
-  if (SceneByte(state, scene_byte::kWindowOff)) return;
+  if (Switches(state).windowOff) return;
   ShowWindowPictures(m, e);
   if (NovelMode(state))
     MoveDarkening(e, 255 - std::clamp(e.Host().GetSettings().novelRate, 0, 255));
@@ -211,7 +201,7 @@ void BringWindowBack(MessageState& m, ScriptEngine& e) {
 
 // The window surface that pages are written into, made for a new page.
 Texture* WindowSurface(ScriptEngine& e) {
-  Sprite* surface = Slot(e, kSurface);
+  Sprite* surface = Slot(e, slot::kTextSurface);
   if (!surface) return nullptr;
   const WindowDefinition& window = e.State().currentWindow;
   if (!surface->IsLoaded()) {
@@ -247,7 +237,7 @@ void DrawNameBox(MessageState& m, ScriptEngine& e) {
   GameState& state = e.State();
   const WindowDefinition& box = state.windows[1];
   std::string name = ReplaceMarkers(e.Host().GetSettings(), m.speaker);
-  Sprite* surface = Slot(e, kNameSurface);
+  Sprite* surface = Slot(e, slot::kNameSurface);
   if (!surface || !surface->CreateBlank(std::max(1, box.textWidth * kCell + kCell),
                                         std::max(1, box.textHeight * 32 + kCell), 1))
     return;
@@ -262,12 +252,13 @@ void DrawNameBox(MessageState& m, ScriptEngine& e) {
   std::string_view picture = NameOf(box.picture);
   if (picture.empty() || picture == "NULL") return;
   const Settings& s = e.Host().GetSettings();
-  if (Sprite* sprite = Slot(e, kNameBox); sprite && sprite->LoadPicture(PicturePath(e, picture))) {
+  if (Sprite* sprite = Slot(e, slot::kNameBox);
+      sprite && sprite->LoadPicture(PicturePath(e, picture))) {
     sprite->SetPosition(box.x + box.frameX, box.y + box.frameY);
     sprite->SetAlpha(s.windowAlpha);
     sprite->SetVisible(s.windowFrame);
   }
-  if (Sprite* sprite = Slot(e, kNameFrame);
+  if (Sprite* sprite = Slot(e, slot::kNameFrame);
       sprite && sprite->LoadPicture("cg\\" + std::string(picture) + "_F.psd")) {
     sprite->SetPosition(box.x + box.frameX, box.y + box.frameY);
     sprite->SetVisible(s.windowFrame);
@@ -277,7 +268,7 @@ void DrawNameBox(MessageState& m, ScriptEngine& e) {
 // Lays a msg out on slot 34 and types it into the window surface at the cursor.
 void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, uint32_t colour) {
   TextRenderer* renderer = e.Host().Text();
-  Sprite* holder_sprite = Slot(e, kMessageText);
+  Sprite* holder_sprite = Slot(e, slot::kMessageText);
   Texture* surface = WindowSurface(e);
   if (!renderer || !holder_sprite || !surface) return;
   GameState& state = e.State();
@@ -338,7 +329,7 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
   const bool new_page = m.newPage;
   if (new_page) {
     m.page.clear();
-    Clear(e, kSurface);
+    Clear(e, slot::kTextSurface);
     m.cursorX = state.currentWindow.textX;
     m.cursorY = state.currentWindow.textY;
     m.lastCharacter = 0;
@@ -415,11 +406,11 @@ Flow Window(MessageModule& module, ScriptEngine& e, Command& c) {
   definition->frameX = frame_x, definition->frameY = frame_y;
   if (number == 0) {
     if (!NovelMode(state)) state.currentWindow = *definition;
-    SceneByte(state, scene_byte::kWindowOff) = 0;
+    Switches(state).windowOff = 0;
     m.pageExists = true;
     m.page.clear();
-    Clear(e, kSurface);
-    Clear(e, kBoard);
+    Clear(e, slot::kTextSurface);
+    Clear(e, slot::kBoard);
     if (!e.FastForward()) ShowWindowPictures(m, e);
     m.windowShown = true;
   } else if (number == 2) {
@@ -431,7 +422,7 @@ Flow Window(MessageModule& module, ScriptEngine& e, Command& c) {
 
 // Where the wait icon stands: after the last character, or in the corner.
 void PlaceWaitIcon(MessageState& m, ScriptEngine& e) {
-  Sprite* icon = Slot(e, kWaitIcon);
+  Sprite* icon = Slot(e, slot::kWaitIcon);
   if (!icon || !icon->IsLoaded()) return;
   const WindowDefinition& window = e.State().currentWindow;
   int where = e.Host().GetSettings().retPosi;
@@ -443,7 +434,7 @@ void PlaceWaitIcon(MessageState& m, ScriptEngine& e) {
 }
 
 void ShowWaitIcon(MessageState& m, ScriptEngine& e, bool page_end) {
-  Sprite* icon = Slot(e, kWaitIcon);
+  Sprite* icon = Slot(e, slot::kWaitIcon);
   if (!icon) return;
   const char* picture = e.AutoMode()   ? "cg\\_RetAuto.psd"
                         : e.SkipMode() ? "cg\\_RetSkip.psd"
@@ -458,7 +449,7 @@ void ShowWaitIcon(MessageState& m, ScriptEngine& e, bool page_end) {
 bool ButtonShown(ScriptEngine& e, int slot) {
   GameState& state = e.State();
   bool main_run = e.NormalRun();
-  bool tracking = state.flags[flag::kReadTrackingOff] == 0;
+  bool tracking = Switches(state).readTrackingOff == 0;
   switch (slot) {
     case kLog:
       return state.backlogCount > 0;
@@ -478,14 +469,14 @@ bool ButtonShown(ScriptEngine& e, int slot) {
 void LayOutButtons(ScriptEngine& e) {
   const WindowDefinition& window = e.State().currentWindow;
   const bool icons = e.Host().GetSettings().windowIcon;
-  for (int slot = kFirstButton; slot <= kLastButton; ++slot) {
+  for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
     Sprite* button = Slot(e, slot);
     if (!button) continue;
     if (!ButtonShown(e, slot) || !icons) {
       button->SetVisible(false);
       continue;
     }
-    const char* picture = kButtonPictures[slot - kFirstButton];
+    const char* picture = kButtonPictures[slot - slot::kFirstButton];
     if (!EqualsIgnoreCase(button->FileName(), picture) || !button->IsLoaded()) {
       if (!e.Host().GameResources().Exists(picture)) continue;
       button->LoadPicture(picture);
@@ -500,7 +491,7 @@ void LayOutButtons(ScriptEngine& e) {
 // The button under the cursor, or 0.
 int ButtonAt(ScriptEngine& e) {
   int hit = 0;
-  for (int slot = kFirstButton; slot <= kLastButton; ++slot) {
+  for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
     Sprite* button = Slot(e, slot);
     if (button && button->IsVisible() && button->HitTest(e.MouseX(), e.MouseY())) hit = slot;
   }
@@ -508,10 +499,10 @@ int ButtonAt(ScriptEngine& e) {
 }
 
 void HideWindow(MessageState& m, ScriptEngine& e) {
-  for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot) {
+  for (int slot = slot::kFirstWindow; slot <= slot::kLastWindow; ++slot) {
     Sprite* sprite = Slot(e, slot);
     if (sprite && sprite->IsVisible()) {
-      m.hiddenSlots |= uint64_t{1} << (slot - kFirstWindowSlot);
+      m.hiddenSlots |= uint64_t{1} << (slot - slot::kFirstWindow);
       sprite->SetVisible(false);
     }
   }
@@ -519,8 +510,8 @@ void HideWindow(MessageState& m, ScriptEngine& e) {
 }
 
 void ShowHiddenWindow(MessageState& m, ScriptEngine& e) {
-  for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot)
-    if (m.hiddenSlots & (uint64_t{1} << (slot - kFirstWindowSlot)))
+  for (int slot = slot::kFirstWindow; slot <= slot::kLastWindow; ++slot)
+    if (m.hiddenSlots & (uint64_t{1} << (slot - slot::kFirstWindow)))
       if (Sprite* sprite = Slot(e, slot)) sprite->SetVisible(true);
   m.hiddenSlots = 0;
   m.windowShown = true;
@@ -547,7 +538,7 @@ bool DragWindow(ScriptEngine& e) {
     int dx = vertical_only ? 0 : e.MouseX() - start_x, dy = e.MouseY() - start_y;
     if (!dragging && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) continue;
     dragging = true;
-    for (int slot = kFirstWindowSlot; slot <= kLastWindowSlot; ++slot)
+    for (int slot = slot::kFirstWindow; slot <= slot::kLastWindow; ++slot)
       if (Sprite* sprite = Slot(e, slot); sprite && sprite->IsLoaded())
         sprite->SetPosition(sprite->GetX() + dx - moved_x, sprite->GetY() + dy - moved_y);
     state.currentWindow.x += dx - moved_x;
@@ -612,7 +603,7 @@ WaitEnd WaitAtPageEnd(MessageState& m, ScriptEngine& e, bool skippable, bool pag
       if (TakeClick(e)) {
         happened = true;
       } else {
-        audio::SoundChannel* voice = host.Channel(4);
+        audio::SoundChannel* voice = host.Channel(channel::kVoice);
         if (!s.autoNoVoice && voice && voice->IsPlaying()) auto_start = clock.Ticks();
         if (clock.Ticks() - auto_start >=
                 static_cast<uint32_t>(std::max(s.autoWait, 0)) * 19u + 100u &&
@@ -672,7 +663,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   MessageState& m = module.StateFor(e);
   const CommandRow& row = c.Row();
   GameState& state = e.State();
-  if (SceneByte(state, scene_byte::kAutoRetOff) == 0) return Flow::Continue;
+  if (Switches(state).autoRetOff == 0) return Flow::Continue;
   const bool page_end = row.variant != kKey;
   const bool skippable = row.variant != kRetNoSkip;
   ScriptHost& host = e.Host();
@@ -696,26 +687,26 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     if (end == WaitEnd::Quit) return Flow::Stop;
     if (end == WaitEnd::Title) return Flow::Continue;
     FadeVoiceOnAdvance(e);
-    if (!e.AutoMode() && !e.SkipMode()) Hide(e, kWaitIcon);
+    if (!e.AutoMode() && !e.SkipMode()) Hide(e, slot::kWaitIcon);
     e.Present();
   }
   ClearOneShotEffects(state);
   if (page_end) {
-    Clear(e, kSurface);
-    Clear(e, kMessageText);
+    Clear(e, slot::kTextSurface);
+    Clear(e, slot::kMessageText);
     m.page.clear();
     m.newPage = true;
     // The voice belongs to the page it was named for.
     CopyName(state.voiceName, "");
   }
   m.speaker.clear();
-  for (int slot : {kNameBox, kNameFrame, kNameSurface}) Clear(e, slot);
+  for (int slot : {slot::kNameBox, slot::kNameFrame, slot::kNameSurface}) Clear(e, slot);
   return Flow::Continue;
 }
 
 Flow AutoRet(ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
-  SceneByte(e.State(), scene_byte::kAutoRetOff) = static_cast<uint8_t>(row.variant);
+  Switches(e.State()).autoRetOff = static_cast<uint8_t>(row.variant);
   return Flow::Continue;
 }
 
@@ -723,7 +714,7 @@ Flow WindowOnOff(MessageModule& module, ScriptEngine& e, Command& c) {
   MessageState& m = module.StateFor(e);
   const CommandRow& row = c.Row();
   bool on = row.variant == 1;
-  SceneByte(e.State(), scene_byte::kWindowOff) = on ? 0 : 1;
+  Switches(e.State()).windowOff = on ? 0 : 1;
   if (on)
     ShowHiddenWindow(m, e);
   else
@@ -732,14 +723,14 @@ Flow WindowOnOff(MessageModule& module, ScriptEngine& e, Command& c) {
 }
 
 Flow ClearText(ScriptEngine& e, Command&) {
-  Clear(e, kMessageText);
+  Clear(e, slot::kMessageText);
   return Flow::Continue;
 }
 
 Flow TextSize(ScriptEngine& e, Command& c) {
   int32_t n = c.Number();
   int code = (n == 2 || n == 4 || n == 6 || n == 9) ? n - 1 : 0;
-  SceneByte(e.State(), scene_byte::kFontSize) = static_cast<uint8_t>(code);
+  Switches(e.State()).fontSize = static_cast<uint8_t>(code);
   e.Host().RebuildMessageFonts();
   return Flow::Continue;
 }
@@ -760,9 +751,10 @@ Flow Novel(ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
   GameState& state = e.State();
   bool on = row.variant == 1;
-  SceneByte(state, scene_byte::kNovelMode) = on ? 1 : 0;
+  Switches(state).novelMode = on ? 1 : 0;
   state.currentWindow = state.windows[on ? 2 : 0];
-  if (Sprite* picture = Slot(e, kWindowPicture)) picture->SetVisible(!on && picture->IsLoaded());
+  if (Sprite* picture = Slot(e, slot::kWindowPicture))
+    picture->SetVisible(!on && picture->IsLoaded());
   if (!on) MoveDarkening(e, 0);
   return Flow::Continue;
 }
@@ -777,7 +769,7 @@ Flow NameCheck(ScriptEngine& e, Command&) {
 void StartFastForward(ScriptEngine& e) {
   if (e.FastForward()) return;
   e.SetFastForward(true);
-  if (Sprite* indicator = Slot(e, kSkipIndicator)) {
+  if (Sprite* indicator = Slot(e, slot::kFastForwardIndicator)) {
     indicator->LoadPicture("cg\\_Skip.bmp");
     indicator->SetVisible(indicator->IsLoaded());
   }
@@ -812,7 +804,7 @@ void MessageModule::RebuildFromState(ScriptEngine& e) {
   MessageState& m = StateFor(e);
   GameState& state = e.State();
   ShowWindowPictures(m, e);
-  Clear(e, kSurface);
+  Clear(e, slot::kTextSurface);
   if (Texture* surface = WindowSurface(e); surface && !m.page.empty()) {
     TextRenderer* renderer = e.Host().Text();
     const WindowDefinition& window = state.currentWindow;

@@ -271,7 +271,7 @@ Flow Mosaic(ScriptEngine& e, Command& c) {
     return Flow::Continue;
   }
   int64_t slot = n == 0 ? 0 : 10 + 2 * int64_t(n);
-  Sprite* s = slot >= 0 && slot < vizido::kSpriteSlots ? e.Host().SpriteAt(int(slot)) : nullptr;
+  Sprite* s = slot >= 0 && slot < slot::kCount ? e.Host().SpriteAt(int(slot)) : nullptr;
   if (!s || e.FastForward()) return Flow::Continue;
   auto run = [&](int from, int to) {
     const int direction = to > from ? 1 : -1;
@@ -327,7 +327,7 @@ Flow SetEffect(ScriptEngine& e, Command& c) {
   Sprite* s = e.Host().SpriteAt(SlotOfLayer(layer));
   GameState& state = e.State();
   if (record != kNoRecord) {
-    uint8_t& byte = StateBytes(state)[scene_byte::kParticles + (record >= 5 ? 1 : 0)];
+    uint8_t& byte = ParticleBytes(state)[record >= 5 ? 1 : 0];
     byte = effect == 0 ? 0 : static_cast<uint8_t>(record * 16 + effect);
     state.layerBrightness[record] = kFull;
     state.layerAlpha[record] = kFull;
@@ -344,7 +344,7 @@ Flow SetEffect(ScriptEngine& e, Command& c) {
 
 void ReplayParticles(ScriptEngine& e) {
   for (size_t i = 0; i < 2; ++i) {
-    uint8_t byte = StateBytes(e.State())[scene_byte::kParticles + i];
+    uint8_t byte = ParticleBytes(e.State())[i];
     if (byte == 0) continue;
     int record = byte / 16, effect = byte % 16;
     if (record >= kLayerCount) continue;
@@ -362,8 +362,8 @@ void ReplayParticles(ScriptEngine& e) {
 }
 
 void ClearStageSceneBytes(GameState& state) {
-  StateBytes(state)[scene_byte::kMask] = 0;
-  StateBytes(state)[scene_byte::kMask + 1] = 0;
+  Switches(state).mask[0] = 0;
+  Switches(state).mask[1] = 0;
 }
 
 void BindScreenEffectCommands(CommandBinder& binder) {

@@ -142,7 +142,7 @@ void PanTo(SoundModule& m, ScriptEngine& e, int32_t x) {
 void TakeVoiceIndex(SoundModule& m, ScriptEngine& e, int32_t position) {
   GameState& state = e.State();
   int index = 0;
-  if (state.flags[flag::kReadTrackingOff] == 0) {
+  if (Switches(state).readTrackingOff == 0) {
     index = e.Host().Tracker().IndexOfVoice(e.ScriptPath(), position);
     if (index == -1 && !m.voiceLimitReported) {
       m.voiceLimitReported = true;

@@ -32,13 +32,7 @@ void RebuildLayers(ScriptEngine& e) {
     std::string_view name = NameOf(state.layerName[layer]);
     if (name.empty() || !sprite->LoadPicture(stage::PicturePathToLoad(e, name))) continue;
     sprite->SetPosition(state.layerX[layer], state.layerY[layer]);
-    if (layer >= 1 && layer <= 3) {
-      const uint8_t* hsv = StateBytes(state) + scene_byte::kHsv;
-      const uint8_t* tint = StateBytes(state) + scene_byte::kTint;
-      if (hsv[0] || hsv[1] || hsv[2])
-        sprite->AdjustHsv(static_cast<int8_t>(hsv[0]) * 2, hsv[1], hsv[2]);
-      if (tint[0] || tint[1] || tint[2]) sprite->AdjustRgb(tint[0], tint[1], tint[2]);
-    }
+    stage::ColourCharacter(e, stage::kRecordSlots[layer]);
     sprite->StopAnimation(false);
     sprite->SetHoldAtEnd(true);
     sprite->SetVelocity(state.layerVelocityX[layer], state.layerVelocityY[layer]);

@@ -66,6 +66,8 @@ int EffectStep(ScriptEngine& e);
 std::string DefinedName(ScriptEngine& e, std::string name);
 // "cg\NAME.bmp", else "cg\NAME.psd"; empty when neither exists.
 std::string PicturePath(ScriptEngine& e, std::string_view name);
+// The tint and hue shift that character sprites (slots 10-15) take when they load.
+void ColourCharacter(ScriptEngine& e, int slot);
 // PicturePath, or when neither form exists the PSD name, whose load reports it.
 std::string PicturePathToLoad(ScriptEngine& e, std::string_view name);
 // Loads a picture onto a slot; a missing picture is reported and leaves the slot empty.

@@ -81,7 +81,7 @@ void FadeOut(ScriptEngine& e, const Targets& t) {
     if (slot >= 0) ClearSlot(e, slot);
   if (background) {
     for (int slot : slot::kOverlays) ClearSlot(e, slot);
-    StateBytes(e.State())[scene_byte::kBackgroundEffect] = 0;
+    Switches(e.State()).backgroundEffect = 0;
     if (DisplayDevice* display = e.Host().Display()) display->SetShakeX(0);
   }
   PresentOne(e);
@@ -262,7 +262,7 @@ bool RunTransition(ScriptEngine& e, std::string_view mode, const Targets& t) {
 }
 
 void LookUpBackgroundTint(const StageModule& m, ScriptEngine& e, std::string_view background) {
-  uint8_t* tint = StateBytes(e.State()) + scene_byte::kTint;
+  uint8_t* tint = Switches(e.State()).tint;
   std::memset(tint, 0, 3);
   for (const BackgroundTint& entry : e.Host().Data().backgroundTints) {
     if (entry.picture != background) continue;
@@ -293,7 +293,7 @@ Flow Fade(ScriptEngine& e, Command& c) {
       for (int r = 1; r <= 3; ++r) SetRecordName(state, r, "");
       if (!sprites) {
         for (int r : {0, 5, 6, 7}) SetRecordName(state, r, "");
-        StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
+        Switches(state).backgroundEffect = 0;
       }
     } else if (!IsTransitionMode(mode)) {
       e.ReportParameterError(mode);
@@ -359,7 +359,7 @@ Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
   for (int r = 1; r <= 3; ++r) SetRecordName(state, r, "");
   DisplayDevice* display = e.Host().Display();
   if (e.FastForward() || !display) {
-    StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
+    Switches(state).backgroundEffect = 0;
     return Flow::Continue;
   }
   const int step = std::max(1, EffectStep(e) / 2);
@@ -404,7 +404,7 @@ Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
 
   // Novel mode darkens the stage: both pictures are darkened alike, so the wipe
   // neither brightens the old one nor shows the new one too bright.
-  if (int dim = StateBytes(e.State())[scene_byte::kNovelDimming]; dim > 0) {
+  if (int dim = Switches(e.State()).novelDimming; dim > 0) {
     const uint32_t keep = static_cast<uint32_t>(255 - dim);
     for (std::vector<uint32_t>* buffer : {&wipe->incoming, &wipe->stage})
       for (uint32_t& p : *buffer) {
@@ -469,7 +469,7 @@ Flow Sprite4Transition(ScriptEngine& e, Command& c) {
   }
   GameState& state = e.State();
   for (int r = 0; r < kLayerCount; ++r) SetRecordName(state, r, "");
-  StateBytes(state)[scene_byte::kBackgroundEffect] = 0;
+  Switches(state).backgroundEffect = 0;
   DisplayDevice* display = e.Host().Display();
   if (!e.FastForward() && !ctrl_or_skip && snapshot && display) {
     bool captured =

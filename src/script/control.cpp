@@ -36,7 +36,7 @@ struct ControlCommands {
 
   static Flow SetReadMode(ScriptEngine& e, Command& c) {
     std::string value = c.Word();
-    e.State().flags[flag::kReadTrackingOff] =
+    Switches(e.State()).readTrackingOff =
         static_cast<uint8_t>(std::clamp<int32_t>(e.Evaluate(value), 0, 255));
     return Flow::Continue;
   }
@@ -171,7 +171,7 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*qui
   // The screen fades, the menu item and the restoring of channels and
   // sprites join with the screens and sound that they touch.
   GameState& main = *m_state;
-  main.flags[flag::kBackgroundEffect] = 0;
+  Switches(main).backgroundEffect = 0;
   auto copy = std::make_unique<GameState>(main);
   std::memset(copy->flags, 0, flag::kFirstGlobal);
   std::memset(copy->layerName, 0, sizeof copy->layerName);
@@ -181,8 +181,8 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*qui
   copy->backlogWrapped = 0;
   copy->backlogCount = 0;
   CopyName(copy->scriptName, name);
-  copy->flags[flag::kAutoRetOff] = 1;
-  copy->flags[flag::kCentredChoices] = 1;
+  Switches(*copy).autoRetOff = 1;
+  Switches(*copy).centredChoices = 1;
   copy->registers['K' - 'A'] = 1;
   copy->registers['L' - 'A'] = scene;
 

@@ -9,6 +9,18 @@
 
 namespace vizido {
 
+int16_t StandardX(const GameState& state, int position) {
+  int16_t x = 0;
+  if (position >= 0 && position < 5)
+    std::memcpy(&x, Switches(state).spritePositions + 2 * position, sizeof x);
+  return x;
+}
+
+void SetStandardX(GameState& state, int position, int16_t x) {
+  if (position >= 0 && position < 5)
+    std::memcpy(Switches(state).spritePositions + 2 * position, &x, sizeof x);
+}
+
 void ResetGameState(GameState& state) {
   std::memset(&state, 0, sizeof state);
   state.version = kStateVersion;

@@ -18,22 +18,14 @@ constexpr int kLayerCount = 8;
 constexpr int kBacklogCapacity = 256;
 constexpr int32_t kStateVersion = 700;
 
-// Engine switches and scene bytes inside the flags.
+// Areas of the flags; the engine switches at the top are named by SceneSwitches.
 namespace flag {
-constexpr int kParticlesLow = 1022;  // particle effects of layer records 0-4
-constexpr int kExtrasStart = 1023;   // start request left by the extras screens
-constexpr int kFirstGlobal = 1024;   // global flags kept across games start here
+constexpr int kParticles = 1022;    // two bytes of particle effects, see ParticleBytes
+constexpr int kExtrasStart = 1023;  // start request left by the extras screens
+constexpr int kFirstGlobal = 1024;  // global flags kept across games start here
 constexpr int kExtrasEnabled = 2000;
 constexpr int kLastMerged = 2020;   // the last global flag merged into the system data
 constexpr int kFirstSwitch = 2021;  // engine switches from here to the end
-constexpr int kNovelDimming = 2021;
-constexpr int kNovelMode = 2022;
-constexpr int kReadTrackingOff = 2023;
-constexpr int kBackgroundEffect = 2043;
-constexpr int kFontSize = 2044;
-constexpr int kCentredChoices = 2045;
-constexpr int kWindowOff = 2046;
-constexpr int kAutoRetOff = 2047;
 }  // namespace flag
 
 #pragma pack(push, 1)
@@ -124,7 +116,36 @@ struct GameState {
   WindowDefinition windows[3];  // definitions 0, 2, 3
 };
 
+// The engine switches and scene values at the top of the flag area, F2021 to
+// F2047. Scripts may read and set them as flags. Bytes only, so that this view
+// of the flags aliases them safely; multi-byte values go through accessors.
+struct SceneSwitches {
+  uint8_t novelDimming;         // F2021: the darkening of novel mode, 0-255
+  uint8_t novelMode;            // F2022
+  uint8_t readTrackingOff;      // F2023
+  uint8_t spritePositions[10];  // F2024: five int16 x: left, centre, right, left3, right3
+  uint8_t unused2034;
+  uint8_t mask[2];           // F2035: x / 8, y / 8
+  uint8_t tint[3];           // F2037: r, g, b of character sprites, signed
+  uint8_t hsv[3];            // F2040: hue / 2 (signed), saturation, value
+  uint8_t backgroundEffect;  // F2043
+  uint8_t fontSize;          // F2044: the message text size code
+  uint8_t centredChoices;    // F2045
+  uint8_t windowOff;         // F2046
+  uint8_t autoRetOff;        // F2047
+};
+
 #pragma pack(pop)
+
+static_assert(sizeof(SceneSwitches) == kFlagCount - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, readTrackingOff) == 2023 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, spritePositions) == 2024 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, mask) == 2035 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, tint) == 2037 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, hsv) == 2040 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, backgroundEffect) == 2043 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, fontSize) == 2044 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, autoRetOff) == 2047 - flag::kFirstSwitch);
 
 constexpr size_t kGameStateSize = 1043508;
 static_assert(sizeof(GameState) == kGameStateSize);
@@ -174,27 +195,25 @@ static_assert(offsetof(BacklogRecord, channel6Loop) == 3916);
 static_assert(offsetof(BacklogRecord, voiceName) == 3920);
 static_assert(offsetof(BacklogRecord, newPage) == 4056);
 
-// Byte offsets of scene values kept inside the flag area.
-namespace scene_byte {
-constexpr size_t kParticles = 1198;     // two bytes: records 0-4, records 5-7
-constexpr size_t kLastingFlags = 1200;  // F1024.. (1024 bytes remembered by a load)
-constexpr size_t kNovelDimming = 2197;
-constexpr size_t kNovelMode = 2198;
-constexpr size_t kSpritePositions = 2200;  // five int16: left, centre, right, left3, right3
-constexpr size_t kMask = 2211;             // x / 8, y / 8
-constexpr size_t kTint = 2213;             // three bytes
-constexpr size_t kHsv = 2216;              // three bytes
-constexpr size_t kBackgroundEffect = 2219;
-constexpr size_t kFontSize = 2220;
-constexpr size_t kCentredChoices = 2221;
-constexpr size_t kWindowOff = 2222;
-constexpr size_t kAutoRetOff = 2223;
-}  // namespace scene_byte
-static_assert(offsetof(GameState, flags) + flag::kNovelDimming == scene_byte::kNovelDimming);
-static_assert(offsetof(GameState, flags) + flag::kAutoRetOff == scene_byte::kAutoRetOff);
-static_assert(offsetof(GameState, flags) + flag::kFirstGlobal == scene_byte::kLastingFlags);
+static_assert(offsetof(GameState, flags) + flag::kFirstSwitch == 2197);
+static_assert(offsetof(GameState, flags) + flag::kParticles == 1198);
 
-// The record as bytes, for the scene code that addresses it by offset.
+// The switches of a record.
+inline SceneSwitches& Switches(GameState& state) {
+  return *reinterpret_cast<SceneSwitches*>(state.flags + flag::kFirstSwitch);
+}
+inline const SceneSwitches& Switches(const GameState& state) {
+  return *reinterpret_cast<const SceneSwitches*>(state.flags + flag::kFirstSwitch);
+}
+// The five standard sprite x positions (0 left, 1 centre, 2 right, 3 left3, 4 right3).
+int16_t StandardX(const GameState& state, int position);
+void SetStandardX(GameState& state, int position, int16_t x);
+// The particle bytes: record x 16 + effect, for records 0-4 and for records 5-7.
+// The second byte is also the extras screens' start request; a scene started
+// from the extras has no particles on records 5-7 yet.
+inline uint8_t* ParticleBytes(GameState& state) { return state.flags + flag::kParticles; }
+
+// The record as bytes, for the checksum and the flag-text pictures.
 inline uint8_t* StateBytes(GameState& state) { return reinterpret_cast<uint8_t*>(&state); }
 inline const uint8_t* StateBytes(const GameState& state) {
   return reinterpret_cast<const uint8_t*>(&state);

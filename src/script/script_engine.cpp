@@ -115,7 +115,7 @@ bool ScriptEngine::LoadScript(std::string_view path, GameState* state, RunKind r
   m_scriptPath = std::string(path.substr(0, kPathSize - 1));
   // Auto and skip mode belong to the player, not to the script: they carry on
   // into the next script.
-  if (m_state && m_state->flags[flag::kReadTrackingOff] == 0) PrescanVoices();
+  if (m_state && Switches(*m_state).readTrackingOff == 0) PrescanVoices();
   BuildLabelIndex();
   return true;
 }

@@ -136,7 +136,7 @@ TEST(SoundCommands, VoiceLinesTakeTheirIndexAndName) {
   host.Run(1);
   EXPECT_EQ(host.state->voiceIndex, 3);
   // With read tracking off every voice line has index 0.
-  host.state->flags[flag::kReadTrackingOff] = 1;
+  Switches(*host.state).readTrackingOff = 1;
   host.WriteScript("open", "vo a01\r\nvo b02\r\n");
   ASSERT_TRUE(host.LoadWithSound());
   host.Run(2);

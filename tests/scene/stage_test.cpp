@@ -205,11 +205,27 @@ TEST(StageRecords, SystemDataHoldsTheLayerRecordsAfterFlagUpdate) {
   EXPECT_EQ(saved.layerVelocityX[5], 98304);
   EXPECT_EQ(saved.layerVelocityY[5], -16384);
   // The mask bytes lie among the engine switches, which the system data keeps its own.
-  EXPECT_EQ(StateBytes(*host.state)[scene_byte::kMask], 1);
-  EXPECT_EQ(StateBytes(*host.state)[scene_byte::kMask + 1], 2);
+  EXPECT_EQ(Switches(*host.state).mask[0], 1);
+  EXPECT_EQ(Switches(*host.state).mask[1], 2);
   // exchg swapped what slots 10 and 12 draw, not the records.
   EXPECT_EQ((*host.sprites)[10].GetX(), 500);
   EXPECT_EQ((*host.sprites)[12].GetX(), 120);
+}
+
+// The stage drawn again from the records (fast-forward's end, a load) colours
+// the characters as loading them did: the tint bytes are signed percentages.
+TEST(StageRecords, RebuildTintsCharactersAsLoadingDid) {
+  StageHost host;
+  host.Picture("b", 800, 600, 0x202020);
+  host.Picture("l", 100, 100, 0x808080);
+  host.Picture("r", 100, 100, 0x808080);
+  host.RunScript("bg1_ b\r\nset_rgb2 -50 0 50\r\nsp2_ l r\r\n");
+  auto pixel = [&](int slot) { return (*host.sprites)[slot].Picture()->FramePixels(0)[0]; };
+  const uint32_t loaded = pixel(10);
+  EXPECT_NE(loaded & 0xFFFFFF, 0x808080u);
+  host.engine->RebuildFromState();
+  EXPECT_EQ(pixel(10), loaded);
+  EXPECT_EQ(pixel(12), loaded);
 }
 
 TEST(StageRecords, BadWordsAndMissingPicturesAreReported) {
@@ -274,7 +290,7 @@ TEST(StageTransitions, RuleWipeInNovelModeKeepsTheDarkening) {
   host.Picture("old", 800, 600, 0x000000);
   host.Picture("new", 800, 600, 0xFFFFFF);
   test::WriteFile(host.dir / "cg/rule.bmp", test::SolidBmp(800, 600, 0x000000));
-  StateBytes(*host.state)[scene_byte::kNovelDimming] = 128;
+  Switches(*host.state).novelDimming = 128;
   host.RunScript("bg1_ old\r\neffect FADE_IN 0 rule new\r\n");
   ASSERT_GE(host.probes.size(), 2u);
   // During the wipe the new white picture shows darkened like the stage around it.

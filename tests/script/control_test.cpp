@@ -143,7 +143,7 @@ TEST(SetReadMode, SetsTheTrackingSwitch) {
   host.WriteScript("open", "set_read_mode 1+1\r\n");
   ASSERT_TRUE(host.Load());
   host.Run();
-  EXPECT_EQ(host.state->flags[flag::kReadTrackingOff], 2);
+  EXPECT_EQ(Switches(*host.state).readTrackingOff, 2);
 }
 
 TEST(Recollection, RunsOnAPrivateCopyUntilKaisouEnd) {

@@ -138,7 +138,7 @@ TEST(Prescan, NumbersVoiceLinesAsWordsOnly) {
 
 TEST(Prescan, ReadTrackingOffSkipsIt) {
   FakeHost host;
-  host.state->flags[flag::kReadTrackingOff] = 1;
+  Switches(*host.state).readTrackingOff = 1;
   host.WriteScript("open", "vo a\r\n");
   ASSERT_TRUE(host.Load());
   EXPECT_EQ(host.tracker.UsedOf("scr\\open.scr"), -1);
