@@ -27,11 +27,6 @@ std::string ScriptPathOf(std::string_view name) { return "scr\\" + std::string(n
 // Handlers of the interpreter's own families. A struct so that they may use
 // the engine's private members.
 struct ControlCommands {
-  static Flow Ignored(ScriptEngine&, Command& c) {
-    for (size_t i = 0; i < c.Row().args.size(); ++i) c.Word();
-    return Flow::Continue;
-  }
-
   static Flow Label(ScriptEngine&, Command&) { return Flow::Continue; }
 
   static Flow SetReadMode(ScriptEngine& e, Command& c) {
@@ -139,7 +134,6 @@ void ScriptEngine::BindControlCommands() {
   using F = CommandFamily;
   using C = ControlCommands;
   CommandBinder binder(m_handlers.data());
-  binder.Bind<&C::Ignored>(F::Ignored);
   binder.Bind<&C::Label>(F::Label);
   binder.Bind<&C::SetReadMode>(F::SetReadMode);
   binder.Bind<&C::Goto>(F::Goto);

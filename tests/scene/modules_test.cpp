@@ -28,7 +28,7 @@ TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
                                         F::BlueSky, F::AffectionDisplay}));
   std::vector<std::string_view> names;
   for (const auto& module : modules) names.push_back(module->Name());
-  EXPECT_EQ(names, (std::vector<std::string_view>{"stage", "sound", "message"}));
+  EXPECT_EQ(names, (std::vector<std::string_view>{"stage", "sound", "message", "accepted"}));
 }
 
 // Records every hook it sees, and counts the commands it runs with its own state.
@@ -82,6 +82,18 @@ TEST(SceneModules, HooksRunOnEveryModuleInTheOrderTheyWereAdded) {
                      "second rebuild", "first after-load", "second after-load", "first rebuild",
                      "second rebuild", "first title", "second title", "first load", "second load",
                      "first shutdown", "second shutdown"}));
+}
+
+TEST(SceneModules, AcceptedCommandsReadTheirWordAndDoNothing) {
+  FakeHost host;
+  host.WriteScript("open", "minigame map ending A=1\r\nset_ff x macro y \\n \\i \\k B=2\r\n");
+  ASSERT_TRUE(host.Load());
+  SceneModules modules = CreateSceneModules();
+  AddSceneModules(*host.engine, modules);
+  host.Run();
+  EXPECT_EQ(host.state->registers[0], 0);  // "A=1" was the word of ending
+  EXPECT_EQ(host.state->registers[1], 2);
+  EXPECT_EQ(host.Messages(), "最後まで実行しました ");
 }
 
 // A command whose family no module binds reads the words of its shape on its

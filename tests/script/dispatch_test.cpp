@@ -38,9 +38,9 @@ TEST(CommandTable, TheInterpreterRunsOnlyItsOwnFamilies) {
   FakeHost host;
   host.Load("none");
   using F = CommandFamily;
-  const std::set<CommandFamily> own = {F::Ignored,    F::SetReadMode, F::Change,          F::Title,
-                                       F::FlagUpdate, F::Define,      F::RecollectionEnd, F::Label,
-                                       F::Goto,       F::Random,      F::ParamCalc,       F::Break};
+  const std::set<CommandFamily> own = {F::SetReadMode, F::Change,          F::Title, F::FlagUpdate,
+                                       F::Define,      F::RecollectionEnd, F::Label, F::Goto,
+                                       F::Random,      F::ParamCalc,       F::Break};
   for (size_t i = 0; i < kCommandFamilyCount; ++i) {
     auto family = static_cast<CommandFamily>(i);
     EXPECT_EQ(static_cast<bool>(host.engine->HandlerOf(family)), own.count(family) == 1) << i;
@@ -77,16 +77,6 @@ TEST(Dispatch, UnbuiltCommandsReadOnlyTheArgumentsOnTheirLine) {
   EXPECT_EQ(host.state->registers[0], 1);
   EXPECT_EQ(host.state->registers[1], 2);
   EXPECT_EQ(host.state->registers[2], 3);
-  EXPECT_EQ(host.Messages(), "最後まで実行しました ");
-}
-
-TEST(Dispatch, IgnoredCommandsReadTheirWord) {
-  FakeHost host;
-  host.WriteScript("open", "minigame map ending A=1\r\nset_ff x macro y \\n \\i \\k B=2\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
-  EXPECT_EQ(host.state->registers[0], 0);  // "A=1" was the word of ending
-  EXPECT_EQ(host.state->registers[1], 2);
   EXPECT_EQ(host.Messages(), "最後まで実行しました ");
 }
 
