@@ -8,7 +8,7 @@ namespace vizido {
 const char* const kUsage =
     "usage: Vizido [OpenDebugMode|CloseDebugMode] [--game DIR] [--headless] [--events FILE]\n"
     "              [--answer yes|no] [--max-ms N] [--snapshot MS:FILE.png]... [--report FILE]\n"
-    "              [--audio-out FILE.wav]\n";
+    "              [--audio-out FILE.wav] [--trace FILE]\n";
 
 namespace {
 
@@ -44,6 +44,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(line.events_file)) return Error{"--events needs a file"};
     } else if (option == "--report") {
       if (!value(line.report_file)) return Error{"--report needs a file"};
+    } else if (option == "--trace") {
+      if (!value(line.trace_file)) return Error{"--trace needs a file"};
     } else if (option == "--audio-out") {
       if (!value(line.audio_out)) return Error{"--audio-out needs a file"};
     } else if (option == "--answer") {

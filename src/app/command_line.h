@@ -19,6 +19,7 @@ struct CommandLine {
   std::vector<platform::Snapshot> snapshots;
   std::string report_file;
   std::string audio_out;
+  std::string trace_file;
 };
 
 // The first argument keeps its old meaning: "OpenDebugMode" turns debug mode

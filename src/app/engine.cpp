@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <ostream>
 
 #include "audio/channel_roles.h"
 #include "audio/codec.h"
@@ -432,6 +433,12 @@ void Engine::SetCaption(std::string_view caption_sjis) {
 void Engine::PresentStage() {
   // The display device paces frames to one per 17 ms.
   PresentFrame();
+}
+
+void Engine::TraceStatement(std::string_view script, int32_t line, std::string_view text) {
+  if (!m_options.trace) return;
+  // Flushed line by line: a trace matters most when the run never ends.
+  *m_options.trace << SjisToUtf8(script) << ':' << line << ": " << SjisToUtf8(text) << std::endl;
 }
 
 bool Engine::CloseWhenNoInputCanCome() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ struct EngineOptions {
   std::string game_dir;       // all relative paths of the game resolve here
   std::string settings_path;  // the INI file
   bool debug_mode = false;
+  std::ostream* trace = nullptr;  // one line per executed statement, when set
 };
 
 // How far the bring-up got.
@@ -124,6 +126,7 @@ class Engine : public ScriptHost {
   void BuildMessageFonts();
   void RebuildMessageFonts() override { BuildMessageFonts(); }
   bool CloseWhenNoInputCanCome() override;
+  void TraceStatement(std::string_view script, int32_t line, std::string_view text) override;
   // Null until bring-up steps 9 and 10 created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;

@@ -73,6 +73,13 @@ int main(int argc, char** argv) {
   if (!line.report_file.empty() && !reporter.OpenReportFile(line.report_file))
     return Fail("cannot write the report file " + line.report_file);
 
+  std::ofstream trace;
+  if (!line.trace_file.empty()) {
+    trace.open(line.trace_file, std::ios::binary | std::ios::trunc);
+    if (!trace) return Fail("cannot write the trace file " + line.trace_file);
+    options.trace = &trace;
+  }
+
   {
     Engine engine(backend, reporter, options);
     engine.Run();

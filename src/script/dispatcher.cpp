@@ -106,6 +106,7 @@ Flow ScriptEngine::Dispatch() {
     m_host.SetCaption(caption);
   }
   if (m_word[0] == '\0') return EndOfText();
+  m_host.TraceStatement(ScriptName(), m_lineNumber, m_lineText);
 
   const uint8_t first = static_cast<uint8_t>(m_word[0]);
   if (first == ';') {

@@ -99,6 +99,10 @@ class ScriptHost {
   virtual bool CloseWhenNoInputCanCome() { return false; }
   virtual audio::SoundDevice* Sound() { return nullptr; }
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
+  // Every statement the interpreter is about to run: the script's name, the
+  // line, and the line from the statement on (Shift-JIS).
+  virtual void TraceStatement(std::string_view /*script*/, int32_t /*line*/,
+                              std::string_view /*text*/) {}
   // The game's data tables (character voices, ...); empty without a data file.
   virtual const GameData& Data() const;
 };

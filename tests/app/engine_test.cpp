@@ -271,6 +271,21 @@ TEST(Player, EmptyFolderRunEndsWithStatusZeroAndReports) {
             std::string::npos);
 }
 
+TEST(Player, TraceHasALineForEveryStatement) {
+  TempDir game, locks;
+  WriteFile(game / "wav.dat", kEmptyContainer);
+  WriteFile(game / "scr.dat", kEmptyContainer);
+  WriteTopScript(game, Utf8ToSjis("A=1 B=2\r\n; 雨\r\n[A==1]{\r\nC=3\r\n}\r\n"));
+  std::string trace = game / "trace.txt";
+  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --trace " + trace +
+                          " --max-ms 1000",
+                      locks.Path().string()),
+            0);
+  EXPECT_EQ(ReadFile(trace),
+            "open:1: A=1 B=2\nopen:1: B=2\nopen:2: ; 雨\nopen:3: [A==1]{\nopen:4: C=3\n"
+            "open:5: }\n");
+}
+
 TEST(Player, SecondInstanceEndsAtOnceWithStatusOne) {
   TempDir game, locks;
   ::setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
