@@ -125,7 +125,7 @@ BringUpResult Engine::BringUp() {
   audio::SoundServices sound_services;
   sound_services.reporter = &m_reporter;
   sound_services.codec = m_codec.get();
-  sound_services.settings = &m_settings;
+  sound_services.loadMusicWhole = &m_settings.allBgm;
   m_sound = std::make_unique<audio::SoundDevice>(sound_services);
   if (!m_sound->Initialize(m_platform.audio.get(), platform::AudioOutput::kChannels,
                            platform::AudioOutput::kRate, platform::AudioOutput::kBits))
