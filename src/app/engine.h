@@ -12,11 +12,11 @@
 
 #include "app/input.h"
 #include "app/settings.h"
-#include "base/input_state.h"
 #include "platform/platform.h"
 #include "platform/report.h"
 #include "script/game_data.h"
 #include "script/host.h"
+#include "script/input_state.h"
 
 namespace vizido {
 

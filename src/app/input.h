@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "base/input_state.h"
 #include "platform/platform.h"
+#include "script/input_state.h"
 
 namespace vizido {
 

@@ -1,5 +1,5 @@
 // settings.cpp -- the defaults that are not plain member initialisers
-#include "base/settings.h"
+#include "script/settings.h"
 
 #include "base/texts.h"
 

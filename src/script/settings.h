@@ -1,7 +1,7 @@
 // settings.h -- the player's preferences as the engine reads them while it runs
 //
-// Every part of the engine reads these; the INI file behind them is read and
-// written by the application (app/settings.h).
+// The interpreter and the scene commands read these; the INI file behind them is
+// read and written by the application (app/settings.h).
 #pragma once
 
 #include <array>
