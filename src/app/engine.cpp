@@ -451,7 +451,7 @@ void Engine::BuildMessageFonts() {
                             static_cast<FontStyle>(std::clamp(m_flags.fontStyle, 0, 3)),
                             m_state->flags[flag::kFontSize]);
   m_text->SetNames(m_settings.userName, m_settings.userFamily);
-  m_text->SetReadLevels(std::min(m_settings.readedLumi, 254), m_settings.readedLumi2);
+  m_text->SetReadLevels(std::min(m_settings.readTextLevel, 254), m_settings.readOutlineLevel);
 }
 
 Sprite* Engine::SpriteAt(int slot) { return m_sprites ? m_sprites->At(slot) : nullptr; }

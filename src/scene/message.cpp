@@ -157,7 +157,7 @@ void LiftDarkening(ScriptEngine& e) {
   GameState& state = e.State();
   const Settings& s = e.Host().GetSettings();
   if (!NovelMode(state) || SceneByte(state, scene_byte::kNovelDimming) == 0 || !s.novelDisp) return;
-  if (!s.novelMoji) Hide(e, kSurface);
+  if (!s.novelTextDuringEffects) Hide(e, kSurface);
   MoveDarkening(e, 0);
 }
 
@@ -319,8 +319,8 @@ int AddText(ScriptEngine& e, std::string text) {
   ScriptHost& host = e.Host();
   const Settings& s = host.GetSettings();
   uint32_t colour = kUnreadColour;
-  if (e.NormalRun() && e.CheckLineRead() && s.readed) {
-    uint32_t g = static_cast<uint32_t>(std::clamp(std::min(s.readedLumi, 254), 0, 254));
+  if (e.NormalRun() && e.CheckLineRead() && s.greyReadText) {
+    uint32_t g = static_cast<uint32_t>(std::clamp(std::min(s.readTextLevel, 254), 0, 254));
     colour = g << 16 | g << 8 | g;
   }
   if (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine) {
@@ -442,7 +442,7 @@ void PlaceWaitIcon(ScriptEngine& e) {
   if (!icon || !icon->IsLoaded()) return;
   MessageState& m = e.Message();
   const WindowDefinition& window = e.State().currentWindow;
-  int where = e.Host().GetSettings().retPosi;
+  int where = e.Host().GetSettings().waitIconPlacement;
   if (where == 0 || (where == 1 && NovelMode(e.State())))
     icon->SetPosition(window.x + m.cursorX, window.y + m.cursorY);
   else if (where == 1)
@@ -763,7 +763,7 @@ int DefineText(ScriptEngine& e, const CommandRow& row) {
     if (row.a == 0)
       text->SetIndentSet(characters);
     else
-      text->SetKinsokuSet(characters);
+      text->SetHangingSet(characters);
   }
   return kContinue;
 }

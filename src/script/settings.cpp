@@ -6,8 +6,8 @@
 namespace vizido {
 
 Settings::Settings() : fontName(text::kDefaultFontFace) {
-  charaVoice.fill(true);
-  charaVolume.fill(255);
+  characterVoiceOn.fill(true);
+  characterVolume.fill(255);
 }
 
 }  // namespace vizido
