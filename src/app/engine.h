@@ -114,7 +114,7 @@ class Engine : public ScriptHost {
   void PresentStage() override;
   void ScriptRanToEnd() override;
   void ClearStageAndSound() override;
-  // Null until bring-up steps 6 and 7 created them.
+  // Null until the bring-up created them.
   DisplayDevice* Display() override { return m_display.get(); }
   Sprite* SpriteAt(int slot) override;
   TextRenderer* Text() override { return m_text.get(); }
@@ -122,7 +122,7 @@ class Engine : public ScriptHost {
   void BuildMessageFonts();
   void RebuildMessageFonts() override { BuildMessageFonts(); }
   bool CloseWhenNoInputCanCome() override;
-  // Null until bring-up steps 9 and 10 created them.
+  // Null until the bring-up created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;
   const GameData& Data() const override { return m_gameData; }
@@ -134,9 +134,27 @@ class Engine : public ScriptHost {
   void RestartAtTitle();
   void FatalReport(std::string_view text);
   void WarnReport(std::string_view text);
-  bool OpenSoundArchive();
-  void FillRefreshModeTable();
-  bool DesktopUsable() const;
+  // The bring-up steps in their order. A step that returns false has shown its fatal report.
+  bool CheckGameFolder();
+  void ReadDisplayModes();
+  bool OpenWindow();
+  bool CreateDisplay();
+  void CreateSpriteSlots();
+  void LoadCodec();
+  void CreateSoundDevice();
+  void OpenContainers();
+  bool OpenSoundContainer();
+  void CreateResources();
+  void LoadGameData();
+  void LoadReadTracker();
+  void CreateInterpreter();
+  void BindSceneCommands();
+  bool StartTopScript();
+  bool LoadSettings();  // true: the player left the game in a window
+  bool CheckDesktop();
+  void ApplyWindowMode(bool windowed);
+  void CreateTextRenderer();
+  void ChooseCursor();
   void Shutdown();
 
   platform::Platform& m_platform;
