@@ -245,7 +245,6 @@ bool Engine::LoadSettings() {
   m_settingsContext.debug_mode = m_options.debug_mode;
   m_settingsContext.refresh_rates = m_refreshRates;
   SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
-  m_refreshIndex = read.refresh_index;
   m_flags.fontFace = m_settings.fontName;
   m_flags.fontStyle = m_settings.fontStyle;
   return read.start_windowed;

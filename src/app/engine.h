@@ -67,20 +67,8 @@ class Engine : public ScriptHost {
   void ProcessMessages() override;
 
   bool WindowClosed() const { return m_windowClosed; }
-  const EngineOptions& Options() const { return m_options; }
-
-  const SettingsContext& GetSettingsContext() const { return m_settingsContext; }
-  platform::Platform& Platform() { return m_platform; }
   // Null until the bring-up created it.
   ScriptEngine* Script() { return m_script.get(); }
-  // Null when the bring-up did not get that far or the container did not open.
-  Archive* PictureArchive() { return m_pictureArchive.get(); }
-  Archive* SoundArchive() { return m_soundArchive.get(); }
-  Resources* GetResources() { return m_resources.get(); }
-  const std::vector<int>& RefreshRates() const { return m_refreshRates; }
-  int RefreshIndex() const { return m_refreshIndex; }
-  bool Windowed() const { return m_windowed; }
-  SpriteTable* Sprites() { return m_sprites.get(); }
 
   // The close query: true when the window may close. Asks the player unless
   // the program is already ending; on yes saves what a close saves.
@@ -169,7 +157,6 @@ class Engine : public ScriptHost {
 
   platform::DisplayMode m_desktop;
   std::vector<int> m_refreshRates;
-  int m_refreshIndex = 0;
   bool m_windowed = true;  // the check mark of the window-mode menu item
   bool m_windowOpen = false;
   bool m_windowClosed = false;
