@@ -84,160 +84,41 @@ void Engine::WarnReport(std::string_view text) {
 }
 
 BringUpResult Engine::BringUp() {
-  // Steps 1-3: the game folder becomes the place every relative path means.
-  // There are no drive letters here, so the drive step has nothing to do.
-  std::error_code error;
-  if (!std::filesystem::is_directory(m_options.game_dir, error)) {
-    FatalReport(text::kFolderChangeFailed);
-    return BringUpResult::FatalIdle;
-  }
-
-  // Step 4: the desktop mode and the full-screen refresh rates.
-  m_desktop = m_platform.window->DesktopMode();
-  FillRefreshModeTable();
-
-  // Steps 5-6: the window with the game's caption.
-  if (!m_platform.window->Open(text::kGameTitle)) {
-    FatalReport(text::kVideoCardUnusable);
-    m_windowClosed = true;
-    return BringUpResult::FatalClose;
-  }
-  m_windowOpen = true;
-  m_platform.window->AcceptDroppedFiles(m_options.debug_mode);
-
-  // Step 6: the display device composes the stage into the window.
-  m_display = std::make_unique<DisplayDevice>(*m_platform.window, *m_platform.clock);
-  if (!m_display->Initialize()) {
-    FatalReport(text::kVideoCardUnusable);
-    CloseWindow();
-    return BringUpResult::FatalClose;
-  }
-  m_display->Services().reporter = &m_reporter;
-  m_display->Services().random = &m_random;
-  // Step 7: the 300 sprite slots.
-  m_sprites = std::make_unique<SpriteTable>(*m_display);
-  m_display->AttachSprites(m_sprites.get());
-
-  // Step 8: the Ogg Vorbis codec; without it only Vorbis sounds fail to open.
-  m_codec = std::make_unique<audio::CodecDriver>();
-  if (!m_codec->Load()) WarnReport(text::kVorbisInitFailed);
-  // Steps 9-10: the sound device on the platform's output, and its seven channels,
-  // which exist (and do nothing) when the device is not ready.
-  audio::SoundServices sound_services;
-  sound_services.reporter = &m_reporter;
-  sound_services.codec = m_codec.get();
-  sound_services.settings = &m_settings;
-  m_sound = std::make_unique<audio::SoundDevice>(sound_services);
-  if (!m_sound->Initialize(m_platform.audio.get(), platform::AudioOutput::kChannels,
-                           platform::AudioOutput::kRate, platform::AudioOutput::kBits))
-    WarnReport(text::kDirectSoundUnusable);
-  for (int i = 0; i < channel::kCount; ++i)
-    m_channels[i] = std::make_unique<audio::SoundChannel>(*m_sound, i);
-
-  // Steps 11-12: script and picture containers; missing ones only warn.
-  auto game_file = [&](std::string_view name) { return ResolveGamePath(m_options.game_dir, name); };
-  m_scriptArchive = std::make_unique<Archive>();
-  if (!m_scriptArchive->Open(game_file("scr.dat"), TableScramble::Scrambled) &&
-      !m_options.debug_mode)
-    WarnReport(std::string(text::kDataFileUnreadable) + "scr.dat");
-  m_scriptArchive->AttachPatch(game_file("arc2.scr"), TableScramble::Scrambled);
-
-  m_pictureArchive = std::make_unique<Archive>();
-  if (!m_pictureArchive->Open(game_file("cg.dat"), TableScramble::Scrambled) &&
-      !m_options.debug_mode)
-    WarnReport(std::string(text::kDataFileUnreadable) + "cg.dat");
-  m_pictureArchive->AttachPatch(game_file("cg2.dat"), TableScramble::Scrambled);
-
-  // Steps 13-14: the sound container, from the game folder or a disc.
-  m_soundArchive = std::make_unique<Archive>();
-  if (!OpenSoundArchive()) {
-    FatalReport(std::string(text::kDataFileUnreadable) + "wav.dat");
-    return BringUpResult::FatalIdle;
-  }
-  m_resources = std::make_unique<Resources>(m_options.game_dir);
-  m_resources->SetArchives(m_scriptArchive.get(), m_pictureArchive.get(), m_soundArchive.get());
-  m_display->Services().resources = m_resources.get();
-  m_sound->Services().resources = m_resources.get();
-  m_gameData = ReadGameData(GameFile(kGameDataFile));
-
-  // Steps 15-17: what has been read, the interpreter on the top script, modes off.
-  m_tracker->Load(GameFile(kReadTrackerFile));
-  m_script = std::make_unique<ScriptEngine>(*this);
-  m_modules = CreateSceneModules();
-  AddSceneModules(*m_script, m_modules);
-  if (!m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal) && !m_options.debug_mode) {
-    FatalReport(text::kScenarioInitFailed);
-    return BringUpResult::FatalIdle;
-  }
-  m_script->SetAutoMode(false);
-  m_script->SetSkipMode(false);
-
-  // Step 18: settings.
-  m_settingsContext.debug_mode = m_options.debug_mode;
-  m_settingsContext.refresh_rates = m_refreshRates;
-  SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
-  m_refreshIndex = read.refresh_index;
-  m_flags.fontFace = m_settings.fontName;
-  m_flags.fontStyle = m_settings.fontStyle;
-
-  // Step 19: the desktop must hold the stage in at least 15-bit colour.
-  if (!DesktopUsable()) {
-    std::string message = std::string(text::kDesktopTooSmallHead) + "800" +
-                          std::string(text::kDesktopTimes) + "600" + " " +
-                          std::string(text::kDesktopTooSmallTail);
-    FatalReport(message);
-    CloseWindow();
-    return BringUpResult::FatalClose;
-  }
-
-  // Step 20: window or full screen as the player left it.
-  SetWindowed(read.start_windowed);
-  m_flags.displayToggled = false;
-
-  // Step 21: the message fonts, the names and the colours of read text.
-  if (m_display) {
-    m_text = std::make_unique<TextRenderer>(&m_display->Services());
-    m_text->SetDebugMode(m_options.debug_mode);
-    BuildMessageFonts();
-  }
-
-  // Step 22: the player's cursor file, else the standard one.
-  if (m_settings.mouseType != 0 && !m_settings.mouseName.empty()) {
-    std::string cursor = m_settings.mouseName;
-    if (!cursor.empty() && cursor.front() != '/')
-      cursor = ResolveGamePath(m_options.game_dir, cursor);
-    if (!m_platform.window->SetCursorFile(cursor)) m_platform.window->SetDefaultCursor();
-  } else {
-    m_platform.window->SetDefaultCursor();
-  }
-
-  // Step 23.
+  if (!CheckGameFolder()) return BringUpResult::FatalIdle;
+  ReadDisplayModes();
+  if (!OpenWindow()) return BringUpResult::FatalClose;
+  if (!CreateDisplay()) return BringUpResult::FatalClose;
+  CreateSpriteSlots();
+  LoadCodec();
+  CreateSoundDevice();
+  OpenContainers();
+  if (!OpenSoundContainer()) return BringUpResult::FatalIdle;
+  CreateResources();
+  LoadGameData();
+  LoadReadTracker();
+  CreateInterpreter();
+  AddSceneModules();
+  if (!StartTopScript()) return BringUpResult::FatalIdle;
+  bool start_windowed = LoadSettings();
+  if (!CheckDesktop()) return BringUpResult::FatalClose;
+  ApplyWindowMode(start_windowed);
+  CreateTextRenderer();
+  ChooseCursor();
   PresentFrame();
   return BringUpResult::Running;
 }
 
-bool Engine::OpenSoundArchive() {
-  std::string main_path = ResolveGamePath(m_options.game_dir, "wav.dat");
-  bool opened = m_soundArchive->Open(main_path, TableScramble::Plain);
-  if (m_options.debug_mode || opened) {
-    m_soundArchive->AttachPatch(ResolveGamePath(m_options.game_dir, "wav2.dat"),
-                                TableScramble::Plain);
-    return true;
-  }
-  // The player picks the disc; with none, the image folder of the game folder is tried.
-  std::vector<std::string> roots = m_platform.system->OpticalDiscRoots();
-  std::string root = m_options.game_dir;
-  if (!roots.empty()) {
-    int chosen = m_platform.dialogs->ChooseFromList(text::kDriveCaption, text::kDrivePrompt, roots);
-    root = roots[chosen >= 0 && static_cast<size_t>(chosen) < roots.size() ? chosen : 0];
-  }
-  if (!m_soundArchive->Open(ResolveGamePath(root, "image\\wav.dat"), TableScramble::Plain))
-    return false;
-  m_soundArchive->AttachPatch(ResolveGamePath(root, "image\\wav2.dat"), TableScramble::Plain);
-  return true;
+bool Engine::CheckGameFolder() {
+  // Every relative path of the game resolves against this folder.
+  std::error_code error;
+  if (std::filesystem::is_directory(m_options.game_dir, error)) return true;
+  FatalReport(text::kFolderChangeFailed);
+  return false;
 }
 
-void Engine::FillRefreshModeTable() {
+void Engine::ReadDisplayModes() {
+  // The full-screen refresh rates offered are those of the stage size at the desktop's depth.
+  m_desktop = m_platform.window->DesktopMode();
   m_refreshRates.clear();
   for (const platform::DisplayMode& mode : m_platform.window->DisplayModes()) {
     if (m_refreshRates.size() >= kMaxRefreshModes) break;
@@ -247,9 +128,164 @@ void Engine::FillRefreshModeTable() {
   }
 }
 
-bool Engine::DesktopUsable() const {
-  return m_desktop.width >= platform::kStageWidth && m_desktop.height >= platform::kStageHeight &&
-         m_desktop.bitsPerPixel >= kMinDesktopBits;
+bool Engine::OpenWindow() {
+  if (!m_platform.window->Open(text::kGameTitle)) {
+    FatalReport(text::kVideoCardUnusable);
+    m_windowClosed = true;
+    return false;
+  }
+  m_windowOpen = true;
+  m_platform.window->AcceptDroppedFiles(m_options.debug_mode);
+  return true;
+}
+
+bool Engine::CreateDisplay() {
+  m_display = std::make_unique<DisplayDevice>(*m_platform.window, *m_platform.clock);
+  if (!m_display->Initialize()) {
+    FatalReport(text::kVideoCardUnusable);
+    CloseWindow();
+    return false;
+  }
+  m_display->Services().reporter = &m_reporter;
+  m_display->Services().random = &m_random;
+  return true;
+}
+
+void Engine::CreateSpriteSlots() {
+  m_sprites = std::make_unique<SpriteTable>(*m_display);
+  m_display->AttachSprites(m_sprites.get());
+}
+
+void Engine::LoadCodec() {
+  // Without the codec only Ogg Vorbis sounds fail to open.
+  m_codec = std::make_unique<audio::CodecDriver>();
+  if (!m_codec->Load()) WarnReport(text::kVorbisInitFailed);
+}
+
+void Engine::CreateSoundDevice() {
+  audio::SoundServices sound_services;
+  sound_services.reporter = &m_reporter;
+  sound_services.codec = m_codec.get();
+  sound_services.loadMusicWhole = &m_settings.allBgm;
+  m_sound = std::make_unique<audio::SoundDevice>(sound_services);
+  if (!m_sound->Initialize(m_platform.audio.get(), platform::AudioOutput::kChannels,
+                           platform::AudioOutput::kRate, platform::AudioOutput::kBits))
+    WarnReport(text::kDirectSoundUnusable);
+  // The channels exist, and do nothing, when the device is not ready.
+  for (int i = 0; i < channel::kCount; ++i)
+    m_channels[i] = std::make_unique<audio::SoundChannel>(*m_sound, i);
+}
+
+void Engine::OpenContainers() {
+  // Missing containers only warn (in debug mode not even that): loose files may stand in.
+  m_scriptArchive = std::make_unique<Archive>();
+  if (!m_scriptArchive->Open(GameFile("scr.dat"), TableScramble::Scrambled) &&
+      !m_options.debug_mode)
+    WarnReport(std::string(text::kDataFileUnreadable) + "scr.dat");
+  m_scriptArchive->AttachPatch(GameFile("arc2.scr"), TableScramble::Scrambled);
+
+  m_pictureArchive = std::make_unique<Archive>();
+  if (!m_pictureArchive->Open(GameFile("cg.dat"), TableScramble::Scrambled) &&
+      !m_options.debug_mode)
+    WarnReport(std::string(text::kDataFileUnreadable) + "cg.dat");
+  m_pictureArchive->AttachPatch(GameFile("cg2.dat"), TableScramble::Scrambled);
+}
+
+bool Engine::OpenSoundContainer() {
+  m_soundArchive = std::make_unique<Archive>();
+  bool opened = m_soundArchive->Open(GameFile("wav.dat"), TableScramble::Plain);
+  if (m_options.debug_mode || opened) {
+    m_soundArchive->AttachPatch(GameFile("wav2.dat"), TableScramble::Plain);
+    return true;
+  }
+  // The player picks the disc; with none, the image folder of the game folder is tried.
+  std::vector<std::string> roots = m_platform.system->OpticalDiscRoots();
+  std::string root = m_options.game_dir;
+  if (!roots.empty()) {
+    int chosen = m_platform.dialogs->ChooseFromList(text::kDriveCaption, text::kDrivePrompt, roots);
+    root = roots[chosen >= 0 && static_cast<size_t>(chosen) < roots.size() ? chosen : 0];
+  }
+  if (!m_soundArchive->Open(ResolveGamePath(root, "image\\wav.dat"), TableScramble::Plain)) {
+    FatalReport(std::string(text::kDataFileUnreadable) + "wav.dat");
+    return false;
+  }
+  m_soundArchive->AttachPatch(ResolveGamePath(root, "image\\wav2.dat"), TableScramble::Plain);
+  return true;
+}
+
+void Engine::CreateResources() {
+  m_resources = std::make_unique<Resources>(m_options.game_dir);
+  m_resources->SetArchives(m_scriptArchive.get(), m_pictureArchive.get(), m_soundArchive.get());
+  m_display->Services().resources = m_resources.get();
+  m_sound->Services().resources = m_resources.get();
+}
+
+void Engine::LoadGameData() { m_gameData = ReadGameData(GameFile(kGameDataFile)); }
+
+void Engine::LoadReadTracker() { m_tracker->Load(GameFile(kReadTrackerFile)); }
+
+void Engine::CreateInterpreter() { m_script = std::make_unique<ScriptEngine>(*this); }
+
+void Engine::AddSceneModules() {
+  m_modules = CreateSceneModules();
+  vizido::AddSceneModules(*m_script, m_modules);
+}
+
+bool Engine::StartTopScript() {
+  if (!m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal) && !m_options.debug_mode) {
+    FatalReport(text::kScenarioInitFailed);
+    return false;
+  }
+  m_script->SetAutoMode(false);
+  m_script->SetSkipMode(false);
+  return true;
+}
+
+bool Engine::LoadSettings() {
+  m_settingsContext.debug_mode = m_options.debug_mode;
+  m_settingsContext.refresh_rates = m_refreshRates;
+  SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
+  m_flags.fontFace = m_settings.fontName;
+  m_flags.fontStyle = m_settings.fontStyle;
+  return read.start_windowed;
+}
+
+bool Engine::CheckDesktop() {
+  // The stage must fit on the desktop in at least 15-bit colour.
+  if (m_desktop.width >= platform::kStageWidth && m_desktop.height >= platform::kStageHeight &&
+      m_desktop.bitsPerPixel >= kMinDesktopBits)
+    return true;
+  std::string message = std::string(text::kDesktopTooSmallHead) + "800" +
+                        std::string(text::kDesktopTimes) + "600" + " " +
+                        std::string(text::kDesktopTooSmallTail);
+  FatalReport(message);
+  CloseWindow();
+  return false;
+}
+
+void Engine::ApplyWindowMode(bool windowed) {
+  SetWindowed(windowed);
+  m_flags.displayToggled = false;
+}
+
+void Engine::CreateTextRenderer() {
+  if (!m_display) return;
+  m_text = std::make_unique<TextRenderer>(&m_display->Services());
+  m_text->SetDebugMode(m_options.debug_mode);
+  // The message fonts, the hero's names and the colours of read text.
+  BuildMessageFonts();
+}
+
+void Engine::ChooseCursor() {
+  // The player's cursor file, else the standard cursor.
+  if (m_settings.mouseType != 0 && !m_settings.mouseName.empty()) {
+    std::string cursor = m_settings.mouseName;
+    if (!cursor.empty() && cursor.front() != '/')
+      cursor = ResolveGamePath(m_options.game_dir, cursor);
+    if (!m_platform.window->SetCursorFile(cursor)) m_platform.window->SetDefaultCursor();
+  } else {
+    m_platform.window->SetDefaultCursor();
+  }
 }
 
 void Engine::RunMainLoop() {
@@ -359,8 +395,7 @@ void Engine::HandleEvent(const platform::Event& event) {
       // Only delivered in debug mode. A sound plays once on the voice channel at the
       // voice volume; a picture goes to slot 0 when it is a BMP, else to slot 10.
       if (HasEnding(event.path, ".wav")) {
-        if (audio::SoundChannel* voice = Channel(channel::kVoice);
-            voice && voice->Load(event.path)) {
+        if (audio::SoundChannel* voice = Channel(channel::kVoice); voice && voice->Load(event.path)) {
           voice->SetVolume(m_settings.volumeVoice, audio::Remember::Yes);
           voice->Play(audio::Loop::No);
         }
@@ -458,7 +493,7 @@ void Engine::BuildMessageFonts() {
                             static_cast<FontStyle>(std::clamp(m_flags.fontStyle, 0, 3)),
                             Switches(*m_state).fontSize);
   m_text->SetNames(m_settings.userName, m_settings.userFamily);
-  m_text->SetReadLevels(std::min(m_settings.readedLumi, 254), m_settings.readedLumi2);
+  m_text->SetReadLevels(std::min(m_settings.readTextLevel, 254), m_settings.readOutlineLevel);
 }
 
 Sprite* Engine::SpriteAt(int slot) { return m_sprites ? m_sprites->At(slot) : nullptr; }

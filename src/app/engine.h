@@ -14,12 +14,12 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "audio/channel_roles.h"
-#include "base/input_state.h"
 #include "platform/platform.h"
 #include "platform/report.h"
 #include "script/game_data.h"
 #include "script/host.h"
 #include "script/scene_module.h"
+#include "script/input_state.h"
 
 namespace vizido {
 
@@ -71,20 +71,8 @@ class Engine : public ScriptHost {
   void ProcessMessages() override;
 
   bool WindowClosed() const { return m_windowClosed; }
-  const EngineOptions& Options() const { return m_options; }
-
-  const SettingsContext& GetSettingsContext() const { return m_settingsContext; }
-  platform::Platform& Platform() { return m_platform; }
   // Null until the bring-up created it.
   ScriptEngine* Script() { return m_script.get(); }
-  // Null when the bring-up did not get that far or the container did not open.
-  Archive* PictureArchive() { return m_pictureArchive.get(); }
-  Archive* SoundArchive() { return m_soundArchive.get(); }
-  Resources* GetResources() { return m_resources.get(); }
-  const std::vector<int>& RefreshRates() const { return m_refreshRates; }
-  int RefreshIndex() const { return m_refreshIndex; }
-  bool Windowed() const { return m_windowed; }
-  SpriteTable* Sprites() { return m_sprites.get(); }
 
   // The close query: true when the window may close. Asks the player unless
   // the program is already ending; on yes saves what a close saves.
@@ -118,7 +106,7 @@ class Engine : public ScriptHost {
   void PresentStage() override;
   void ScriptRanToEnd() override;
   void ClearStageAndSound() override;
-  // Null until bring-up steps 6 and 7 created them.
+  // Null until the bring-up created them.
   DisplayDevice* Display() override { return m_display.get(); }
   Sprite* SpriteAt(int slot) override;
   TextRenderer* Text() override { return m_text.get(); }
@@ -127,7 +115,7 @@ class Engine : public ScriptHost {
   void RebuildMessageFonts() override { BuildMessageFonts(); }
   bool CloseWhenNoInputCanCome() override;
   void TraceStatement(std::string_view script, int32_t line, std::string_view text) override;
-  // Null until bring-up steps 9 and 10 created them.
+  // Null until the bring-up created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;
   const GameData& Data() const override { return m_gameData; }
@@ -139,9 +127,27 @@ class Engine : public ScriptHost {
   void RestartAtTitle();
   void FatalReport(std::string_view text);
   void WarnReport(std::string_view text);
-  bool OpenSoundArchive();
-  void FillRefreshModeTable();
-  bool DesktopUsable() const;
+  // The bring-up steps in their order. A step that returns false has shown its fatal report.
+  bool CheckGameFolder();
+  void ReadDisplayModes();
+  bool OpenWindow();
+  bool CreateDisplay();
+  void CreateSpriteSlots();
+  void LoadCodec();
+  void CreateSoundDevice();
+  void OpenContainers();
+  bool OpenSoundContainer();
+  void CreateResources();
+  void LoadGameData();
+  void LoadReadTracker();
+  void CreateInterpreter();
+  void AddSceneModules();
+  bool StartTopScript();
+  bool LoadSettings();  // true: the player left the game in a window
+  bool CheckDesktop();
+  void ApplyWindowMode(bool windowed);
+  void CreateTextRenderer();
+  void ChooseCursor();
   void Shutdown();
 
   platform::Platform& m_platform;
@@ -156,7 +162,6 @@ class Engine : public ScriptHost {
 
   platform::DisplayMode m_desktop;
   std::vector<int> m_refreshRates;
-  int m_refreshIndex = 0;
   bool m_windowed = true;  // the check mark of the window-mode menu item
   bool m_windowOpen = false;
   bool m_windowClosed = false;

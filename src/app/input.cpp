@@ -22,11 +22,7 @@ InputAction InputRouter::KeyDown(int key, bool shift, bool alt) {
     case vk::kEscape:
       m_state.Press(input::kCancel);
       return InputAction::None;
-    default:
-      break;
-  }
-  // The fast modes have keys of their own until the context menu offers them.
-  switch (key) {
+    // The fast modes have keys of their own until the context menu offers them.
     case 'S':
       return InputAction::ToggleSkip;
     case 'A':
@@ -36,25 +32,31 @@ InputAction InputRouter::KeyDown(int key, bool shift, bool alt) {
     default:
       break;
   }
-  if (!m_debug) {
-    switch (key) {
-      case vk::kLeft:
-        m_state.Press(input::kLeft);
-        break;
-      case vk::kUp:
-        m_state.Press(input::kUp);
-        break;
-      case vk::kRight:
-        m_state.Press(input::kRight);
-        break;
-      case vk::kDown:
-        m_state.Press(input::kDown);
-        break;
-      default:
-        break;
-    }
-    return InputAction::None;
+  if (m_debug) return DebugKeyDown(key, shift);
+  PlayerKeyDown(key);
+  return InputAction::None;
+}
+
+void InputRouter::PlayerKeyDown(int key) {
+  switch (key) {
+    case vk::kLeft:
+      m_state.Press(input::kLeft);
+      break;
+    case vk::kUp:
+      m_state.Press(input::kUp);
+      break;
+    case vk::kRight:
+      m_state.Press(input::kRight);
+      break;
+    case vk::kDown:
+      m_state.Press(input::kDown);
+      break;
+    default:
+      break;
   }
+}
+
+InputAction InputRouter::DebugKeyDown(int key, bool shift) {
   switch (key) {
     case vk::kPageUp:
       m_state.Press(input::kWheelUp);

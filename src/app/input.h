@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "base/input_state.h"
 #include "platform/platform.h"
+#include "script/input_state.h"
 
 namespace vizido {
 
@@ -50,6 +50,11 @@ class InputRouter {
   void WheelDown() { m_state.Press(input::kWheelDown); }
 
  private:
+  // The arrow keys of a player's run.
+  void PlayerKeyDown(int key);
+  // Debug mode: paging, the Shift variants and the debug tools' letters besides the arrows.
+  InputAction DebugKeyDown(int key, bool shift);
+
   InputState& m_state;
   bool m_debug;
 };

@@ -38,8 +38,8 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
     {"T key: return-to-title question", "menus and window modes"},
     // Sound steps that scene/sound.h offers and the page, backlog and save work must call.
-    {"voice line step 4: the scene snapshot of the current backlog record; voice replay "
-     "from a record (PlayVoice with VoiceOrigin::Backlog)",
+    {"voice lines (vo, vol, vor, vox): the scene snapshot of the current backlog record; "
+     "voice replay from a record (PlayVoice with VoiceOrigin::Backlog)",
      "backlog"},
     {"mixer voices 7 and 8 (Mixer::SetSource) for MIDI and movie sound", "movie and MIDI"},
 };

@@ -44,11 +44,11 @@ const Key kKeys[] = {
     {"Font", "Name", &Settings::fontName, kAny, kFontFaceBufferSize},
     {"Font", "Style", &Settings::fontStyle, {0, 3}},
     {"Message", "Speed", &Settings::messageSpeed, kByte},
-    {"Message", "Readed", &Settings::readed},
-    {"Message", "ReadedLumi", &Settings::readedLumi, kByte},
-    {"Message", "ReadedLumi2", &Settings::readedLumi2, kByte},
-    {"Message", "MojiType", &Settings::mojiType, {0, 2}},
-    {"Message", "RetPosi", &Settings::retPosi, {0, 1}},
+    {"Message", "Readed", &Settings::greyReadText},
+    {"Message", "ReadedLumi", &Settings::readTextLevel, kByte},
+    {"Message", "ReadedLumi2", &Settings::readOutlineLevel, kByte},
+    {"Message", "MojiType", &Settings::letterStyle, {0, 2}},
+    {"Message", "RetPosi", &Settings::waitIconPlacement, {0, 1}},
     {"Message", "Selected", &Settings::selected},
     {"Skip2", "Cancel", &Settings::skipCancel},
     {"Skip2", "Unread", &Settings::skipUnread},
@@ -81,8 +81,8 @@ const Key kKeys[] = {
     {"User", "Family", &Settings::userFamily, kAny, kNameBufferSize},
     {"Save", "OverWriteCheck", &Settings::overWriteCheck},
     {"Save", "Recall", &Settings::recall},
-    {"Save", "SamWin", &Settings::samWin},
-    {"Save", "SamSaveBig", &Settings::samSaveBig},
+    {"Save", "SamWin", &Settings::thumbnailsShowWindow},
+    {"Save", "SamSaveBig", &Settings::fullSizeThumbnails},
     {"Effect", "Speed", &Settings::effectSpeed},
     {"Effect", "ClickCancel", &Settings::effectClickCancel},
     {"Effect", "WaitCancel", &Settings::effectWaitCancel},
@@ -104,14 +104,14 @@ const Key kKeys[] = {
     {"Log", "Wheel", &Settings::logWheel, {0, 1}},
     {"Movie", "Play", &Settings::moviePlay, {0, 2}},
     {"System", "NoActive", &Settings::noActive},
-    {"Koukando", "Alpha", &Settings::koukandoAlpha, kByte, 0, Write::Never},
+    {"Koukando", "Alpha", &Settings::affectionAlpha, kByte, 0, Write::Never},
     {"Mouse", "Type", &Settings::mouseType, {0, 1}},
     {"Mouse", "Name", &Settings::mouseName, kAny, kMouseNameBufferSize},
     // CharaVoice and CharaVolume come here; they depend on the voice table.
     {"Novel", "NovelRate", &Settings::novelRate, kByte},
     {"Novel", "NovelSpd", &Settings::novelSpd, {0, 16}},
     {"Novel", "NovelDisp", &Settings::novelDisp},
-    {"Novel", "NovelMoji", &Settings::novelMoji},
+    {"Novel", "NovelMoji", &Settings::novelTextDuringEffects},
     {"Novel", "NovelPage", &Settings::novelPage},
     {"Niji", "Rain1", &Settings::rain1, kAny, 0, Write::Never},
     {"Niji", "Rain2", &Settings::rain2, kAny, 0, Write::Never},
@@ -192,9 +192,10 @@ SettingsReadResult ReadSettings(const std::string& path, Settings& settings,
         std::string_view(key.key) == "NovelRate") {
       for (int i = 0; i < CharacterCount(context); ++i) {
         std::string name = std::to_string(i);
-        if (auto on = ReadInteger(file, "CharaVoice", name)) settings.charaVoice[i] = *on != 0;
+        if (auto on = ReadInteger(file, "CharaVoice", name))
+          settings.characterVoiceOn[i] = *on != 0;
         if (auto volume = ReadInteger(file, "CharaVolume", name))
-          settings.charaVolume[i] = std::clamp(*volume, 0, 255);
+          settings.characterVolume[i] = std::clamp(*volume, 0, 255);
       }
     }
     ReadKey(file, key, settings);
@@ -221,8 +222,8 @@ bool WriteSettings(const std::string& path, const Settings& values, bool windowe
         std::string_view(key.key) == "NovelRate") {
       for (int i = 0; i < CharacterCount(context); ++i) {
         std::string name = std::to_string(i);
-        file.Set("CharaVoice", name, settings.charaVoice[i] ? "1" : "0");
-        file.Set("CharaVolume", name, std::to_string(settings.charaVolume[i]));
+        file.Set("CharaVoice", name, settings.characterVoiceOn[i] ? "1" : "0");
+        file.Set("CharaVolume", name, std::to_string(settings.characterVolume[i]));
       }
     }
     if (key.write == Write::Never) continue;

@@ -107,7 +107,7 @@ bool SoundChannel::Load(std::string_view file_name, int voice_mode) {
 
 bool SoundChannel::LoadStreaming(std::string_view file_name) {
   const SoundServices& services = m_device.Services();
-  if (services.settings && services.settings->allBgm) return Load(file_name, 0);
+  if (services.loadMusicWhole && *services.loadMusicWhole) return Load(file_name, 0);
   if (!Ready()) return false;
   if (SameFile(file_name)) return true;
   m_fadeStep = 0;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/settings.h"
 #include "data/resources.h"
 #include "platform/report.h"
 
@@ -57,7 +56,8 @@ struct SoundServices {
   platform::Reporter* reporter = nullptr;
   Resources* resources = nullptr;
   const CodecDriver* codec = nullptr;
-  const Settings* settings = nullptr;  // read for "load music at once"
+  // The player's "load a whole music file at once" setting, read at every load.
+  const bool* loadMusicWhole = nullptr;
 
   void DeviceError(int location, uint32_t code) const;
   void FileError(int location, uint32_t code) const;

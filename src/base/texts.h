@@ -69,7 +69,7 @@ extern const std::string_view kSaveDataDamaged;
 extern const std::string_view kMessageOverflow;
 extern const std::string_view kBadControlCode;
 extern const std::string_view kDefaultIndentSet;   // opening brackets
-extern const std::string_view kDefaultKinsokuSet;  // characters that may hang at a line end
+extern const std::string_view kDefaultHangingSet;  // characters that may hang at a line end
 extern const std::string_view kGivenNamePlaceholder;
 extern const std::string_view kFamilyNamePlaceholder;
 extern const std::string_view kFullWidthSpace;

@@ -40,7 +40,7 @@ TextRenderer::TextRenderer(const RenderServices* services)
     : m_services(services),
       m_given("Dazovu"),
       m_indentSet(text::kDefaultIndentSet),
-      m_kinsokuSet(text::kDefaultKinsokuSet) {}
+      m_hangingSet(text::kDefaultHangingSet) {}
 
 TextRenderer::~TextRenderer() = default;
 
@@ -84,8 +84,8 @@ void TextRenderer::SetIndentSet(std::string_view sjis) {
   m_indentSet = std::string(sjis.substr(0, FitWithoutSplitting(sjis, kCharacterSetSize - 1)));
 }
 
-void TextRenderer::SetKinsokuSet(std::string_view sjis) {
-  m_kinsokuSet = std::string(sjis.substr(0, FitWithoutSplitting(sjis, kCharacterSetSize - 1)));
+void TextRenderer::SetHangingSet(std::string_view sjis) {
+  m_hangingSet = std::string(sjis.substr(0, FitWithoutSplitting(sjis, kCharacterSetSize - 1)));
 }
 
 void TextRenderer::SetReadLevels(int text_level, int rim_level) {
@@ -240,7 +240,7 @@ bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay,
       }
       if (size > 0 && x / size >= holder.columns - 1) {
         // The last column is kept for punctuation that may hang there.
-        bool consumed = InSet(m_kinsokuSet, code) || !message;
+        bool consumed = InSet(m_hangingSet, code) || !message;
         if (consumed) {
           draw(code, x, y, source);
           pause();

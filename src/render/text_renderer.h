@@ -66,7 +66,7 @@ class TextRenderer {
 
   void SetNames(std::string_view given_sjis, std::string_view family_sjis);
   void SetIndentSet(std::string_view sjis);
-  void SetKinsokuSet(std::string_view sjis);
+  void SetHangingSet(std::string_view sjis);
   void SetReadLevels(int text_level, int rim_level);
   void SetDebugMode(bool on) { m_debug = on; }
   // Told of every glyph drawn: its code, the pen position and the font's cell height.
@@ -96,7 +96,7 @@ class TextRenderer {
   std::string m_given;
   std::string m_family;
   std::string m_indentSet;
-  std::string m_kinsokuSet;
+  std::string m_hangingSet;
   int m_readLevel = 128;
   int m_readRimLevel = 128;
   bool m_debug = false;

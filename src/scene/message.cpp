@@ -145,7 +145,7 @@ void LiftDarkening(ScriptEngine& e) {
   GameState& state = e.State();
   const Settings& s = e.Host().GetSettings();
   if (!NovelMode(state) || Switches(state).novelDimming == 0 || !s.novelDisp) return;
-  if (!s.novelMoji) Hide(e, slot::kTextSurface);
+  if (!s.novelTextDuringEffects) Hide(e, slot::kTextSurface);
   MoveDarkening(e, 0);
 }
 
@@ -305,8 +305,8 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
   ScriptHost& host = e.Host();
   const Settings& s = host.GetSettings();
   uint32_t colour = kUnreadColour;
-  if (e.NormalRun() && e.CheckLineRead() && s.readed) {
-    uint32_t g = static_cast<uint32_t>(std::clamp(std::min(s.readedLumi, 254), 0, 254));
+  if (e.NormalRun() && e.CheckLineRead() && s.greyReadText) {
+    uint32_t g = static_cast<uint32_t>(std::clamp(std::min(s.readTextLevel, 254), 0, 254));
     colour = g << 16 | g << 8 | g;
   }
   if (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine) {
@@ -425,7 +425,7 @@ void PlaceWaitIcon(MessageState& m, ScriptEngine& e) {
   Sprite* icon = Slot(e, slot::kWaitIcon);
   if (!icon || !icon->IsLoaded()) return;
   const WindowDefinition& window = e.State().currentWindow;
-  int where = e.Host().GetSettings().retPosi;
+  int where = e.Host().GetSettings().waitIconPlacement;
   if (where == 0 || (where == 1 && NovelMode(e.State())))
     icon->SetPosition(window.x + m.cursorX, window.y + m.cursorY);
   else if (where == 1)
@@ -742,7 +742,7 @@ Flow DefineText(ScriptEngine& e, Command& c) {
     if (row.variant == 0)
       text->SetIndentSet(characters);
     else
-      text->SetKinsokuSet(characters);
+      text->SetHangingSet(characters);
   }
   return Flow::Continue;
 }

@@ -315,9 +315,9 @@ void CharacterVoiceOf(ScriptEngine& e, std::string_view voice, bool& enabled, in
       break;
     }
   }
-  if (entry < s.charaVoice.size()) {
-    enabled = s.charaVoice[entry];
-    volume = s.charaVolume[entry];
+  if (entry < s.characterVoiceOn.size()) {
+    enabled = s.characterVoiceOn[entry];
+    volume = s.characterVolume[entry];
   }
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "base/input_state.h"
-#include "base/settings.h"
 #include "platform/platform.h"
 #include "platform/report.h"
+#include "script/input_state.h"
+#include "script/settings.h"
 
 namespace vizido {
 

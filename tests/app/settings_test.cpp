@@ -130,8 +130,8 @@ TEST(Settings, HandEditedGarbageGivesDefaultsOrCutValues) {
   SettingsReadResult result = ReadSettings(path, settings, {});
   EXPECT_TRUE(result.start_windowed);
   EXPECT_EQ(settings.messageSpeed, 0);
-  EXPECT_EQ(settings.readedLumi, 255);
-  EXPECT_EQ(settings.mojiType, 0);
+  EXPECT_EQ(settings.readTextLevel, 255);
+  EXPECT_EQ(settings.letterStyle, 0);
   EXPECT_EQ(settings.volumeBgm, 12);
   EXPECT_EQ(settings.volumeSe, 100);
   EXPECT_EQ(settings.volumeVoice, 100);

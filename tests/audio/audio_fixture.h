@@ -7,7 +7,6 @@
 
 #include "audio/codec.h"
 #include "audio/sound_device.h"
-#include "base/settings.h"
 #include "base/sjis.h"
 #include "data/resources.h"
 #include "platform/report.h"
@@ -54,7 +53,7 @@ struct SoundRig {
     services.reporter = &reporter;
     services.resources = &resources;
     services.codec = &codec;
-    services.settings = &settings;
+    services.loadMusicWhole = &loadMusicWhole;
     device = std::make_unique<audio::SoundDevice>(services);
     device->Initialize(&output, 2, 44100, 16);
     for (int i = 0; i < 7; ++i)
@@ -76,7 +75,7 @@ struct SoundRig {
   platform::Reporter reporter{dialogs};
   Resources resources{dir.Path().string()};
   audio::CodecDriver codec;
-  Settings settings;
+  bool loadMusicWhole = false;  // the player's setting the channels read
   audio::SoundServices services;
   ManualOutput output;
   std::unique_ptr<audio::SoundDevice> device;

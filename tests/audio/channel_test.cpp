@@ -157,7 +157,7 @@ TEST(SoundChannel, WithoutFactOnlyWholeLoadsWork) {
   EXPECT_TRUE(rig[0].Load("wav\\nofact.wav"));
   // Loading music at once, as the settings may ask, streams nothing.
   rig[0].Release();
-  rig.settings.allBgm = true;
+  rig.loadMusicWhole = true;
   EXPECT_TRUE(rig[0].LoadStreaming("wav\\nofact.wav"));
   EXPECT_FALSE(rig[0].Streaming());
 }

@@ -140,21 +140,21 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
   ASSERT_TRUE(Slot(0).LoadPicture("cg\\bg.bmp"));
 
   // Slot 10: a layered PSD, frame 0 a half-transparent red block, frame 1 a blue one.
-  test::PsdSpec chara{.width = 400, .height = 600, .channels = 4, .negative_count = true};
-  chara.layers.push_back({.top = 0,
-                          .left = 0,
-                          .bottom = 300,
-                          .right = 200,
-                          .planes = {test::Plane(200, 300, 128), test::Plane(200, 300, 255),
-                                     test::Plane(200, 300, 0), test::Plane(200, 300, 0)},
-                          .rle = true});
-  chara.layers.push_back({.top = 300,
-                          .left = 200,
-                          .bottom = 600,
-                          .right = 400,
-                          .planes = {test::Plane(200, 300, 255), test::Plane(200, 300, 0),
-                                     test::Plane(200, 300, 0), test::Plane(200, 300, 255)}});
-  Picture("chara.psd", test::WritePsd(chara));
+  test::PsdSpec layered{.width = 400, .height = 600, .channels = 4, .negative_count = true};
+  layered.layers.push_back({.top = 0,
+                            .left = 0,
+                            .bottom = 300,
+                            .right = 200,
+                            .planes = {test::Plane(200, 300, 128), test::Plane(200, 300, 255),
+                                       test::Plane(200, 300, 0), test::Plane(200, 300, 0)},
+                            .rle = true});
+  layered.layers.push_back({.top = 300,
+                            .left = 200,
+                            .bottom = 600,
+                            .right = 400,
+                            .planes = {test::Plane(200, 300, 255), test::Plane(200, 300, 0),
+                                       test::Plane(200, 300, 0), test::Plane(200, 300, 255)}});
+  Picture("chara.psd", test::WritePsd(layered));
   Sprite& character = Slot(10);
   ASSERT_TRUE(character.LoadPicture("cg\\chara.psd"));
   character.SetPosition(50, 0);

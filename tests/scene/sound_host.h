@@ -25,7 +25,7 @@ class SoundHost : public FakeHost {
     services.reporter = &Reporter();
     services.resources = &GameResources();
     services.codec = &codec;
-    services.settings = &settings;
+    services.loadMusicWhole = &settings.allBgm;
     device = std::make_unique<audio::SoundDevice>(services);
     device->Initialize(&output, 2, 44100, 16);
     for (int i = 0; i < 7; ++i)

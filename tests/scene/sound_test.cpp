@@ -168,9 +168,9 @@ TEST(VoicePlayback, CharacterTableDecidesWhetherAndHowLoud) {
   host.data.characterVoices = {
       {"Aya", "", "", {"aya"}}, {"Kei", "", "", {"kei", "ke2"}}, {"Others", "", "", {}}};
   host.settings.volumeVoice = 100;
-  host.settings.charaVolume[0] = 255;
-  host.settings.charaVolume[2] = 127;
-  host.settings.charaVoice[1] = false;
+  host.settings.characterVolume[0] = 255;
+  host.settings.characterVolume[2] = 127;
+  host.settings.characterVoiceOn[1] = false;
   host.WriteScript("open", "");
   ASSERT_TRUE(host.LoadWithSound());
   ScriptEngine& e = *host.engine;

@@ -1,7 +1,7 @@
 // settings.h -- the player's preferences as the engine reads them while it runs
 //
-// Every part of the engine reads these; the INI file behind them is read and
-// written by the application (app/settings.h).
+// The interpreter and the scene commands read these; the INI file behind them is
+// read and written by the application (app/settings.h).
 #pragma once
 
 #include <array>
@@ -18,6 +18,8 @@ constexpr size_t kMouseNameBufferSize = 256;
 constexpr size_t kFontFaceBufferSize = 32;
 constexpr size_t kEditorBufferSize = 1024;
 
+// Grouped by section of the INI file. Where a key's name does not say what it
+// means, the member is named after the meaning and its comment names the key.
 struct Settings {
   // Display
   bool window = true;
@@ -31,11 +33,11 @@ struct Settings {
   int fontStyle = 0;
   // Message
   int messageSpeed = 0;
-  bool readed = true;
-  int readedLumi = 128;
-  int readedLumi2 = 128;
-  int mojiType = 0;
-  int retPosi = 0;
+  bool greyReadText = true;    // Readed: text already read is drawn in grey
+  int readTextLevel = 128;     // ReadedLumi: its grey level, 0-255
+  int readOutlineLevel = 128;  // ReadedLumi2: the grey level of its outline
+  int letterStyle = 0;         // MojiType: 0 shadowed, 1 outlined, 2 plain
+  int waitIconPlacement = 0;   // RetPosi: 0 after the last character, 1 a fixed place
   bool selected = true;
   // Skip2 (skip mode)
   bool skipCancel = true;
@@ -75,8 +77,8 @@ struct Settings {
   // Save
   bool overWriteCheck = true;
   bool recall = false;
-  bool samWin = true;
-  bool samSaveBig = true;
+  bool thumbnailsShowWindow = true;  // SamWin: save thumbnails include the message window
+  bool fullSizeThumbnails = true;    // SamSaveBig: a full-size picture beside each save
   // Effect
   int effectSpeed = -4;
   bool effectClickCancel = false;
@@ -106,18 +108,19 @@ struct Settings {
   // System
   bool noActive = false;
   // Koukando (read only)
-  int koukandoAlpha = 128;
+  int affectionAlpha = 128;  // Alpha: opacity of the affection display
   // Mouse
   int mouseType = 0;
   std::string mouseName;
   // CharaVoice, CharaVolume
-  std::array<bool, kMaxCharacterVoices> charaVoice;
-  std::array<int, kMaxCharacterVoices> charaVolume;
+  // Entry n of the character voice table uses key n.
+  std::array<bool, kMaxCharacterVoices> characterVoiceOn;
+  std::array<int, kMaxCharacterVoices> characterVolume;
   // Novel
   int novelRate = 128;
   int novelSpd = 3;
   bool novelDisp = true;
-  bool novelMoji = true;
+  bool novelTextDuringEffects = true;  // NovelMoji: the text stays shown during screen effects
   bool novelPage = false;
   // Niji (read only)
   bool rain1 = true;

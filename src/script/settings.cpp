@@ -1,13 +1,13 @@
 // settings.cpp -- the defaults that are not plain member initialisers
-#include "base/settings.h"
+#include "script/settings.h"
 
 #include "base/texts.h"
 
 namespace vizido {
 
 Settings::Settings() : fontName(text::kDefaultFontFace) {
-  charaVoice.fill(true);
-  charaVolume.fill(255);
+  characterVoiceOn.fill(true);
+  characterVolume.fill(255);
 }
 
 }  // namespace vizido
