@@ -395,7 +395,8 @@ void Engine::HandleEvent(const platform::Event& event) {
       // Only delivered in debug mode. A sound plays once on the voice channel at the
       // voice volume; a picture goes to slot 0 when it is a BMP, else to slot 10.
       if (HasEnding(event.path, ".wav")) {
-        if (audio::SoundChannel* voice = Channel(channel::kVoice); voice && voice->Load(event.path)) {
+        if (audio::SoundChannel* voice = Channel(channel::kVoice);
+            voice && voice->Load(event.path)) {
           voice->SetVolume(m_settings.volumeVoice, audio::Remember::Yes);
           voice->Play(audio::Loop::No);
         }

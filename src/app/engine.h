@@ -18,8 +18,8 @@
 #include "platform/report.h"
 #include "script/game_data.h"
 #include "script/host.h"
-#include "script/scene_module.h"
 #include "script/input_state.h"
+#include "script/scene_module.h"
 
 namespace vizido {
 
