@@ -305,7 +305,7 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
   ScriptHost& host = e.Host();
   const Settings& s = host.GetSettings();
   uint32_t colour = kUnreadColour;
-  if (e.NormalRun() && e.CheckLineRead() && s.greyReadText) {
+  if (e.NormalRun() && e.CheckLineRead(e.Position()) && s.greyReadText) {
     uint32_t g = static_cast<uint32_t>(std::clamp(std::min(s.readTextLevel, 254), 0, 254));
     colour = g << 16 | g << 8 | g;
   }
@@ -667,8 +667,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   const bool page_end = row.variant != kKey;
   const bool skippable = row.variant != kRetNoSkip;
   ScriptHost& host = e.Host();
-  if (e.NormalRun())
-    host.Tracker().IsRead(e.ScriptPath(), state.voiceIndex, ReadTracker::Mark::Yes);
+  if (e.NormalRun()) e.MarkPageRead(c.Start());
   if (e.FastForward()) {
     if (!skippable || (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine)) {
       m.jumpTargetLine = 0;

@@ -176,7 +176,7 @@ Flow VoiceLine(SoundModule& m, ScriptEngine& e, Command& c, int32_t row) {
   } else {
     Record(state.voiceName, name);
   }
-  if (e.NormalRun()) e.CheckLineRead();
+  if (e.NormalRun()) e.CheckLineRead(c.Start());
   // The voice itself starts with the first text of the next page; vol and vor
   // place nothing, as the voice playback does not use their side.
   if (row == kVox) PanTo(m, e, SpeakerPan(state, state.voiceName));

@@ -198,8 +198,18 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*qui
   return Flow::Continue;
 }
 
-bool ScriptEngine::CheckLineRead() {
-  bool read = m_host.Tracker().IsRead(m_scriptPath, m_state->voiceIndex, ReadTracker::Mark::No);
+bool ScriptEngine::PageRead(int32_t position, ReadTracker::Mark mark) {
+  ReadTracker& tracker = m_host.Tracker();
+  if (m_state->voiceName[0] != '\0') return tracker.IsRead(m_scriptPath, m_state->voiceIndex, mark);
+  const std::string pages = PageMarksName(m_scriptPath);
+  const int index = tracker.IndexAtOrAfter(pages, position);
+  return index >= 0 && tracker.IsRead(pages, index, mark);
+}
+
+void ScriptEngine::MarkPageRead(int32_t position) { PageRead(position, ReadTracker::Mark::Yes); }
+
+bool ScriptEngine::CheckLineRead(int32_t position) {
+  bool read = PageRead(position, ReadTracker::Mark::No);
   if (!read && NormalRun()) {
     const Settings& s = m_host.GetSettings();
     if (s.autoUnread) SetAutoMode(false);

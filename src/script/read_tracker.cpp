@@ -79,6 +79,17 @@ int ReadTracker::IndexOfVoice(std::string_view path, int32_t position) {
   return -1;
 }
 
+std::string PageMarksName(std::string_view path) { return std::string(path) + "#page"; }
+
+int ReadTracker::IndexAtOrAfter(std::string_view path, int32_t position) {
+  int found = Find(path);
+  if (found < 0) return -1;
+  const Entry& entry = m_entries[found];
+  for (int i = 0; i < entry.used && i < kMaxVoices; ++i)
+    if ((*entry.positions)[i] >= position) return i;
+  return -1;
+}
+
 int32_t ReadTracker::PositionOfVoice(std::string_view path, int index) {
   int found = Find(path);
   if (found < 0 || index < 0 || index >= kMaxVoices) return 1;

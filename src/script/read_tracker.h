@@ -13,9 +13,16 @@ namespace vizido {
 // Scripts are filed under the path they were loaded with ("scr\open.scr"); each
 // voice line has the index the load-time scan gave it. "SaveXXX.dat" holds, per
 // script, its name with a NUL, one byte per registered line (1 = read) and 0xFF.
+// Pages without a voice line are filed the same way under PageMarksName(path),
+// indexed by the end-of-page commands in script order; a file of older versions
+// simply has no such records.
+// The record name under which a script's unvoiced pages are marked.
+std::string PageMarksName(std::string_view path);
+
 class ReadTracker {
  public:
-  static constexpr int kMaxScripts = 1000;
+  // Each script may have a record of its unvoiced pages too.
+  static constexpr int kMaxScripts = 2000;
   static constexpr int kMaxVoices = 4096;
   static constexpr size_t kMaxNameLength = 255;
 
@@ -28,6 +35,9 @@ class ReadTracker {
   // The index registered at `position`; 0 when the scan meets an unregistered
   // slot first, -1 when all 4096 are taken and none matches.
   int IndexOfVoice(std::string_view path, int32_t position);
+  // The first registered index whose position is `position` or later, in
+  // registration order; -1 when there is none.
+  int IndexAtOrAfter(std::string_view path, int32_t position);
   // Where voice line `index` stands in the script, or 1 (its start) when unknown.
   int32_t PositionOfVoice(std::string_view path, int index);
   // Whether line `index` was read; with `mark`, it is read from now on.

@@ -120,9 +120,26 @@ bool ScriptEngine::LoadScript(std::string_view path, GameState* state, RunKind r
   return true;
 }
 
+// The length of "ret", "ret_noskip" or "key" standing as a word at `p`, else 0.
+int ScriptEngine::EndOfPageWordAt(int32_t p) const {
+  for (std::string_view word : {"ret_noskip", "ret", "key"}) {
+    const auto length = static_cast<int32_t>(word.size());
+    if (p + length > m_size || std::memcmp(m_text.data() + p, word.data(), word.size()) != 0)
+      continue;
+    char after = ByteAt(p + length);
+    if (after == '\0' || after == ' ' || after == '\t' || after == '\r' || after == '\n' ||
+        after == ';')
+      return length;
+  }
+  return 0;
+}
+
 void ScriptEngine::PrescanVoices() {
   ReadTracker& tracker = m_host.Tracker();
   tracker.BeginScript(m_scriptPath);
+  const std::string pages = PageMarksName(m_scriptPath);
+  tracker.BeginScript(pages);
+  int page = 0;
   const char* text = m_text.data();
   auto at = [&](int32_t p, std::string_view what) {
     return p + static_cast<int32_t>(what.size()) <= m_size &&
@@ -156,6 +173,9 @@ void ScriptEngine::PrescanVoices() {
     } else if ((at(p, "vox ") || at(p, "vox\t")) && separated(p)) {
       tracker.RegisterVoice(m_scriptPath, index++, p);
       p += 3;
+    } else if (int length = EndOfPageWordAt(p); length > 0 && separated(p)) {
+      tracker.RegisterVoice(pages, page++, p);
+      p += length;
     } else {
       ++p;
     }

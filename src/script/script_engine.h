@@ -13,6 +13,7 @@
 #include "script/command.h"
 #include "script/command_table.h"
 #include "script/host.h"
+#include "script/read_tracker.h"
 #include "script/scene_module.h"
 
 namespace vizido {
@@ -118,8 +119,13 @@ class ScriptEngine {
   bool StageFadeCancel();
 
   // Whether the current voice line was read before; in a normal run an unread
-  // line stops auto mode, skip mode and fast-forward as the settings ask.
-  bool CheckLineRead();
+  // line stops auto mode, skip mode and fast-forward as the settings ask. A page
+  // with a voice line is read when its line is; a page without one is read when
+  // the end-of-page command that closes it (the first at `position` or later)
+  // was reached before, so no page counts as read before it was shown.
+  bool CheckLineRead(int32_t position);
+  // Marks the page closed by the end-of-page command at `position` as read.
+  void MarkPageRead(int32_t position);
 
   // A picture shown or music started: in a normal run, a name listed by def_cg
   // sets its flag and the system data is written at once.
@@ -159,6 +165,8 @@ class ScriptEngine {
   void Reset();
   bool ReadScriptBytes(std::string_view path);
   void PrescanVoices();
+  int EndOfPageWordAt(int32_t p) const;
+  bool PageRead(int32_t position, ReadTracker::Mark mark);
   void BuildLabelIndex();
   Flow EndOfText();
   Flow ChainToNextScript();

@@ -125,6 +125,34 @@ TEST_F(MessageRun, ReadPagesAreGreyOnTheNextRun) {
   EXPECT_EQ(engine->SpriteAt(34)->TextColour() & 0xFFFFFF, 0x808080u);
 }
 
+// No page counts as read before it was shown: narration before and after a
+// voiced page has read marks of its own, so a first play shows every page white
+// (and skip mode stops at each), and the next play shows every page grey.
+TEST_F(MessageRun, EveryPageIsUnreadOnTheFirstPlay) {
+  Write(std::string(kWindow) + "あ\r\nret\r\nvo a\r\nい\r\nret\r\nう\r\nret\r\nF1=1\r\n");
+  // The text colour of page `page`, reached with a click on each page before it.
+  auto colour_of = [&](int page) {
+    std::string events;
+    for (int k = 1; k <= page; ++k) events += std::to_string(300 * k) + " click\n";
+    Run(events, static_cast<uint32_t>(300 * page + 200));
+    uint32_t colour = engine->SpriteAt(34)->TextColour() & 0xFFFFFF;
+    engine.reset();
+    return colour;
+  };
+  for (int page = 0; page < 3; ++page) EXPECT_EQ(colour_of(page), 0xFFFFFFu) << page;
+  Run("300 click\n600 click\n900 click\n", 2000);
+  engine.reset();
+  for (int page = 0; page < 3; ++page) EXPECT_EQ(colour_of(page), 0x808080u) << page;
+
+  // Voiced pages keep their voice line's mark; the others have records of their own.
+  ReadTracker tracker;
+  ASSERT_TRUE(tracker.Load(game / "SaveXXX.dat"));
+  EXPECT_TRUE(tracker.IsRead("scr\\open.scr", 0, ReadTracker::Mark::No));
+  EXPECT_FALSE(tracker.IsRead("scr\\open.scr", 1, ReadTracker::Mark::No));
+  for (int page : {0, 2})
+    EXPECT_TRUE(tracker.IsRead(PageMarksName("scr\\open.scr"), page, ReadTracker::Mark::No));
+}
+
 TEST_F(MessageRun, NameCheckMojiAndWindowOff) {
   Write(std::string(kWindow) +
         "name_check\r\nmoji 4\r\nA=F2044\r\nmoji 3\r\nB=F2044\r\nwindow_off\r\nC=F2046\r\n"
