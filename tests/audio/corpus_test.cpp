@@ -30,8 +30,7 @@ Decoded DecodeCorpus(const std::string& name) {
   SoundFile file(services);
   Decoded out;
   std::vector<uint8_t> pcm;
-  std::string bytes = test::ReadFile((kCorpus / name).string());
-  out.ok = file.OpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())) &&
+  out.ok = file.OpenBytes(test::ReadBytes((kCorpus / name).string())) &&
            file.ReadFormat(out.format) && file.DecodeAll(pcm);
   out.wave = file.Wave();
   out.samples = test::Samples(pcm);

@@ -33,7 +33,7 @@ Decoded DecodeBytes(std::vector<uint8_t> file, bool with_codec = true) {
   Decoded out;
   out.ok = file_decoder.OpenBytes(std::move(file)) && file_decoder.ReadFormat(out.format) &&
            file_decoder.DecodeAll(out.pcm);
-  out.boxes = dialogs.boxes;
+  out.boxes = dialogs.Boxes();
   return out;
 }
 

@@ -15,29 +15,29 @@ using test::StageTest;
 using DisplayTest = StageTest;
 
 TEST_F(DisplayTest, FramesArePacedToOnePer17Milliseconds) {
-  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::No));  // the first frame never waits
-  EXPECT_EQ(m_display->FramesDrawn(), 1);
+  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::No));  // the first frame never waits
+  EXPECT_EQ(m_stage.display->FramesDrawn(), 1);
   Sleep(5);
-  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::No));
-  EXPECT_EQ(m_display->FramesDrawn(), 1);
+  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::No));
+  EXPECT_EQ(m_stage.display->FramesDrawn(), 1);
   EXPECT_EQ(Ticks(), 5u);
-  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));  // sleeps the other 12 ms
-  EXPECT_EQ(m_display->FramesDrawn(), 2);
+  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));  // sleeps the other 12 ms
+  EXPECT_EQ(m_stage.display->FramesDrawn(), 2);
   EXPECT_EQ(Ticks(), 17u);
   EXPECT_EQ(Window().FramesPresented(), 2);
   Sleep(40);
-  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));  // late: no sleep
+  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));  // late: no sleep
   EXPECT_EQ(Ticks(), 57u);
 
-  m_display->SetSuspended(true);
+  m_stage.display->SetSuspended(true);
   Sleep(100);
-  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(Window().FramesPresented(), 3);
-  m_display->SetSuspended(false);
-  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_stage.display->SetSuspended(false);
+  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(Window().FramesPresented(), 4);
 
-  DisplayDevice unready(*m_platform.window, *m_platform.clock);
+  DisplayDevice unready(*m_stage.platform.window, *m_stage.platform.clock);
   EXPECT_FALSE(unready.RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_FALSE(unready.SetZoom(3));
 }
@@ -50,40 +50,40 @@ TEST_F(DisplayTest, ShakeMovesBackgroundSlotsAThirdAndLeavesUpperSlotsAlone) {
   } markers[] = {
       {0, 0xFFFF0000, 10}, {10, 0xFF00FF00, 20}, {29, 0xFF0000FF, 30}, {299, 0xFFFFFFFF, 40}};
   for (const auto& m : markers) Filled(m.slot, 1, 1, m.colour).SetPosition(100, m.y);
-  m_display->SetShakeX(10);
-  m_display->SetOffsetY(2);
-  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_stage.display->SetShakeX(10);
+  m_stage.display->SetOffsetY(2);
+  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(FramePixel(103, 12), 0xFFFF0000u);  // 10 / 3 = 3
   EXPECT_EQ(FramePixel(110, 22), 0xFF00FF00u);
   EXPECT_EQ(FramePixel(100, 30), 0xFF0000FFu);
   EXPECT_EQ(FramePixel(100, 40), 0xFFFFFFFFu);
   EXPECT_EQ(FramePixel(100, 10), 0xFF000000u);  // cleared to opaque black
-  m_display->SetShakeX(-10);
-  m_display->SetOffsetY(0);
-  m_display->SetOffsetX(5);
-  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_stage.display->SetShakeX(-10);
+  m_stage.display->SetOffsetY(0);
+  m_stage.display->SetOffsetX(5);
+  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(FramePixel(102, 10), 0xFFFF0000u);  // 5 + -10 / 3 (toward zero) = 2
   EXPECT_EQ(FramePixel(95, 20), 0xFF00FF00u);
 }
 
 TEST_F(DisplayTest, ZoomScalesTheStageSlotsOnly) {
   for (int slot : {0, 29, 30}) Filled(slot, 1, 1, 0xFFFFFFFF);
-  ASSERT_TRUE(m_display->SetZoom(300));
-  EXPECT_EQ(m_display->GetZoom(), 255);
+  ASSERT_TRUE(m_stage.display->SetZoom(300));
+  EXPECT_EQ(m_stage.display->GetZoom(), 255);
   EXPECT_FLOAT_EQ(Slot(0).GetScaleX(), 16.9375f);
   EXPECT_FLOAT_EQ(Slot(29).GetScaleY(), 16.9375f);
   EXPECT_FLOAT_EQ(Slot(30).GetScaleX(), 1.0f);
   EXPECT_FLOAT_EQ(Slot(1).GetScaleX(), 1.0f);  // no picture: nothing to scale
-  ASSERT_TRUE(m_display->SetZoom(-4));
-  EXPECT_EQ(m_display->GetZoom(), 0);
+  ASSERT_TRUE(m_stage.display->SetZoom(-4));
+  EXPECT_EQ(m_stage.display->GetZoom(), 0);
   EXPECT_FLOAT_EQ(Slot(0).GetScaleX(), 1.0f);
 }
 
 TEST_F(DisplayTest, TheTopSlotAlwaysAnimates) {
   Filled(299, 1, 1, 0xFFFFFFFF, 3);
   Filled(298, 1, 1, 0xFFFFFFFF, 3);
-  ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
-  ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::No, Wait::Yes));
+  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::No, Wait::Yes));
   EXPECT_EQ(Slot(299).GetFrame(), 2);
   EXPECT_EQ(Slot(298).GetFrame(), 0);
 }
@@ -92,7 +92,7 @@ TEST_F(DisplayTest, CaptureDrawsStageSlotsOverNearBlackWithoutAdvancing) {
   Filled(0, 4, 4, 0xFF336699).SetPosition(10, 10);
   Filled(29, 2, 2, 0x80FFFFFF, 2).SetPosition(11, 11);
   Filled(30, 800, 600, 0xFFFF0000);  // above the stage: not captured
-  m_display->SetOffsetX(100);        // the camera is not applied
+  m_stage.display->SetOffsetX(100);  // the camera is not applied
   Sprite& capture = Slot(18);
   ASSERT_TRUE(capture.CreateBlank(800, 600, 1, TextureUsage::RenderTarget));
   ASSERT_TRUE(capture.CaptureStage());
@@ -118,10 +118,6 @@ class SnapshotTest : public StageTest {
   }
   static uint32_t Background(int x, int y) {
     return 0xFF000040u | uint32_t(x * 255 / 799) << 16 | uint32_t(y * 255 / 599) << 8;
-  }
-  uint32_t Probe(const RgbaImage& image, int x, int y) {
-    const uint8_t* p = &image.rgba[(size_t(y) * 800 + size_t(x)) * 4];
-    return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
   }
   // Each channel within `tolerance`.
   static bool Near(uint32_t a, uint32_t b, int tolerance) {
@@ -179,9 +175,9 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
   band.SetVelocity(-2 * kFixedOne, 0);
 
   for (int frame = 0; frame <= 10; ++frame)
-    ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
-  m_display->SetShakeX(30);
-  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+    ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_stage.display->SetShakeX(30);
+  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(Ticks(), 187u);
   EXPECT_TRUE(m_recording.Reports().empty()) << m_recording.Texts();
 
@@ -191,27 +187,27 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
   ASSERT_TRUE(ReadPngRgba(m_game / "shake.png", shake));
 
   // Background and the half-transparent block (tolerance 1 for the rounding of the blend).
-  EXPECT_EQ(Probe(first, 700, 50), Background(700, 50));
-  EXPECT_TRUE(
-      Near(Probe(first, 100, 100), BlendPixel(Background(100, 100), 0x80FF0000, 255, 255), 1));
-  EXPECT_EQ(Probe(first, 300, 400), Background(300, 400));  // frame 1's block is not shown
+  EXPECT_EQ(test::PixelAt(first, 700, 50), Background(700, 50));
+  EXPECT_TRUE(Near(test::PixelAt(first, 100, 100),
+                   BlendPixel(Background(100, 100), 0x80FF0000, 255, 255), 1));
+  EXPECT_EQ(test::PixelAt(first, 300, 400), Background(300, 400));  // frame 1's block is not shown
   // The quarter turn moved the 100 x 50 block at (500, 250) to 400..449 x 400..499.
-  EXPECT_EQ(Probe(first, 425, 450), 0xFF00FF00u);
-  EXPECT_EQ(Probe(first, 550, 275), Background(550, 275));
+  EXPECT_EQ(test::PixelAt(first, 425, 450), 0xFF00FF00u);
+  EXPECT_EQ(test::PixelAt(first, 550, 275), Background(550, 275));
   // The doubled block covers 625..724 x 351..450.
   for (auto [x, y] : {std::pair{626, 352}, {723, 449}, {675, 400}})
-    EXPECT_EQ(Probe(first, x, y), 0xFF0000FFu);
-  EXPECT_EQ(Probe(first, 620, 400), Background(620, 400));
+    EXPECT_EQ(test::PixelAt(first, x, y), 0xFF0000FFu);
+  EXPECT_EQ(test::PixelAt(first, 620, 400), Background(620, 400));
   // The band: at the first frame x = -2; ten frames later x = -22.
-  EXPECT_EQ(Probe(first, 0, 565), 0xFFFFFFFFu);           // column 2
-  EXPECT_EQ(Probe(first, 48, 565), Background(48, 565));  // column 50
-  EXPECT_EQ(Probe(drift, 27, 565), 0xFFFFFFFFu);          // column 49
-  EXPECT_EQ(Probe(drift, 28, 565), Background(28, 565));  // column 50
-  EXPECT_EQ(Probe(drift, 799, 565), 0xFFFFFFFFu);         // column 21 of the tile drawn at 778
+  EXPECT_EQ(test::PixelAt(first, 0, 565), 0xFFFFFFFFu);           // column 2
+  EXPECT_EQ(test::PixelAt(first, 48, 565), Background(48, 565));  // column 50
+  EXPECT_EQ(test::PixelAt(drift, 27, 565), 0xFFFFFFFFu);          // column 49
+  EXPECT_EQ(test::PixelAt(drift, 28, 565), Background(28, 565));  // column 50
+  EXPECT_EQ(test::PixelAt(drift, 799, 565), 0xFFFFFFFFu);  // column 21 of the tile drawn at 778
   // The shake moves the background by 10 and the upper stage slots by 30.
-  EXPECT_EQ(Probe(shake, 700, 50), Background(690, 50));
-  EXPECT_EQ(Probe(shake, 455, 450), 0xFF00FF00u);
-  EXPECT_EQ(Probe(shake, 405, 450), Background(395, 450));
+  EXPECT_EQ(test::PixelAt(shake, 700, 50), Background(690, 50));
+  EXPECT_EQ(test::PixelAt(shake, 455, 450), 0xFF00FF00u);
+  EXPECT_EQ(test::PixelAt(shake, 405, 450), Background(395, 450));
 }
 
 }  // namespace

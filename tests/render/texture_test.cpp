@@ -10,6 +10,7 @@
 #include "data/packed_picture.h"
 #include "data/scramble.h"
 #include "render/psd.h"
+#include "support/container_fixture.h"
 #include "support/picture_fixture.h"
 #include "support/test_support.h"
 
@@ -32,7 +33,7 @@ class TextureTest : public testing::Test {
     test::WriteFile(m_game / ("cg/" + name), bytes);
   }
   void Container(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
-    test::WriteFile(m_game / "cg.dat", test::MakePictureContainer(entries));
+    test::WriteContainer(m_game / "cg.dat", entries, TableScramble::Scrambled);
     ASSERT_TRUE(m_archive.Open(m_game / "cg.dat", TableScramble::Scrambled));
     m_resources.SetArchives(nullptr, &m_archive, nullptr);
   }

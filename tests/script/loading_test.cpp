@@ -20,7 +20,7 @@ TEST(Loading, FirstByteIsAMarkerAndNeverScript) {
 
 TEST(Loading, ScrambledScriptRunsLikeThePlainOne) {
   FakeHost host;
-  host.WriteScript("open", "A=7\r\nB=A*3\r\n", /*scrambled=*/true);
+  host.WriteScript("open", "A=7\r\nB=A*3\r\n", ScriptForm::Scrambled);
   ASSERT_TRUE(host.Load());
   host.Run();
   EXPECT_EQ(host.state->registers[1], 21);
