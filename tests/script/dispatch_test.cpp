@@ -51,9 +51,7 @@ TEST(Dispatch, StatementsShareLinesAndCommentsEndThem) {
 
 TEST(Dispatch, UnknownWordsAreReportedAndTheirArgumentsRunOnTheirOwn) {
   FakeHost host;
-  host.WriteScript("open", "BGM A=3\r\nHello world\r\n$テキスト\r\nテキスト B=1\r\nC=2\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("BGM A=3\r\nHello world\r\n$テキスト\r\nテキスト B=1\r\nC=2\r\n"));
   EXPECT_EQ(host.Messages(),
             "未定義のコマンド BGM\n未定義のコマンド Hello\n未定義のコマンド "
             "world\n最後まで実行しました ");
@@ -75,9 +73,7 @@ TEST(Dispatch, UnbuiltCommandsReadOnlyTheArgumentsOnTheirLine) {
 
 TEST(Dispatch, IgnoredCommandsReadTheirWord) {
   FakeHost host;
-  host.WriteScript("open", "minigame map ending A=1\r\nset_ff x macro y \\n \\i \\k B=2\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("minigame map ending A=1\r\nset_ff x macro y \\n \\i \\k B=2\r\n"));
   EXPECT_EQ(host.state->registers[0], 0);  // "A=1" was the word of ending
   EXPECT_EQ(host.state->registers[1], 2);
   EXPECT_EQ(host.Messages(), "最後まで実行しました ");

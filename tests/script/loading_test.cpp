@@ -66,9 +66,7 @@ TEST(Loading, ScriptsComeFromTheContainerWhenNotLoose) {
 TEST(Readers, WordsFitTheirBufferOrAreCut) {
   FakeHost host;
   std::string fits(63, 'a'), too_long(64, 'b');
-  host.WriteScript("open", "define " + fits + " 1\r\ndefine " + too_long + " 2\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("define " + fits + " 1\r\ndefine " + too_long + " 2\r\n"));
   EXPECT_EQ(host.defines.Find(fits), "1");
   // Cut to 63 bytes; the last "b" became the value and "2" a statement of its own.
   EXPECT_EQ(host.defines.Find(std::string(63, 'b')), "b");
@@ -77,9 +75,7 @@ TEST(Readers, WordsFitTheirBufferOrAreCut) {
 
 TEST(Readers, QuotedWordsKeepBlanksAndLoseTheirQuotes) {
   FakeHost host;
-  host.WriteScript("open", "define \"a b\" \"x y\" A=1\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("define \"a b\" \"x y\" A=1\r\n"));
   EXPECT_EQ(host.defines.Find("a b"), "x y");
   EXPECT_EQ(host.state->registers[0], 1);
 }
@@ -91,9 +87,7 @@ TEST(Readers, LineFeedsCountLinesAndCarriageReturnsDoNot) {
   } cases[] = {{"\n\nNOPE", 3}, {"\r\rNOPE", 1}, {"\r\n\r\nNOPE", 3}, {"A=1 NOPE", 1}};
   for (const auto& c : cases) {
     FakeHost host;
-    host.WriteScript("open", c.text);
-    ASSERT_TRUE(host.Load());
-    host.Run();
+    ASSERT_TRUE(host.RunScript(c.text));
     ASSERT_FALSE(host.dialogs.reports.empty());
     EXPECT_EQ(host.dialogs.reports[0].caption, "open (" + std::to_string(c.line) + ")") << c.text;
   }

@@ -33,6 +33,13 @@ class FakeHost : public ScriptHost {
   }
   // Loads "scr\NAME.scr" into a fresh engine on the main state.
   bool Load(const std::string& name = "open");
+  // Writes scr/open.scr, loads it and runs it as Run does; false when it did not load.
+  bool RunScript(const std::string& utf8, int limit = 10000) {
+    WriteScript("open", utf8);
+    if (!Load()) return false;
+    Run(limit);
+    return true;
+  }
   // Dispatches until the run stops, the text ends, or `limit` statements ran.
   // Returns the number of statements.
   int Run(int limit = 10000);
