@@ -1,9 +1,7 @@
 // loading_test.cpp -- loading scripts, the marker and scrambling, the word and line readers
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "base/sjis.h"
+#include "support/container_fixture.h"
 #include "support/fake_host.h"
 
 namespace vizido::test {
@@ -47,16 +45,8 @@ TEST(Loading, FailuresAreReportedWithTheirNumbers) {
 
 TEST(Loading, ScriptsComeFromTheContainerWhenNotLoose) {
   FakeHost host;
-  std::string body = "N" + Utf8ToSjis("A=42\r\n");
-  // One entry "open.scr" in a plain container.
-  std::string container(16 + 32, '\0');
-  container[0] = 1;
-  uint32_t offset = 48, size = static_cast<uint32_t>(body.size());
-  std::memcpy(&container[16], &offset, 4);
-  std::memcpy(&container[20], &size, 4);
-  std::memcpy(&container[24], "open.scr", 8);
-  container += body;
-  WriteFile(host.dir / "scr.dat", container);
+  WriteContainer(host.dir / "scr.dat", {{"open.scr", ToBytes(ScriptFile("A=42\r\n"))}},
+                 TableScramble::Plain);
   ASSERT_TRUE(host.archive.Open(host.dir / "scr.dat", TableScramble::Plain));
   ASSERT_TRUE(host.Load());
   host.Run();
