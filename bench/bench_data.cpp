@@ -45,44 +45,46 @@ std::vector<std::string> Queries() {
   return queries;
 }
 
-// Find (lookup and seek) followed by the read of the 16-byte entry.
-void BM_ArchiveFindAndRead(benchmark::State& state) {
+// The big container opened, and the queries taken in turn.
+struct Lookups {
+  // False, with the benchmark marked skipped, when the container does not open.
+  bool Open(benchmark::State& state) {
+    if (archive.Open(container.path, TableScramble::Scrambled)) return true;
+    state.SkipWithError("cannot open the container");
+    return false;
+  }
+  const std::string& Next() {
+    const std::string& query = queries[next];
+    if (++next == queries.size()) next = 0;
+    return query;
+  }
+
   BigContainer container;
   Archive archive;
-  if (!archive.Open(container.path, TableScramble::Scrambled)) {
-    state.SkipWithError("cannot open the container");
-    return;
-  }
   std::vector<std::string> queries = Queries();
   size_t next = 0;
+};
+
+// Find (lookup and seek) followed by the read of the 16-byte entry.
+void BM_ArchiveFindAndRead(benchmark::State& state) {
+  Lookups lookups;
+  if (!lookups.Open(state)) return;
   uint8_t buffer[16];
   for (auto _ : state) {
-    bool found = archive.Find(queries[next]);
+    bool found = lookups.archive.Find(lookups.Next());
     benchmark::DoNotOptimize(found);
-    benchmark::DoNotOptimize(archive.Read(buffer, sizeof buffer));
-    if (++next == queries.size()) next = 0;
+    benchmark::DoNotOptimize(lookups.archive.Read(buffer, sizeof buffer));
   }
   state.SetItemsProcessed(state.iterations());
-  archive.Close();
 }
 BENCHMARK(BM_ArchiveFindAndRead);
 
 // The name lookup alone, without touching the file.
 void BM_ArchiveLookup(benchmark::State& state) {
-  BigContainer container;
-  Archive archive;
-  if (!archive.Open(container.path, TableScramble::Scrambled)) {
-    state.SkipWithError("cannot open the container");
-    return;
-  }
-  std::vector<std::string> queries = Queries();
-  size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(archive.IndexOf(queries[next]));
-    if (++next == queries.size()) next = 0;
-  }
+  Lookups lookups;
+  if (!lookups.Open(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(lookups.archive.IndexOf(lookups.Next()));
   state.SetItemsProcessed(state.iterations());
-  archive.Close();
 }
 BENCHMARK(BM_ArchiveLookup);
 

@@ -45,20 +45,17 @@ int64_t RunStory(Mode mode) {
   return engine.MainState().registers[0];
 }
 
-void BM_FastForwardPages(benchmark::State& state) {
+void ReadPages(benchmark::State& state, Mode mode) {
   int64_t pages = 0;
-  for (auto _ : state) pages += RunStory(Mode::FastForward);
+  for (auto _ : state) pages += RunStory(mode);
   state.counters["pages/s"] =
       benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
+
+void BM_FastForwardPages(benchmark::State& state) { ReadPages(state, Mode::FastForward); }
 BENCHMARK(BM_FastForwardPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SkipModePages(benchmark::State& state) {
-  int64_t pages = 0;
-  for (auto _ : state) pages += RunStory(Mode::Skip);
-  state.counters["pages/s"] =
-      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
-}
+void BM_SkipModePages(benchmark::State& state) { ReadPages(state, Mode::Skip); }
 BENCHMARK(BM_SkipModePages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
