@@ -5,10 +5,8 @@ namespace vizido::test {
 
 void SoundStack::Start(platform::Reporter& reporter, Resources& resources, const Settings& settings,
                        platform::AudioOutput& output) {
-  codec.Load();
   services.reporter = &reporter;
   services.resources = &resources;
-  services.codec = &codec;
   services.settings = &settings;
   device = std::make_unique<audio::SoundDevice>(services);
   device->Initialize(&output, 2, 44100, 16);

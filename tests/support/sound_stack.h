@@ -10,7 +10,20 @@
 
 namespace vizido::test {
 
-class SoundStack {
+// A loaded codec and sound services that reach it: enough to decode sound files.
+struct CodecServices {
+  CodecServices() {
+    codec.Load();
+    services.codec = &codec;
+  }
+  CodecServices(const CodecServices&) = delete;
+  CodecServices& operator=(const CodecServices&) = delete;
+
+  audio::CodecDriver codec;
+  audio::SoundServices services;
+};
+
+class SoundStack : public CodecServices {
  public:
   static constexpr int kChannels = 7;
 
@@ -19,7 +32,7 @@ class SoundStack {
   SoundStack(const SoundStack&) = delete;
   SoundStack& operator=(const SoundStack&) = delete;
 
-  // Loads the codec and starts the device on `output` (stereo, 44100 Hz, 16-bit). The
+  // Starts the device on `output` (stereo, 44100 Hz, 16-bit). The
   // services must outlive the stack, or Stop must come first.
   void Start(platform::Reporter& reporter, Resources& resources, const Settings& settings,
              platform::AudioOutput& output);
@@ -28,8 +41,6 @@ class SoundStack {
 
   audio::SoundChannel& operator[](int i) { return *channels[static_cast<size_t>(i)]; }
 
-  audio::CodecDriver codec;
-  audio::SoundServices services;
   std::unique_ptr<audio::SoundDevice> device;
   std::vector<std::unique_ptr<audio::SoundChannel>> channels;
 };
