@@ -15,29 +15,29 @@ using test::StageTest;
 using DisplayTest = StageTest;
 
 TEST_F(DisplayTest, FramesArePacedToOnePer17Milliseconds) {
-  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::No));  // the first frame never waits
-  EXPECT_EQ(m_stage.display->FramesDrawn(), 1);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::No));  // the first frame never waits
+  EXPECT_EQ(m_display->FramesDrawn(), 1);
   Sleep(5);
-  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::No));
-  EXPECT_EQ(m_stage.display->FramesDrawn(), 1);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::No));
+  EXPECT_EQ(m_display->FramesDrawn(), 1);
   EXPECT_EQ(Ticks(), 5u);
-  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));  // sleeps the other 12 ms
-  EXPECT_EQ(m_stage.display->FramesDrawn(), 2);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));  // sleeps the other 12 ms
+  EXPECT_EQ(m_display->FramesDrawn(), 2);
   EXPECT_EQ(Ticks(), 17u);
   EXPECT_EQ(Window().FramesPresented(), 2);
   Sleep(40);
-  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));  // late: no sleep
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));  // late: no sleep
   EXPECT_EQ(Ticks(), 57u);
 
-  m_stage.display->SetSuspended(true);
+  m_display->SetSuspended(true);
   Sleep(100);
-  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(Window().FramesPresented(), 3);
-  m_stage.display->SetSuspended(false);
-  EXPECT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_display->SetSuspended(false);
+  EXPECT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(Window().FramesPresented(), 4);
 
-  DisplayDevice unready(*m_stage.platform.window, *m_stage.platform.clock);
+  DisplayDevice unready(*m_platform.window, *m_platform.clock);
   EXPECT_FALSE(unready.RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_FALSE(unready.SetZoom(3));
 }
@@ -50,40 +50,40 @@ TEST_F(DisplayTest, ShakeMovesBackgroundSlotsAThirdAndLeavesUpperSlotsAlone) {
   } markers[] = {
       {0, 0xFFFF0000, 10}, {10, 0xFF00FF00, 20}, {29, 0xFF0000FF, 30}, {299, 0xFFFFFFFF, 40}};
   for (const auto& m : markers) Filled(m.slot, 1, 1, m.colour).SetPosition(100, m.y);
-  m_stage.display->SetShakeX(10);
-  m_stage.display->SetOffsetY(2);
-  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_display->SetShakeX(10);
+  m_display->SetOffsetY(2);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(FramePixel(103, 12), 0xFFFF0000u);  // 10 / 3 = 3
   EXPECT_EQ(FramePixel(110, 22), 0xFF00FF00u);
   EXPECT_EQ(FramePixel(100, 30), 0xFF0000FFu);
   EXPECT_EQ(FramePixel(100, 40), 0xFFFFFFFFu);
   EXPECT_EQ(FramePixel(100, 10), 0xFF000000u);  // cleared to opaque black
-  m_stage.display->SetShakeX(-10);
-  m_stage.display->SetOffsetY(0);
-  m_stage.display->SetOffsetX(5);
-  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_display->SetShakeX(-10);
+  m_display->SetOffsetY(0);
+  m_display->SetOffsetX(5);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(FramePixel(102, 10), 0xFFFF0000u);  // 5 + -10 / 3 (toward zero) = 2
   EXPECT_EQ(FramePixel(95, 20), 0xFF00FF00u);
 }
 
 TEST_F(DisplayTest, ZoomScalesTheStageSlotsOnly) {
   for (int slot : {0, 29, 30}) Filled(slot, 1, 1, 0xFFFFFFFF);
-  ASSERT_TRUE(m_stage.display->SetZoom(300));
-  EXPECT_EQ(m_stage.display->GetZoom(), 255);
+  ASSERT_TRUE(m_display->SetZoom(300));
+  EXPECT_EQ(m_display->GetZoom(), 255);
   EXPECT_FLOAT_EQ(Slot(0).GetScaleX(), 16.9375f);
   EXPECT_FLOAT_EQ(Slot(29).GetScaleY(), 16.9375f);
   EXPECT_FLOAT_EQ(Slot(30).GetScaleX(), 1.0f);
   EXPECT_FLOAT_EQ(Slot(1).GetScaleX(), 1.0f);  // no picture: nothing to scale
-  ASSERT_TRUE(m_stage.display->SetZoom(-4));
-  EXPECT_EQ(m_stage.display->GetZoom(), 0);
+  ASSERT_TRUE(m_display->SetZoom(-4));
+  EXPECT_EQ(m_display->GetZoom(), 0);
   EXPECT_FLOAT_EQ(Slot(0).GetScaleX(), 1.0f);
 }
 
 TEST_F(DisplayTest, TheTopSlotAlwaysAnimates) {
   Filled(299, 1, 1, 0xFFFFFFFF, 3);
   Filled(298, 1, 1, 0xFFFFFFFF, 3);
-  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::No, Wait::Yes));
-  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::No, Wait::Yes));
+  ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+  ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
   EXPECT_EQ(Slot(299).GetFrame(), 2);
   EXPECT_EQ(Slot(298).GetFrame(), 0);
 }
@@ -92,7 +92,7 @@ TEST_F(DisplayTest, CaptureDrawsStageSlotsOverNearBlackWithoutAdvancing) {
   Filled(0, 4, 4, 0xFF336699).SetPosition(10, 10);
   Filled(29, 2, 2, 0x80FFFFFF, 2).SetPosition(11, 11);
   Filled(30, 800, 600, 0xFFFF0000);  // above the stage: not captured
-  m_stage.display->SetOffsetX(100);  // the camera is not applied
+  m_display->SetOffsetX(100);        // the camera is not applied
   Sprite& capture = Slot(18);
   ASSERT_TRUE(capture.CreateBlank(800, 600, 1, TextureUsage::RenderTarget));
   ASSERT_TRUE(capture.CaptureStage());
@@ -175,9 +175,9 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
   band.SetVelocity(-2 * kFixedOne, 0);
 
   for (int frame = 0; frame <= 10; ++frame)
-    ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
-  m_stage.display->SetShakeX(30);
-  ASSERT_TRUE(m_stage.display->RenderFrame(Advance::Yes, Wait::Yes));
+    ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  m_display->SetShakeX(30);
+  ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
   EXPECT_EQ(Ticks(), 187u);
   EXPECT_TRUE(m_recording.Reports().empty()) << m_recording.Texts();
 

@@ -37,7 +37,8 @@ struct RunResult {
   std::vector<platform::Snapshot> snapshots;  // the snapshot files asked for
 };
 
-// The settings file of a game folder, as the player names it.
+// In the game folder: the settings file, named as the player names its own, and the
+// report file.
 inline constexpr const char* kSettingsFile = "Vizido.ini";
 inline constexpr const char* kReportFile = "report.txt";
 
