@@ -137,19 +137,9 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
 
   // Slot 10: a layered PSD, frame 0 a half-transparent red block, frame 1 a blue one.
   test::PsdSpec chara{.width = 400, .height = 600, .channels = 4, .negative_count = true};
-  chara.layers.push_back({.top = 0,
-                          .left = 0,
-                          .bottom = 300,
-                          .right = 200,
-                          .planes = {test::Plane(200, 300, 128), test::Plane(200, 300, 255),
-                                     test::Plane(200, 300, 0), test::Plane(200, 300, 0)},
-                          .rle = true});
-  chara.layers.push_back({.top = 300,
-                          .left = 200,
-                          .bottom = 600,
-                          .right = 400,
-                          .planes = {test::Plane(200, 300, 255), test::Plane(200, 300, 0),
-                                     test::Plane(200, 300, 0), test::Plane(200, 300, 255)}});
+  chara.layers.push_back(test::SolidLayer(0, 0, 300, 200, 0x80FF0000));
+  chara.layers.back().rle = true;
+  chara.layers.push_back(test::SolidLayer(300, 200, 600, 400, 0xFF0000FF));
   Picture("chara.psd", test::WritePsd(chara));
   Sprite& character = Slot(10);
   ASSERT_TRUE(character.LoadPicture("cg\\chara.psd"));

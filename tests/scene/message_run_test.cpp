@@ -139,14 +139,9 @@ std::vector<uint8_t> FramesPsd(int width, int height,
   spec.channels = 4;
   spec.negative_count = true;
   for (const auto& f : frames) {  // left, top, right, bottom, r, g, b, a
-    test::PsdLayerSpec layer;
-    layer.left = f[0], layer.top = f[1], layer.right = f[2], layer.bottom = f[3];
-    int w = f[2] - f[0], h = f[3] - f[1];
-    layer.planes = {test::Plane(w, h, static_cast<uint8_t>(f[7])),
-                    test::Plane(w, h, static_cast<uint8_t>(f[4])),
-                    test::Plane(w, h, static_cast<uint8_t>(f[5])),
-                    test::Plane(w, h, static_cast<uint8_t>(f[6]))};
-    spec.layers.push_back(layer);
+    uint32_t argb =
+        uint32_t(f[7]) << 24 | uint32_t(f[4]) << 16 | uint32_t(f[5]) << 8 | uint32_t(f[6]);
+    spec.layers.push_back(test::SolidLayer(f[1], f[0], f[3], f[2], argb));
   }
   return test::WritePsd(spec);
 }

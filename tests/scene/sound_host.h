@@ -30,6 +30,14 @@ class SoundHost : public FakeHost, public SoundStack {
     BindSoundCommands(*engine);
     return loaded;
   }
+  // Writes scr/open.scr, loads it with the sound commands and runs it as Run does; false
+  // when it did not load.
+  bool RunScript(const std::string& utf8, int limit = 10000) {
+    WriteScript("open", utf8);
+    if (!LoadWithSound()) return false;
+    Run(limit);
+    return true;
+  }
   void AddSound(const std::string& name, const std::vector<uint8_t>& bytes) {
     dir.Write("wav/" + name + ".wav", bytes);
   }

@@ -134,6 +134,15 @@ std::vector<uint8_t> Plane(int width, int height, uint8_t value) {
   return std::vector<uint8_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), value);
 }
 
+PsdLayerSpec SolidLayer(int top, int left, int bottom, int right, uint32_t argb) {
+  int width = right - left, height = bottom - top;
+  PsdLayerSpec layer{.top = top, .left = left, .bottom = bottom, .right = right};
+  layer.planes = {Plane(width, height, uint8_t(argb >> 24)),
+                  Plane(width, height, uint8_t(argb >> 16)),
+                  Plane(width, height, uint8_t(argb >> 8)), Plane(width, height, uint8_t(argb))};
+  return layer;
+}
+
 namespace {
 
 // A channel's data: compression, then raw bytes or the row table and PackBits rows.

@@ -62,6 +62,8 @@ std::vector<uint8_t> PackBitsRow(const std::vector<uint8_t>& row);
 
 // A plane of width x height bytes all `value`.
 std::vector<uint8_t> Plane(int width, int height, uint8_t value);
+// A layer of one colour (0xAARRGGBB) over its rectangle: alpha, red, green and blue planes.
+PsdLayerSpec SolidLayer(int top, int left, int bottom, int right, uint32_t argb);
 
 // A pixel of a decoded PNG (a snapshot, a picture a tool wrote) as 0xAARRGGBB.
 uint32_t PixelAt(const RgbaImage& image, int x, int y);
