@@ -6,6 +6,7 @@
 #include "audio/codec.h"
 #include "audio/mixer.h"
 #include "audio/sound_file.h"
+#include "support/sound_stack.h"
 #include "support/wave_fixture.h"
 
 namespace {
@@ -71,12 +72,9 @@ const std::vector<uint8_t>& TenSecondsOfVorbis() {
 // Whole decode of ten seconds of 44100 Hz stereo; "realtime" is how many times
 // faster than playback it runs.
 void BM_VorbisDecodeWhole(benchmark::State& state) {
-  CodecDriver codec;
-  codec.Load();
-  SoundServices services;
-  services.codec = &codec;
+  test::CodecServices decoding;
   for (auto _ : state) {
-    SoundFile file(services);
+    SoundFile file(decoding.services);
     PcmFormat format;
     std::vector<uint8_t> pcm;
     file.OpenBytes(TenSecondsOfVorbis());
@@ -91,11 +89,8 @@ BENCHMARK(BM_VorbisDecodeWhole)->Unit(benchmark::kMillisecond);
 
 // One streaming step: one second of output per frame of the engine.
 void BM_VorbisStreamChunk(benchmark::State& state) {
-  CodecDriver codec;
-  codec.Load();
-  SoundServices services;
-  services.codec = &codec;
-  SoundFile file(services);
+  test::CodecServices decoding;
+  SoundFile file(decoding.services);
   PcmFormat format;
   file.OpenBytes(TenSecondsOfVorbis());
   file.ReadFormat(format);

@@ -3,13 +3,13 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/archive.h"
 #include "data/lzss.h"
+#include "support/container_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -23,29 +23,16 @@ std::string EntryName(int i) {
   return name;
 }
 
-// A scrambled container of kEntries 16-byte entries in the temporary folder.
-std::string MakeBigContainer() {
-  std::string path = (std::filesystem::temp_directory_path() / "vizido-bench-find.dat").string();
-  std::vector<uint8_t> file(16 + 32 * kEntries, 0);
-  uint32_t count = kEntries;
-  std::memcpy(file.data(), &count, 4);
-  for (int i = 0; i < kEntries; ++i) {
-    uint8_t* record = file.data() + 16 + 32 * i;
-    uint32_t offset = uint32_t(file.size()) + 16 * i;
-    uint32_t size = 16;
-    std::memcpy(record, &offset, 4);
-    std::memcpy(record + 4, &size, 4);
-    std::string name = EntryName(i);
-    std::memcpy(record + 8, name.data(), name.size());
+// A scrambled container of kEntries 16-byte entries in a temporary folder.
+struct BigContainer {
+  BigContainer() {
+    std::vector<test::NamedBytes> entries;
+    for (int i = 0; i < kEntries; ++i) entries.push_back({EntryName(i), test::Bytes(16, 0x5A)});
+    test::WriteContainer(path, entries, TableScramble::Scrambled);
   }
-  file.resize(file.size() + 16 * kEntries, 0x5A);
-  static const uint8_t kKey[7] = {0x6B, 0x2E, 0x19, 0x47, 0x0C, 0x75, 0x3A};
-  for (size_t k = 0; k < 32u * kEntries; ++k) file[16 + k] ^= kKey[k % 7];
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  std::fwrite(file.data(), 1, file.size(), out);
-  std::fclose(out);
-  return path;
-}
+  test::TempDir dir{"bench-find"};
+  std::string path = dir / "find.dat";
+};
 
 // Paths as scripts write them: a folder, other letter case, spread over the table.
 std::vector<std::string> Queries() {
@@ -58,57 +45,56 @@ std::vector<std::string> Queries() {
   return queries;
 }
 
-// Find (lookup and seek) followed by the read of the 16-byte entry.
-void BM_ArchiveFindAndRead(benchmark::State& state) {
-  std::string path = MakeBigContainer();
-  Archive archive;
-  if (!archive.Open(path, TableScramble::Scrambled)) {
+// The big container opened, and the queries taken in turn.
+struct Lookups {
+  // False, with the benchmark marked skipped, when the container does not open.
+  bool Open(benchmark::State& state) {
+    if (archive.Open(container.path, TableScramble::Scrambled)) return true;
     state.SkipWithError("cannot open the container");
-    return;
+    return false;
   }
+  const std::string& Next() {
+    const std::string& query = queries[next];
+    if (++next == queries.size()) next = 0;
+    return query;
+  }
+
+  BigContainer container;
+  Archive archive;
   std::vector<std::string> queries = Queries();
   size_t next = 0;
+};
+
+// Find (lookup and seek) followed by the read of the 16-byte entry.
+void BM_ArchiveFindAndRead(benchmark::State& state) {
+  Lookups lookups;
+  if (!lookups.Open(state)) return;
   uint8_t buffer[16];
   for (auto _ : state) {
-    bool found = archive.Find(queries[next]);
+    bool found = lookups.archive.Find(lookups.Next());
     benchmark::DoNotOptimize(found);
-    benchmark::DoNotOptimize(archive.Read(buffer, sizeof buffer));
-    if (++next == queries.size()) next = 0;
+    benchmark::DoNotOptimize(lookups.archive.Read(buffer, sizeof buffer));
   }
   state.SetItemsProcessed(state.iterations());
-  archive.Close();
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_ArchiveFindAndRead);
 
 // The name lookup alone, without touching the file.
 void BM_ArchiveLookup(benchmark::State& state) {
-  std::string path = MakeBigContainer();
-  Archive archive;
-  if (!archive.Open(path, TableScramble::Scrambled)) {
-    state.SkipWithError("cannot open the container");
-    return;
-  }
-  std::vector<std::string> queries = Queries();
-  size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(archive.IndexOf(queries[next]));
-    if (++next == queries.size()) next = 0;
-  }
+  Lookups lookups;
+  if (!lookups.Open(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(lookups.archive.IndexOf(lookups.Next()));
   state.SetItemsProcessed(state.iterations());
-  archive.Close();
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_ArchiveLookup);
 
 // Opening the container: reading, descrambling and indexing the 10,000-entry table.
 void BM_ArchiveOpen(benchmark::State& state) {
-  std::string path = MakeBigContainer();
+  BigContainer container;
   for (auto _ : state) {
     Archive archive;
-    benchmark::DoNotOptimize(archive.Open(path, TableScramble::Scrambled));
+    benchmark::DoNotOptimize(archive.Open(container.path, TableScramble::Scrambled));
   }
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_ArchiveOpen)->Unit(benchmark::kMicrosecond);
 
@@ -125,18 +111,6 @@ std::vector<uint8_t> PictureLike() {
   return pixels;
 }
 
-std::vector<uint8_t> RandomBytes(size_t size) {
-  std::vector<uint8_t> bytes(size);
-  uint32_t state = 2463534242u;
-  for (uint8_t& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = uint8_t(state);
-  }
-  return bytes;
-}
-
 void DecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& input) {
   std::vector<uint8_t> stream = EncodeLzss(input);
   std::vector<uint8_t> out(input.size());
@@ -151,7 +125,9 @@ void DecodeBenchmark(benchmark::State& state, const std::vector<uint8_t>& input)
 void BM_LzssDecodePicture(benchmark::State& state) { DecodeBenchmark(state, PictureLike()); }
 BENCHMARK(BM_LzssDecodePicture)->Unit(benchmark::kMillisecond);
 
-void BM_LzssDecodeRandom(benchmark::State& state) { DecodeBenchmark(state, RandomBytes(1 << 20)); }
+void BM_LzssDecodeRandom(benchmark::State& state) {
+  DecodeBenchmark(state, test::RandomBytes(1 << 20, 1));
+}
 BENCHMARK(BM_LzssDecodeRandom)->Unit(benchmark::kMillisecond);
 
 void BM_LzssEncodePicture(benchmark::State& state) {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "base/byte_reader.h"
 #include "platform/headless/headless.h"
 #include "render/bmp.h"
 #include "render/display.h"
 #include "render/psd.h"
 #include "render/texture.h"
+#include "support/picture_fixture.h"
 
 namespace vizido {
 namespace {
@@ -118,19 +118,12 @@ void BM_CopySceneBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopySceneBytes)->Unit(benchmark::kMicrosecond);
 
+// A 24-bit picture whose pixels all differ from their neighbours.
 std::vector<uint8_t> Bmp24(int width, int height) {
-  size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-  std::vector<uint8_t> file(54 + stride * size_t(height), 0);
-  file[0] = 'B', file[1] = 'M';
-  StoreU32(&file[2], uint32_t(file.size()));
-  StoreU32(&file[10], 54);
-  StoreU32(&file[14], 40);
-  StoreU32(&file[18], uint32_t(width));
-  StoreU32(&file[22], uint32_t(height));
-  StoreU16(&file[26], 1);
-  StoreU16(&file[28], 24);
-  for (size_t i = 54; i < file.size(); ++i) file[i] = uint8_t(i * 31 / 7);
-  return file;
+  test::BmpSpec spec{.width = width, .height = height};
+  for (uint32_t i = 0; i < uint32_t(width * height); ++i)
+    spec.values.push_back((i * 2654435761u) & 0xFFFFFF);
+  return test::WriteBmp(spec);
 }
 
 void BM_DecodeBmp24(benchmark::State& state) {
@@ -140,46 +133,13 @@ void BM_DecodeBmp24(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBmp24)->Unit(benchmark::kMicrosecond);
 
-// PackBits rows as Photoshop writes them.
-void PackRow(const uint8_t* row, int width, std::vector<uint8_t>& out) {
-  int i = 0;
-  while (i < width) {
-    int run = 1;
-    while (i + run < width && run < 128 && row[i + run] == row[i]) ++run;
-    if (run >= 2) {
-      out.push_back(uint8_t(int8_t(1 - run)));
-      out.push_back(row[i]);
-      i += run;
-      continue;
-    }
-    int start = i;
-    while (i < width && i - start < 128 && !(i + 1 < width && row[i + 1] == row[i])) ++i;
-    out.push_back(uint8_t(i - start - 1));
-    out.insert(out.end(), row + start, row + i);
-  }
-}
-
-// Four canvas-sized RLE layers of a character with a soft edge, as the layered form.
+// Canvas-sized RLE layers of a character with a soft edge, as the layered form.
 std::vector<uint8_t> LayeredPsd(int width, int height, int layers) {
-  std::vector<uint8_t> out = {'8', 'B', 'P', 'S'};
-  AppendU16BE(out, 1);
-  out.resize(out.size() + 6, 0);
-  AppendU16BE(out, 4);
-  AppendU32BE(out, uint32_t(height));
-  AppendU32BE(out, uint32_t(width));
-  AppendU16BE(out, 8);
-  AppendU16BE(out, 3);
-  AppendU32BE(out, 0);
-  AppendU32BE(out, 0);
-  std::vector<uint8_t> records, data;
-  std::vector<uint8_t> plane(size_t(width) * size_t(height));
+  test::PsdSpec spec{.width = width, .height = height, .channels = 4, .negative_count = true};
   for (int layer = 0; layer < layers; ++layer) {
-    AppendU32BE(records, 0);
-    AppendU32BE(records, 0);
-    AppendU32BE(records, uint32_t(height));
-    AppendU32BE(records, uint32_t(width));
-    AppendU16BE(records, 4);
-    for (int channel : {-1, 0, 1, 2}) {
+    test::PsdLayerSpec record{.bottom = height, .right = width, .rle = true};
+    for (int channel : record.channel_ids) {
+      std::vector<uint8_t> plane(size_t(width) * size_t(height));
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
           double dx = (x - width / 2) / (width * 0.3), dy = (y - height / 2) / (height * 0.45);
@@ -188,36 +148,11 @@ std::vector<uint8_t> LayeredPsd(int width, int height, int layers) {
               channel == -1 ? (inside ? 255 : 0)
                             : uint8_t(inside ? (x * (channel + 2) + y + layer * 40) / 4 : 0);
         }
-      std::vector<uint8_t> rows, table;
-      for (int y = 0; y < height; ++y) {
-        size_t before = rows.size();
-        PackRow(&plane[size_t(y) * size_t(width)], width, rows);
-        AppendU16BE(table, uint16_t(rows.size() - before));
-      }
-      AppendU16BE(records, uint16_t(int16_t(channel)));
-      AppendU32BE(records, uint32_t(2 + table.size() + rows.size()));
-      AppendU16BE(data, 1);
-      data.insert(data.end(), table.begin(), table.end());
-      data.insert(data.end(), rows.begin(), rows.end());
+      record.planes.push_back(std::move(plane));
     }
-    for (char c : std::string("8BIMnorm")) records.push_back(uint8_t(c));
-    records.insert(records.end(), {255, 0, 0, 0});
-    AppendU32BE(records, 12);
-    AppendU32BE(records, 0);
-    AppendU32BE(records, 0);
-    records.insert(records.end(), {0, 0, 0, 0});
+    spec.layers.push_back(std::move(record));
   }
-  std::vector<uint8_t> info;
-  AppendU16BE(info, uint16_t(int16_t(-layers)));
-  info.insert(info.end(), records.begin(), records.end());
-  info.insert(info.end(), data.begin(), data.end());
-  AppendU32BE(out, uint32_t(info.size() + 8));
-  AppendU32BE(out, uint32_t(info.size()));
-  out.insert(out.end(), info.begin(), info.end());
-  AppendU32BE(out, 0);
-  AppendU16BE(out, 0);  // a raw merged image
-  out.resize(out.size() + size_t(width) * size_t(height) * 4, 255);
-  return out;
+  return test::WritePsd(spec);
 }
 
 void BM_DecodePsd4Layers(benchmark::State& state) {

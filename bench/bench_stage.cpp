@@ -3,34 +3,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "render/display.h"
 #include "render/pixel_ops.h"
+#include "support/headless_stage.h"
 
 namespace vizido {
 namespace {
 
 constexpr int kW = 800, kH = 600, kPixels = kW * kH;
 
-struct Stage {
-  platform::HeadlessOptions options;
-  platform::Platform platform = platform::CreateHeadlessPlatform(options);
-  std::unique_ptr<DisplayDevice> display;
-  std::unique_ptr<SpriteTable> sprites;
-  Stage() {
-    platform.window->Open("bench");
-    display = std::make_unique<DisplayDevice>(*platform.window, *platform.clock);
-    display->Initialize();
-    sprites = std::make_unique<SpriteTable>(*display);
-    display->AttachSprites(sprites.get());
-  }
+struct Stage : test::HeadlessStage {
+  Stage() { Open(); }
   Sprite& Filled(int slot, uint32_t argb) {
     Sprite& s = (*sprites)[slot];
-    s.CreateBlank(kW, kH, 1);
-    s.Picture()->FillFrame(argb, 0);
+    test::FillSprite(s, kW, kH, argb);
     s.SetVisible(true);
     return s;
   }

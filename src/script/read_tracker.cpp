@@ -9,6 +9,7 @@ namespace vizido {
 
 namespace {
 constexpr uint8_t kTerminator = 0xFF;
+constexpr const char* kPageSuffix = "#page";
 // A tracker file holds at most 1000 records of a name and 4097 bytes.
 constexpr std::streamoff kMaxFileSize =
     ReadTracker::kMaxScripts * (ReadTracker::kMaxNameLength + 1 + ReadTracker::kMaxVoices + 1);
@@ -79,7 +80,7 @@ int ReadTracker::IndexOfVoice(std::string_view path, int32_t position) {
   return -1;
 }
 
-std::string PageMarksName(std::string_view path) { return std::string(path) + "#page"; }
+std::string PageMarksName(std::string_view path) { return std::string(path) + kPageSuffix; }
 
 int ReadTracker::IndexAtOrAfter(std::string_view path, int32_t position) {
   int found = Find(path);
@@ -119,6 +120,12 @@ std::vector<uint8_t> ReadTracker::Serialize() const {
   std::vector<uint8_t> bytes;
   for (int i = 0; i < m_count && !m_entries[i].name.empty(); ++i) {
     const Entry& entry = m_entries[i];
+    // A record of pages of which none was read says nothing; leaving it out
+    // keeps the files of games without such pages as they always were.
+    if (entry.name.ends_with(kPageSuffix) &&
+        std::none_of(entry.readFlags->begin(), entry.readFlags->end(),
+                     [](uint8_t flag) { return flag != 0; }))
+      continue;
     bytes.insert(bytes.end(), entry.name.begin(), entry.name.end());
     bytes.push_back(0);
     // Lines marked beyond the registered count (a page read before the script's

@@ -2,72 +2,45 @@
 #include "app/engine.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "app/profile.h"
-#include "base/sjis.h"
-#include "data/scramble.h"
-#include "platform/headless/headless.h"
 #include "platform/posix/posix.h"
 #include "script/game_state.h"
 #include "support/container_fixture.h"
-#include "support/test_support.h"
+#include "support/game_folder.h"
+#include "support/headless_run.h"
 
 namespace vizido {
 namespace {
 
-using test::FileExists;
-using test::ReadFile;
-using test::TempDir;
-using test::WriteFile;
-
-// A container with no entries: a 16-byte header.
-const std::string kEmptyContainer(16, '\0');
+using test::GameFolder;
+using test::RunOptions;
+using test::RunResult;
 
 // The top script as a loose file; by default one that runs until closed.
-void WriteTopScript(const TempDir& game, const std::string& text = "@loop\r\ngoto loop\r\n") {
-  std::filesystem::create_directories(game.Path() / "scr");
-  WriteFile(game / "scr/open.scr", "N" + text);
+void WriteTopScript(const GameFolder& game, const std::string& utf8 = "@loop\r\ngoto loop\r\n") {
+  game.WriteScript("open", utf8);
 }
 
-struct RunOutcome {
-  std::string report;
-  std::string settings;
-  int frames = 0;
-};
-
-RunOutcome RunEngine(const TempDir& game, platform::HeadlessOptions options, bool debug = false,
-                     const std::string& events = "") {
-  if (!events.empty()) options.events = platform::ParseEvents(events).Value();
-  platform::Platform backend = platform::CreateHeadlessPlatform(options);
-  platform::Reporter reporter(*backend.dialogs);
-  std::string report_path = (game.Path() / "report.txt").string();
-  reporter.OpenReportFile(report_path);
-  EngineOptions engine_options;
-  engine_options.game_dir = game.Path().string();
-  engine_options.settings_path = game / "Vizido.ini";
-  engine_options.debug_mode = debug;
-  RunOutcome run;
-  {
-    Engine engine(backend, reporter, engine_options);
-    engine.Run();
-    EXPECT_TRUE(engine.WindowClosed());
-    run.frames = static_cast<platform::HeadlessWindow&>(*backend.window).FramesPresented();
-  }
-  run.report = ReadFile(report_path);
-  run.settings =
-      FileExists(engine_options.settings_path) ? ReadFile(engine_options.settings_path) : "";
+// Every run ends with the window closed.
+RunResult RunEngine(const GameFolder& game, const RunOptions& options = {}) {
+  RunResult run = test::RunHeadless(game, options);
+  EXPECT_TRUE(run.windowClosed);
   return run;
 }
 
+RunOptions Limit(uint32_t max_ms, test::RunMode mode = test::RunMode::Normal) {
+  RunOptions options;
+  options.headless.max_ms = max_ms;
+  options.mode = mode;
+  return options;
+}
+
 TEST(BringUp, EmptyFolderWarnsForScriptsAndPicturesThenStopsAtSounds) {
-  TempDir game;
-  platform::HeadlessOptions options;
-  options.max_ms = 2000;
-  RunOutcome run = RunEngine(game, options);
+  GameFolder game;
+  RunResult run = RunEngine(game, Limit(2000));
   EXPECT_EQ(run.report,
             "message\tver 3.00\tデータファイルが読めません\\nscr.dat\n"
             "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
@@ -77,10 +50,8 @@ TEST(BringUp, EmptyFolderWarnsForScriptsAndPicturesThenStopsAtSounds) {
 }
 
 TEST(BringUp, DebugModePassesOverMissingContainers) {
-  TempDir game;
-  platform::HeadlessOptions options;
-  options.max_ms = 500;
-  RunOutcome run = RunEngine(game, options, /*debug=*/true);
+  GameFolder game;
+  RunResult run = RunEngine(game, Limit(500, test::RunMode::Debug));
   // The missing top script is reported by the loader, not as a fatal error;
   // the empty script then runs to its end and the run closes.
   EXPECT_EQ(run.report,
@@ -90,13 +61,10 @@ TEST(BringUp, DebugModePassesOverMissingContainers) {
 }
 
 TEST(BringUp, SoundContainerFromTheImageFolderWhenNoDiscIsMounted) {
-  TempDir game;
-  std::filesystem::create_directory(game.Path() / "image");
-  WriteFile(game / "image/wav.dat", kEmptyContainer);
+  GameFolder game;
+  game.WriteEmptyContainer("image/wav.dat");
   WriteTopScript(game);
-  platform::HeadlessOptions options;
-  options.max_ms = 100;
-  RunOutcome run = RunEngine(game, options);
+  RunResult run = RunEngine(game, Limit(100));
   EXPECT_EQ(run.report.find("wav.dat"), std::string::npos);
   EXPECT_NE(run.report.find("question"), std::string::npos);
 }
@@ -108,13 +76,12 @@ TEST(BringUp, SmallDesktopFailsAfterTheSettingsWereRead) {
   } cases[] = {
       {{800, 600, 16, 60}, true}, {{640, 480, 32, 60}, false}, {{1024, 768, 8, 60}, false}};
   for (const auto& c : cases) {
-    TempDir game;
-    WriteFile(game / "wav.dat", kEmptyContainer);
+    GameFolder game;
+    game.WriteEmptyContainer("wav.dat");
     WriteTopScript(game);
-    platform::HeadlessOptions options;
-    options.max_ms = 100;
-    options.desktop = c.desktop;
-    RunOutcome run = RunEngine(game, options);
+    RunOptions options = Limit(100);
+    options.headless.desktop = c.desktop;
+    RunResult run = RunEngine(game, options);
     bool failed =
         run.report.find("fatal\tver 3.00\tデスクトップを 800 × 600 ハイカラー以上にして下さい\n") !=
         std::string::npos;
@@ -123,13 +90,11 @@ TEST(BringUp, SmallDesktopFailsAfterTheSettingsWereRead) {
 }
 
 TEST(Close, AcceptedCloseWritesEverySettingWithItsDefault) {
-  TempDir game;
-  WriteFile(game / "wav.dat", kEmptyContainer);
-  WriteFile(game / "Vizido.ini", "[Effect]\nSpeed=20\n[Foreign]\nkeep=1\n");
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  game.Write("Vizido.ini", "[Effect]\nSpeed=20\n[Foreign]\nkeep=1\n");
   WriteTopScript(game);
-  platform::HeadlessOptions options;
-  options.max_ms = 1000;
-  RunOutcome run = RunEngine(game, options);
+  RunResult run = RunEngine(game, Limit(1000));
   ProfileFile settings;
   settings.Parse(run.settings);
   EXPECT_EQ(settings.Get("Effect", "Speed"), "-3");
@@ -141,14 +106,14 @@ TEST(Close, AcceptedCloseWritesEverySettingWithItsDefault) {
 }
 
 TEST(Close, DeclinedCloseKeepsRunningAndWritesNothing) {
-  TempDir game;
-  WriteFile(game / "wav.dat", kEmptyContainer);
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
   WriteTopScript(game);
-  platform::HeadlessOptions options;
-  options.answer = platform::Answer::No;
   // The player closes and declines; the time limit then closes for good.
-  options.max_ms = 3000;
-  RunOutcome run = RunEngine(game, options, false, "100 close\n");
+  RunOptions options = Limit(3000);
+  options.headless.answer = platform::Answer::No;
+  options.events = "100 close\n";
+  RunResult run = RunEngine(game, options);
   EXPECT_EQ(run.report,
             "message\tver 3.00\tデータファイルが読めません\\nscr.dat\n"
             "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
@@ -158,34 +123,32 @@ TEST(Close, DeclinedCloseKeepsRunningAndWritesNothing) {
 }
 
 TEST(Start, QuickSavesSurviveOnlyInDebugMode) {
-  for (bool debug : {false, true}) {
-    TempDir game;
-    WriteFile(game / "Save800.dat", "q");
-    WriteFile(game / "Save900.dat", "l");
-    WriteFile(game / "Save001.dat", "s");
-    platform::HeadlessOptions options;
-    options.max_ms = 10;
-    RunEngine(game, options, debug);
-    EXPECT_EQ(FileExists(game / "Save800.dat"), debug);
-    EXPECT_EQ(FileExists(game / "Save900.dat"), debug);
-    EXPECT_TRUE(FileExists(game / "Save001.dat"));
+  for (test::RunMode mode : {test::RunMode::Normal, test::RunMode::Debug}) {
+    bool debug = mode == test::RunMode::Debug;
+    GameFolder game;
+    game.Write("Save800.dat", "q");
+    game.Write("Save900.dat", "l");
+    game.Write("Save001.dat", "s");
+    RunEngine(game, Limit(10, mode));
+    EXPECT_EQ(game.Exists("Save800.dat"), debug);
+    EXPECT_EQ(game.Exists("Save900.dat"), debug);
+    EXPECT_TRUE(game.Exists("Save001.dat"));
   }
 }
 
 TEST(MainLoop, InactiveWindowDoesNotRunTheScript) {
   // Deactivated at 0 ms, the script never runs, so the system data is never written.
   for (bool no_active : {false, true}) {
-    TempDir game;
-    WriteFile(game / "wav.dat", kEmptyContainer);
+    GameFolder game;
+    game.WriteEmptyContainer("wav.dat");
     WriteTopScript(game, "F1100=1\r\nflag_update\r\n@loop\r\ngoto loop\r\n");
-    if (no_active) WriteFile(game / "Vizido.ini", "[System]\nNoActive=1\n");
-    platform::HeadlessOptions options;
-    options.max_ms = 1000;
+    if (no_active) game.Write("Vizido.ini", "[System]\nNoActive=1\n");
+    RunOptions options = Limit(1000);
     platform::TimedEvent deactivate;
     deactivate.event.type = platform::EventType::Deactivate;
-    options.events.push_back(deactivate);
-    RunOutcome run = RunEngine(game, options);
-    EXPECT_EQ(FileExists(game / "Save000.dat"), no_active);
+    options.headless.events.push_back(deactivate);
+    RunResult run = RunEngine(game, options);
+    EXPECT_EQ(game.Exists("Save000.dat"), no_active);
     EXPECT_LE(run.frames, 1);
   }
 }
@@ -197,7 +160,7 @@ const char* kStoryText =
     "define 勇気 F1200\r\n勇気=3\r\nA=2+3*4\r\n[A=20&勇気>=3]\r\n{\r\n  F5=300\r\n}\r\n"
     " vo a\r\n vo b\r\nflag_update\r\n";
 
-void CheckStoryRan(const TempDir& game, const RunOutcome& run) {
+void CheckStoryRan(const GameFolder& game, const RunResult& run) {
   EXPECT_EQ(run.report,
             "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
             "script-error\tstory (11)\tスクリプトエラー\\n最後まで実行しました \\n\n"
@@ -210,102 +173,100 @@ void CheckStoryRan(const TempDir& game, const RunOutcome& run) {
   EXPECT_EQ(saved->flags[1100], 1);
   EXPECT_EQ(saved->flags[1200], 3);
   // Both scripts are tracked with two voice lines each, none read yet.
-  EXPECT_EQ(ReadFile(game / "SaveXXX.dat"), std::string("scr\\open.scr\0\0\0\xFF", 16) +
-                                                std::string("scr\\story.scr\0\0\0\xFF", 17));
+  EXPECT_EQ(game.Read("SaveXXX.dat"), std::string("scr\\open.scr\0\0\0\xFF", 16) +
+                                          std::string("scr\\story.scr\0\0\0\xFF", 17));
 }
 
 TEST(ScriptRun, StoryFromLooseFiles) {
-  TempDir game;
-  WriteFile(game / "wav.dat", kEmptyContainer);
-  WriteTopScript(game, Utf8ToSjis(kTopText));
-  WriteFile(game / "scr/story.scr", "N" + Utf8ToSjis(kStoryText));
-  WriteFile(game / "scr.dat", kEmptyContainer);
-  CheckStoryRan(game, RunEngine(game, {}));
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  WriteTopScript(game, kTopText);
+  game.WriteScript("story", kStoryText);
+  game.WriteEmptyContainer("scr.dat");
+  CheckStoryRan(game, RunEngine(game));
 }
 
 TEST(ScriptRun, StoryFromAScrambledContainer) {
-  TempDir game;
-  WriteFile(game / "wav.dat", kEmptyContainer);
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
   auto scrambled = [](const char* utf8) {
-    std::string text = "X" + Utf8ToSjis(utf8);
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    Scramble(std::span<uint8_t>(bytes).subspan(1));
-    return bytes;
+    return test::ToBytes(test::ScriptFile(utf8, test::ScriptForm::Scrambled));
   };
   test::WriteContainer(game / "scr.dat",
                        {{"open.scr", scrambled(kTopText)}, {"story.scr", scrambled(kStoryText)}},
                        TableScramble::Scrambled);
-  CheckStoryRan(game, RunEngine(game, {}));
+  CheckStoryRan(game, RunEngine(game));
 }
 
 TEST(ScriptRun, AnErrorThatEndsTheRunClosesWithoutSavingTheReadState) {
-  TempDir game;
-  WriteFile(game / "wav.dat", kEmptyContainer);
-  WriteFile(game / "scr.dat", kEmptyContainer);
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  game.WriteEmptyContainer("scr.dat");
   WriteTopScript(game, "vo a\r\ngoto nowhere\r\n");
-  RunOutcome run = RunEngine(game, {});
+  RunResult run = RunEngine(game);
   EXPECT_EQ(
       run.report,
       "message\tver 3.00\tデータファイルが読めません\\ncg.dat\n"
       "script-error\topen (2)\tスクリプトエラー\\nラベルが見つからない nowhere\\ngoto nowhere\n");
-  EXPECT_FALSE(FileExists(game / "SaveXXX.dat"));
+  EXPECT_FALSE(game.Exists("SaveXXX.dat"));
   EXPECT_EQ(run.settings, "");
 }
 
 // The player program itself: exit status and the single-instance guard.
-int RunPlayer(const std::string& arguments, const std::string& lock_dir) {
-  std::string command = "XDG_RUNTIME_DIR=" + lock_dir + " " VIZIDO_BIN_DIR "/Vizido " + arguments +
-                        " >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunPlayer(const std::vector<std::string>& arguments, const test::TempDir& locks) {
+  return test::RunProgram(VIZIDO_BIN_DIR "/Vizido", arguments, locks,
+                          {"XDG_RUNTIME_DIR=" + locks.Path().string()})
+      .status;
 }
 
 TEST(Player, EmptyFolderRunEndsWithStatusZeroAndReports) {
-  TempDir game, locks;
+  GameFolder game;
+  test::TempDir locks;
   std::string report = game / "r.txt";
-  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --report " + report +
-                          " --max-ms 2000",
-                      locks.Path().string()),
+  EXPECT_EQ(RunPlayer({"--headless", "--game", game.Path().string(), "--report", report, "--max-ms",
+                       "2000"},
+                      locks),
             0);
-  EXPECT_NE(ReadFile(report).find("fatal\tver 3.00\tデータファイルが読めません\\nwav.dat"),
+  EXPECT_NE(game.Read("r.txt").find("fatal\tver 3.00\tデータファイルが読めません\\nwav.dat"),
             std::string::npos);
 }
 
 TEST(Player, TraceHasALineForEveryStatement) {
-  TempDir game, locks;
-  WriteFile(game / "wav.dat", kEmptyContainer);
-  WriteFile(game / "scr.dat", kEmptyContainer);
-  WriteTopScript(game, Utf8ToSjis("A=1 B=2\r\n; 雨\r\n[A==1]{\r\nC=3\r\n}\r\n"));
+  GameFolder game;
+  test::TempDir locks;
+  game.WriteEmptyContainer("wav.dat");
+  game.WriteEmptyContainer("scr.dat");
+  WriteTopScript(game, "A=1 B=2\r\n; 雨\r\n[A==1]{\r\nC=3\r\n}\r\n");
   std::string trace = game / "trace.txt";
-  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --trace " + trace +
-                          " --max-ms 1000",
-                      locks.Path().string()),
+  EXPECT_EQ(RunPlayer({"--headless", "--game", game.Path().string(), "--trace", trace, "--max-ms",
+                       "1000"},
+                      locks),
             0);
-  EXPECT_EQ(ReadFile(trace),
+  EXPECT_EQ(game.Read("trace.txt"),
             "open:1: A=1 B=2\nopen:1: B=2\nopen:2: ; 雨\nopen:3: [A==1]{\nopen:4: C=3\n"
             "open:5: }\n");
 }
 
 TEST(Player, SecondInstanceEndsAtOnceWithStatusOne) {
-  TempDir game, locks;
+  GameFolder game;
+  test::TempDir locks;
   ::setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
   auto held = platform::InstanceLock::TryAcquire(kInstanceLockName);
   ASSERT_TRUE(held);
   EXPECT_TRUE(platform::InstanceLock::IsHeld(kInstanceLockName));
   std::string report = game / "r.txt";
-  EXPECT_EQ(RunPlayer("--headless --game " + game.Path().string() + " --report " + report,
-                      locks.Path().string()),
+  EXPECT_EQ(RunPlayer({"--headless", "--game", game.Path().string(), "--report", report}, locks),
             1);
-  EXPECT_FALSE(FileExists(report));  // nothing shown, nothing reported
+  EXPECT_FALSE(game.Exists("r.txt"));  // nothing shown, nothing reported
   held.reset();
   EXPECT_FALSE(platform::InstanceLock::IsHeld(kInstanceLockName));
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(Player, BadOptionsAreExplained) {
-  TempDir locks;
-  EXPECT_EQ(RunPlayer("--headless --max-ms soon", locks.Path().string()), 2);
-  EXPECT_EQ(RunPlayer("--frobnicate", locks.Path().string()), 2);
+  test::TempDir locks;
+  EXPECT_EQ(RunPlayer({"--headless", "--max-ms", "soon"}, locks), 2);
+  EXPECT_EQ(RunPlayer({"--frobnicate"}, locks), 2);
 }
 
 }  // namespace
@@ -318,26 +279,22 @@ namespace vizido {
 namespace {
 
 TEST(DroppedFiles, PicturesGoToTheStageInDebugModeOnly) {
-  for (bool debug : {true, false}) {
-    TempDir game;
-    WriteFile(game / "wav.dat", kEmptyContainer);
+  for (test::RunMode mode : {test::RunMode::Debug, test::RunMode::Normal}) {
+    GameFolder game;
+    game.WriteEmptyContainer("wav.dat");
     WriteTopScript(game);
-    test::BmpSpec bmp;
-    bmp.width = 4, bmp.height = 4;
-    bmp.values.assign(16, 0x336699);
-    WriteFile(game / "dropped.bmp", test::WriteBmp(bmp));
-    platform::HeadlessOptions options;
-    options.max_ms = 500;
-    options.events = platform::ParseEvents("100 drop " + (game / "dropped.bmp") + "\n").Value();
-    platform::Platform backend = platform::CreateHeadlessPlatform(options);
-    platform::Reporter reporter(*backend.dialogs);
-    EngineOptions engine_options{game.Path().string(), game / "Vizido.ini", debug};
-    Engine engine(backend, reporter, engine_options);
-    engine.Run();
-    Sprite* background = engine.SpriteAt(0);
+    game.Write("dropped.bmp", test::SolidBmp(4, 4, 0x336699));
+    RunOptions options = Limit(500, mode);
+    options.events = "100 drop " + (game / "dropped.bmp") + "\n";
+    options.report = test::ReportFile::None;
+    test::HeadlessRun run(game);
+    run.Run(options);
+    Sprite* background = run.engine->SpriteAt(0);
     ASSERT_NE(background, nullptr);
-    EXPECT_EQ(background->IsLoaded(), debug);
-    if (debug) EXPECT_EQ(background->GetWidth(), 4);
+    EXPECT_EQ(background->IsLoaded(), mode == test::RunMode::Debug);
+    if (mode == test::RunMode::Debug) {
+      EXPECT_EQ(background->GetWidth(), 4);
+    }
   }
   EXPECT_FALSE(platform::ParseEvents("10 drop\n"));
 }

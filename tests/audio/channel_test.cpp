@@ -34,10 +34,11 @@ TEST(SoundDevice, StartsOnlyWithAnOutputInTheStageFormat) {
   broken.startable = false;
   EXPECT_FALSE(other.Initialize(&broken, 2, 44100, 16));
   EXPECT_FALSE(other.IsReady());
-  EXPECT_EQ(rig.dialogs.boxes, (std::vector<std::string>{
-                                   "DirectSound Error|DSOUND (76)\nDSERR_NODRIVER : 0x88780078",
-                                   "DirectSound Error|DSOUND (101)\nDSERR_BADFORMAT : 0x88780064",
-                                   "DirectSound Error|DSOUND (76)\nDSERR_NODRIVER : 0x88780078"}));
+  EXPECT_EQ(
+      rig.dialogs.Boxes(),
+      (std::vector<std::string>{"DirectSound Error|DSOUND (76)\nDSERR_NODRIVER : 0x88780078",
+                                "DirectSound Error|DSOUND (101)\nDSERR_BADFORMAT : 0x88780064",
+                                "DirectSound Error|DSOUND (76)\nDSERR_NODRIVER : 0x88780078"}));
   // Channels of a device that is not ready do nothing.
   SoundChannel channel(other, 2);
   rig.AddSound("a", test::PcmWave(test::Sine(100, 1, 44100, 440), 1, 44100));
@@ -69,7 +70,7 @@ TEST(SoundChannel, WholeLoadPlaysSetsVolumeAndKeepsTheSameFile) {
   // A missing file fails silently and empties the channel.
   EXPECT_FALSE(se.Load("wav\\none.wav"));
   EXPECT_TRUE(se.Empty());
-  EXPECT_TRUE(rig.dialogs.boxes.empty());
+  EXPECT_TRUE(rig.dialogs.reports.empty());
 }
 
 TEST(SoundChannel, ReleasedOrFadedChannelsReadTheirFileAgain) {
@@ -152,7 +153,7 @@ TEST(SoundChannel, WithoutFactOnlyWholeLoadsWork) {
   EXPECT_FALSE(rig[0].LoadStreaming("wav\\nofact.wav"));
   EXPECT_TRUE(rig[0].Empty());
   EXPECT_EQ(
-      rig.dialogs.boxes,
+      rig.dialogs.Boxes(),
       (std::vector<std::string>{"DirectSound Error|DSOUND (484)\n未定義のエラー : 0x00000001"}));
   EXPECT_TRUE(rig[0].Load("wav\\nofact.wav"));
   // Loading music at once, as the settings may ask, streams nothing.
@@ -179,7 +180,7 @@ TEST(SoundChannel, StreamsShorterThanTheirFactEndAndStaySilent) {
   rig.AddSound("absurd", test::MakeWave(spec));
   EXPECT_FALSE(bgm.LoadStreaming("wav\\absurd.wav"));
   EXPECT_TRUE(bgm.Empty());
-  EXPECT_EQ(rig.dialogs.boxes.back(),
+  EXPECT_EQ(rig.dialogs.Boxes().back(),
             "DirectSound Error|DSOUND (514)\nDSERR_INVALIDPARAM : 0x80070057");
 }
 
@@ -223,11 +224,11 @@ TEST(SoundChannel, DamagedFilesAreReportedAndLeaveTheChannelEmpty) {
   for (bool stream : {false, true}) {
     SCOPED_TRACE(stream);
     for (const char* name : {"wav\\bad.wav", "wav\\badvorbis.wav"}) {
-      rig.dialogs.boxes.clear();
+      rig.dialogs.reports.clear();
       bool loaded = stream ? rig[0].LoadStreaming(name) : rig[0].Load(name);
       EXPECT_FALSE(loaded);
       EXPECT_TRUE(rig[0].Empty());
-      EXPECT_EQ(rig.dialogs.boxes.size(), 1u) << name;
+      EXPECT_EQ(rig.dialogs.reports.size(), 1u) << name;
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "audio/codec.h"
 #include "audio/sound_file.h"
+#include "support/sound_stack.h"
 #include "support/test_support.h"
 #include "support/wave_fixture.h"
 
@@ -23,15 +24,11 @@ struct Decoded {
 };
 
 Decoded DecodeCorpus(const std::string& name) {
-  CodecDriver codec;
-  codec.Load();
-  SoundServices services;
-  services.codec = &codec;
-  SoundFile file(services);
+  test::CodecServices decoding;
+  SoundFile file(decoding.services);
   Decoded out;
   std::vector<uint8_t> pcm;
-  std::string bytes = test::ReadFile((kCorpus / name).string());
-  out.ok = file.OpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())) &&
+  out.ok = file.OpenBytes(test::ReadBytes((kCorpus / name).string())) &&
            file.ReadFormat(out.format) && file.DecodeAll(pcm);
   out.wave = file.Wave();
   out.samples = test::Samples(pcm);

@@ -24,16 +24,14 @@ struct Decoded {
 Decoded DecodeBytes(std::vector<uint8_t> file, bool with_codec = true) {
   test::RecordingDialogs dialogs;
   platform::Reporter reporter(dialogs);
-  CodecDriver codec;
-  codec.Load();
-  SoundServices services;
-  services.reporter = &reporter;
-  services.codec = with_codec ? &codec : nullptr;
-  SoundFile file_decoder(services);
+  test::CodecServices decoding;
+  decoding.services.reporter = &reporter;
+  if (!with_codec) decoding.services.codec = nullptr;
+  SoundFile file_decoder(decoding.services);
   Decoded out;
   out.ok = file_decoder.OpenBytes(std::move(file)) && file_decoder.ReadFormat(out.format) &&
            file_decoder.DecodeAll(out.pcm);
-  out.boxes = dialogs.boxes;
+  out.boxes = dialogs.Boxes();
   return out;
 }
 
@@ -229,11 +227,8 @@ TEST(Chunks, ChunkedDecodingMatchesTheWholeDecode) {
   std::vector<uint8_t> file = test::VorbisWave(StereoTone(), 2, 44100);
   Decoded whole = DecodeBytes(file);
   ASSERT_TRUE(whole.ok);
-  SoundServices services;
-  CodecDriver codec;
-  codec.Load();
-  services.codec = &codec;
-  SoundFile chunked(services);
+  test::CodecServices decoding;
+  SoundFile chunked(decoding.services);
   PcmFormat format;
   ASSERT_TRUE(chunked.OpenBytes(file) && chunked.ReadFormat(format));
   EXPECT_EQ(chunked.TotalPcmBytes(), StereoTone().size() * 2);

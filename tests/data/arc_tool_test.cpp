@@ -1,8 +1,7 @@
 // arc_tool_test.cpp -- vizido-arc run as a program: list, extract, pack, verify
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -20,33 +19,8 @@ namespace fs = std::filesystem;
 using test::Bytes;
 using test::ToBytes;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-ToolRun RunArc(const test::TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = Quote(VIZIDO_BIN_DIR "/vizido-arc");
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  std::string err_path = dir / "stderr.txt";
-  command += " 2>" + Quote(err_path);
-  ToolRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = test::ReadFile(err_path);
-  return run;
+test::ProgramRun RunArc(const test::TempDir& dir, const std::vector<std::string>& args) {
+  return test::RunProgram(VIZIDO_BIN_DIR "/vizido-arc", args, dir);
 }
 
 size_t LineCount(const std::string& text) {
@@ -64,7 +38,7 @@ TEST(ArcToolTest, ListsTheOneEntryExample) {
   ASSERT_EQ(RunArc(dir, {"pack", dir / "in", dir / "wav.dat"}).status, 0);
   EXPECT_EQ(fs::file_size(dir / "wav.dat"), 34896u);
 
-  ToolRun run = RunArc(dir, {"list", "--plain", dir / "wav.dat"});
+  test::ProgramRun run = RunArc(dir, {"list", "--plain", dir / "wav.dat"});
   EXPECT_EQ(run.status, 0);
   std::istringstream line(run.out);
   std::string name, extra;
@@ -101,14 +75,14 @@ TEST(ArcToolTest, PackExtractRoundTripsBothTableForms) {
     for (int32_t i = 0; i < archive.Count(); ++i) EXPECT_EQ(archive.EntryAt(i)->offset % 16, 0u);
 
     // Without a form option the tool guesses, and says which form it took.
-    ToolRun extract = RunArc(dir, {"extract", container, out});
+    test::ProgramRun extract = RunArc(dir, {"extract", container, out});
     EXPECT_EQ(extract.status, 0) << extract.err;
     EXPECT_NE(extract.err.find("guessed a " + std::string(form + 2) + " table"), std::string::npos)
         << extract.err;
     for (const auto& [name, bytes] : files)
       EXPECT_EQ(test::ReadFile(out + "/" + name), std::string(bytes.begin(), bytes.end())) << name;
 
-    ToolRun verify = RunArc(dir, {"verify", form, container});
+    test::ProgramRun verify = RunArc(dir, {"verify", form, container});
     EXPECT_EQ(verify.status, 0) << verify.err;
     EXPECT_EQ(verify.out.rfind("ok: 5 entries", 0), 0u) << verify.out;
   }
@@ -122,7 +96,8 @@ TEST(ArcToolTest, ExtractsNamedEntriesOnly) {
   ASSERT_TRUE(archive.Open(dir / "scr.dat", TableScramble::Plain));
   EXPECT_STREQ(archive.NameAt(0), "b.scr");  // the order given
 
-  ToolRun run = RunArc(dir, {"extract", "--plain", dir / "scr.dat", dir / "out", "SCR\\B.SCR"});
+  test::ProgramRun run =
+      RunArc(dir, {"extract", "--plain", dir / "scr.dat", dir / "out", "SCR\\B.SCR"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(test::FileExists(dir / "out/b.scr"));
   EXPECT_FALSE(test::FileExists(dir / "out/a.scr"));
@@ -140,8 +115,8 @@ TEST(ArcToolTest, PacksScriptsAndPicturesTheWayTheEngineReadsThem) {
   for (size_t i = 54; i < bmp.size(); ++i) bmp[i] = uint8_t(i / 64);
   Bytes script = ToBytes("N@label\r\nret\r\n");
   MakeFolder(dir / "in", {{"bg.bmp", bmp}, {"open.scr", script}, {"v.wav", ToBytes("RIFF")}});
-  ToolRun run = RunArc(dir, {"pack", "--scrambled", "--scramble-scripts", "--compress-pictures",
-                             dir / "in", dir / "all.dat"});
+  test::ProgramRun run = RunArc(dir, {"pack", "--scrambled", "--scramble-scripts",
+                                      "--compress-pictures", dir / "in", dir / "all.dat"});
   ASSERT_EQ(run.status, 0) << run.err;
 
   Archive archive;
@@ -198,7 +173,7 @@ TEST(ArcToolTest, FailuresAreOneLineWithANonzeroStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-    ToolRun run = RunArc(dir, c.args);
+    test::ProgramRun run = RunArc(dir, c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     EXPECT_EQ(run.err.rfind("vizido-arc: ", 0), 0u) << run.err;
@@ -208,7 +183,7 @@ TEST(ArcToolTest, FailuresAreOneLineWithANonzeroStatus) {
   // The good entry of the damaged container is still extracted.
   EXPECT_EQ(test::ReadFile(dir / "out/b.wav"), "y");
 
-  ToolRun usage = RunArc(dir, {"frobnicate"});
+  test::ProgramRun usage = RunArc(dir, {"frobnicate"});
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(LineCount(usage.err.substr(0, usage.err.find("usage:"))), 1u);
 }

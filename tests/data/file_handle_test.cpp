@@ -14,6 +14,26 @@ namespace {
 
 using test::TempDir;
 
+// What a handle says of its file's last write, asked with preset outputs.
+struct Dates {
+  bool textRead = false;
+  std::string text = "preset";
+  bool numbersRead = false;
+  int32_t date = 1, time = 1;
+  bool operator==(const Dates&) const = default;
+};
+
+Dates DatesOf(FileHandle& file) {
+  Dates dates;
+  dates.textRead = file.TimeText(dates.text);
+  dates.numbersRead = file.TimeNumbers(dates.date, dates.time);
+  return dates;
+}
+
+void PrintTo(const Dates& d, std::ostream* out) {
+  *out << d.textRead << " \"" << d.text << "\" " << d.numbersRead << " " << d.date << " " << d.time;
+}
+
 TEST(FileHandleTest, WritesThenReadsBackWithSeeks) {
   TempDir dir;
   FileHandle file;
@@ -61,13 +81,8 @@ TEST(FileHandleTest, ClosedOrFailedHandleReturnsFailureValues) {
   EXPECT_EQ(file.Write(buffer, 4), 0);
   EXPECT_EQ(file.Size(), 0);
   EXPECT_FALSE(file.Seek(0, FileHandle::SeekFrom::Begin));
-  std::string text = "preset";
-  EXPECT_FALSE(file.TimeText(text));
-  EXPECT_EQ(text, "preset");
-  int32_t date = 1, time = 1;
-  EXPECT_FALSE(file.TimeNumbers(date, time));
-  EXPECT_EQ(date, 0);
-  EXPECT_EQ(time, 0);
+  // The text is left alone; the numbers are zeroed.
+  EXPECT_EQ(DatesOf(file), (Dates{false, "preset", false, 0, 0}));
 }
 
 TEST(FileHandleTest, DatesAreTheLastWriteInLocalTime) {
@@ -87,13 +102,7 @@ TEST(FileHandleTest, DatesAreTheLastWriteInLocalTime) {
 
   FileHandle file;
   ASSERT_TRUE(file.Open(path, FileHandle::Access::Read));
-  std::string text;
-  ASSERT_TRUE(file.TimeText(text));
-  EXPECT_EQ(text, "2007/09/22 03:01");
-  int32_t date = 0, time = 0;
-  ASSERT_TRUE(file.TimeNumbers(date, time));
-  EXPECT_EQ(date, 20070922);
-  EXPECT_EQ(time, 30105);
+  EXPECT_EQ(DatesOf(file), (Dates{true, "2007/09/22 03:01", true, 20070922, 30105}));
 }
 
 TEST(FileHandleTest, RemoveFileDeletesFilesOnly) {

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "support/container_fixture.h"
-#include "support/test_support.h"
+#include "support/game_folder.h"
 
 namespace vizido {
 namespace {
@@ -40,12 +38,10 @@ class ResourcesTest : public ::testing::Test {
   }
 
   void MakeLoose(const std::string& relative, const std::string& text) {
-    std::filesystem::path path = m_dir.Path() / relative;
-    std::filesystem::create_directories(path.parent_path());
-    test::WriteFile(path.string(), text);
+    m_dir.Write(relative, text);
   }
 
-  test::TempDir m_dir;
+  test::GameFolder m_dir;
   Archive m_scripts, m_pictures, m_sounds;
   Resources m_resources{m_dir.Path().string()};
 };

@@ -5,19 +5,17 @@
 #include <filesystem>
 
 #include "app/engine.h"
-#include "base/png.h"
-#include "base/sjis.h"
-#include "platform/headless/headless.h"
 #include "render/sprite.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
-#include "support/test_support.h"
+#include "support/game_folder.h"
+#include "support/headless_run.h"
+#include "support/picture_fixture.h"
 
 namespace vizido {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempDir;
 
 const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
 
@@ -29,30 +27,24 @@ class DemoRun : public testing::Test {
       fs::copy_file(kDemo / file, game / file);
   }
 
-  void Run(const std::string& events, uint32_t max_ms, std::vector<platform::Snapshot> shots = {}) {
-    engine.reset();
-    options = platform::HeadlessOptions{};
-    options.max_ms = max_ms;
-    options.snapshots = std::move(shots);
-    if (!events.empty()) options.events = platform::ParseEvents(events).Value();
-    backend = platform::CreateHeadlessPlatform(options);
-    fs::remove(game / "report.txt");
-    reporter = std::make_unique<platform::Reporter>(*backend.dialogs);
-    reporter->OpenReportFile(game / "report.txt");
-    EngineOptions engine_options{game.Path().string(), game / "Vizido.ini", false};
-    engine = std::make_unique<Engine>(backend, *reporter, engine_options);
-    engine->Run();
-    ended_at = backend.clock->Ticks();
+  test::RunResult Run(const std::string& events, uint32_t max_ms,
+                      std::vector<uint32_t> snapshots = {}) {
+    test::RunOptions options;
+    options.headless.max_ms = max_ms;
+    options.events = events;
+    options.snapshots = std::move(snapshots);
+    test::RunResult result = run.Run(options);
+    engine = run.engine.get();
+    ended_at = result.endedAt;
+    return result;
   }
 
-  std::string Report() { return test::ReadFile(game / "report.txt"); }
+  std::string Report() { return run.Report(); }
   std::string ScriptName() { return engine->MainState().scriptName; }
 
-  TempDir game;
-  platform::HeadlessOptions options;
-  platform::Platform backend;
-  std::unique_ptr<platform::Reporter> reporter;
-  std::unique_ptr<Engine> engine;
+  test::GameFolder game;
+  test::HeadlessRun run{game};
+  Engine* engine = nullptr;
   uint32_t ended_at = 0;
 };
 
@@ -66,10 +58,7 @@ std::string Clicks() {
 
 struct Frame {
   RgbaImage image;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &image.rgba[(size_t(y) * 800 + size_t(x)) * 4];
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  }
+  uint32_t At(int x, int y) const { return test::PixelAt(image, x, y) & 0xFFFFFF; }
   // Pixels near white in the text rows of the window.
   int TextPixels() const {
     int count = 0;
@@ -80,10 +69,9 @@ struct Frame {
 };
 
 TEST_F(DemoRun, PlaysToItsEndAndShowsWindowTextAndCharacters) {
-  std::vector<platform::Snapshot> shots;
-  for (uint32_t ms = 1000; ms <= 40000; ms += 1000)
-    shots.push_back({ms, (game.Path() / ("shot" + std::to_string(ms) + ".png")).string()});
-  Run(Clicks(), 120000, shots);
+  std::vector<uint32_t> times;
+  for (uint32_t ms = 1000; ms <= 40000; ms += 1000) times.push_back(ms);
+  std::vector<platform::Snapshot> shots = Run(Clicks(), 120000, times).snapshots;
 
   // The only script report is the one that says the story ran to its end.
   std::string report = Report();

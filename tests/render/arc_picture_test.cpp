@@ -1,12 +1,10 @@
 // arc_picture_test.cpp -- vizido-arc's picture decoding, run as a program: decode and extract --png
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 
-#include "base/png.h"
 #include "data/packed_picture.h"
+#include "support/container_fixture.h"
 #include "support/picture_fixture.h"
 #include "support/test_support.h"
 
@@ -14,37 +12,10 @@ namespace vizido {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PngPixels;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ToolRun RunArc(const test::TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = "'" VIZIDO_BIN_DIR "/vizido-arc'";
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " 2>'" + (dir / "stderr.txt") + "'";
-  ToolRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = test::ReadFile(dir / "stderr.txt");
-  return run;
-}
-
-// The PNG's pixels as 0xAARRGGBB.
-std::vector<uint32_t> PngPixels(const std::string& path) {
-  RgbaImage image;
-  if (!ReadPngRgba(path, image)) return {};
-  std::vector<uint32_t> pixels;
-  for (size_t i = 0; i < image.rgba.size(); i += 4)
-    pixels.push_back(uint32_t(image.rgba[i + 3]) << 24 | uint32_t(image.rgba[i]) << 16 |
-                     uint32_t(image.rgba[i + 1]) << 8 | image.rgba[i + 2]);
-  return pixels;
+test::ProgramRun RunArc(const test::TempDir& dir, const std::vector<std::string>& args) {
+  return test::RunProgram(VIZIDO_BIN_DIR "/vizido-arc", args, dir);
 }
 
 const std::vector<uint8_t> kBmp =
@@ -67,7 +38,7 @@ TEST(ArcPictures, DecodeWritesOneFrameOfALoosePicture) {
   test::TempDir dir;
   test::WriteFile(dir / "a.bmp", kBmp);
   test::WriteFile(dir / "b.psd", TwoLayerPsd());
-  ToolRun run = RunArc(dir, {"decode", dir / "a.bmp", dir / "a.png"});
+  test::ProgramRun run = RunArc(dir, {"decode", dir / "a.bmp", dir / "a.png"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(PngPixels(dir / "a.png"), (std::vector<uint32_t>{0xFF102030, 0xFF405060}));
   run = RunArc(dir, {"decode", dir / "b.psd", dir / "b.png", "--frame", "1"});
@@ -91,15 +62,17 @@ TEST(ArcPictures, ExtractPngWritesEveryFrameAndKeepsOtherEntries) {
   test::TempDir dir;
   std::vector<uint8_t> damaged = PackPicture(std::vector<uint8_t>(kBmp.begin(), kBmp.begin() + 30),
                                              PictureFormat::Bmp, PictureCompression::Stored);
-  test::WriteFile(
+  test::WriteContainer(
       dir / "cg.dat",
-      test::MakePictureContainer({
+      {
           {"bg.bmp", PackPicture(kBmp, PictureFormat::Bmp, PictureCompression::Lzss)},
           {"chara.psd", PackPicture(TwoLayerPsd(), PictureFormat::Psd, PictureCompression::Stored)},
           {"bad.bmp", damaged},
           {"notes.txt", {'h', 'i'}},
-      }));
-  ToolRun run = RunArc(dir, {"extract", "--scrambled", "--png", dir / "cg.dat", dir / "out"});
+      },
+      TableScramble::Scrambled);
+  test::ProgramRun run =
+      RunArc(dir, {"extract", "--scrambled", "--png", dir / "cg.dat", dir / "out"});
   EXPECT_EQ(run.status, 1);  // the damaged picture
   EXPECT_NE(run.err.find("bad.bmp"), std::string::npos) << run.err;
   EXPECT_EQ(PngPixels(dir / "out/bg.bmp.png"), (std::vector<uint32_t>{0xFF102030, 0xFF405060}));

@@ -22,11 +22,6 @@ fs::path CorpusDir() {
   return fs::path(VIZIDO_SOURCE_DIR) / ".." / "shared" / "corpus";
 }
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::string text = test::ReadFile(path.string());
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 std::vector<fs::path> FilesUnder(const fs::path& dir, const std::string& extension) {
   std::vector<fs::path> files;
   std::error_code error;
@@ -78,7 +73,7 @@ TEST_F(Corpus, BmpSuite) {
   int agree = 0, compared = 0;
   for (const fs::path& file : FilesUnder(dir / "good", ".bmp")) {
     SCOPED_TRACE(file.filename().string());
-    Result<BmpImage> image = DecodeBmp(ReadBytes(file));
+    Result<BmpImage> image = DecodeBmp(test::ReadBytes(file.string()));
     ASSERT_TRUE(image) << image.ErrorMessage();
     fs::path reference_path = dir / "reference" / file.filename().replace_extension(".png");
     RgbaImage reference;
@@ -93,7 +88,7 @@ TEST_F(Corpus, BmpSuite) {
   EXPECT_EQ(compared, 12);
   EXPECT_EQ(agree, compared);
   for (const fs::path& file : FilesUnder(dir / "bad", ".bmp")) {
-    Result<BmpImage> image = DecodeBmp(ReadBytes(file));
+    Result<BmpImage> image = DecodeBmp(test::ReadBytes(file.string()));
     if (image) {
       EXPECT_EQ(image->pixels.size(), size_t(image->info.width) * size_t(image->info.height));
     }
@@ -131,7 +126,7 @@ TEST_F(Corpus, PsdMergedImages) {
     PsdImage psd;
     std::vector<PsdProblem> problems;
     psd.SetProblemSink([&](const PsdProblem& problem) { problems.push_back(problem); });
-    if (!psd.Open(ReadBytes(file), name)) {
+    if (!psd.Open(test::ReadBytes(file.string()), name)) {
       refused[name] = problems.empty() ? 0 : problems[0].location;
       continue;
     }

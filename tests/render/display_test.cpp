@@ -119,10 +119,6 @@ class SnapshotTest : public StageTest {
   static uint32_t Background(int x, int y) {
     return 0xFF000040u | uint32_t(x * 255 / 799) << 16 | uint32_t(y * 255 / 599) << 8;
   }
-  uint32_t Probe(const RgbaImage& image, int x, int y) {
-    const uint8_t* p = &image.rgba[(size_t(y) * 800 + size_t(x)) * 4];
-    return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-  }
   // Each channel within `tolerance`.
   static bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8)
@@ -141,19 +137,9 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
 
   // Slot 10: a layered PSD, frame 0 a half-transparent red block, frame 1 a blue one.
   test::PsdSpec layered{.width = 400, .height = 600, .channels = 4, .negative_count = true};
-  layered.layers.push_back({.top = 0,
-                            .left = 0,
-                            .bottom = 300,
-                            .right = 200,
-                            .planes = {test::Plane(200, 300, 128), test::Plane(200, 300, 255),
-                                       test::Plane(200, 300, 0), test::Plane(200, 300, 0)},
-                            .rle = true});
-  layered.layers.push_back({.top = 300,
-                            .left = 200,
-                            .bottom = 600,
-                            .right = 400,
-                            .planes = {test::Plane(200, 300, 255), test::Plane(200, 300, 0),
-                                       test::Plane(200, 300, 0), test::Plane(200, 300, 255)}});
+  layered.layers.push_back(test::SolidLayer(0, 0, 300, 200, 0x80FF0000));
+  layered.layers.back().rle = true;
+  layered.layers.push_back(test::SolidLayer(300, 200, 600, 400, 0xFF0000FF));
   Picture("chara.psd", test::WritePsd(layered));
   Sprite& character = Slot(10);
   ASSERT_TRUE(character.LoadPicture("cg\\chara.psd"));
@@ -191,27 +177,27 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
   ASSERT_TRUE(ReadPngRgba(m_game / "shake.png", shake));
 
   // Background and the half-transparent block (tolerance 1 for the rounding of the blend).
-  EXPECT_EQ(Probe(first, 700, 50), Background(700, 50));
-  EXPECT_TRUE(
-      Near(Probe(first, 100, 100), BlendPixel(Background(100, 100), 0x80FF0000, 255, 255), 1));
-  EXPECT_EQ(Probe(first, 300, 400), Background(300, 400));  // frame 1's block is not shown
+  EXPECT_EQ(test::PixelAt(first, 700, 50), Background(700, 50));
+  EXPECT_TRUE(Near(test::PixelAt(first, 100, 100),
+                   BlendPixel(Background(100, 100), 0x80FF0000, 255, 255), 1));
+  EXPECT_EQ(test::PixelAt(first, 300, 400), Background(300, 400));  // frame 1's block is not shown
   // The quarter turn moved the 100 x 50 block at (500, 250) to 400..449 x 400..499.
-  EXPECT_EQ(Probe(first, 425, 450), 0xFF00FF00u);
-  EXPECT_EQ(Probe(first, 550, 275), Background(550, 275));
+  EXPECT_EQ(test::PixelAt(first, 425, 450), 0xFF00FF00u);
+  EXPECT_EQ(test::PixelAt(first, 550, 275), Background(550, 275));
   // The doubled block covers 625..724 x 351..450.
   for (auto [x, y] : {std::pair{626, 352}, {723, 449}, {675, 400}})
-    EXPECT_EQ(Probe(first, x, y), 0xFF0000FFu);
-  EXPECT_EQ(Probe(first, 620, 400), Background(620, 400));
+    EXPECT_EQ(test::PixelAt(first, x, y), 0xFF0000FFu);
+  EXPECT_EQ(test::PixelAt(first, 620, 400), Background(620, 400));
   // The band: at the first frame x = -2; ten frames later x = -22.
-  EXPECT_EQ(Probe(first, 0, 565), 0xFFFFFFFFu);           // column 2
-  EXPECT_EQ(Probe(first, 48, 565), Background(48, 565));  // column 50
-  EXPECT_EQ(Probe(drift, 27, 565), 0xFFFFFFFFu);          // column 49
-  EXPECT_EQ(Probe(drift, 28, 565), Background(28, 565));  // column 50
-  EXPECT_EQ(Probe(drift, 799, 565), 0xFFFFFFFFu);         // column 21 of the tile drawn at 778
+  EXPECT_EQ(test::PixelAt(first, 0, 565), 0xFFFFFFFFu);           // column 2
+  EXPECT_EQ(test::PixelAt(first, 48, 565), Background(48, 565));  // column 50
+  EXPECT_EQ(test::PixelAt(drift, 27, 565), 0xFFFFFFFFu);          // column 49
+  EXPECT_EQ(test::PixelAt(drift, 28, 565), Background(28, 565));  // column 50
+  EXPECT_EQ(test::PixelAt(drift, 799, 565), 0xFFFFFFFFu);  // column 21 of the tile drawn at 778
   // The shake moves the background by 10 and the upper stage slots by 30.
-  EXPECT_EQ(Probe(shake, 700, 50), Background(690, 50));
-  EXPECT_EQ(Probe(shake, 455, 450), 0xFF00FF00u);
-  EXPECT_EQ(Probe(shake, 405, 450), Background(395, 450));
+  EXPECT_EQ(test::PixelAt(shake, 700, 50), Background(690, 50));
+  EXPECT_EQ(test::PixelAt(shake, 455, 450), 0xFF00FF00u);
+  EXPECT_EQ(test::PixelAt(shake, 405, 450), Background(395, 450));
 }
 
 }  // namespace

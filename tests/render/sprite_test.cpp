@@ -236,13 +236,7 @@ TEST_F(SpriteTest, RotationAboutTheStageCentreAndScaleAboutTheBottomCentre) {
 
 TEST_F(SpriteTest, PetalsAndBatsRunOnTheirPictures) {
   test::PsdSpec petal{.width = 4, .height = 4, .channels = 4, .negative_count = true};
-  for (int f = 0; f < 2; ++f)
-    petal.layers.push_back({.top = 0,
-                            .left = 0,
-                            .bottom = 4,
-                            .right = 4,
-                            .planes = {test::Plane(4, 4, 255), test::Plane(4, 4, 200),
-                                       test::Plane(4, 4, 0), test::Plane(4, 4, 0)}});
+  for (int f = 0; f < 2; ++f) petal.layers.push_back(test::SolidLayer(0, 0, 4, 4, 0xFFC80000));
   for (int i = 1; i <= 5; ++i) Picture("_Bara" + std::to_string(i) + ".psd", test::WritePsd(petal));
   for (int i = 1; i <= 2; ++i)
     Picture("_BatFly" + std::to_string(i) + ".psd", test::WritePsd(petal));

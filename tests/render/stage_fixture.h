@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <random>
 
 #include "data/resources.h"
-#include "platform/headless/headless.h"
-#include "render/display.h"
+#include "support/game_folder.h"
+#include "support/headless_stage.h"
 #include "support/picture_fixture.h"
-#include "support/test_support.h"
 
 namespace vizido::test {
 
@@ -22,20 +20,15 @@ class StageTest : public testing::Test {
 
   // Builds the platform, device and sprites; snapshots are taken from `m_options`.
   void SetUp() override {
-    m_platform = platform::CreateHeadlessPlatform(m_options);
-    m_platform.window->Open("stage");
-    m_display = std::make_unique<DisplayDevice>(*m_platform.window, *m_platform.clock);
-    ASSERT_TRUE(m_display->Initialize());
+    ASSERT_TRUE(m_stage.Open(m_options));
     RenderServices& services = m_display->Services();
     services.reporter = &m_recording.reporter;
     services.resources = &m_resources;
     services.random = &m_random;
-    m_sprites = std::make_unique<SpriteTable>(*m_display);
-    m_display->AttachSprites(m_sprites.get());
   }
 
   void Picture(const std::string& name, const std::vector<uint8_t>& bytes) {
-    WriteFile(m_game / ("cg/" + name), bytes);
+    m_game.Write("cg/" + name, bytes);
   }
   Sprite& Slot(int slot) { return (*m_sprites)[slot]; }
   platform::HeadlessWindow& Window() {
@@ -47,20 +40,20 @@ class StageTest : public testing::Test {
 
   // A sprite showing a blank picture filled with one colour.
   Sprite& Filled(int slot, int width, int height, uint32_t argb, int frames = 1) {
-    Sprite& sprite = Slot(slot);
-    EXPECT_TRUE(sprite.CreateBlank(width, height, frames));
-    for (int f = 0; f < frames; ++f) sprite.Picture()->FillFrame(argb, f);
-    return sprite;
+    EXPECT_TRUE(FillSprite(Slot(slot), width, height, argb, frames));
+    return Slot(slot);
   }
 
-  TempDir m_game;
+  GameFolder m_game;
   Resources m_resources{m_game.Path().string()};
   RecordingServices m_recording;
   std::mt19937 m_random{12345};
   platform::HeadlessOptions m_options;
-  platform::Platform m_platform;
-  std::unique_ptr<DisplayDevice> m_display;
-  std::unique_ptr<SpriteTable> m_sprites;
+  HeadlessStage m_stage;
+  // Short names for the stage's parts.
+  platform::Platform& m_platform = m_stage.platform;
+  std::unique_ptr<DisplayDevice>& m_display = m_stage.display;
+  std::unique_ptr<SpriteTable>& m_sprites = m_stage.sprites;
 };
 
 }  // namespace vizido::test

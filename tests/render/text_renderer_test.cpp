@@ -7,22 +7,11 @@
 #include "base/sjis.h"
 #include "render/sprite.h"
 #include "render/texture.h"
+#include "support/recording_dialogs.h"
+#include "support/test_support.h"
 
 namespace vizido {
 namespace {
-
-class Capture : public platform::Dialogs {
- public:
-  platform::Answer MessageBox(platform::ReportKind, std::string_view, std::string_view text,
-                              platform::Buttons) override {
-    texts.push_back(SjisToUtf8(text));
-    return platform::Answer::Ok;
-  }
-  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
-    return -1;
-  }
-  std::vector<std::string> texts;
-};
 
 struct Placed {
   std::string character;  // UTF-8
@@ -61,7 +50,7 @@ class LayoutTest : public testing::Test {
     return holder;
   }
 
-  Capture dialogs;
+  test::RecordingDialogs dialogs;
   platform::Reporter reporter{dialogs};
   RenderServices services;
   TextRenderer renderer{&services};
@@ -138,22 +127,22 @@ TEST_F(LayoutTest, TextBeyondTheRowsIsCutAndReportedOnlyWhenDebugging) {
   TextHolder holder = Layout(many, 10, 2);
   EXPECT_EQ(placed.size(), 18u);
   EXPECT_EQ(holder.text.size(), 36u);
-  EXPECT_TRUE(dialogs.texts.empty());
+  EXPECT_TRUE(dialogs.reports.empty());
   renderer.SetDebugMode(true);
   Layout(many, 10, 2);
-  ASSERT_EQ(dialogs.texts.size(), 1u);
-  EXPECT_EQ(dialogs.texts[0], "SCRIPT (1442)\nメッセージがあふれました ");
+  ASSERT_EQ(dialogs.reports.size(), 1u);
+  EXPECT_EQ(dialogs.reports[0].text, "SCRIPT (1442)\nメッセージがあふれました ");
 }
 
 TEST_F(LayoutTest, BadControlCodesAreReportedOnceAndNeutralised) {
   TextHolder holder = Layout("あ\\xい", 10);
-  ASSERT_EQ(dialogs.texts.size(), 1u);
-  EXPECT_EQ(dialogs.texts[0], "SCRIPT (1494)\n不正な制御コード [x]");
+  ASSERT_EQ(dialogs.reports.size(), 1u);
+  EXPECT_EQ(dialogs.reports[0].text, "SCRIPT (1494)\n不正な制御コード [x]");
   EXPECT_EQ(placed.size(), 2u);
   std::string again = holder.text;
   holder.text = again;
   renderer.LayoutMessage(holder, &target, 1, -1, true, {});
-  EXPECT_EQ(dialogs.texts.size(), 1u);
+  EXPECT_EQ(dialogs.reports.size(), 1u);
 }
 
 TEST_F(LayoutTest, NamePlaceholdersAndSpaces) {
@@ -259,8 +248,8 @@ TEST_F(LayoutTest, PageOfJapaneseText) {
     };
     frame[i] = 0xFF000000u | mix(16) | mix(8) | mix(0);
   }
-  std::string path = std::string(VIZIDO_BIN_DIR) + "/../text-page.png";
-  ASSERT_TRUE(WritePngBgra(path, frame.data(), 800, 600));
+  test::TempDir dir;
+  ASSERT_TRUE(WritePngBgra(dir / "text-page.png", frame.data(), 800, 600));
   EXPECT_GT(white, 2000);
   EXPECT_GT(grey, 300);
   EXPECT_EQ(unread.endY, 450 + 2 * 32);  // the page took three lines

@@ -10,8 +10,9 @@
 #include "data/packed_picture.h"
 #include "data/scramble.h"
 #include "render/psd.h"
+#include "support/container_fixture.h"
+#include "support/game_folder.h"
 #include "support/picture_fixture.h"
-#include "support/test_support.h"
 
 namespace vizido {
 namespace {
@@ -29,16 +30,16 @@ class TextureTest : public testing::Test {
     m_recording.services.resources = &m_resources;
   }
   void Loose(const std::string& name, const std::vector<uint8_t>& bytes) {
-    test::WriteFile(m_game / ("cg/" + name), bytes);
+    m_game.Write("cg/" + name, bytes);
   }
   void Container(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
-    test::WriteFile(m_game / "cg.dat", test::MakePictureContainer(entries));
+    test::WriteContainer(m_game / "cg.dat", entries, TableScramble::Scrambled);
     ASSERT_TRUE(m_archive.Open(m_game / "cg.dat", TableScramble::Scrambled));
     m_resources.SetArchives(nullptr, &m_archive, nullptr);
   }
   std::string Texts() { return m_recording.Texts(); }
 
-  test::TempDir m_game;
+  test::GameFolder m_game;
   Resources m_resources{m_game.Path().string()};
   Archive m_archive;
   test::RecordingServices m_recording;

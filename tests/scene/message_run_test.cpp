@@ -1,23 +1,18 @@
 // message_run_test.cpp -- pages of text on a headless engine driven by scripted input
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/engine.h"
 #include "base/sjis.h"
-#include "platform/headless/headless.h"
 #include "render/sprite.h"
 #include "scene/message.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
-#include "support/test_support.h"
+#include "support/game_folder.h"
+#include "support/headless_run.h"
 
 namespace vizido {
 namespace {
-
-using test::TempDir;
-using test::WriteFile;
 
 // A window of 30 x 3 cells whose text starts at (20, 20) of a surface at (0, 400).
 const char* kWindow = "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\n";
@@ -25,40 +20,33 @@ const char* kWindow = "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_of
 class MessageRun : public testing::Test {
  protected:
   void Write(const std::string& utf8_script) {
-    std::filesystem::create_directories(game.Path() / "scr");
-    WriteFile(game / "wav.dat", std::string(16, '\0'));
-    WriteFile(game / "scr/open.scr", "N; message test\r\n" + Utf8ToSjis(utf8_script));
+    game.WriteEmptyContainer("wav.dat");
+    game.WriteScript("open", "; message test\r\n" + utf8_script);
   }
 
   // Runs until the script ends or the time limit; the engine stays for inspection.
   void Run(const std::string& events = "", uint32_t max_ms = 10000,
            const std::string& settings = "") {
-    if (!settings.empty()) WriteFile(game / "Vizido.ini", settings);
-    options = platform::HeadlessOptions{};
-    options.max_ms = max_ms;
+    if (!settings.empty()) game.Write("Vizido.ini", settings);
+    test::RunOptions options;
+    options.headless.max_ms = max_ms;
+    options.events = events;
     options.snapshots = snapshots;
-    if (!events.empty()) options.events = platform::ParseEvents(events).Value();
-    backend = platform::CreateHeadlessPlatform(options);
-    reporter = std::make_unique<platform::Reporter>(*backend.dialogs);
-    reporter->OpenReportFile(game / "report.txt");
-    EngineOptions engine_options{game.Path().string(), game / "Vizido.ini", false};
-    engine = std::make_unique<Engine>(backend, *reporter, engine_options);
-    engine->Run();
-    ended_at = backend.clock->Ticks();
+    ended_at = run.Run(options).endedAt;
+    engine = run.engine.get();
   }
 
   MessageState& Message() {
     return engine->Script()->FindModule<MessageModule>()->StateFor(*engine->Script());
   }
   std::string Page() { return SjisToUtf8(Message().page); }
+  std::string Report() { return run.Report(); }
 
-  TempDir game;
-  platform::HeadlessOptions options;
-  platform::Platform backend;
-  std::unique_ptr<platform::Reporter> reporter;
-  std::unique_ptr<Engine> engine;
+  test::GameFolder game;
+  test::HeadlessRun run{game};
+  Engine* engine = nullptr;
   uint32_t ended_at = 0;
-  std::vector<platform::Snapshot> snapshots;
+  std::vector<uint32_t> snapshots;
 };
 
 TEST_F(MessageRun, ConsecutiveTextLinesMakeOnePage) {
@@ -87,8 +75,7 @@ TEST_F(MessageRun, MessageAfterKeyContinuesAtTheCursor) {
 TEST_F(MessageRun, WindowMustComeFirst) {
   Write("あ\r\n");
   Run();
-  EXPECT_NE(test::ReadFile(game / "report.txt").find("window が定義されていません"),
-            std::string::npos);
+  EXPECT_NE(Report().find("window が定義されていません"), std::string::npos);
 }
 
 TEST_F(MessageRun, SkipStopsAtTheFirstUnreadPageAndStaysOff) {
@@ -120,7 +107,6 @@ TEST_F(MessageRun, ReadPagesAreGreyOnTheNextRun) {
   Write(std::string(kWindow) + "; voice lines number the pages\r\nvo a\r\nあ\r\nkey\r\n");
   Run("200 click\n");
   EXPECT_EQ(engine->SpriteAt(34)->TextColour() & 0xFFFFFF, 0xFFFFFFu);
-  engine.reset();
   Run("200 click\n");
   EXPECT_EQ(engine->SpriteAt(34)->TextColour() & 0xFFFFFF, 0x808080u);
 }
@@ -135,13 +121,10 @@ TEST_F(MessageRun, EveryPageIsUnreadOnTheFirstPlay) {
     std::string events;
     for (int k = 1; k <= page; ++k) events += std::to_string(300 * k) + " click\n";
     Run(events, static_cast<uint32_t>(300 * page + 200));
-    uint32_t colour = engine->SpriteAt(34)->TextColour() & 0xFFFFFF;
-    engine.reset();
-    return colour;
+    return engine->SpriteAt(34)->TextColour() & 0xFFFFFF;
   };
   for (int page = 0; page < 3; ++page) EXPECT_EQ(colour_of(page), 0xFFFFFFu) << page;
   Run("300 click\n600 click\n900 click\n", 2000);
-  engine.reset();
   for (int page = 0; page < 3; ++page) EXPECT_EQ(colour_of(page), 0x808080u) << page;
 
   // Voiced pages keep their voice line's mark; the others have records of their own.
@@ -163,8 +146,7 @@ TEST_F(MessageRun, NameCheckMojiAndWindowOff) {
   EXPECT_EQ(state.registers[0], 3);
   EXPECT_EQ(state.registers[1], 0);  // only 2, 4, 6 and 9 change the size
   EXPECT_EQ(state.registers[2], 1);
-  EXPECT_NE(test::ReadFile(game / "report.txt").find("現在サポートされていないウィンドウＮｏ．"),
-            std::string::npos);
+  EXPECT_NE(Report().find("現在サポートされていないウィンドウＮｏ．"), std::string::npos);
 }
 
 }  // namespace
@@ -185,44 +167,30 @@ std::vector<uint8_t> FramesPsd(int width, int height,
   spec.channels = 4;
   spec.negative_count = true;
   for (const auto& f : frames) {  // left, top, right, bottom, r, g, b, a
-    test::PsdLayerSpec layer;
-    layer.left = f[0], layer.top = f[1], layer.right = f[2], layer.bottom = f[3];
-    int w = f[2] - f[0], h = f[3] - f[1];
-    layer.planes = {test::Plane(w, h, static_cast<uint8_t>(f[7])),
-                    test::Plane(w, h, static_cast<uint8_t>(f[4])),
-                    test::Plane(w, h, static_cast<uint8_t>(f[5])),
-                    test::Plane(w, h, static_cast<uint8_t>(f[6]))};
-    spec.layers.push_back(layer);
+    uint32_t argb =
+        uint32_t(f[7]) << 24 | uint32_t(f[4]) << 16 | uint32_t(f[5]) << 8 | uint32_t(f[6]);
+    spec.layers.push_back(test::SolidLayer(f[1], f[0], f[3], f[2], argb));
   }
   return test::WritePsd(spec);
 }
 
-std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb) {
-  test::BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.values.assign(static_cast<size_t>(width) * height, rgb);
-  return test::WriteBmp(spec);
-}
-
 TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
-  std::filesystem::create_directories(game.Path() / "cg");
-  WriteFile(game / "cg/win.bmp", SolidBmp(760, 170, 0x203050));
-  WriteFile(game / "cg/win_F.psd", FramesPsd(760, 170, {{0, 0, 760, 4, 200, 200, 230, 255}}));
-  WriteFile(game / "cg/name.bmp", SolidBmp(180, 36, 0x304870));
-  WriteFile(game / "cg/name_F.psd", FramesPsd(180, 36, {{0, 32, 180, 36, 200, 200, 230, 255}}));
-  WriteFile(
-      game / "cg/_RetPage.psd",
+  game.Write("cg/win.bmp", test::SolidBmp(760, 170, 0x203050));
+  game.Write("cg/win_F.psd", FramesPsd(760, 170, {{0, 0, 760, 4, 200, 200, 230, 255}}));
+  game.Write("cg/name.bmp", test::SolidBmp(180, 36, 0x304870));
+  game.Write("cg/name_F.psd", FramesPsd(180, 36, {{0, 32, 180, 36, 200, 200, 230, 255}}));
+  game.Write(
+      "cg/_RetPage.psd",
       FramesPsd(24, 24, {{4, 4, 20, 20, 255, 220, 80, 255}, {6, 6, 18, 18, 255, 220, 80, 255}}));
   // Each button is a square of its own on the bar; the second frame is its highlight.
   const char* buttons[] = {"_iLog",  "_iLoad", "_iSave",   "_iPrevSel", "_iNextSel",
                            "_iSkip", "_iAuto", "_iOption", "_iExit"};
   for (int i = 0; i < 9; ++i) {
     int left = i * 44;
-    WriteFile(game / ("cg/" + std::string(buttons[i]) + ".psd"),
-              FramesPsd(400, 24,
-                        {{left, 0, left + 40, 20, 90, 110, 160, 255},
-                         {left, 0, left + 40, 20, 150, 190, 255, 255}}));
+    game.Write("cg/" + std::string(buttons[i]) + ".psd",
+               FramesPsd(400, 24,
+                         {{left, 0, left + 40, 20, 90, 110, 160, 255},
+                          {left, 0, left + 40, 20, 150, 190, 255, 255}}));
   }
   Write(
       "window 0 20 420 760 170 24 40 30 3 win 0 0\r\n"
@@ -230,16 +198,12 @@ TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
       "msg2 "
       "ソラ\r\n「おはよう。今日は$rあおぞら$"
       "青空がきれいだね」\r\n少女はそう言って、窓の外を指さした。\r\nret\r\n");
-  std::string shot = std::string(VIZIDO_BIN_DIR) + "/../message-page.png";
-  snapshots = {{1500, shot}};
+  snapshots = {1500};
   // The cursor rests on the skip button, which shows its highlight.
   Run("500 move 592 464\n", 2000, "[Window]\nAlpha=200\n");
   RgbaImage image;
-  ASSERT_TRUE(ReadPngRgba(shot, image));
-  auto pixel = [&](int x, int y) {
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * 800 + x) * 4];
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-  };
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(1500), image));
+  auto pixel = [&](int x, int y) { return test::PixelAt(image, x, y) & 0xFFFFFF; };
   EXPECT_EQ(pixel(592, 464), 0x96BEFFu);  // the highlighted skip button
   EXPECT_EQ(pixel(416, 464), 0x5A6EA0u);  // the load button as it is
   EXPECT_NE(pixel(372, 464), 0x5A6EA0u);  // the log button is hidden: the backlog is empty
@@ -277,7 +241,7 @@ TEST_F(MessageRun, AHeadlessRunWithoutInputOrTimeLimitClosesAtTheFirstWait) {
   Run("", 0);  // no events, no time limit
   EXPECT_TRUE(engine->WindowClosed());
   EXPECT_EQ(engine->MainState().registers[0], 0);  // the page never advanced
-  EXPECT_NE(test::ReadFile(game / "report.txt").find("question"), std::string::npos);
+  EXPECT_NE(Report().find("question"), std::string::npos);
 }
 
 }  // namespace

@@ -2,39 +2,26 @@
 // headless output and seven channels; presenting a frame lets 17 ms pass
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "audio/codec.h"
-#include "audio/sound_device.h"
 #include "platform/headless/headless_audio.h"
 #include "scene/sound.h"
 #include "script/game_data.h"
 #include "support/fake_host.h"
+#include "support/sound_stack.h"
 #include "support/wave_fixture.h"
 
 namespace vizido::test {
 
-class SoundHost : public FakeHost {
+class SoundHost : public FakeHost, public SoundStack {
  public:
   static constexpr uint32_t kFrameMs = 17;
 
-  SoundHost() : output(m_clock, "") {
-    codec.Load();
-    services.reporter = &Reporter();
-    services.resources = &GameResources();
-    services.codec = &codec;
-    services.loadMusicWhole = &settings.allBgm;
-    device = std::make_unique<audio::SoundDevice>(services);
-    device->Initialize(&output, 2, 44100, 16);
-    for (int i = 0; i < 7; ++i)
-      channels.push_back(std::make_unique<audio::SoundChannel>(*device, i));
-  }
+  SoundHost() : output(m_clock, "") { Start(Reporter(), GameResources(), settings.allBgm, output); }
   ~SoundHost() override {
     engine.reset();
-    channels.clear();
-    device.reset();
+    Stop();
   }
 
   // Loads a script on a fresh engine with the sound commands bound.
@@ -43,9 +30,16 @@ class SoundHost : public FakeHost {
     AddModule<SoundModule>();
     return loaded;
   }
+  // Writes scr/open.scr, loads it with the sound commands and runs it as Run does; false
+  // when it did not load.
+  bool RunScript(const std::string& utf8, int limit = 10000) {
+    WriteScript("open", utf8);
+    if (!LoadWithSound()) return false;
+    Run(limit);
+    return true;
+  }
   void AddSound(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(dir.Path() / "wav");
-    WriteFile(dir / ("wav/" + name + ".wav"), bytes);
+    dir.Write("wav/" + name + ".wav", bytes);
   }
   // A mono 44100 Hz sound of `ms` milliseconds at a constant level.
   void AddTone(const std::string& name, int ms, int16_t level = 1000) {
@@ -55,20 +49,15 @@ class SoundHost : public FakeHost {
 
   audio::SoundDevice* Sound() override { return device.get(); }
   audio::SoundChannel* Channel(int index) override {
-    return index >= 0 && index < 7 ? channels[static_cast<size_t>(index)].get() : nullptr;
+    return index >= 0 && index < kChannels ? channels[static_cast<size_t>(index)].get() : nullptr;
   }
   const GameData& Data() const override { return data; }
   void PresentStage() override {
     ++frames;
     m_clock.Sleep(kFrameMs);
   }
-  audio::SoundChannel& operator[](int i) { return *channels[static_cast<size_t>(i)]; }
 
-  audio::CodecDriver codec;
-  audio::SoundServices services;
   platform::HeadlessAudioOutput output;
-  std::unique_ptr<audio::SoundDevice> device;
-  std::vector<std::unique_ptr<audio::SoundChannel>> channels;
   GameData data;
 };
 

@@ -8,15 +8,12 @@
 #include "app/engine.h"
 #include "audio/mixer.h"
 #include "audio/sound_device.h"
-#include "platform/headless/headless.h"
-#include "support/test_support.h"
+#include "support/game_folder.h"
+#include "support/headless_run.h"
 #include "support/wave_fixture.h"
 
 namespace vizido {
 namespace {
-
-using test::TempDir;
-using test::WriteFile;
 
 constexpr double kSampleRate = 44100;
 
@@ -41,37 +38,28 @@ double RmsBetween(const std::vector<int16_t>& samples, double from_s, double to_
 }
 
 TEST(SoundRun, MusicIsDuckedWhileTheVoicePlaysAndComesBackAfter) {
-  TempDir game;
-  std::filesystem::create_directories(game.Path() / "scr");
-  std::filesystem::create_directories(game.Path() / "wav");
+  test::GameFolder game;
   constexpr double kAmplitude = 20000;
-  WriteFile(game / "wav/music.wav",
-            test::PcmWave(test::Sine(44100 * 10, 1, 44100, 200, kAmplitude), 1, 44100, true));
-  WriteFile(game / "wav/gap.wav", test::PcmWave(std::vector<int16_t>(44100 / 2, 0), 1, 44100));
-  WriteFile(game / "wav/voice.wav", test::PcmWave(std::vector<int16_t>(44100, 0), 1, 44100));
+  game.Write("wav/music.wav",
+             test::PcmWave(test::Sine(44100 * 10, 1, 44100, 200, kAmplitude), 1, 44100, true));
+  game.Write("wav/gap.wav", test::PcmWave(std::vector<int16_t>(44100 / 2, 0), 1, 44100));
+  game.Write("wav/voice.wav", test::PcmWave(std::vector<int16_t>(44100, 0), 1, 44100));
   // A page of text without an end-of-page wait; vo2 plays the voice at once.
-  WriteFile(
-      game / "scr/open.scr",
-      "N\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nbgm1 music\r\nse3 gap\r\nvo2 voice\r\n"
-      "テスト\r\nvo_wait\r\nse3 gap\r\n");
+  game.WriteScript("open",
+                   "\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nbgm1 music\r\nse3 gap\r\n"
+                   "vo2 voice\r\nテスト\r\nvo_wait\r\nse3 gap\r\n");
 
-  platform::HeadlessOptions options;
-  options.max_ms = 20000;
-  options.audio_out = game / "out.wav";
-  {
-    platform::Platform backend = platform::CreateHeadlessPlatform(options);
-    platform::Reporter reporter(*backend.dialogs);
-    reporter.OpenReportFile(game / "report.txt");
-    EngineOptions engine_options;
-    engine_options.game_dir = game.Path().string();
-    engine_options.settings_path = game / "Vizido.ini";
-    engine_options.debug_mode = true;
-    Engine engine(backend, reporter, engine_options);
-    engine.Run();
-    EXPECT_NE(engine.Sound(), nullptr);
-  }
+  test::RunOptions options;
+  options.headless.max_ms = 20000;
+  options.headless.audio_out = game / "out.wav";
+  options.mode = test::RunMode::Debug;
+  test::HeadlessRun run(game);
+  run.Run(options);
+  EXPECT_NE(run.engine->Sound(), nullptr);
+  // The output file is complete once the platform is gone.
+  run.Stop();
   // Only the end of the script is reported.
-  EXPECT_EQ(test::ReadFile(game / "report.txt").find("system-error"), std::string::npos);
+  EXPECT_EQ(run.Report().find("system-error"), std::string::npos);
 
   std::vector<int16_t> heard = LeftChannel(game / "out.wav");
   ASSERT_GT(heard.size(), 2 * 44100u);

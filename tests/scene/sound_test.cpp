@@ -49,9 +49,7 @@ TEST(SoundCommands, MusicStartsAtItsPositionAndIsRecordedOnlyWhenLooping) {
     SoundHost host;
     host.AddSound("m01", test::PcmWave(std::vector<int16_t>(44100 * 4 * 2, 300), 2, 44100, true));
     host.settings.volumeBgm = 90;
-    host.WriteScript("open", std::string(c.line) + "\r\n");
-    ASSERT_TRUE(host.LoadWithSound());
-    host.Run(1);
+    ASSERT_TRUE(host.RunScript(std::string(c.line) + "\r\n", 1));
     EXPECT_EQ(host.Messages(), "");
     EXPECT_EQ(host[0].Position(), c.position);
     EXPECT_TRUE(host[0].IsPlaying());
@@ -67,10 +65,8 @@ TEST(SoundCommands, StopsFadesAndSwitchedOffClasses) {
   host.AddTone("s", 3000);
   host.settings.bgmOn = false;
   host.settings.seXOn = false;
-  host.WriteScript("open",
-                   "bgm1 m\r\nse1 s\r\nsex s\r\nse_bgm1 s\r\nbgm_fo\r\nse_fo\r\nse_stop\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(7);
+  ASSERT_TRUE(
+      host.RunScript("bgm1 m\r\nse1 s\r\nsex s\r\nse_bgm1 s\r\nbgm_fo\r\nse_fo\r\nse_stop\r\n", 7));
   EXPECT_EQ(host.Messages(), "");
   // Music is loaded but not played with music switched off; its fade starts at the BGM volume.
   EXPECT_FALSE(host[0].IsPlaying());
@@ -88,9 +84,7 @@ TEST(SoundCommands, StopsFadesAndSwitchedOffClasses) {
 TEST(SoundCommands, MissingFilesAndBadModesAreReported) {
   SoundHost host;
   host.AddTone("s", 100);
-  host.WriteScript("open", "se none LOOP\r\nse s LOUD\r\nbgm none LOOP 0\r\nvo2 none\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(4);
+  ASSERT_TRUE(host.RunScript("se none LOOP\r\nse s LOUD\r\nbgm none LOOP 0\r\nvo2 none\r\n", 4));
   EXPECT_EQ(host.Messages(),
             "ファイルが存在しない wav\\none.wav\nパラメータが不正 LOUD\nファイルが存在しない "
             "wav\\none.wav");
@@ -101,9 +95,7 @@ TEST(SoundCommands, MissingFilesAndBadModesAreReported) {
 TEST(SoundCommands, Se3WaitsForItsEffectWhileFramesPass) {
   SoundHost host;
   host.AddTone("s", 500);
-  host.WriteScript("open", "se3 s\r\nA=1\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(2);
+  ASSERT_TRUE(host.RunScript("se3 s\r\nA=1\r\n", 2));
   EXPECT_FALSE(host[2].IsPlaying());
   EXPECT_GE(host.m_clock.Ticks(), 500u);
   EXPECT_LE(host.m_clock.Ticks(), 500u + 2 * SoundHost::kFrameMs);
@@ -124,9 +116,7 @@ TEST(SoundCommands, VoiceLinesTakeTheirIndexAndName) {
   std::string long_name(64, 'v');
   // The first line follows the script's marker byte, which the voice scan does not
   // take for a line start: the test starts with an empty line.
-  host.WriteScript("open", "\r\nvo a01\r\nvo b02\r\nvo " + long_name + "\r\nvo_sel 2\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(2);
+  ASSERT_TRUE(host.RunScript("\r\nvo a01\r\nvo b02\r\nvo " + long_name + "\r\nvo_sel 2\r\n", 2));
   EXPECT_STREQ(host.state->voiceName, "b02");
   EXPECT_EQ(host.state->voiceIndex, 1);
   host.Run(1);
@@ -137,9 +127,7 @@ TEST(SoundCommands, VoiceLinesTakeTheirIndexAndName) {
   EXPECT_EQ(host.state->voiceIndex, 3);
   // With read tracking off every voice line has index 0.
   Switches(*host.state).readTrackingOff = 1;
-  host.WriteScript("open", "vo a01\r\nvo b02\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(2);
+  ASSERT_TRUE(host.RunScript("vo a01\r\nvo b02\r\n", 2));
   EXPECT_EQ(host.state->voiceIndex, 0);
 }
 
@@ -197,9 +185,7 @@ TEST(VoicePlayback, DuckingLowersMusicAndAmbienceWhileAVoicePlays) {
   host.settings.volumeBgm = 100;
   host.settings.volumeSe = 80;
   host.settings.volumeSeX = 70;
-  host.WriteScript("open", "bgm1 m\r\nse_bgm1 m\r\nsex m\r\nvo2 v\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(4);
+  ASSERT_TRUE(host.RunScript("bgm1 m\r\nse_bgm1 m\r\nsex m\r\nvo2 v\r\n", 4));
   host.engine->Pump();
   EXPECT_EQ(host[0].Volume(), 100 - 52);
   EXPECT_EQ(host[5].Volume(), 80 - 52);
@@ -226,9 +212,7 @@ TEST(VoicePlayback, LeavingAPageFadesTheVoiceUnlessVoicesAreKept) {
   SoundHost host;
   host.AddTone("v", 2000);
   host.settings.volumeVoice = 100;
-  host.WriteScript("open", "vo2 v\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(1);
+  ASSERT_TRUE(host.RunScript("vo2 v\r\n", 1));
   host.settings.voiceNext = true;
   FadeVoiceOnAdvance(*host.engine);
   EXPECT_EQ(host[4].GetFadeStep(), 0);
@@ -244,9 +228,7 @@ TEST(SoundRecords, OneShotSoundsAreNotRestoredAfterALoad) {
   host.AddTone("m2", 3000);
   host.AddTone("s1", 3000);
   host.AddTone("s2", 3000);
-  host.WriteScript("open", "bgm1 m1\r\nse1 s1\r\nse_bgm2 s2\r\nsex s2\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(4);
+  ASSERT_TRUE(host.RunScript("bgm1 m1\r\nse1 s1\r\nse_bgm2 s2\r\nsex s2\r\n", 4));
   // The end of a page forgets the one-shot effect of channel 5.
   ClearOneShotEffects(*host.state);
   EXPECT_STREQ(host.state->channel5Name, "");
@@ -260,9 +242,7 @@ TEST(SoundRecords, OneShotSoundsAreNotRestoredAfterALoad) {
   EXPECT_TRUE(host[6].IsPlaying());
 
   // bgm2 leaves no record: a restore silences the music.
-  host.WriteScript("open", "bgm2 m2\r\nse2 s2\r\n");
-  ASSERT_TRUE(host.LoadWithSound());
-  host.Run(2);
+  ASSERT_TRUE(host.RunScript("bgm2 m2\r\nse2 s2\r\n", 2));
   EXPECT_TRUE(host[0].IsPlaying());
   ClearOneShotEffects(*host.state);
   RestoreSound(*host.engine);

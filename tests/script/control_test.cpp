@@ -26,9 +26,7 @@ TEST(Goto, FirstLabelWinsAndLabelsHideInComments) {
 
 TEST(Goto, BackwardJumpKeepsTheLineNumber) {
   FakeHost host;
-  host.WriteScript("open", "\r\n@top\r\nA+=1\r\n[A=3]\r\n{\r\nNOPE\r\n}\r\ngoto top\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run(100);
+  ASSERT_TRUE(host.RunScript("\r\n@top\r\nA+=1\r\n[A=3]\r\n{\r\nNOPE\r\n}\r\ngoto top\r\n", 100));
   ASSERT_FALSE(host.dialogs.reports.empty());
   EXPECT_EQ(host.dialogs.reports[0].caption, "open (6)");
 }
@@ -46,10 +44,8 @@ TEST(Goto, QuotedWordsAndLongTokensAreScannedLikeStatements) {
   FakeHost host;
   // "@y" inside a quoted word is part of that word; a 1030-byte token is cut at
   // 1023 bytes and its rest "@z" becomes a word of its own.
-  host.WriteScript("open",
-                   "goto z\r\ndefine q \"a @y\"\r\n" + std::string(1023, 'k') + "@z\r\nA=1\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(
+      host.RunScript("goto z\r\ndefine q \"a @y\"\r\n" + std::string(1023, 'k') + "@z\r\nA=1\r\n"));
   EXPECT_EQ(host.state->registers[0], 1);
   EXPECT_EQ(host.defines.Find("q"), std::nullopt);  // jumped over the define
 }
@@ -92,9 +88,7 @@ TEST(Define, ReplacesAndRefusesWhenFull) {
 
   FakeHost host;
   for (int i = 0; i < 1000; ++i) host.cgTable.Add("n" + std::to_string(i), "v");
-  host.WriteScript("open", "def_cg more F1200\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("def_cg more F1200\r\n"));
   EXPECT_EQ(host.Messages(), "これ以上登録できない more\n最後まで実行しました ");
 }
 
@@ -130,9 +124,7 @@ TEST(SmallCommands, ParamCalcRanksScoresAndKeepsTiesInOrder) {
   for (const auto& c : cases) {
     FakeHost host;
     std::copy(c.f, c.f + 5, host.state->flags + 771);
-    host.WriteScript("open", "param_calc\r\n");
-    ASSERT_TRUE(host.Load());
-    host.Run();
+    ASSERT_TRUE(host.RunScript("param_calc\r\n"));
     EXPECT_EQ(host.state->flags[0], c.first);
     EXPECT_EQ(host.state->flags[1], c.second);
   }
@@ -140,9 +132,7 @@ TEST(SmallCommands, ParamCalcRanksScoresAndKeepsTiesInOrder) {
 
 TEST(SetReadMode, SetsTheTrackingSwitch) {
   FakeHost host;
-  host.WriteScript("open", "set_read_mode 1+1\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("set_read_mode 1+1\r\n"));
   EXPECT_EQ(Switches(*host.state).readTrackingOff, 2);
 }
 
@@ -206,9 +196,7 @@ TEST(SystemData, FlagUpdateMergesGlobalFlagsAndKeepsSwitches) {
 
 TEST(SystemData, SeenPicturesSetTheirFlagInNormalRunsOnly) {
   FakeHost host;
-  host.WriteScript("open", "def_cg ev01 F1300\r\ndef_cg bgm02 1301\r\ndef_cg bad Fx\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("def_cg ev01 F1300\r\ndef_cg bgm02 1301\r\ndef_cg bad Fx\r\n"));
   host.engine->RegisterSeen("ev01");
   host.engine->RegisterSeen("bgm02");
   host.engine->RegisterSeen("bad");
@@ -232,9 +220,7 @@ TEST(SystemData, SeenPicturesSetTheirFlagInNormalRunsOnly) {
 TEST(SystemData, DamagedFileIsReportedAndRewritten) {
   FakeHost host;
   WriteFile(host.dir / "Save000.dat", std::string(kGameStateSize, '\x01'));
-  host.WriteScript("open", "F1500=1\r\nflag_update\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("F1500=1\r\nflag_update\r\n"));
   ASSERT_GE(host.dialogs.reports.size(), 1u);
   EXPECT_EQ(host.dialogs.reports[0].caption, "System Error");
   EXPECT_EQ(host.dialogs.reports[0].text, "SCRIPT (10011)\nセーブデータが壊れています Save000.dat");

@@ -1,10 +1,10 @@
 // dispatch_test.cpp -- statements, the command table, the end of the text
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 
 #include "base/sjis.h"
+#include "support/container_fixture.h"
 #include "support/fake_host.h"
 
 namespace vizido::test {
@@ -58,9 +58,7 @@ TEST(Dispatch, StatementsShareLinesAndCommentsEndThem) {
 
 TEST(Dispatch, UnknownWordsAreReportedAndTheirArgumentsRunOnTheirOwn) {
   FakeHost host;
-  host.WriteScript("open", "BGM A=3\r\nHello world\r\n$テキスト\r\nテキスト B=1\r\nC=2\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("BGM A=3\r\nHello world\r\n$テキスト\r\nテキスト B=1\r\nC=2\r\n"));
   EXPECT_EQ(host.Messages(),
             "未定義のコマンド BGM\n未定義のコマンド Hello\n未定義のコマンド "
             "world\n最後まで実行しました ");
@@ -108,19 +106,11 @@ TEST(Dispatch, WalkThroughAllScriptsInContainerOrder) {
   FakeHost host;
   host.debug.ignoreBranches = true;
   // Container order: a, open, b; the walk skips "open.scr".
-  std::vector<std::pair<std::string, std::string>> entries = {
-      {"a.scr", "NA=1\r\n"}, {"open.scr", "NB=1\r\n"}, {"b.scr", "NC=1\r\n"}};
-  std::string container(16 + 32 * entries.size(), '\0');
-  container[0] = static_cast<char>(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    uint32_t offset = static_cast<uint32_t>(container.size()),
-             size = static_cast<uint32_t>(entries[i].second.size());
-    std::memcpy(&container[16 + 32 * i], &offset, 4);
-    std::memcpy(&container[20 + 32 * i], &size, 4);
-    std::memcpy(&container[24 + 32 * i], entries[i].first.data(), entries[i].first.size());
-    container += entries[i].second;
-  }
-  WriteFile(host.dir / "scr.dat", container);
+  WriteContainer(host.dir / "scr.dat",
+                 {{"a.scr", ToBytes("NA=1\r\n")},
+                  {"open.scr", ToBytes("NB=1\r\n")},
+                  {"b.scr", ToBytes("NC=1\r\n")}},
+                 TableScramble::Plain);
   ASSERT_TRUE(host.archive.Open(host.dir / "scr.dat", TableScramble::Plain));
   ASSERT_TRUE(host.Load("a"));
   host.Run();

@@ -11,17 +11,15 @@ int32_t Reg(FakeHost& host, char name) { return host.state->registers[name - 'A'
 TEST(Assignment, ArithmeticIsLeftToRightAndFlagsClamp) {
   FakeHost host;
   host.state->flags[6] = 3;
-  host.WriteScript("open",
-                   "A=2+3*4\r\n"  // 20: no precedence
-                   "B=-5\r\n"     // a leading operator works on 0
-                   "C=7/2 D=7%3 E=6&3 G=6|1 H=^5 I=5^3\r\n"
-                   "F5=300 F7=-1 F6-=10\r\n"
-                   "F1+2=9\r\n"  // the index is an expression: F3
-                   "J=F3 K=JZ L=5*-3\r\n"
-                   "M=2147483647+1\r\n"
-                   "N=99999999999\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(
+      host.RunScript("A=2+3*4\r\n"  // 20: no precedence
+                     "B=-5\r\n"     // a leading operator works on 0
+                     "C=7/2 D=7%3 E=6&3 G=6|1 H=^5 I=5^3\r\n"
+                     "F5=300 F7=-1 F6-=10\r\n"
+                     "F1+2=9\r\n"  // the index is an expression: F3
+                     "J=F3 K=JZ L=5*-3\r\n"
+                     "M=2147483647+1\r\n"
+                     "N=99999999999\r\n"));
   EXPECT_EQ(Reg(host, 'A'), 20);
   EXPECT_EQ(Reg(host, 'B'), -5);
   EXPECT_EQ(Reg(host, 'C'), 3);
@@ -44,9 +42,7 @@ TEST(Assignment, ArithmeticIsLeftToRightAndFlagsClamp) {
 
 TEST(Assignment, CompoundOperatorsOnRegistersAndFlags) {
   FakeHost host;
-  host.WriteScript("open", "A=10 A+=5 A-=3 A*=2 A/=5 F9=100 F9+=200 F8=10 F8/=3 F8*=4\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("A=10 A+=5 A-=3 A*=2 A/=5 F9=100 F9+=200 F8=10 F8/=3 F8*=4\r\n"));
   EXPECT_EQ(Reg(host, 'A'), 4);
   EXPECT_EQ(host.state->flags[9], 255);
   EXPECT_EQ(host.state->flags[8], 12);
@@ -54,9 +50,7 @@ TEST(Assignment, CompoundOperatorsOnRegistersAndFlags) {
 
 TEST(Assignment, DefinedNamesStandForTheirValues) {
   FakeHost host;
-  host.WriteScript("open", "define 好感度 F300\r\n好感度=4\r\n好感度+=2\r\nA=F300\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("define 好感度 F300\r\n好感度=4\r\n好感度+=2\r\nA=F300\r\n"));
   EXPECT_EQ(host.state->flags[300], 6);
   EXPECT_EQ(Reg(host, 'A'), 6);
 }
@@ -80,9 +74,7 @@ TEST(Assignment, ErrorsReportAndSomeStopTheRun) {
   };
   for (const auto& c : cases) {
     FakeHost host;
-    host.WriteScript("open", c.script);
-    ASSERT_TRUE(host.Load());
-    host.Run();
+    ASSERT_TRUE(host.RunScript(c.script));
     EXPECT_EQ(host.Messages(), c.messages) << c.script;
     EXPECT_EQ(host.lastResult == Flow::Stop, c.stops) << c.script;
   }
@@ -90,9 +82,7 @@ TEST(Assignment, ErrorsReportAndSomeStopTheRun) {
 
 TEST(Assignment, DivisionByZeroTakesTheErrorValue) {
   FakeHost host;
-  host.WriteScript("open", "A=5/0 B=7 B/=0\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("A=5/0 B=7 B/=0\r\n"));
   EXPECT_EQ(Reg(host, 'A'), INT32_MIN);
   EXPECT_EQ(Reg(host, 'B'), INT32_MIN);
 }
@@ -170,9 +160,7 @@ TEST(Condition, MalformedConditionsStopTheRun) {
   };
   for (const auto& c : cases) {
     FakeHost host;
-    host.WriteScript("open", c.script);
-    ASSERT_TRUE(host.Load());
-    host.Run();
+    ASSERT_TRUE(host.RunScript(c.script));
     EXPECT_EQ(host.Messages(), c.message) << c.script;
     EXPECT_EQ(host.lastResult, Flow::Stop) << c.script;
   }
@@ -181,9 +169,7 @@ TEST(Condition, MalformedConditionsStopTheRun) {
 TEST(Condition, DefinedNamesOfFlagsAreOperands) {
   FakeHost host;
   host.state->flags[120] = 2;
-  host.WriteScript("open", "define 名前 F120\r\n[名前=2]\r\n{\r\nA=1\r\n}\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("define 名前 F120\r\n[名前=2]\r\n{\r\nA=1\r\n}\r\n"));
   EXPECT_EQ(Reg(host, 'A'), 1);
 }
 

@@ -1,9 +1,7 @@
 // loading_test.cpp -- loading scripts, the marker and scrambling, the word and line readers
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "base/sjis.h"
+#include "support/container_fixture.h"
 #include "support/fake_host.h"
 
 namespace vizido::test {
@@ -20,7 +18,7 @@ TEST(Loading, FirstByteIsAMarkerAndNeverScript) {
 
 TEST(Loading, ScrambledScriptRunsLikeThePlainOne) {
   FakeHost host;
-  host.WriteScript("open", "A=7\r\nB=A*3\r\n", /*scrambled=*/true);
+  host.WriteScript("open", "A=7\r\nB=A*3\r\n", ScriptForm::Scrambled);
   ASSERT_TRUE(host.Load());
   host.Run();
   EXPECT_EQ(host.state->registers[1], 21);
@@ -47,16 +45,8 @@ TEST(Loading, FailuresAreReportedWithTheirNumbers) {
 
 TEST(Loading, ScriptsComeFromTheContainerWhenNotLoose) {
   FakeHost host;
-  std::string body = "N" + Utf8ToSjis("A=42\r\n");
-  // One entry "open.scr" in a plain container.
-  std::string container(16 + 32, '\0');
-  container[0] = 1;
-  uint32_t offset = 48, size = static_cast<uint32_t>(body.size());
-  std::memcpy(&container[16], &offset, 4);
-  std::memcpy(&container[20], &size, 4);
-  std::memcpy(&container[24], "open.scr", 8);
-  container += body;
-  WriteFile(host.dir / "scr.dat", container);
+  WriteContainer(host.dir / "scr.dat", {{"open.scr", ToBytes(ScriptFile("A=42\r\n"))}},
+                 TableScramble::Plain);
   ASSERT_TRUE(host.archive.Open(host.dir / "scr.dat", TableScramble::Plain));
   ASSERT_TRUE(host.Load());
   host.Run();
@@ -66,9 +56,7 @@ TEST(Loading, ScriptsComeFromTheContainerWhenNotLoose) {
 TEST(Readers, WordsFitTheirBufferOrAreCut) {
   FakeHost host;
   std::string fits(63, 'a'), too_long(64, 'b');
-  host.WriteScript("open", "define " + fits + " 1\r\ndefine " + too_long + " 2\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("define " + fits + " 1\r\ndefine " + too_long + " 2\r\n"));
   EXPECT_EQ(host.defines.Find(fits), "1");
   // Cut to 63 bytes; the last "b" became the value and "2" a statement of its own.
   EXPECT_EQ(host.defines.Find(std::string(63, 'b')), "b");
@@ -77,9 +65,7 @@ TEST(Readers, WordsFitTheirBufferOrAreCut) {
 
 TEST(Readers, QuotedWordsKeepBlanksAndLoseTheirQuotes) {
   FakeHost host;
-  host.WriteScript("open", "define \"a b\" \"x y\" A=1\r\n");
-  ASSERT_TRUE(host.Load());
-  host.Run();
+  ASSERT_TRUE(host.RunScript("define \"a b\" \"x y\" A=1\r\n"));
   EXPECT_EQ(host.defines.Find("a b"), "x y");
   EXPECT_EQ(host.state->registers[0], 1);
 }
@@ -91,9 +77,7 @@ TEST(Readers, LineFeedsCountLinesAndCarriageReturnsDoNot) {
   } cases[] = {{"\n\nNOPE", 3}, {"\r\rNOPE", 1}, {"\r\n\r\nNOPE", 3}, {"A=1 NOPE", 1}};
   for (const auto& c : cases) {
     FakeHost host;
-    host.WriteScript("open", c.text);
-    ASSERT_TRUE(host.Load());
-    host.Run();
+    ASSERT_TRUE(host.RunScript(c.text));
     ASSERT_FALSE(host.dialogs.reports.empty());
     EXPECT_EQ(host.dialogs.reports[0].caption, "open (" + std::to_string(c.line) + ")") << c.text;
   }

@@ -14,25 +14,11 @@
 #include "script/host.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
+#include "support/game_folder.h"
+#include "support/recording_dialogs.h"
 #include "support/test_support.h"
 
 namespace vizido::test {
-
-struct Report {
-  platform::ReportKind kind;
-  std::string caption;  // UTF-8
-  std::string text;     // UTF-8
-};
-
-class CapturingDialogs : public platform::Dialogs {
- public:
-  platform::Answer MessageBox(platform::ReportKind kind, std::string_view caption,
-                              std::string_view text, platform::Buttons buttons) override;
-  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
-    return -1;
-  }
-  std::vector<Report> reports;
-};
 
 // Everything the interpreter needs, in memory, over a temporary game folder.
 class FakeHost : public ScriptHost {
@@ -41,9 +27,19 @@ class FakeHost : public ScriptHost {
   ~FakeHost() override;
 
   // Writes scr/NAME.scr from UTF-8 text (lines joined with CR LF as given).
-  void WriteScript(const std::string& name, const std::string& utf8, bool scrambled = false);
+  void WriteScript(const std::string& name, const std::string& utf8,
+                   ScriptForm form = ScriptForm::Plain) {
+    dir.WriteScript(name, utf8, form);
+  }
   // Loads "scr\NAME.scr" into a fresh engine on the main state.
   bool Load(const std::string& name = "open");
+  // Writes scr/open.scr, loads it and runs it as Run does; false when it did not load.
+  bool RunScript(const std::string& utf8, int limit = 10000) {
+    WriteScript("open", utf8);
+    if (!Load()) return false;
+    Run(limit);
+    return true;
+  }
   // Dispatches until the run stops, the text ends, or `limit` statements ran.
   // Returns the number of statements.
   int Run(int limit = 10000);
@@ -77,8 +73,8 @@ class FakeHost : public ScriptHost {
   void ScriptRanToEnd() override { ++endsReported; }
   void ClearStageAndSound() override { ++stageClears; }
 
-  TempDir dir;
-  CapturingDialogs dialogs;
+  GameFolder dir;
+  RecordingDialogs dialogs;
   platform::VirtualClock m_clock;
   Archive archive;
   InputState input;

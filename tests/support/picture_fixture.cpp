@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
-#include "base/sjis.h"
 #include "render/psd.h"
 
 namespace vizido::test {
@@ -104,6 +103,12 @@ std::vector<uint8_t> WriteBmp(const BmpSpec& s) {
   return out;
 }
 
+std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb) {
+  BmpSpec spec{.width = width, .height = height};
+  spec.values.assign(size_t(width) * size_t(height), rgb);
+  return WriteBmp(spec);
+}
+
 std::vector<uint8_t> PackBitsRow(const std::vector<uint8_t>& row) {
   std::vector<uint8_t> out;
   size_t i = 0;
@@ -125,27 +130,17 @@ std::vector<uint8_t> PackBitsRow(const std::vector<uint8_t>& row) {
   return out;
 }
 
-std::vector<uint8_t> MakePictureContainer(
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
-  static const uint8_t kKey[7] = {0x6B, 0x2E, 0x19, 0x47, 0x0C, 0x75, 0x3A};
-  size_t table_end = 16 + 32 * entries.size();
-  std::vector<uint8_t> file(table_end, 0);
-  StoreU32(file.data(), uint32_t(entries.size()));
-  for (size_t i = 0; i < entries.size(); ++i) {
-    size_t record = 16 + 32 * i;
-    StoreU32(file.data() + record, uint32_t(file.size()));
-    StoreU32(file.data() + record + 4, uint32_t(entries[i].second.size()));
-    std::memcpy(file.data() + record + 8, entries[i].first.data(),
-                std::min<size_t>(entries[i].first.size(), 23));
-    file.insert(file.end(), entries[i].second.begin(), entries[i].second.end());
-    file.resize((file.size() + 15) / 16 * 16, 0);
-  }
-  for (size_t k = 0; k < table_end - 16; ++k) file[16 + k] ^= kKey[k % 7];
-  return file;
-}
-
 std::vector<uint8_t> Plane(int width, int height, uint8_t value) {
   return std::vector<uint8_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), value);
+}
+
+PsdLayerSpec SolidLayer(int top, int left, int bottom, int right, uint32_t argb) {
+  int width = right - left, height = bottom - top;
+  PsdLayerSpec layer{.top = top, .left = left, .bottom = bottom, .right = right};
+  layer.planes = {Plane(width, height, uint8_t(argb >> 24)),
+                  Plane(width, height, uint8_t(argb >> 16)),
+                  Plane(width, height, uint8_t(argb >> 8)), Plane(width, height, uint8_t(argb))};
+  return layer;
 }
 
 namespace {
@@ -264,11 +259,18 @@ std::vector<uint8_t> WritePsd(const PsdSpec& s) {
   return out;
 }
 
-platform::Answer RecordingDialogs::MessageBox(platform::ReportKind kind,
-                                              std::string_view caption_sjis,
-                                              std::string_view text_sjis, platform::Buttons) {
-  reports.push_back({kind, SjisToUtf8(caption_sjis), SjisToUtf8(text_sjis)});
-  return platform::Answer::Ok;
+uint32_t PixelAt(const RgbaImage& image, int x, int y) {
+  const uint8_t* p = &image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
+  return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+std::vector<uint32_t> PngPixels(const std::string& path) {
+  RgbaImage image;
+  if (!ReadPngRgba(path, image)) return {};
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) pixels.push_back(PixelAt(image, x, y));
+  return pixels;
 }
 
 RecordingServices::RecordingServices() { services.reporter = &reporter; }

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/png.h"
 #include "platform/platform.h"
 #include "platform/report.h"
 #include "render/render_services.h"
+#include "support/recording_dialogs.h"
 
 namespace vizido::test {
 
@@ -26,6 +28,8 @@ struct BmpSpec {
   std::vector<uint8_t> rle{};  // the pixel data as is, for RLE pictures
 };
 std::vector<uint8_t> WriteBmp(const BmpSpec& spec);
+// A 24-bit BMP of one colour (0xRRGGBB).
+std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb);
 
 // One channel plane per entry, width x height bytes, rows top-down.
 struct PsdLayerSpec {
@@ -56,29 +60,15 @@ std::vector<uint8_t> WritePsd(const PsdSpec& spec);
 // PackBits rows as the PSD writers make them.
 std::vector<uint8_t> PackBitsRow(const std::vector<uint8_t>& row);
 
-// A picture container (scrambled table) holding the named entries as given.
-std::vector<uint8_t> MakePictureContainer(
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
-
 // A plane of width x height bytes all `value`.
 std::vector<uint8_t> Plane(int width, int height, uint8_t value);
+// A layer of one colour (0xAARRGGBB) over its rectangle: alpha, red, green and blue planes.
+PsdLayerSpec SolidLayer(int top, int left, int bottom, int right, uint32_t argb);
 
-struct RecordedReport {
-  platform::ReportKind kind;
-  std::string caption{};  // UTF-8
-  std::string text{};     // UTF-8
-};
-
-// Dialogs that answer every box with OK and remember it.
-class RecordingDialogs : public platform::Dialogs {
- public:
-  platform::Answer MessageBox(platform::ReportKind kind, std::string_view caption_sjis,
-                              std::string_view text_sjis, platform::Buttons buttons) override;
-  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
-    return -1;
-  }
-  std::vector<RecordedReport> reports{};
-};
+// A pixel of a decoded PNG (a snapshot, a picture a tool wrote) as 0xAARRGGBB.
+uint32_t PixelAt(const RgbaImage& image, int x, int y);
+// Every pixel of a PNG file as 0xAARRGGBB, rows top-down; empty when it cannot be read.
+std::vector<uint32_t> PngPixels(const std::string& path);
 
 // Services with a recording reporter, for tests that load pictures.
 struct RecordingServices {
