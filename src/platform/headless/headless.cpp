@@ -197,11 +197,7 @@ HeadlessWindow::HeadlessWindow(Clock& clock, HeadlessOptions& options)
             [](const Snapshot& a, const Snapshot& b) { return a.ms < b.ms; });
 }
 
-bool HeadlessWindow::Open(std::string_view caption_sjis) {
-  m_caption = caption_sjis;
-  m_lastFrame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
-  return true;
-}
+bool HeadlessWindow::Open(std::string_view) { return true; }
 
 bool HeadlessWindow::PollEvent(Event& event) {
   uint32_t now = m_clock.Ticks();
@@ -224,7 +220,6 @@ bool HeadlessWindow::PollEvent(Event& event) {
 
 void HeadlessWindow::Present(const uint32_t* pixels) {
   ++m_frames;
-  std::copy(pixels, pixels + m_lastFrame.size(), m_lastFrame.begin());
   uint32_t now = m_clock.Ticks();
   auto& shots = m_options.snapshots;
   while (!shots.empty() && shots.front().ms <= now) {
@@ -241,11 +236,11 @@ std::vector<DisplayMode> HeadlessWindow::DisplayModes() const {
   return {m_options.desktop, stage};
 }
 
+// Nothing is shown, but a cursor file that cannot be read fails as it would on screen.
 bool HeadlessWindow::SetCursorFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   std::fclose(file);
-  m_cursorFile = path;
   return true;
 }
 

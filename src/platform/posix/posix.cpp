@@ -118,10 +118,7 @@ std::vector<std::string> PosixSystem::OpticalDiscRoots() {
   return OpticalRootsFromMounts(text.str());
 }
 
-bool PosixSystem::SetClipboardText(std::string_view text_sjis) {
-  m_clipboard = std::string(text_sjis);
-  return true;
-}
+bool PosixSystem::SetClipboardText(std::string_view) { return true; }
 
 bool PosixSystem::Launch(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;

@@ -39,18 +39,13 @@ void SleepMilliseconds(uint32_t ms);
 // (the text of /proc/mounts).
 std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text);
 
-// System services for POSIX: disc roots, program launch; the clipboard is
-// kept in memory (backends with a real clipboard override it).
+// System services for POSIX: disc roots, program launch; without a desktop there
+// is no clipboard (backends with a real clipboard override it).
 class PosixSystem : public System {
  public:
   std::vector<std::string> OpticalDiscRoots() override;
   bool SetClipboardText(std::string_view text_sjis) override;
   bool Launch(const std::string& program, const std::vector<std::string>& args) override;
-
-  const std::string& ClipboardText() const { return m_clipboard; }
-
- private:
-  std::string m_clipboard;
 };
 
 }  // namespace vizido::platform
