@@ -443,14 +443,9 @@ int PositionCommand(ScriptEngine& e, const CommandRow&) {
 
 int Mono(ScriptEngine& e, const CommandRow&) {
   e.StepOverWord();
-  int32_t slot = NumberArgument(e);
+  NumberArgument(e);  // the slot: nothing reads the mark, so only the word is checked
   std::string word = e.NextWord();
-  if (word != "SET" && word != "RESET") {
-    e.ReportParameterError(word);
-    return kContinue;
-  }
-  if (e.FastForward()) return kContinue;
-  if (Sprite* s = e.Host().SpriteAt(slot)) s->SetStateFlag(word == "SET");
+  if (word != "SET" && word != "RESET") e.ReportParameterError(word);
   return kContinue;
 }
 
