@@ -68,13 +68,6 @@ LocalTime LocalTimeNow() {
           parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
 }
 
-uint32_t MonotonicMilliseconds() {
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-void SleepMilliseconds(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text) {
   std::vector<std::string> roots;
   std::istringstream lines(mounts_text);

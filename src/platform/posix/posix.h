@@ -32,8 +32,6 @@ class InstanceLock {
 LocalTime LocalTimeNow();
 // The running program's own file, or empty when the system does not tell.
 std::string ExecutablePath();
-uint32_t MonotonicMilliseconds();
-void SleepMilliseconds(uint32_t ms);
 
 // Mount points of iso9660 and udf file systems listed in a mounts table
 // (the text of /proc/mounts).
