@@ -34,7 +34,7 @@ void LayoutPage(benchmark::State& state, bool cold) {
     holder.columns = 30;
     holder.rows = 3;
     holder.isMessageText = true;
-    renderer.LayoutMessage(holder, &surface, 0, -1, true, {});
+    renderer.LayoutMessage(holder, &surface);
     benchmark::DoNotOptimize(holder.endX);
   }
 }

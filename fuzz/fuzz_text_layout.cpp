@@ -32,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   holder.colour = (data[1] & 0x80) ? 0x808080 : kUnreadColour;
   holder.text.assign(reinterpret_cast<const char*>(data) + 6, size - 6);
   int start_indent = (data[2] & 0x80) ? data[3] % 10 : -1;
-  renderer->LayoutMessage(holder, target, 1, start_indent, (data[4] & 1) != 0,
-                          [](int& delay) { delay = 0; });
+  renderer->LayoutMessage(holder, target,
+                          {.delay = 1,
+                           .startIndent = start_indent,
+                           .atLineStart = (data[4] & 1) != 0 ? AtLineStart::Yes : AtLineStart::No,
+                           .wait = [](int& delay) { delay = 0; }});
   return 0;
 }

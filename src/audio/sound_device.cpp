@@ -144,7 +144,6 @@ void SoundChannel::ResetControls() {
   // A new buffer plays at full volume in the centre until told otherwise.
   Mixer& mixer = m_device.GetMixer();
   m_appliedVolume = 0;
-  m_appliedPan = 0;
   mixer.SetVolume(m_index, 0);
   mixer.SetPan(m_index, 0);
 }
@@ -196,8 +195,7 @@ bool SoundChannel::SetVolume(int volume, Remember remember) {
 
 bool SoundChannel::SetPan(int pan) {
   if (!Ready() || !m_loaded) return false;
-  m_appliedPan = PanToHundredths(pan);
-  m_device.GetMixer().SetPan(m_index, m_appliedPan);
+  m_device.GetMixer().SetPan(m_index, PanToHundredths(pan));
   return true;
 }
 

@@ -82,7 +82,6 @@ class SoundChannel {
   bool Tick(Stream stream);
   void Release();
 
-  int Index() const { return m_index; }
   bool Empty() const { return !m_loaded; }
   bool Streaming() const { return m_streaming; }
   uint32_t DecodedBytes() const { return m_decodedBytes; }
@@ -94,7 +93,6 @@ class SoundChannel {
   const std::string& FileName() const { return m_fileName; }
   // What was last given to the mixer, in hundredths of a decibel.
   int32_t AppliedVolume() const { return m_appliedVolume; }
-  int32_t AppliedPan() const { return m_appliedPan; }
 
  private:
   bool Ready() const { return m_device.IsReady(); }
@@ -119,7 +117,6 @@ class SoundChannel {
   int m_fadeStep = 0;
   bool m_looping = false;
   int32_t m_appliedVolume = 0;
-  int32_t m_appliedPan = 0;
 };
 
 }  // namespace vizido::audio

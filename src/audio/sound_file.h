@@ -46,11 +46,9 @@ class SoundFile {
   bool SetChunk(uint32_t output_bytes);
   bool OpenStream();
   bool DecodeChunk(std::vector<uint8_t>& out);
-  void CloseStream() { m_stream.reset(); }
   bool StreamOpen() const { return m_stream != nullptr; }
 
   const WaveFile& Wave() const { return m_wave; }
-  const PcmFormat& Pcm() const { return m_pcm; }
   // channels x sampleCount x 2 from the fact chunk; 0 without one.
   uint32_t TotalPcmBytes() const { return m_totalPcmBytes; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "base/byte_reader.h"
 
@@ -14,9 +15,17 @@ namespace {
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;      // OS/2 1.x: 16-bit sizes, 3-byte palette entries
 constexpr uint32_t kShortOs2HeaderSize = 16;  // OS/2 2.x without its optional fields
+constexpr uint32_t kCompressionEnd = 20;      // headers this long name a compression
 constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kV2HeaderSize = 52;  // red, green and blue masks inside
+constexpr uint32_t kV3HeaderSize = 56;  // an alpha mask as well
 constexpr uint32_t kOs2HeaderSize = 64;
+constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kMaxInfoHeaderSize = 124;  // the version 5 header
+constexpr uint32_t kKnownHeaderSizes[] = {
+    kCoreHeaderSize, kShortOs2HeaderSize, kInfoHeaderSize, kV2HeaderSize,
+    kV3HeaderSize,   kOs2HeaderSize,      kV4HeaderSize,   kMaxInfoHeaderSize,
+};
 
 enum Compression : uint32_t {
   kRgb = 0,
@@ -60,113 +69,169 @@ struct Header {
 
 Error Fail(std::string why) { return Error{std::move(why)}; }
 
-Result<Header> ReadHeader(std::span<const uint8_t> bytes, const BmpLimits& limits) {
-  Header h;
-  ByteReader r(bytes);
-  if (!SniffBmp(bytes)) return Fail("no BM signature");
-  r.Skip(10);
-  h.data_offset = r.U32();
-  h.header_size = r.U32();
-  if (!r.Ok()) return Fail("file shorter than its headers");
-  uint32_t size = h.header_size;
-  bool known = size == kCoreHeaderSize || size == kShortOs2HeaderSize || size == kInfoHeaderSize ||
-               size == 52 || size == 56 || size == kOs2HeaderSize || size == 108 ||
-               size == kMaxInfoHeaderSize;
-  if (!known) return Fail("unknown header size " + std::to_string(size));
-  if (r.Remaining() < size - 4) return Fail("file shorter than its headers");
+// Reads the headers in named steps, each checking all it reads; the first failure
+// is the answer. Steps share the reader, which stands after the info header's size
+// once the file header is read.
+class HeaderReader {
+ public:
+  HeaderReader(std::span<const uint8_t> bytes, const BmpLimits& limits)
+      : m_bytes(bytes), m_limits(limits), m_reader(bytes) {}
 
-  int64_t width = 0, height = 0;
-  uint16_t planes = 0;
-  if (size == kCoreHeaderSize) {
-    width = r.U16();
-    height = r.I16();
-    planes = r.U16();
-    h.info.bits_per_pixel = r.U16();
-    h.palette_entry_size = 3;
-  } else {
-    width = r.I32();
-    height = r.I32();
-    planes = r.U16();
-    h.info.bits_per_pixel = r.U16();
-    if (size >= 20) h.info.compression = r.U32();
-    if (size >= kInfoHeaderSize) {
-      r.Skip(12);  // image size and resolution, which readers need not trust
-      h.colours_used = r.U32();
-      r.Skip(4);
-    }
-    if (size >= 52 && size != kOs2HeaderSize) {
-      for (int i = 0; i < (size >= 56 ? 4 : 3); ++i) h.masks[i] = r.U32();
-      h.have_masks = true;
-    }
+  Result<Header> Run() {
+    using Step = Result<bool> (HeaderReader::*)();
+    static constexpr Step kSteps[] = {
+        &HeaderReader::ReadFileHeader,  &HeaderReader::ReadInfoHeader, &HeaderReader::ReadMasks,
+        &HeaderReader::CheckDimensions, &HeaderReader::CheckBitCount,  &HeaderReader::CheckPalette,
+        &HeaderReader::CheckDataOffset,
+    };
+    for (Step step : kSteps)
+      if (Result<bool> done = (this->*step)(); !done) return Error{done.ErrorMessage()};
+    return m_h;
   }
-  if (!r.Ok()) return Fail("file shorter than its headers");
-  h.palette_offset = kFileHeaderSize + size;
 
-  uint32_t compression = h.info.compression;
-  if (size == kOs2HeaderSize || size == kShortOs2HeaderSize) {
-    // OS/2 numbers 3 and 4 mean Huffman and RLE24, which nothing here writes.
-    if (compression != kRgb && compression != kRle8 && compression != kRle4)
-      return Fail("unsupported OS/2 compression " + std::to_string(compression));
+ private:
+  // The signature, where the pixels start, and the size of the info header, which
+  // names its variant; the whole info header must be in the file.
+  Result<bool> ReadFileHeader() {
+    if (!SniffBmp(m_bytes)) return Fail("no BM signature");
+    m_reader.Skip(10);
+    m_h.data_offset = m_reader.U32();
+    m_h.header_size = m_reader.U32();
+    if (!m_reader.Ok()) return Fail("file shorter than its headers");
+    const uint32_t size = m_h.header_size;
+    if (std::find(std::begin(kKnownHeaderSizes), std::end(kKnownHeaderSizes), size) ==
+        std::end(kKnownHeaderSizes))
+      return Fail("unknown header size " + std::to_string(size));
+    if (m_reader.Remaining() < size - 4) return Fail("file shorter than its headers");
+    return true;
   }
-  if (compression == kBitFields || compression == kAlphaBitFields) {
+
+  // The fields of the header's variant: the OS/2 1.x core header has 16-bit sizes and
+  // 3-byte palette entries; the others grow field by field up to the version 5 header.
+  Result<bool> ReadInfoHeader() {
+    ByteReader& r = m_reader;
+    const uint32_t size = m_h.header_size;
+    if (size == kCoreHeaderSize) {
+      m_width = r.U16();
+      m_height = r.I16();
+      m_planes = r.U16();
+      m_h.info.bits_per_pixel = r.U16();
+      m_h.palette_entry_size = 3;
+    } else {
+      m_width = r.I32();
+      m_height = r.I32();
+      m_planes = r.U16();
+      m_h.info.bits_per_pixel = r.U16();
+      if (size >= kCompressionEnd) m_h.info.compression = r.U32();
+      if (size >= kInfoHeaderSize) {
+        r.Skip(12);  // image size and resolution, which readers need not trust
+        m_h.colours_used = r.U32();
+        r.Skip(4);
+      }
+      if (size >= kV2HeaderSize && size != kOs2HeaderSize) {
+        for (int i = 0; i < (size >= kV3HeaderSize ? 4 : 3); ++i) m_h.masks[i] = r.U32();
+        m_h.have_masks = true;
+      }
+    }
+    if (!r.Ok()) return Fail("file shorter than its headers");
+    m_h.palette_offset = kFileHeaderSize + size;
+    return true;
+  }
+
+  // The compressions OS/2 headers may name, and the bit-field masks: inside a newer
+  // header, or after a 40-byte one (where the palette then starts later).
+  Result<bool> ReadMasks() {
+    const uint32_t size = m_h.header_size;
+    const uint32_t compression = m_h.info.compression;
+    if (size == kOs2HeaderSize || size == kShortOs2HeaderSize) {
+      // OS/2 numbers 3 and 4 mean Huffman and RLE24, which nothing here writes.
+      if (compression != kRgb && compression != kRle8 && compression != kRle4)
+        return Fail("unsupported OS/2 compression " + std::to_string(compression));
+    }
+    if (compression != kBitFields && compression != kAlphaBitFields) return true;
     if (size == kInfoHeaderSize) {
-      // The masks follow the 40-byte header.
       int count = compression == kAlphaBitFields ? 4 : 3;
-      ByteReader masks(bytes);
+      ByteReader masks(m_bytes);
       masks.Seek(kFileHeaderSize + size);
-      for (int i = 0; i < count; ++i) h.masks[i] = masks.U32();
+      for (int i = 0; i < count; ++i) m_h.masks[i] = masks.U32();
       if (!masks.Ok()) return Fail("bit-field masks missing");
-      h.palette_offset += size_t(count) * 4;
-    } else if (!h.have_masks) {
+      m_h.palette_offset += size_t(count) * 4;
+    } else if (!m_h.have_masks) {
       return Fail("bit fields without masks");
     }
-    h.have_masks = true;
-    h.alpha_mask_used = h.masks[3] != 0;
+    m_h.have_masks = true;
+    m_h.alpha_mask_used = m_h.masks[3] != 0;
+    return true;
   }
 
-  if (planes != 1) return Fail("planes must be 1, not " + std::to_string(planes));
-  if (width <= 0) return Fail("width " + std::to_string(width));
-  if (height == 0 || height == INT32_MIN) return Fail("height " + std::to_string(height));
-  int64_t abs_height = height < 0 ? -height : height;
-  if (width > limits.max_side || abs_height > limits.max_side ||
-      width * abs_height > limits.max_pixels)
-    return Fail("picture of " + std::to_string(width) + " x " + std::to_string(abs_height) +
-                " is too large");
-  h.info.width = static_cast<int>(width);
-  h.info.stored_height = static_cast<int>(height);
-  h.info.height = static_cast<int>(abs_height);
-
-  int bpp = h.info.bits_per_pixel;
-  switch (compression) {
-    case kRgb:
-      if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return Fail("unsupported bit count " + std::to_string(bpp));
-      break;
-    case kRle8:
-    case kRle4:
-      if (bpp != (compression == kRle8 ? 8 : 4))
-        return Fail("RLE with bit count " + std::to_string(bpp));
-      // Run-length pictures are bottom-up by definition.
-      if (height < 0) return Fail("top-down RLE picture");
-      break;
-    case kBitFields:
-    case kAlphaBitFields:
-      if (bpp != 16 && bpp != 32) return Fail("bit fields with bit count " + std::to_string(bpp));
-      break;
-    default:
-      return Fail("unsupported compression " + std::to_string(compression));
+  // One plane, a positive width, a height of either sign, and a size within the limits.
+  Result<bool> CheckDimensions() {
+    if (m_planes != 1) return Fail("planes must be 1, not " + std::to_string(m_planes));
+    if (m_width <= 0) return Fail("width " + std::to_string(m_width));
+    if (m_height == 0 || m_height == INT32_MIN) return Fail("height " + std::to_string(m_height));
+    int64_t abs_height = m_height < 0 ? -m_height : m_height;
+    if (m_width > m_limits.max_side || abs_height > m_limits.max_side ||
+        m_width * abs_height > m_limits.max_pixels)
+      return Fail("picture of " + std::to_string(m_width) + " x " + std::to_string(abs_height) +
+                  " is too large");
+    m_h.info.width = static_cast<int>(m_width);
+    m_h.info.stored_height = static_cast<int>(m_height);
+    m_h.info.height = static_cast<int>(abs_height);
+    return true;
   }
-  if (bpp <= 8) {
+
+  // The bit counts each compression allows.
+  Result<bool> CheckBitCount() {
+    const int bpp = m_h.info.bits_per_pixel;
+    const uint32_t compression = m_h.info.compression;
+    switch (compression) {
+      case kRgb:
+        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+          return Fail("unsupported bit count " + std::to_string(bpp));
+        return true;
+      case kRle8:
+      case kRle4:
+        if (bpp != (compression == kRle8 ? 8 : 4))
+          return Fail("RLE with bit count " + std::to_string(bpp));
+        // Run-length pictures are bottom-up by definition.
+        if (m_height < 0) return Fail("top-down RLE picture");
+        return true;
+      case kBitFields:
+      case kAlphaBitFields:
+        if (bpp != 16 && bpp != 32) return Fail("bit fields with bit count " + std::to_string(bpp));
+        return true;
+      default:
+        return Fail("unsupported compression " + std::to_string(compression));
+    }
+  }
+
+  // A palette no larger than the bit count can index; 0 colours means all of them.
+  Result<bool> CheckPalette() {
+    const int bpp = m_h.info.bits_per_pixel;
+    if (bpp > 8) return true;
     uint32_t full = 1u << bpp;
-    if (h.colours_used > full)
-      return Fail("palette of " + std::to_string(h.colours_used) + " colours for " +
+    if (m_h.colours_used > full)
+      return Fail("palette of " + std::to_string(m_h.colours_used) + " colours for " +
                   std::to_string(bpp) + " bits");
-    if (h.colours_used == 0) h.colours_used = full;
+    if (m_h.colours_used == 0) m_h.colours_used = full;
+    return true;
   }
-  if (h.data_offset < h.palette_offset || h.data_offset >= bytes.size())
-    return Fail("pixel data offset " + std::to_string(h.data_offset) + " outside the file");
-  return h;
-}
+
+  // The pixels start after the palette and inside the file.
+  Result<bool> CheckDataOffset() {
+    if (m_h.data_offset < m_h.palette_offset || m_h.data_offset >= m_bytes.size())
+      return Fail("pixel data offset " + std::to_string(m_h.data_offset) + " outside the file");
+    return true;
+  }
+
+  std::span<const uint8_t> m_bytes;
+  const BmpLimits& m_limits;
+  ByteReader m_reader;
+  Header m_h;
+  // As stored, checked by CheckDimensions before they go into the info.
+  int64_t m_width = 0, m_height = 0;
+  uint16_t m_planes = 0;
+};
 
 class Decoder {
  public:
@@ -344,13 +409,13 @@ bool SniffBmp(std::span<const uint8_t> bytes) {
 }
 
 Result<BmpInfo> ReadBmpInfo(std::span<const uint8_t> bytes, const BmpLimits& limits) {
-  Result<Header> header = ReadHeader(bytes, limits);
+  Result<Header> header = HeaderReader(bytes, limits).Run();
   if (!header) return Error{header.ErrorMessage()};
   return header->info;
 }
 
 Result<BmpImage> DecodeBmp(std::span<const uint8_t> bytes, const BmpLimits& limits) {
-  Result<Header> header = ReadHeader(bytes, limits);
+  Result<Header> header = HeaderReader(bytes, limits).Run();
   if (!header) return Error{header.ErrorMessage()};
   BmpImage image;
   image.info = header->info;

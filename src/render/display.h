@@ -42,19 +42,11 @@ class DisplayDevice {
   void AttachSprites(SpriteTable* sprites) { m_sprites = sprites; }
   SpriteTable* Sprites() { return m_sprites; }
 
-  // The window-mode mark kept for the window-mode code.
-  bool SetWindowed(bool windowed) {
-    m_windowed = windowed;
-    return true;
-  }
-  bool IsWindowed() const { return m_windowed; }
-
   // Camera offset of slots 0..28 and the horizontal shake (slots 0..9 move a third).
   void SetShakeX(int shake) { m_shakeX = shake; }
   int GetShakeX() const { return m_shakeX; }
   void SetOffsetX(int x) { m_offsetX = x; }
   void SetOffsetY(int y) { m_offsetY = y; }
-  int GetOffsetX() const { return m_offsetX; }
   int GetOffsetY() const { return m_offsetY; }
 
   // Draws every slot over opaque black and presents the frame, at most once per
@@ -68,7 +60,6 @@ class DisplayDevice {
 
   // While suspended, frames are neither drawn nor presented.
   void SetSuspended(bool suspended) { m_suspended = suspended; }
-  bool IsSuspended() const { return m_suspended; }
 
   // Slots 0..29 at offset (0, 0) without advancing, over opaque near-black
   // (0xFF010101), into frame 0 of the target's picture. The target itself is not
@@ -89,7 +80,6 @@ class DisplayDevice {
   SpriteTable* m_sprites = nullptr;
   std::vector<uint32_t> m_frame;
   bool m_ready = false;
-  bool m_windowed = true;
   int m_offsetX = 0, m_offsetY = 0;
   int m_shakeX = 0;
   int m_zoom = 0;

@@ -49,7 +49,6 @@ class GlyphSource {
   // Null for codes with no CP932 character or no glyph in the face: nothing is drawn.
   const GlyphBitmap* Glyph(uint16_t code);
 
-  size_t CachedGlyphs() const { return m_cache.size(); }
   void ClearCache() { m_cache.clear(); }
 
  private:

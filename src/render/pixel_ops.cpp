@@ -140,6 +140,15 @@ void Darken(uint32_t* pixels, int width, int height, int level) {
   }
 }
 
+void Dim(uint32_t* pixels, size_t count, int dim) {
+  const uint32_t keep = uint32_t(255 - std::clamp(dim, 0, 255));
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t p = pixels[i];
+    pixels[i] = (p & 0xFF000000u) | (Channel(p, 16) * keep / 255) << 16 |
+                (Channel(p, 8) * keep / 255) << 8 | Channel(p, 0) * keep / 255;
+  }
+}
+
 void CrossFade(uint32_t* dst, int dst_pitch_bytes, const uint32_t* a, int a_pitch_bytes,
                const uint32_t* b, int b_pitch_bytes, int width, int height, int d) {
   uint32_t wa = uint32_t(std::clamp(d, 0, 255)), wb = 255 - wa;

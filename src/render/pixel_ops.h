@@ -6,6 +6,7 @@
 // The results are fixed integers; where a vector unit is used the results are the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,10 @@ void ScaleRgbPercent(uint32_t* pixels, int red_percent, int green_percent, int b
 
 // level clamped to -255..0: colour x (255 + level) / 256, alpha 0. Rows contiguous.
 void Darken(uint32_t* pixels, int width, int height, int level);
+
+// dim clamped to 0..255: red, green and blue x (255 - dim) / 255, alpha kept. How novel
+// mode dims the stage.
+void Dim(uint32_t* pixels, size_t count, int dim);
 
 // Weight d 0..255 of A against B. A transparent: B with alpha x (255 - d) / 256;
 // else B transparent: A with alpha x d / 256; else each channel

@@ -1,13 +1,15 @@
 // sprite.h -- one drawable item of the stage: a picture, a text holder or particles
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "render/blend.h"
+#include "render/particle_system.h"
+#include "render/sprite_animation.h"
+#include "render/sprite_motion.h"
 #include "render/text_renderer.h"
 #include "render/texture.h"
 
@@ -18,23 +20,14 @@ class DisplayDevice;
 // Whether a draw steps movement, fades and animation.
 enum class Advance : uint8_t { No, Yes };
 
-// Positions and velocities are 16.16 fixed point: whole pixels in the upper 16 bits.
-inline constexpr int32_t kFixedOne = 1 << 16;
-// Where movement stops before a target is set: the raw value 10000, a fraction of a pixel.
-inline constexpr int32_t kUnsetTarget = 10000;
-inline constexpr int kMaxParticles = 50;
-inline constexpr int kMaxParticleTextures = 10;
 inline constexpr int kDefaultRevealLimit = 10000;
 inline constexpr size_t kSpriteFileNameSize = 256;
 
-// Particle kinds handed to StartParticles.
-namespace particles {
-constexpr int kNone = 0;
-constexpr int kPetalsPrepared = 1, kPetals = 2;
-constexpr int kOneBatPrepared = 8, kOneBat = 9;
-constexpr int kThreeBatsPrepared = 10, kThreeBats = 11;
-}  // namespace particles
-
+// What a sprite shows is one of a picture (with its frames), a text holder or a
+// particle system; how it moves, fades and animates lives in SpriteMotion, SpriteFade
+// and SpriteAnimation, which the setters here forward to. Setters of movement, fades,
+// animation, turn, scale, level and visibility are ignored while nothing is loaded;
+// the position, wrapping, the centre of turning and the font are always taken.
 class Sprite {
  public:
   // `display` lends its services (reports, pictures, clock, random numbers).
@@ -52,70 +45,100 @@ class Sprite {
   bool LoadPicture(std::string_view file_name);
   // A blank picture of transparent frames, shown at 0, 0.
   bool CreateBlank(int width, int height, int frames, TextureUsage usage = TextureUsage::Picture);
-  bool IsLoaded() const;
+  bool IsLoaded() const { return m_display && (m_picture || m_particles.HasPictures()); }
 
-  // Always allowed: position, target and end point in whole pixels.
-  void SetPosition(int x, int y);
+  // Movement. The position is always taken, in whole pixels, and becomes the target.
+  void SetPosition(int x, int y) { m_motion.SetPosition(x, y); }
   // Whole pixels; 800 and 600 without a picture.
-  int GetX() const;
-  int GetY() const;
-  bool SetVelocity(int32_t vx, int32_t vy);  // 16.16 per frame
-  int32_t GetVelocityX() const { return m_vx; }
-  int32_t GetVelocityY() const { return m_vy; }
-  bool SetTarget(int16_t x, int16_t y);  // whole pixels
-  int GetTargetX() const { return m_targetX >> 16; }
-  int GetTargetY() const { return m_targetY >> 16; }
-  bool SetAlphaStep(int step);
-  bool SetBrightnessStep(int step);
-  int GetAlphaStep() const { return m_alphaStep; }
-  int GetBrightnessStep() const { return m_brightnessStep; }
-  // Clamped to 0..255.
-  bool SetBrightness(int value);
-  bool SetAlpha(int value);
-  bool SetLevel(int value);
-  int GetAlpha() const { return m_alpha; }
-  int GetBrightness() const { return m_brightness; }
+  int GetX() const { return m_picture ? m_motion.X() : 800; }
+  int GetY() const { return m_picture ? m_motion.Y() : 600; }
+  void SetVelocity(int32_t vx, int32_t vy) {  // 16.16 per frame
+    if (IsLoaded()) m_motion.SetVelocity(vx, vy);
+  }
+  int32_t GetVelocityX() const { return m_motion.VelocityX(); }
+  int32_t GetVelocityY() const { return m_motion.VelocityY(); }
+  void SetTarget(int16_t x, int16_t y) {  // whole pixels
+    if (IsLoaded()) m_motion.SetTarget(x, y);
+  }
+  int GetTargetX() const { return m_motion.TargetX(); }
+  int GetTargetY() const { return m_motion.TargetY(); }
+  // Scrolling pictures wrap around and are drawn tiled.
+  void SetWrap(bool wrap) { m_motion.SetWrap(wrap); }
+  bool GetWrap() const { return m_motion.Wraps(); }
+
+  // Fades; values are clamped to 0..255.
+  void SetAlphaStep(int step) {
+    if (IsLoaded()) m_fade.SetAlphaStep(step);
+  }
+  void SetBrightnessStep(int step) {
+    if (IsLoaded()) m_fade.SetBrightnessStep(step);
+  }
+  int GetAlphaStep() const { return m_fade.AlphaStep(); }
+  int GetBrightnessStep() const { return m_fade.BrightnessStep(); }
+  void SetBrightness(int value) {
+    if (IsLoaded()) m_fade.SetBrightness(value);
+  }
+  void SetAlpha(int value) {
+    if (IsLoaded()) m_fade.SetAlpha(value);
+  }
+  int GetAlpha() const { return m_fade.Alpha(); }
+  int GetBrightness() const { return m_fade.Brightness(); }
+
+  // How the picture is drawn: the mosaic level (0..255), turn and scale.
+  void SetLevel(int value);
   int GetLevel() const { return m_level; }
-  bool SetAngle(int degrees);
+  void SetAngle(int degrees) {
+    if (IsLoaded()) m_angle = degrees;
+  }
   int GetAngle() const { return m_angle; }
-  bool SetScale(float sx, float sy);
-  float GetScaleX() const;  // 1.0 without a picture
-  float GetScaleY() const;
+  void SetScale(float sx, float sy) {
+    if (IsLoaded()) m_scaleX = sx, m_scaleY = sy;
+  }
+  float GetScaleX() const { return m_picture ? m_scaleX : 1.0f; }
+  float GetScaleY() const { return m_picture ? m_scaleY : 1.0f; }
   // Rotation and scaling about the sprite's own bottom centre instead of the stage centre.
   void SetCentreOnSelf(bool on) { m_centreOnSelf = on; }
-  bool SetVisible(bool visible);
+  void SetVisible(bool visible) {
+    if (IsLoaded()) m_visible = visible;
+  }
   bool IsVisible() const { return m_visible; }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
-  int GetEndX() const { return m_endX; }
-  int GetEndY() const { return m_endY; }
-  void SetEnd(int x, int y) { m_endX = x, m_endY = y; }
 
-  // Animation of a picture with several frames.
-  bool SetHoldAtEnd(bool hold);
+  // Animation of a picture with several frames (SpriteAnimation).
+  void SetHoldAtEnd(bool hold) {
+    if (IsLoaded()) m_animation.SetHoldAtEnd(hold);
+  }
   // n > 0: frame min(n, count - 1); n <= 0: frame 0 running forwards.
-  bool SetFrame(int n);
-  int GetFrame() const;  // -1 when hidden or empty
-  bool StopAnimation(bool stop);
-  bool SetPingPong(bool on);
-  bool SetFrameDelay(int frames);
+  void SetFrame(int n) {
+    if (IsLoaded()) m_animation.SetFrame(n);
+  }
+  int GetFrame() const { return m_visible && IsLoaded() ? m_animation.Frame() : -1; }
+  void StopAnimation(bool stop) {
+    if (IsLoaded()) m_animation.SetRunning(!stop);
+  }
+  void SetPingPong(bool on) {
+    if (IsLoaded()) m_animation.SetPingPong(on);
+  }
+  void SetFrameDelay(int frames) {
+    if (IsLoaded()) m_animation.SetFrameDelay(frames);
+  }
   // Runs backwards from the last frame, wrapping (or holding) at frame 0.
-  bool SetReverse(bool on);
+  void SetReverse(bool on) {
+    if (IsLoaded()) m_animation.SetReverse(on);
+  }
   // The frame an ordinary loop returns to, clamped to the frames there are.
-  bool SetLoopStart(int frame);
-  bool IsAtLastFrame() const;
-  int GetFrameCount() const;  // -1 without a picture
+  void SetLoopStart(int frame) {
+    if (IsLoaded()) m_animation.SetLoopStart(frame);
+  }
+  bool IsAtLastFrame() const { return IsLoaded() && m_animation.AtLastFrame(); }
+  int GetFrameCount() const { return m_picture ? m_animation.FrameCount() : -1; }
 
-  // Scrolling pictures wrap around and are drawn tiled.
-  void SetWrap(bool wrap) { m_wrap = wrap; }
-  bool GetWrap() const { return m_wrap; }
-  bool SetStateFlag(bool flag);
-  bool GetStateFlag() const { return m_stateFlag; }
-  void SetFont(uint32_t font) { m_holder.font = font; }
-  uint32_t GetFont() const { return m_holder.font; }
   // The picture's ready mark (transitions save, set and restore it).
-  bool SetPictureFlag(bool ready);
-  bool GetPictureFlag() const;
+  void SetPictureFlag(bool ready) {
+    if (IsLoaded() && m_picture) m_picture->SetReady(ready);
+  }
+  bool GetPictureFlag() const { return m_picture && m_picture->IsReady(); }
 
   // Whether the picture is opaque (alpha not 0) at a stage point.
   bool HitTest(int px, int py) const;
@@ -130,7 +153,6 @@ class Sprite {
   // Petals (1 prepares, 2 runs) and bats (8 / 10 prepare one / three, 9 / 11 run);
   // 0 unloads.
   void StartParticles(int kind);
-  int GetParticleKind() const { return m_particleKind; }
   // The stage's slots 0..29 into this sprite's picture.
   bool CaptureStage();
 
@@ -140,7 +162,6 @@ class Sprite {
 
   int Slot() const { return m_slot; }
   const std::string& FileName() const { return m_fileName; }
-  uint32_t LoadTime() const { return m_loadTime; }
   bool Modified() const { return m_modified; }
   Texture* Picture() { return m_picture.get(); }
   const Texture* Picture() const { return m_picture.get(); }
@@ -151,71 +172,43 @@ class Sprite {
   void CreateText(std::string_view text_sjis, uint32_t font, uint32_t colour, int columns, int rows,
                   int font_size, bool is_message_text);
   bool IsText() const { return m_isText; }
+  void SetFont(uint32_t font) { m_holder.font = font; }
   const std::string& Text() const { return m_holder.text; }
   uint32_t TextColour() const { return m_holder.colour; }
-  int RevealLimit() const { return m_holder.revealLimit; }
-  int FontSize() const { return m_holder.fontSize; }
-  bool IsMessageText() const { return m_holder.isMessageText; }
   // The layout's view: the text, box, colour, and what a layout leaves behind.
   TextHolder& Holder() { return m_holder; }
 
  private:
-  struct Particle {
-    int texture = 0;
-    int frame = -1;  // -1: hidden
-    int direction = 0;
-    int countdown = 0;
-    float state = 0, x = 0, y = 0, speed = 0, angle = 0, angle_step = 0, amplitude = 0;
-  };
-
   const RenderServices& Services() const;
-  void ResetFields();
   void Move(Advance advance);
-  void Animate();
+  void DrawFrame(const Surface& target, const uint32_t* pixels, int offset_x, int offset_y,
+                 Advance advance);
   void DrawPictureAt(const Surface& target, const PictureView& view, int px, int py) const;
-  void SetUpPetals();
-  void SetUpBats(int count);
-  void ResetPetal(Particle& petal);
-  void ResetBat(Particle& bat);
   void DrawParticles(const Surface& target, int offset_x, int offset_y, Advance advance);
 
   DisplayDevice* m_display;
   int m_slot;
+
+  // What it shows: a picture, a text holder, or particles.
   std::unique_ptr<Texture> m_picture;
   std::string m_fileName;
-
+  int m_width = 0, m_height = 0;
+  bool m_modified = false;
   bool m_isText = false;
   TextHolder m_holder;
+  ParticleSystem m_particles;
 
+  // How it moves, fades and animates.
+  SpriteMotion m_motion;
+  SpriteFade m_fade;
+  SpriteAnimation m_animation;
+
+  // How it is drawn.
   bool m_visible = false;
-  int32_t m_x = 0, m_y = 0;
-  int32_t m_vx = 0, m_vy = 0;
-  int32_t m_targetX = kUnsetTarget, m_targetY = kUnsetTarget;
-  int m_alphaStep = 0, m_brightnessStep = 0;
-  int m_brightness = 255, m_alpha = 255;
   int m_angle = 0;
   float m_scaleX = 1, m_scaleY = 1;
-  int m_level = 0;
-  int m_width = 0, m_height = 0;
-  int m_frameCount = 1, m_frame = 0;
-  bool m_holdAtEnd = false;
-  bool m_animating = true;
-  bool m_pingPong = false;
-  int m_direction = 1;
-  int m_frameDelay = 1, m_frameCountdown = 1;
-  int m_loopStart = 0;
-  bool m_reverse = false;
-  uint32_t m_loadTime = 0;
-  bool m_stateFlag = false;
-  int m_endX = 0, m_endY = 0;
-  bool m_modified = false;
-  bool m_wrap = false;
   bool m_centreOnSelf = false;
-
-  int m_particleKind = particles::kNone;
-  std::array<std::unique_ptr<Texture>, kMaxParticleTextures> m_particleTextures;
-  std::array<Particle, kMaxParticles> m_particles;
-  int m_particleCount = 0;
+  int m_level = 0;
 };
 
 }  // namespace vizido

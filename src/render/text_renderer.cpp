@@ -15,11 +15,9 @@ namespace {
 
 constexpr int kLabelCell = 12;
 constexpr int kLabelHeight = 28;
-constexpr int kRubyStep = 12;
-constexpr int kRubyNudge = 6;
 constexpr uint32_t kUnreadRim = 0x010101;
 
-uint16_t CodeAt(const std::string& text, size_t i) {
+uint16_t CodeAt(std::string_view text, size_t i) {
   auto lead = static_cast<uint8_t>(text[i]);
   auto trail = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
   return static_cast<uint16_t>(lead << 8 | trail);
@@ -93,13 +91,6 @@ void TextRenderer::SetReadLevels(int text_level, int rim_level) {
   m_readRimLevel = rim_level;
 }
 
-bool TextRenderer::InSet(const std::string& set, uint16_t code) const {
-  // Compared two bytes at a time, as the sets hold full-width characters.
-  for (size_t i = 0; i + 1 < set.size(); i += 2)
-    if (CodeAt(set, i) == code) return true;
-  return false;
-}
-
 void TextRenderer::DrawGlyph(uint32_t* pixels, int width, int height, GlyphSource& source,
                              uint16_t code, uint32_t colour, int x, int y) const {
   const GlyphBitmap* glyph = source.Glyph(code);
@@ -166,7 +157,7 @@ bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint3
   for (size_t i = 0; i < text_sjis.size();) {
     auto byte = static_cast<uint8_t>(text_sjis[i]);
     if (IsLeadByte(byte) && i + 1 < text_sjis.size()) {
-      DrawGlyph(pixels, w, h, *source, CodeAt(std::string(text_sjis.substr(i, 2)), 0), text_colour,
+      DrawGlyph(pixels, w, h, *source, CodeAt(text_sjis, i), text_colour,
                 static_cast<int>(i) * kLabelCell, 0);
       i += 2;
     } else {
@@ -180,172 +171,48 @@ bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint3
   return true;
 }
 
-bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target, int delay, int start_indent,
-                                 bool at_line_start, const CharacterWait& wait) {
+bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target,
+                                 const TypingOptions& options) {
   if (!target) return false;
-  GlyphSource* source = Font(holder.font);
-  GlyphSource* ruby_font = Font(font::kSmall);
-  std::string& text = holder.text;
-  const int size = holder.fontSize;
-  const int line = size < 25 ? 32 : 64;
-  const bool message = holder.isMessageText;
-  // Rows below the picture can never show; bounding them also bounds the lines a
-  // box too narrow for any character walks through before it is cut.
-  const int rows = std::clamp(holder.rows, 0, target->Height() / line + 1);
-  int x = 0, y = 0, count = 0, indent = start_indent;
-  size_t i = 0;
+  const LayoutRules rules{.indentSet = m_indentSet,
+                          .hangingSet = m_hangingSet,
+                          .givenName = m_given,
+                          .familyName = m_family,
+                          .reportOverflow = m_debug};
+  const TextLayout layout =
+      LayOutText(holder, target->Height(), options.startIndent, options.atLineStart, rules);
+  Type(holder, *target, layout, options);
+  holder.endX = layout.endX;
+  holder.endY = layout.endY;
+  holder.carriedIndent = layout.carriedIndent;
+  return true;
+}
 
-  auto draw = [&](uint16_t code, int at_x, int at_y, GlyphSource* font) {
-    if (font) DrawOutlinedGlyph(holder, *font, *target, holder.x + at_x, holder.y + at_y, code);
-  };
-  auto pause = [&]() {
-    if (wait && delay > 0) wait(delay);
-  };
-  auto line_start = [&]() { return indent != -1 && message ? indent * size : 0; };
-  auto new_line = [&]() {
-    y += line;
-    x = indent == -1 ? 0 : indent * size;
-  };
-
-  while (count < holder.revealLimit && i < text.size() && text[i] != '\0') {
-    if (y / line >= rows) {
-      if (message && m_debug && m_services)
-        m_services->SystemError(kOverflowLocation, text::kMessageOverflow, "");
-      text.resize(i);
-      break;
-    }
-    const auto byte = static_cast<uint8_t>(text[i]);
-    if (byte == '\n') {
-      new_line();
-      ++i;
-      continue;
-    }
-    if (byte == '\r') {
-      ++i;
-      continue;
-    }
-    if (IsLeadByte(byte)) {
-      const uint16_t code = CodeAt(text, i);
-      if (indent == -1 && message && InSet(m_indentSet, code)) indent = x / size;
-      if (size > 0 && x / size == indent) {
-        if (InSet(m_indentSet, code)) {
-          draw(code, x, y, source);
-          pause();
-          ++count;
-          x += size;
-          i += 2;
-          continue;
-        }
-        if (at_line_start) x += size;
-      }
-      if (size > 0 && x / size >= holder.columns - 1) {
-        // The last column is kept for punctuation that may hang there.
-        bool consumed = InSet(m_hangingSet, code) || !message;
-        if (consumed) {
-          draw(code, x, y, source);
-          pause();
-          ++count;
-          i += 2;
-        }
-        y += line;
-        x = line_start();
-        if (consumed && i < text.size() && text[i] == '\n') ++i;
-        continue;
-      }
-      const bool given =
-          text.compare(i, text::kGivenNamePlaceholder.size(), text::kGivenNamePlaceholder) == 0;
-      const bool family =
-          text.compare(i, text::kFamilyNamePlaceholder.size(), text::kFamilyNamePlaceholder) == 0;
-      if (given || family) {
-        const std::string& name = given ? m_given : m_family;
-        int at = x;
-        for (size_t k = 0; k < name.size();) {
-          bool wide = IsLeadByte(static_cast<uint8_t>(name[k])) && k + 1 < name.size();
-          draw(wide ? CodeAt(name, k) : static_cast<uint8_t>(name[k]), at, y, source);
-          at += wide ? size : size / 2;
-          k += wide ? 2 : 1;
-        }
-        x += static_cast<int>(name.size() / 2) * size;
-        i += given ? text::kGivenNamePlaceholder.size() : text::kFamilyNamePlaceholder.size();
-        continue;
-      }
-      if (code != CodeAt(std::string(text::kFullWidthSpace), 0)) draw(code, x, y, source);
-      pause();
-      ++count;
-      x += size;
-      i += 2;
-      continue;
-    }
-    if (byte == ' ') {
-      x += size / 2;
-      ++count;
-      ++i;
-      continue;
-    }
-    if (byte == '\\') {
-      if (i + 1 >= text.size() || text[i + 1] == '\0') {
-        ++i;
-        continue;
-      }
-      char next = text[i + 1];
-      if (next == 'N' || next == 'n') {
-        new_line();
-      } else if (next != ' ') {
+void TextRenderer::Type(const TextHolder& holder, Texture& target, const TextLayout& layout,
+                        const TypingOptions& options) {
+  int delay = options.delay;
+  for (const LayoutStep& step : layout.steps) {
+    switch (step.kind) {
+      case LayoutStep::Kind::Glyph:
+        if (GlyphSource* source = Font(step.font))
+          DrawOutlinedGlyph(holder, *source, target, step.x, step.y, step.code);
+        break;
+      case LayoutStep::Kind::Pause:
+        if (options.wait && delay > 0) options.wait(delay);
+        break;
+      case LayoutStep::Kind::TypeAtOnce:
+        delay = 0;
+        break;
+      case LayoutStep::Kind::Overflow:
+        if (m_services) m_services->SystemError(kOverflowLocation, text::kMessageOverflow, "");
+        break;
+      case LayoutStep::Kind::BadCode:
         if (m_services)
           m_services->SystemError(kBadCodeLocation, text::kBadControlCode,
-                                  "[" + std::string(1, next) + "]");
-        text[i + 1] = ' ';  // reported once: the next layout finds a plain space
-      }
-      i += 2;
-      continue;
+                                  "[" + std::string(1, static_cast<char>(step.code)) + "]");
+        break;
     }
-    if (byte == '$') {
-      char next = i + 1 < text.size() ? text[i + 1] : '\0';
-      if (next == 'n') {
-        delay = 0;
-        i += 2;
-        continue;
-      }
-      if (next != 'r') {
-        ++i;
-        continue;
-      }
-      // Ruby over the characters that follow it in the string.
-      i += 2;
-      int rx = holder.x + x, ry = holder.y + y - 12;
-      while (i < text.size() && text[i] != '\0' && text[i] != '$') {
-        if (rx >= holder.x + (holder.columns - 1) * size) {
-          ry += line;
-          rx = holder.x;
-        }
-        if (indent != -1 && rx == holder.x + indent * size) rx += size;
-        auto ruby_byte = static_cast<uint8_t>(text[i]);
-        if (ruby_byte == '-') {
-          rx -= kRubyNudge;
-          ++i;
-        } else if (ruby_byte == '+') {
-          rx += kRubyNudge;
-          ++i;
-        } else if (IsLeadByte(ruby_byte) && i + 1 < text.size()) {
-          if (ruby_font) DrawOutlinedGlyph(holder, *ruby_font, *target, rx, ry, CodeAt(text, i));
-          rx += kRubyStep;
-          i += 2;
-        } else {
-          ++i;
-        }
-      }
-      if (i < text.size() && text[i] == '$') ++i;
-      continue;
-    }
-    draw(byte, x, y, source);
-    ++count;
-    x += size / 2;
-    ++i;
   }
-  holder.endX = holder.x + x;
-  holder.endY = holder.y + y;
-  holder.carriedIndent = indent;
-  return true;
 }
 
 }  // namespace vizido

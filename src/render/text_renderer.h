@@ -11,41 +11,26 @@
 
 #include "render/glyph_source.h"
 #include "render/render_services.h"
+#include "render/text_layout.h"
 
 namespace vizido {
 
 class Sprite;
 class Texture;
 
-// Handles of the fonts a holder or label names.
-namespace font {
-constexpr uint32_t kMessage = 0;   // 24 pixels
-constexpr uint32_t kSized = 1;     // the size code's height
-constexpr uint32_t kMessage2 = 2;  // 24 pixels
-constexpr uint32_t kSmall = 3;     // 12 pixels; also the ruby font
-}  // namespace font
-
-// The colour of unread text: white in all 24 colour bits; anything else is read text.
-constexpr uint32_t kUnreadColour = 0xFFFFFF;
-
-// A text for the layout: the string, its box in full-width cells, the font,
-// the colour, where the box starts in the target, and what a layout leaves.
-struct TextHolder {
-  std::string text;  // Shift-JIS; the layout may cut it or neutralise bad codes
-  uint32_t font = font::kMessage;
-  uint32_t colour = kUnreadColour;
-  int columns = 0, rows = 0;
-  int fontSize = 24;
-  int revealLimit = 10000;
-  bool isMessageText = false;
-  int x = 0, y = 0;
-  int endX = 0, endY = 0;
-  int carriedIndent = -1;
-};
-
 // Runs the frames of the per-character wait; it may set the delay to 0 so that
 // the rest of the text shows at once (a click, skip mode).
 using CharacterWait = std::function<void(int& delay)>;
+
+// How a message is typed: the frames waited after each character, the indent column
+// carried over from the text before it (-1: none), whether it begins a line, and the
+// wait that runs those frames (none: no waiting).
+struct TypingOptions {
+  int delay = 0;
+  int startIndent = -1;
+  AtLineStart atLineStart = AtLineStart::Yes;
+  CharacterWait wait = {};
+};
 
 class TextRenderer {
  public:
@@ -83,13 +68,14 @@ class TextRenderer {
   // byte plus 4 wide, 28 high.
   bool CreateLabel(Sprite& sprite, std::string_view text_sjis, uint32_t font_handle,
                    uint32_t colour);
-  // Lays the holder's text out into frame 0 of `target`, waiting `delay` frames
-  // after each character. False at once without a target.
-  bool LayoutMessage(TextHolder& holder, Texture* target, int delay, int start_indent,
-                     bool at_line_start, const CharacterWait& wait);
+  // Lays the holder's text out (LayOutText), then types it into frame 0 of `target`,
+  // waiting after each character as the options say. False at once without a target.
+  bool LayoutMessage(TextHolder& holder, Texture* target, const TypingOptions& options = {});
 
  private:
-  bool InSet(const std::string& set, uint16_t code) const;
+  // The draw pass: the layout's glyphs, waits and reports in order.
+  void Type(const TextHolder& holder, Texture& target, const TextLayout& layout,
+            const TypingOptions& options);
 
   const RenderServices* m_services;
   std::vector<std::unique_ptr<GlyphSource>> m_fonts;

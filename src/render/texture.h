@@ -83,7 +83,6 @@ class Texture {
  private:
   enum class Opacity : int8_t { Unknown, Opaque, Translucent };
   bool AllocateFrames(int width, int height, int frames);
-  bool UnpackBytes(std::vector<uint8_t>& bytes, std::string_view name, bool psd);
 
   const RenderServices* m_services;
   int m_width = 0;

@@ -408,14 +408,9 @@ Flow PositionCommand(ScriptEngine& e, Command& c) {
 }
 
 Flow Mono(ScriptEngine& e, Command& c) {
-  int32_t slot = c.Number();
+  c.Number();  // the slot: nothing reads the mark, so only the word is checked
   std::string word = c.Word();
-  if (word != "SET" && word != "RESET") {
-    e.ReportParameterError(word);
-    return Flow::Continue;
-  }
-  if (e.FastForward()) return Flow::Continue;
-  if (Sprite* s = e.Host().SpriteAt(slot)) s->SetStateFlag(word == "SET");
+  if (word != "SET" && word != "RESET") e.ReportParameterError(word);
   return Flow::Continue;
 }
 

@@ -245,7 +245,7 @@ void DrawNameBox(MessageState& m, ScriptEngine& e) {
   holder.text = name;
   holder.columns = std::max(box.textWidth, static_cast<int>(name.size()) / 2 + 1);
   holder.rows = std::max(box.textHeight, 1);
-  text->LayoutMessage(holder, surface->Picture(), 0, -1, true, {});
+  text->LayoutMessage(holder, surface->Picture());
   surface->SetPosition(box.x + box.textX + box.textWidth * 12 - static_cast<int>(name.size()) * 6,
                        box.y + box.textY);
   surface->SetVisible(true);
@@ -277,7 +277,7 @@ void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, u
   const int line = size < 25 ? 32 : 64;
   // Text that continues a line starts below the cursor's column.
   std::string text;
-  const bool at_line_start = m.cursorX <= window.textX;
+  const AtLineStart at_line_start = m.cursorX <= window.textX ? AtLineStart::Yes : AtLineStart::No;
   for (int k = (m.cursorX - window.textX) / kCell; k > 0; --k) text += text::kFullWidthSpace;
   text += text_sjis;
   int rows = window.textHeight - (m.cursorY - window.textY) / line;
@@ -287,8 +287,11 @@ void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, u
   holder.x = window.textX;
   holder.y = m.cursorY;
   int delay = e.FastForward() ? 0 : e.Host().GetSettings().messageSpeed / 8;
-  renderer->LayoutMessage(holder, surface, delay, m.carriedIndent, at_line_start,
-                          [&e](int& d) { TypingWait(e, d); });
+  renderer->LayoutMessage(holder, surface,
+                          {.delay = delay,
+                           .startIndent = m.carriedIndent,
+                           .atLineStart = at_line_start,
+                           .wait = [&e](int& d) { TypingWait(e, d); }});
   m.cursorX = holder.endX;
   m.cursorY = holder.endY;
   m.carriedIndent = holder.carriedIndent;
@@ -814,7 +817,7 @@ void MessageModule::RebuildFromState(ScriptEngine& e) {
     holder.isMessageText = true;
     holder.x = window.textX;
     holder.y = window.textY;
-    if (renderer) renderer->LayoutMessage(holder, surface, 0, -1, true, {});
+    if (renderer) renderer->LayoutMessage(holder, surface);
     m.cursorX = holder.endX;
     m.cursorY = holder.endY;
   }

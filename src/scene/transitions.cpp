@@ -404,15 +404,9 @@ Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
 
   // Novel mode darkens the stage: both pictures are darkened alike, so the wipe
   // neither brightens the old one nor shows the new one too bright.
-  if (int dim = Switches(e.State()).novelDimming; dim > 0) {
-    const uint32_t keep = static_cast<uint32_t>(255 - dim);
+  if (int dim = Switches(e.State()).novelDimming; dim > 0)
     for (std::vector<uint32_t>* buffer : {&wipe->incoming, &wipe->stage})
-      for (uint32_t& p : *buffer) {
-        uint32_t r = ((p >> 16) & 0xFF) * keep / 255, g = ((p >> 8) & 0xFF) * keep / 255,
-                 b = (p & 0xFF) * keep / 255;
-        p = (p & 0xFF000000u) | r << 16 | g << 8 | b;
-      }
-  }
+      pixel::Dim(buffer->data(), buffer->size(), dim);
 
   // The wiped picture stands on the overlay, above everything else.
   Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover);

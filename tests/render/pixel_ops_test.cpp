@@ -38,6 +38,26 @@ TEST(PixelOps, DarkenScalesColourAndClearsAlpha) {
   EXPECT_EQ(pixels[0], 0u);
 }
 
+TEST(PixelOps, DimScalesColourBy255AndKeepsAlpha) {
+  struct {
+    uint32_t pixel;
+    int dim;
+    uint32_t expected;
+  } cases[] = {
+      {0xFFFFFFFF, 0, 0xFFFFFFFF},   {0xFFFFFFFF, 255, 0xFF000000},
+      {0x80FF8040, 128, 0x807F3F1F},  // 255 x 127 / 255, 128 x 127 / 255, 64 x 127 / 255
+      {0x00102030, 1, 0x000F1F2F},    // alpha 0 stays 0; 16 x 254 / 255 truncates
+      {0x7FFFFFFF, -5, 0x7FFFFFFF},   // clamped to 0
+      {0x7FFFFFFF, 400, 0x7F000000},  // clamped to 255
+  };
+  for (const auto& c : cases) {
+    uint32_t pixels[2] = {c.pixel, c.pixel};
+    Dim(pixels, 1, c.dim);
+    EXPECT_EQ(pixels[0], c.expected) << std::hex << c.pixel << std::dec << " dim " << c.dim;
+    EXPECT_EQ(pixels[1], c.pixel);  // past the count
+  }
+}
+
 TEST(PixelOps, CrossFadeWeighsAgainstTransparentAndOpaquePixels) {
   struct {
     uint32_t a, b;

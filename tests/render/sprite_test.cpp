@@ -25,8 +25,8 @@ class SpriteTest : public test::StageTest {
 TEST_F(SpriteTest, MovementStopsExactlyOnTheTargetAfterTheSeventhFrame) {
   Sprite& sprite = Filled(1, 2, 2, 0xFFFFFFFF);
   sprite.SetPosition(0, 0);
-  ASSERT_TRUE(sprite.SetVelocity(0x18000, -0x18000));
-  ASSERT_TRUE(sprite.SetTarget(10, -10));
+  sprite.SetVelocity(0x18000, -0x18000);
+  sprite.SetTarget(10, -10);
   Step(sprite, 6);
   EXPECT_EQ(sprite.GetX(), 9);
   EXPECT_EQ(sprite.GetVelocityX(), 0x18000);
@@ -61,8 +61,8 @@ TEST_F(SpriteTest, WrappedPictureJumpsBackAndIsDrawnTwice) {
 
 TEST_F(SpriteTest, FadesStepAndStopAtTheirEnds) {
   Sprite& sprite = Filled(1, 1, 1, 0xFFFFFFFF);
-  ASSERT_TRUE(sprite.SetAlphaStep(-20));
-  ASSERT_TRUE(sprite.SetBrightnessStep(100));
+  sprite.SetAlphaStep(-20);
+  sprite.SetBrightnessStep(100);
   sprite.SetBrightness(0);
   Step(sprite, 12);
   EXPECT_EQ(sprite.GetAlpha(), 15);
@@ -113,20 +113,23 @@ TEST_F(SpriteTest, AnimationHoldsLoopsPingPongsAndReverses) {
   EXPECT_EQ(sprite.GetFrame(), -1);
 }
 
-TEST_F(SpriteTest, EmptySpritesRefuseSettersButTakePositions) {
+TEST_F(SpriteTest, EmptySpritesIgnoreSettersButTakePositions) {
   Sprite& sprite = Slot(5);
   EXPECT_FALSE(sprite.IsLoaded());
   EXPECT_EQ(sprite.GetX(), 800);
   EXPECT_EQ(sprite.GetY(), 600);
   EXPECT_EQ(sprite.GetFrameCount(), -1);
-  EXPECT_EQ(sprite.GetScaleX(), 1.0f);
-  EXPECT_FALSE(sprite.SetAlpha(3));
-  EXPECT_FALSE(sprite.SetVelocity(1, 1));
-  EXPECT_FALSE(sprite.SetVisible(true));
-  EXPECT_FALSE(sprite.SetScale(2, 2));
+  sprite.SetAlpha(3);
+  sprite.SetVelocity(1, 1);
+  sprite.SetVisible(true);
+  sprite.SetScale(2, 2);
   EXPECT_EQ(sprite.GetAlpha(), 255);
+  EXPECT_EQ(sprite.GetVelocityX(), 0);
+  EXPECT_FALSE(sprite.IsVisible());
+  EXPECT_EQ(sprite.GetScaleX(), 1.0f);
   sprite.SetPosition(3, 4);
-  EXPECT_EQ(sprite.GetEndX(), 3);
+  EXPECT_EQ(sprite.GetTargetX(), 3);
+  EXPECT_EQ(sprite.GetTargetY(), 4);
   EXPECT_TRUE(sprite.Draw(m_surface, 0, 0, Advance::Yes));  // hidden: nothing to do
 }
 

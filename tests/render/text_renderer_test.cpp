@@ -34,7 +34,8 @@ class LayoutTest : public testing::Test {
 
   // Lays out UTF-8 text in a box of `columns` x `rows` at font size `size`.
   TextHolder Layout(const std::string& utf8, int columns, int rows = 3, int size = 24,
-                    int start_indent = -1, bool at_line_start = true, int delay = 1) {
+                    int start_indent = -1, AtLineStart at_line_start = AtLineStart::Yes,
+                    int delay = 1) {
     TextHolder holder;
     holder.text = Utf8ToSjis(utf8);
     holder.columns = columns;
@@ -45,8 +46,11 @@ class LayoutTest : public testing::Test {
     holder.y = 20;
     placed.clear();
     waits = 0;
-    renderer.LayoutMessage(holder, &target, delay, start_indent, at_line_start,
-                           [this](int&) { ++waits; });
+    renderer.LayoutMessage(holder, &target,
+                           {.delay = delay,
+                            .startIndent = start_indent,
+                            .atLineStart = at_line_start,
+                            .wait = [this](int&) { ++waits; }});
     return holder;
   }
 
@@ -141,7 +145,7 @@ TEST_F(LayoutTest, BadControlCodesAreReportedOnceAndNeutralised) {
   EXPECT_EQ(placed.size(), 2u);
   std::string again = holder.text;
   holder.text = again;
-  renderer.LayoutMessage(holder, &target, 1, -1, true, {});
+  renderer.LayoutMessage(holder, &target, {.delay = 1});
   EXPECT_EQ(dialogs.reports.size(), 1u);
 }
 
@@ -168,9 +172,9 @@ TEST_F(LayoutTest, DollarNShowsTheRestAtOnceAndTheLimitStops) {
   holder.rows = 3;
   holder.revealLimit = 2;
   placed.clear();
-  renderer.LayoutMessage(holder, &target, 0, -1, true, {});
+  renderer.LayoutMessage(holder, &target);
   EXPECT_EQ(placed.size(), 2u);
-  EXPECT_FALSE(renderer.LayoutMessage(holder, nullptr, 0, -1, true, {}));
+  EXPECT_FALSE(renderer.LayoutMessage(holder, nullptr));
 }
 
 TEST_F(LayoutTest, GlyphsAreOpaqueGreyWithANearBlackRim) {
@@ -193,7 +197,7 @@ TEST_F(LayoutTest, GlyphsAreOpaqueGreyWithANearBlackRim) {
   holder.colour = 0x808080;
   holder.columns = 10;
   holder.rows = 1;
-  renderer.LayoutMessage(holder, &target, 0, -1, true, {});
+  renderer.LayoutMessage(holder, &target);
   int grey = 0;
   for (int i = 0; i < 800 * 40; ++i) grey += pixels[i] == 0xFF646464u;
   EXPECT_GT(grey, 20);
@@ -221,13 +225,13 @@ TEST_F(LayoutTest, PageOfJapaneseText) {
   unread.isMessageText = true;
   unread.x = 40;
   unread.y = 450;
-  ASSERT_TRUE(renderer.LayoutMessage(unread, &surface, 0, -1, true, {}));
+  ASSERT_TRUE(renderer.LayoutMessage(unread, &surface));
   TextHolder read = unread;
   read.text = Utf8ToSjis("（これは既に読んだ文章です）");
   read.colour = 0x808080;
   read.y = 360;
   renderer.SetReadLevels(128, 128);
-  ASSERT_TRUE(renderer.LayoutMessage(read, &surface, 0, -1, true, {}));
+  ASSERT_TRUE(renderer.LayoutMessage(read, &surface));
 
   std::vector<uint32_t> frame(800 * 600);
   for (int y = 0; y < 600; ++y)
@@ -268,7 +272,7 @@ TEST_F(LayoutTest, SpritesHoldTextAndLabels) {
   EXPECT_FALSE(holder.IsVisible());
   EXPECT_EQ(holder.Holder().carriedIndent, -1);
   holder.Holder().x = 5;
-  ASSERT_TRUE(renderer.LayoutMessage(holder.Holder(), &target, 0, -1, true, {}));
+  ASSERT_TRUE(renderer.LayoutMessage(holder.Holder(), &target));
   EXPECT_EQ(holder.Holder().endX, 5 + 48);
 
   Sprite label(nullptr, 299);
@@ -298,7 +302,7 @@ TEST_F(LayoutTest, AnAbsurdBoxEndsQuickly) {
   holder.columns = 0;
   holder.rows = 2000000000;
   holder.isMessageText = true;
-  EXPECT_TRUE(renderer.LayoutMessage(holder, &target, 0, -1, true, {}));
+  EXPECT_TRUE(renderer.LayoutMessage(holder, &target));
   EXPECT_TRUE(holder.text.empty());  // cut where nothing fitted
   EXPECT_LE(holder.endY, 300 + 64);
 }

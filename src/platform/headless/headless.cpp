@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "base/png.h"
 #include "platform/headless/headless_audio.h"
@@ -33,94 +35,158 @@ int KeyCodeFromName(const std::string& name) {
   return 0;
 }
 
+namespace {
+
+// The time and event name that begin a line; the fields after them stay in the stream.
+struct LineHead {
+  uint32_t ms = 0;
+  std::string name;
+};
+
+std::string WithoutComment(std::string line) {
+  if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+  return line;
+}
+
+// Nothing for a blank line.
+Result<std::optional<LineHead>> ReadLineHead(std::istream& fields) {
+  std::string time_text;
+  if (!(fields >> time_text)) return std::optional<LineHead>();
+  char* end = nullptr;
+  unsigned long ms = std::strtoul(time_text.c_str(), &end, 10);
+  if (*end != '\0' || time_text[0] == '-' || ms > 0xFFFFFFFFul)
+    return Error{"bad time '" + time_text + "'"};
+  LineHead head;
+  head.ms = static_cast<uint32_t>(ms);
+  if (!(fields >> head.name)) return Error{"missing event name"};
+  return std::optional<LineHead>(std::move(head));
+}
+
+// Events that take no arguments: the button they use and the events they become.
+struct PlainEvent {
+  std::string_view name;
+  MouseButton button;
+  EventType first;
+  std::optional<EventType> then;
+};
+
+constexpr PlainEvent kPlainEvents[] = {
+    {"click", MouseButton::Left, EventType::MouseDown, EventType::MouseUp},
+    {"rclick", MouseButton::Right, EventType::MouseDown, EventType::MouseUp},
+    {"mclick", MouseButton::Middle, EventType::MouseDown, EventType::MouseUp},
+    {"mousedown", MouseButton::Left, EventType::MouseDown, std::nullopt},
+    {"mouseup", MouseButton::Left, EventType::MouseUp, std::nullopt},
+    {"wheelup", MouseButton::Left, EventType::WheelUp, std::nullopt},
+    {"wheeldown", MouseButton::Left, EventType::WheelDown, std::nullopt},
+    {"close", MouseButton::Left, EventType::CloseRequest, std::nullopt},
+};
+
+// Turns event lines into timed events. The pointer position and the modifier keys
+// carry from line to line into every event.
+class EventsParser {
+ public:
+  Result<bool> ParseLine(std::string line);
+  std::vector<TimedEvent> SortedEvents() {
+    std::stable_sort(m_events.begin(), m_events.end(),
+                     [](const TimedEvent& a, const TimedEvent& b) { return a.ms < b.ms; });
+    return std::move(m_events);
+  }
+
+ private:
+  Result<bool> ParseEvent(const std::string& name, std::istream& args, TimedEvent timed);
+  Result<bool> ParseKey(const std::string& name, std::istream& args, TimedEvent timed);
+  Result<bool> ParseMove(std::istream& args, TimedEvent timed);
+  Result<bool> ParseDrop(std::istream& args, TimedEvent timed);
+  void Push(TimedEvent timed, EventType type) {
+    Event& event = timed.event;
+    event.type = type;
+    event.x = m_mouseX;
+    event.y = m_mouseY;
+    event.shift = m_shift;
+    event.ctrl = m_ctrl;
+    event.alt = m_alt;
+    m_events.push_back(std::move(timed));
+  }
+
+  std::vector<TimedEvent> m_events;
+  int m_mouseX = 0, m_mouseY = 0;
+  bool m_shift = false, m_ctrl = false, m_alt = false;
+};
+
+Result<bool> EventsParser::ParseLine(std::string line) {
+  std::istringstream fields(WithoutComment(std::move(line)));
+  Result<std::optional<LineHead>> head = ReadLineHead(fields);
+  if (!head) return Error{head.ErrorMessage()};
+  if (!*head) return true;
+  TimedEvent timed;
+  timed.ms = (*head)->ms;
+  if (Result<bool> parsed = ParseEvent((*head)->name, fields, timed); !parsed) return parsed;
+  std::string extra;
+  if (fields >> extra) return Error{"unexpected '" + extra + "'"};
+  return true;
+}
+
+Result<bool> EventsParser::ParseEvent(const std::string& name, std::istream& args,
+                                      TimedEvent timed) {
+  for (const PlainEvent& plain : kPlainEvents) {
+    if (name != plain.name) continue;
+    timed.event.button = plain.button;
+    Push(timed, plain.first);
+    if (plain.then) Push(timed, *plain.then);
+    return true;
+  }
+  if (name == "drop") return ParseDrop(args, timed);
+  if (name == "move") return ParseMove(args, timed);
+  if (name == "key" || name == "keydown" || name == "keyup") return ParseKey(name, args, timed);
+  return Error{"unknown event '" + name + "'"};
+}
+
+// "key" presses and releases; the modifier keys stay down between keydown and keyup.
+Result<bool> EventsParser::ParseKey(const std::string& name, std::istream& args, TimedEvent timed) {
+  std::string key_name;
+  if (!(args >> key_name)) return Error{name + " needs a key name"};
+  int code = KeyCodeFromName(key_name);
+  if (code == 0) return Error{"unknown key '" + key_name + "'"};
+  timed.event.key = code;
+  bool down = name != "keyup", up = name != "keydown";
+  if (down) Push(timed, EventType::KeyDown);
+  if (code == vk::kShift) m_shift = down && !up;
+  if (code == vk::kControl) m_ctrl = down && !up;
+  if (code == vk::kAlt) m_alt = down && !up;
+  if (up) Push(timed, EventType::KeyUp);
+  return true;
+}
+
+Result<bool> EventsParser::ParseMove(std::istream& args, TimedEvent timed) {
+  int x, y;
+  if (!(args >> x >> y)) return Error{"move needs X and Y"};
+  m_mouseX = std::clamp(x, 0, kStageWidth - 1);
+  m_mouseY = std::clamp(y, 0, kStageHeight - 1);
+  Push(timed, EventType::MouseMove);
+  return true;
+}
+
+// The rest of the line is the dropped file's path.
+Result<bool> EventsParser::ParseDrop(std::istream& args, TimedEvent timed) {
+  std::string path;
+  std::getline(args >> std::ws, path);
+  if (path.empty()) return Error{"drop needs a file"};
+  timed.event.path = path;
+  Push(timed, EventType::DropFile);
+  return true;
+}
+
+}  // namespace
+
 Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
-  std::vector<TimedEvent> events;
+  EventsParser parser;
   std::istringstream lines(text);
   std::string line;
-  int line_number = 0;
-  bool shift = false, ctrl = false, alt = false;
-  int mouse_x = 0, mouse_y = 0;
-  auto fail = [&](const std::string& why) {
-    return Error{"events file line " + std::to_string(line_number) + ": " + why};
-  };
-  while (std::getline(lines, line)) {
-    ++line_number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream fields(line);
-    std::string time_text, name;
-    if (!(fields >> time_text)) continue;
-    char* end = nullptr;
-    unsigned long ms = std::strtoul(time_text.c_str(), &end, 10);
-    if (*end != '\0' || time_text[0] == '-' || ms > 0xFFFFFFFFul)
-      return fail("bad time '" + time_text + "'");
-    if (!(fields >> name)) return fail("missing event name");
-    TimedEvent timed;
-    timed.ms = static_cast<uint32_t>(ms);
-    Event& event = timed.event;
-    auto push = [&](EventType type) {
-      event.type = type;
-      event.x = mouse_x;
-      event.y = mouse_y;
-      event.shift = shift;
-      event.ctrl = ctrl;
-      event.alt = alt;
-      events.push_back(timed);
-    };
-    auto mouse = [&](MouseButton button) {
-      event.button = button;
-      push(EventType::MouseDown);
-      push(EventType::MouseUp);
-    };
-    if (name == "click")
-      mouse(MouseButton::Left);
-    else if (name == "rclick")
-      mouse(MouseButton::Right);
-    else if (name == "mclick")
-      mouse(MouseButton::Middle);
-    else if (name == "mousedown" || name == "mouseup") {
-      event.button = MouseButton::Left;
-      push(name == "mousedown" ? EventType::MouseDown : EventType::MouseUp);
-    } else if (name == "wheelup")
-      push(EventType::WheelUp);
-    else if (name == "wheeldown")
-      push(EventType::WheelDown);
-    else if (name == "close")
-      push(EventType::CloseRequest);
-    else if (name == "drop") {
-      // The rest of the line is the dropped file's path.
-      std::string path;
-      std::getline(fields >> std::ws, path);
-      if (path.empty()) return fail("drop needs a file");
-      event.path = path;
-      push(EventType::DropFile);
-      continue;
-    } else if (name == "move") {
-      int x, y;
-      if (!(fields >> x >> y)) return fail("move needs X and Y");
-      mouse_x = std::clamp(x, 0, kStageWidth - 1);
-      mouse_y = std::clamp(y, 0, kStageHeight - 1);
-      push(EventType::MouseMove);
-    } else if (name == "key" || name == "keydown" || name == "keyup") {
-      std::string key_name;
-      if (!(fields >> key_name)) return fail(name + " needs a key name");
-      int code = KeyCodeFromName(key_name);
-      if (code == 0) return fail("unknown key '" + key_name + "'");
-      event.key = code;
-      bool down = name != "keyup", up = name != "keydown";
-      if (down) push(EventType::KeyDown);
-      if (code == vk::kShift) shift = down && !up;
-      if (code == vk::kControl) ctrl = down && !up;
-      if (code == vk::kAlt) alt = down && !up;
-      if (up) push(EventType::KeyUp);
-    } else {
-      return fail("unknown event '" + name + "'");
-    }
-    std::string extra;
-    if (fields >> extra) return fail("unexpected '" + extra + "'");
-  }
-  std::stable_sort(events.begin(), events.end(),
-                   [](const TimedEvent& a, const TimedEvent& b) { return a.ms < b.ms; });
-  return events;
+  for (int line_number = 1; std::getline(lines, line); ++line_number)
+    if (Result<bool> parsed = parser.ParseLine(line); !parsed)
+      return Error{"events file line " + std::to_string(line_number) + ": " +
+                   parsed.ErrorMessage()};
+  return parser.SortedEvents();
 }
 
 LocalTime VirtualClock::Now() { return LocalTimeNow(); }
@@ -131,11 +197,7 @@ HeadlessWindow::HeadlessWindow(Clock& clock, HeadlessOptions& options)
             [](const Snapshot& a, const Snapshot& b) { return a.ms < b.ms; });
 }
 
-bool HeadlessWindow::Open(std::string_view caption_sjis) {
-  m_caption = caption_sjis;
-  m_lastFrame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
-  return true;
-}
+bool HeadlessWindow::Open(std::string_view) { return true; }
 
 bool HeadlessWindow::PollEvent(Event& event) {
   uint32_t now = m_clock.Ticks();
@@ -158,7 +220,6 @@ bool HeadlessWindow::PollEvent(Event& event) {
 
 void HeadlessWindow::Present(const uint32_t* pixels) {
   ++m_frames;
-  std::copy(pixels, pixels + m_lastFrame.size(), m_lastFrame.begin());
   uint32_t now = m_clock.Ticks();
   auto& shots = m_options.snapshots;
   while (!shots.empty() && shots.front().ms <= now) {
@@ -175,11 +236,11 @@ std::vector<DisplayMode> HeadlessWindow::DisplayModes() const {
   return {m_options.desktop, stage};
 }
 
+// Nothing is shown, but a cursor file that cannot be read fails as it would on screen.
 bool HeadlessWindow::SetCursorFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   std::fclose(file);
-  m_cursorFile = path;
   return true;
 }
 

@@ -63,7 +63,7 @@ class HeadlessWindow : public Window {
   bool Open(std::string_view caption_sjis) override;
   bool PollEvent(Event& event) override;
   void Present(const uint32_t* pixels) override;
-  void SetCaption(std::string_view caption_sjis) override { m_caption = caption_sjis; }
+  void SetCaption(std::string_view) override {}
   void SetFullscreen(bool fullscreen) override { m_fullscreen = fullscreen; }
   bool IsFullscreen() const override { return m_fullscreen; }
   bool IsActive() const override { return m_active; }
@@ -71,14 +71,12 @@ class HeadlessWindow : public Window {
   DisplayMode DesktopMode() const override { return m_options.desktop; }
   std::vector<DisplayMode> DisplayModes() const override;
   bool SetCursorFile(const std::string& path) override;
-  void SetDefaultCursor() override { m_cursorFile.clear(); }
+  void SetDefaultCursor() override {}
   void AcceptDroppedFiles(bool accept) override { m_acceptDrops = accept; }
   bool InputExhausted() const override {
     return m_pending.empty() && (m_options.max_ms == 0 || m_limitSent);
   }
 
-  const std::string& Caption() const { return m_caption; }
-  const std::vector<uint32_t>& LastFrame() const { return m_lastFrame; }
   int FramesPresented() const { return m_frames; }
   // True once the time limit has sent its close request.
   bool TimeLimitReached() const { return m_limitSent; }
@@ -87,9 +85,6 @@ class HeadlessWindow : public Window {
   Clock& m_clock;
   HeadlessOptions& m_options;
   std::deque<TimedEvent> m_pending;
-  std::string m_caption;
-  std::string m_cursorFile;
-  std::vector<uint32_t> m_lastFrame;
   std::vector<bool> m_keys = std::vector<bool>(256, false);
   bool m_fullscreen = false;
   bool m_active = true;

@@ -23,7 +23,6 @@ class HeadlessAudioOutput : public AudioOutput {
 
   // Renders the frames the clock has moved past since the last call.
   void CatchUp();
-  uint64_t FramesWritten() const { return m_frames; }
 
  private:
   void OpenFile();

@@ -68,13 +68,6 @@ LocalTime LocalTimeNow() {
           parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
 }
 
-uint32_t MonotonicMilliseconds() {
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-void SleepMilliseconds(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text) {
   std::vector<std::string> roots;
   std::istringstream lines(mounts_text);
@@ -118,10 +111,7 @@ std::vector<std::string> PosixSystem::OpticalDiscRoots() {
   return OpticalRootsFromMounts(text.str());
 }
 
-bool PosixSystem::SetClipboardText(std::string_view text_sjis) {
-  m_clipboard = std::string(text_sjis);
-  return true;
-}
+bool PosixSystem::SetClipboardText(std::string_view) { return true; }
 
 bool PosixSystem::Launch(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;

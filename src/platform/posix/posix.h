@@ -32,25 +32,18 @@ class InstanceLock {
 LocalTime LocalTimeNow();
 // The running program's own file, or empty when the system does not tell.
 std::string ExecutablePath();
-uint32_t MonotonicMilliseconds();
-void SleepMilliseconds(uint32_t ms);
 
 // Mount points of iso9660 and udf file systems listed in a mounts table
 // (the text of /proc/mounts).
 std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text);
 
-// System services for POSIX: disc roots, program launch; the clipboard is
-// kept in memory (backends with a real clipboard override it).
+// System services for POSIX: disc roots, program launch; without a desktop there
+// is no clipboard (backends with a real clipboard override it).
 class PosixSystem : public System {
  public:
   std::vector<std::string> OpticalDiscRoots() override;
   bool SetClipboardText(std::string_view text_sjis) override;
   bool Launch(const std::string& program, const std::vector<std::string>& args) override;
-
-  const std::string& ClipboardText() const { return m_clipboard; }
-
- private:
-  std::string m_clipboard;
 };
 
 }  // namespace vizido::platform

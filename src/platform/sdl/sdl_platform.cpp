@@ -361,7 +361,6 @@ class SdlDialogs : public Dialogs {
 class SdlSystem : public PosixSystem {
  public:
   bool SetClipboardText(std::string_view text_sjis) override {
-    PosixSystem::SetClipboardText(text_sjis);
     return SDL_SetClipboardText(SjisToUtf8(text_sjis).c_str()) == 0;
   }
 };
