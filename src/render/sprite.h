@@ -114,8 +114,12 @@ class Sprite {
     if (IsLoaded()) m_animation.SetFrame(n);
   }
   int GetFrame() const { return m_visible && IsLoaded() ? m_animation.Frame() : -1; }
-  void StopAnimation(bool stop) {
-    if (IsLoaded()) m_animation.SetRunning(!stop);
+  // The frames hold still, or step again.
+  void StopAnimation() {
+    if (IsLoaded()) m_animation.SetRunning(false);
+  }
+  void RunAnimation() {
+    if (IsLoaded()) m_animation.SetRunning(true);
   }
   void SetPingPong(bool on) {
     if (IsLoaded()) m_animation.SetPingPong(on);

@@ -617,7 +617,7 @@ Flow SpriteLoop(ScriptEngine& e, Command& c) {
   else if (word == "LOOP_NONE")
     s->SetHoldAtEnd(true);
   else
-    s->StopAnimation(true);
+    s->StopAnimation();
   s->SetFrameDelay(std::clamp(e.Evaluate(speed_word), 1, 127));
   return Flow::Continue;
 }

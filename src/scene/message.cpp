@@ -484,7 +484,7 @@ void LayOutButtons(ScriptEngine& e) {
       if (!e.Host().GameResources().Exists(picture)) continue;
       button->LoadPicture(picture);
     }
-    button->StopAnimation(true);
+    button->StopAnimation();
     button->SetFrame(0);
     button->SetPosition(window.x + kButtonBarX, window.y + kButtonBarY);
     button->SetVisible(true);

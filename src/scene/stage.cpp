@@ -33,7 +33,7 @@ void RebuildLayers(ScriptEngine& e) {
     if (name.empty() || !sprite->LoadPicture(stage::PicturePathToLoad(e, name))) continue;
     sprite->SetPosition(state.layerX[layer], state.layerY[layer]);
     stage::ColourCharacter(e, stage::kRecordSlots[layer]);
-    sprite->StopAnimation(false);
+    sprite->RunAnimation();
     sprite->SetHoldAtEnd(true);
     sprite->SetVelocity(state.layerVelocityX[layer], state.layerVelocityY[layer]);
     sprite->SetWrap(state.layerWrap[layer] != 0);

@@ -144,7 +144,7 @@ TEST_F(SnapshotTest, ComposedStageWithAlphaRotationScaleWrapAndShake) {
   Sprite& character = Slot(10);
   ASSERT_TRUE(character.LoadPicture("cg\\chara.psd"));
   character.SetPosition(50, 0);
-  character.StopAnimation(true);
+  character.StopAnimation();
 
   // Slot 11: turned a quarter about the stage centre; slot 12: doubled about its own bottom centre.
   Sprite& turned = Filled(11, 100, 50, 0xFF00FF00);

@@ -95,7 +95,7 @@ TEST_F(SpriteTest, AnimationHoldsLoopsPingPongsAndReverses) {
   EXPECT_EQ(run([](Sprite& s) { s.SetReverse(true); }, 6), (std::vector<int>{3, 2, 1, 0, 3, 2}));
   EXPECT_EQ(run([](Sprite& s) { s.SetReverse(true), s.SetHoldAtEnd(true); }, 6),
             (std::vector<int>{3, 2, 1, 0, 0, 0}));
-  EXPECT_EQ(run([](Sprite& s) { s.StopAnimation(true); }, 3), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(run([](Sprite& s) { s.StopAnimation(); }, 3), (std::vector<int>{0, 0, 0}));
   // A single frame never steps, back and forth included.
   Sprite& single = Filled(3, 1, 1, 0xFFFFFFFF, 1);
   single.SetPingPong(true);
