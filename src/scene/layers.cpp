@@ -80,7 +80,10 @@ void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_v
 
 // Before a fade-in the pictures up now fade out; before a mosaic-in the background
 // turns to mosaic.
-void PreFade(ScriptEngine& e, std::string_view mode, bool background) {
+enum class FadeScope : uint8_t { SpritesOnly, WithBackground };
+
+void PreFade(ScriptEngine& e, std::string_view mode, FadeScope scope) {
+  const bool background = scope == FadeScope::WithBackground;
   bool shown = background && SlotShown(e, slot::kBackground);
   for (int slot : slot::kCharacters) shown = shown || SlotShown(e, slot);
   if (!shown) return;
@@ -101,11 +104,13 @@ void PreFade(ScriptEngine& e, std::string_view mode, bool background) {
   }
 }
 
-// Takes a picture argument: define substitution, and the "&F<n>" form that names
-// text stored in the flag area.
-std::string PictureArgument(ScriptEngine& e, Command& c, bool flag_text = false) {
+// Takes a picture argument: define substitution, and where allowed the "&F<n>"
+// form that names text stored in the flag area.
+enum class FlagText : uint8_t { No, Allowed };
+
+std::string PictureArgument(ScriptEngine& e, Command& c, FlagText flag_text = FlagText::No) {
   std::string name = c.Word();
-  if (flag_text && name.size() > 2 && name[0] == '&' && name[1] == 'F') {
+  if (flag_text == FlagText::Allowed && name.size() > 2 && name[0] == '&' && name[1] == 'F') {
     long n = std::strtol(name.c_str() + 2, nullptr, 10);
     if (n < 0 || n >= kFlagCount) return {};
     const uint8_t* text = StateBytes(e.State()) + offsetof(GameState, flags) + n;
@@ -121,7 +126,7 @@ Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
   const int count = std::clamp<int>(row.layer, 1, 4);
   std::vector<std::string> names;
-  names.push_back(PictureArgument(e, c, true));
+  names.push_back(PictureArgument(e, c, FlagText::Allowed));
   for (int i = 1; i < count; ++i) names.push_back(DefinedName(e, c.Word()));
   std::string mode(ModeWord(row.mode));
   GameState& state = e.State();
@@ -149,14 +154,14 @@ Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
     return Flow::Continue;
   }
 
-  PreFade(e, mode, true);
+  PreFade(e, mode, FadeScope::WithBackground);
   if (mode == kFadeNone) {
     for (int r : {1, 2, 3, 5, 6, 7}) SetRecordName(state, r, "");
-    for (int slot : {10, 12, 14, 2, 4, 6}) ClearSlot(e, slot, false);
+    for (int slot : {10, 12, 14, 2, 4, 6}) ClearSlot(e, slot, LayerRecord::Keep);
   }
   if (count == 1) {
     if (mode != kFadeCross)
-      for (int slot : slot::kOverlays) ClearSlot(e, slot, false);
+      for (int slot : slot::kOverlays) ClearSlot(e, slot, LayerRecord::Keep);
     ShowPicture(e, slot::kBackground, names[0], mode, kBackgroundX, 0);
     return Flow::Continue;
   }
@@ -174,7 +179,7 @@ Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
 
 // bg name mode: the background alone, without a pre-fade.
 Flow Background(StageModule& m, ScriptEngine& e, Command& c) {
-  std::string name = PictureArgument(e, c, true);
+  std::string name = PictureArgument(e, c, FlagText::Allowed);
   std::string mode = c.Word();
   LookUpBackgroundTint(m, e, name);
   if (e.FastForward()) {
@@ -199,7 +204,7 @@ Flow Event(ScriptEngine& e, Command& c) {
       for (int r : {1, 2, 3, 5, 6, 7}) SetRecordName(state, r, "");
     return Flow::Continue;
   }
-  PreFade(e, mode, true);
+  PreFade(e, mode, FadeScope::WithBackground);
   ShowPicture(e, slot::kBackground, name, mode, 0, 0);
   return Flow::Continue;
 }
@@ -335,7 +340,7 @@ Flow NumberedSprite(ScriptEngine& e, Command& c) {
     CrossFadeSprites(e, names, xs);
     return Flow::Continue;
   }
-  PreFade(e, mode, false);
+  PreFade(e, mode, FadeScope::SpritesOnly);
   Targets t;
   t.t1 = -1;
   int used = 0;

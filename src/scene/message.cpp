@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"
@@ -50,6 +51,10 @@ const char* const kButtonPictures[] = {"cg\\_iLog.psd",     "cg\\_iLoad.psd",   
 // Row variants of the end-of-page commands (script/command_table.cpp): ret and
 // ret_noskip end the page, key keeps it; ret and key may be skipped.
 enum EndOfPageRow : int8_t { kKey = 0, kRet = 1, kRetNoSkip = 2 };
+// Whether an end-of-page wait ends the page (ret) or keeps writing on it (key),
+// and whether Ctrl, skip and auto mode may pass it.
+enum class Page : uint8_t { Continues, Ends };
+enum class Skippable : uint8_t { No, Yes };
 
 WindowDefinition* Definition(GameState& state, int number) {
   switch (number) {
@@ -436,13 +441,13 @@ void PlaceWaitIcon(MessageState& m, ScriptEngine& e) {
   icon->SetVisible(true);
 }
 
-void ShowWaitIcon(MessageState& m, ScriptEngine& e, bool page_end) {
+void ShowWaitIcon(MessageState& m, ScriptEngine& e, Page page) {
   Sprite* icon = Slot(e, slot::kWaitIcon);
   if (!icon) return;
-  const char* picture = e.AutoMode()   ? "cg\\_RetAuto.psd"
-                        : e.SkipMode() ? "cg\\_RetSkip.psd"
-                        : page_end     ? "cg\\_RetPage.psd"
-                                       : "cg\\_Ret.psd";
+  const char* picture = e.AutoMode()         ? "cg\\_RetAuto.psd"
+                        : e.SkipMode()       ? "cg\\_RetSkip.psd"
+                        : page == Page::Ends ? "cg\\_RetPage.psd"
+                                             : "cg\\_Ret.psd";
   if (!EqualsIgnoreCase(icon->FileName(), picture) || !icon->IsLoaded()) icon->LoadPicture(picture);
   icon->SetFrameDelay(kIconFrameDelay);
   icon->SetPosition(kIconX, kIconY);
@@ -574,92 +579,176 @@ bool PressButton(ScriptEngine& e, int button) {
   }
 }
 
-WaitEnd WaitAtPageEnd(MessageState& m, ScriptEngine& e, bool skippable, bool page_end) {
-  ScriptHost& host = e.Host();
-  InputState& input = host.Input();
-  platform::Clock& clock = host.Clock();
-  const Settings& s = host.GetSettings();
-  const uint32_t start = clock.Ticks();
-  uint32_t auto_start = start;
-  int hovered = 0;
-  for (;;) {
-    if (host.Flags().returnToTitleRequested) return WaitEnd::Title;
-    if (e.Pump() == Flow::Stop) return WaitEnd::Quit;
-    if (!e.AutoMode() && !e.SkipMode() && !input.IsHeld(input::kCtrl) &&
-        host.CloseWhenNoInputCanCome())
-      return WaitEnd::Quit;
-    const bool active = host.WindowActive() || s.noActive;
-    if (input.IsHeld(input::kCtrl) && m.windowShown && skippable) return WaitEnd::Advance;
-    if (!m.windowShown) {
-      e.SetAutoMode(false);
-      e.SetSkipMode(false);
-    }
-    bool happened = false;
-    if (e.SkipMode()) {
-      if (TakeClick(e))
-        happened = true;
-      else if (clock.Ticks() - start >= static_cast<uint32_t>(std::max(s.skipWait, 0)) * 4u &&
-               active)
-        return WaitEnd::Advance;
-    }
-    if (e.AutoMode() && skippable) {
-      if (TakeClick(e)) {
-        happened = true;
-      } else {
-        audio::SoundChannel* voice = host.Channel(channel::kVoice);
-        if (!s.autoNoVoice && voice && voice->IsPlaying()) auto_start = clock.Ticks();
-        if (clock.Ticks() - auto_start >=
-                static_cast<uint32_t>(std::max(s.autoWait, 0)) * 19u + 100u &&
-            active)
-          return WaitEnd::Advance;
-      }
-    }
-    // The window's buttons follow the cursor.
-    int over = m.windowShown ? ButtonAt(e) : 0;
-    if (over != hovered) {
-      if (Sprite* old = Slot(e, hovered)) old->SetFrame(0);
-      if (Sprite* now = Slot(e, over)) now->SetFrame(1);
-      hovered = over;
-    }
-    // Latched input, the first that applies.
-    if (!m.windowShown && input.pressed != 0) {
-      input.Consume();
-      ShowHiddenWindow(m, e);
-      happened = true;
-    } else if (input.WasPressed(input::kWheelUp)) {
-      input.Consume();  // the backlog opens here once it exists
-      happened = true;
-    } else if (e.NormalRun() && input.WasPressed(input::kShiftDown)) {
-      input.Consume();
-      StartFastForward(e);
-      return WaitEnd::Advance;
-    } else if (input.WasPressed(input::kWheelDown)) {
-      input.Consume();
-      return WaitEnd::Advance;
-    } else if (input.WasPressed(input::kCancel)) {
-      input.Consume();
-      HideWindow(m, e);
-      happened = true;
-    } else if (input.WasPressed(input::kDecide)) {
-      input.Consume();
-      e.SetAutoMode(false);
-      e.SetSkipMode(false);
-      if (over == 0) {
-        // A press on the window that turns into a drag moves it instead.
-        if (!input.IsHeld(input::kDecide) || s.windowDrag == 0 || !OverWindow(e) || !DragWindow(e))
-          return WaitEnd::Advance;
-      } else if (PressButton(e, over)) {
-        return WaitEnd::Advance;
-      }
-      ShowWaitIcon(m, e, page_end);
-      happened = true;
-    } else if (input.pressed != 0) {
-      input.Consume();
-    }
-    e.Present();
-    if (!happened && m.windowShown) PlaceWaitIcon(m, e);
-    if (!page_end && s.novelPage) return WaitEnd::Advance;
+// The wait at the end of a page, one pass per frame: each kind of input has a
+// step of its own, and a step that ends the wait says how.
+class PageWait {
+ public:
+  PageWait(MessageState& m, ScriptEngine& e, Skippable skippable, Page page)
+      : m_message(m),
+        m_engine(e),
+        m_host(e.Host()),
+        m_input(m_host.Input()),
+        m_clock(m_host.Clock()),
+        m_settings(m_host.GetSettings()),
+        m_skippable(skippable),
+        m_page(page),
+        m_start(m_clock.Ticks()),
+        m_autoStart(m_start) {}
+
+  std::optional<WaitEnd> Pass() {
+    if (auto end = Leaving()) return end;
+    m_active = m_host.WindowActive() || m_settings.noActive;
+    m_happened = false;
+    if (auto end = CtrlAndSkip()) return end;
+    if (auto end = AutoTiming()) return end;
+    FollowHover();
+    if (auto end = LatchedInput()) return end;
+    m_engine.Present();
+    if (!m_happened && m_message.windowShown) PlaceWaitIcon(m_message, m_engine);
+    if (m_page == Page::Continues && m_settings.novelPage) return WaitEnd::Advance;
+    return std::nullopt;
   }
+
+ private:
+  // A return to the title, the window closing, or no input that could ever come.
+  std::optional<WaitEnd> Leaving() {
+    if (m_host.Flags().returnToTitleRequested) return WaitEnd::Title;
+    if (m_engine.Pump() == Flow::Stop) return WaitEnd::Quit;
+    if (!m_engine.AutoMode() && !m_engine.SkipMode() && !m_input.IsHeld(input::kCtrl) &&
+        m_host.CloseWhenNoInputCanCome())
+      return WaitEnd::Quit;
+    return std::nullopt;
+  }
+
+  // Ctrl held passes the page at once; skip mode passes it after its wait unless
+  // a click ends the mode. A hidden window stops both fast modes.
+  std::optional<WaitEnd> CtrlAndSkip() {
+    if (m_input.IsHeld(input::kCtrl) && m_message.windowShown && m_skippable == Skippable::Yes)
+      return WaitEnd::Advance;
+    if (!m_message.windowShown) {
+      m_engine.SetAutoMode(false);
+      m_engine.SetSkipMode(false);
+    }
+    if (!m_engine.SkipMode()) return std::nullopt;
+    if (TakeClick(m_engine))
+      m_happened = true;
+    else if (Elapsed(m_start) >= static_cast<uint32_t>(std::max(m_settings.skipWait, 0)) * 4u &&
+             m_active)
+      return WaitEnd::Advance;
+    return std::nullopt;
+  }
+
+  // Auto mode passes the page once the voice has ended and its wait has run.
+  std::optional<WaitEnd> AutoTiming() {
+    if (!m_engine.AutoMode() || m_skippable == Skippable::No) return std::nullopt;
+    if (TakeClick(m_engine)) {
+      m_happened = true;
+      return std::nullopt;
+    }
+    audio::SoundChannel* voice = m_host.Channel(channel::kVoice);
+    if (!m_settings.autoNoVoice && voice && voice->IsPlaying()) m_autoStart = m_clock.Ticks();
+    if (Elapsed(m_autoStart) >=
+            static_cast<uint32_t>(std::max(m_settings.autoWait, 0)) * 19u + 100u &&
+        m_active)
+      return WaitEnd::Advance;
+    return std::nullopt;
+  }
+
+  // The window's buttons follow the cursor.
+  void FollowHover() {
+    m_over = m_message.windowShown ? ButtonAt(m_engine) : 0;
+    if (m_over == m_hovered) return;
+    if (Sprite* old = Slot(m_engine, m_hovered)) old->SetFrame(0);
+    if (Sprite* now = Slot(m_engine, m_over)) now->SetFrame(1);
+    m_hovered = m_over;
+  }
+
+  // Latched input, the first kind that applies; taking it consumes every latched bit.
+  std::optional<WaitEnd> LatchedInput() {
+    if (!m_message.windowShown && m_input.pressed != 0) return WakeWindow();
+    if (m_input.WasPressed(input::kWheelUp)) return Wheel(input::kWheelUp);
+    if (m_engine.NormalRun() && m_input.WasPressed(input::kShiftDown))
+      return Key(input::kShiftDown);
+    if (m_input.WasPressed(input::kWheelDown)) return Wheel(input::kWheelDown);
+    if (m_input.WasPressed(input::kCancel)) return Key(input::kCancel);
+    if (m_input.WasPressed(input::kDecide)) return Click();
+    if (m_input.pressed != 0) m_input.Consume();
+    return std::nullopt;
+  }
+
+  // Any input while the window is hidden brings it back.
+  std::optional<WaitEnd> WakeWindow() {
+    m_input.Consume();
+    ShowHiddenWindow(m_message, m_engine);
+    m_happened = true;
+    return std::nullopt;
+  }
+
+  // The wheel: down passes the page; up opens the backlog once it exists.
+  std::optional<WaitEnd> Wheel(uint32_t bit) {
+    m_input.Consume();
+    if (bit == input::kWheelDown) return WaitEnd::Advance;
+    m_happened = true;
+    return std::nullopt;
+  }
+
+  // Shift+Down skips to the next choice; the cancel key hides the window.
+  std::optional<WaitEnd> Key(uint32_t bit) {
+    m_input.Consume();
+    if (bit == input::kShiftDown) {
+      StartFastForward(m_engine);
+      return WaitEnd::Advance;
+    }
+    HideWindow(m_message, m_engine);
+    m_happened = true;
+    return std::nullopt;
+  }
+
+  // A click ends both fast modes, then passes the page, presses the button under
+  // the cursor, or drags the window.
+  std::optional<WaitEnd> Click() {
+    m_input.Consume();
+    m_engine.SetAutoMode(false);
+    m_engine.SetSkipMode(false);
+    if (m_over == 0) {
+      if (!Dragged()) return WaitEnd::Advance;
+    } else if (PressButton(m_engine, m_over)) {
+      return WaitEnd::Advance;
+    }
+    ShowWaitIcon(m_message, m_engine, m_page);
+    m_happened = true;
+    return std::nullopt;
+  }
+
+  // A press on the window that turns into a drag moves it instead of passing the page.
+  bool Dragged() {
+    return m_input.IsHeld(input::kDecide) && m_settings.windowDrag != 0 && OverWindow(m_engine) &&
+           DragWindow(m_engine);
+  }
+
+  uint32_t Elapsed(uint32_t since) const { return m_clock.Ticks() - since; }
+
+  MessageState& m_message;
+  ScriptEngine& m_engine;
+  ScriptHost& m_host;
+  InputState& m_input;
+  platform::Clock& m_clock;
+  const Settings& m_settings;
+  const Skippable m_skippable;
+  const Page m_page;
+  const uint32_t m_start;
+  uint32_t m_autoStart;
+  int m_hovered = 0;  // the button shown highlighted
+  int m_over = 0;     // the button under the cursor in this pass
+  bool m_active = false;
+  // Something was taken in this pass: the wait icon stays where it is.
+  bool m_happened = false;
+};
+
+WaitEnd WaitAtPageEnd(MessageState& m, ScriptEngine& e, Skippable skippable, Page page) {
+  PageWait wait(m, e, skippable, page);
+  for (;;)
+    if (std::optional<WaitEnd> end = wait.Pass()) return *end;
 }
 
 Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
@@ -667,16 +756,17 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
   GameState& state = e.State();
   if (Switches(state).autoRetOff == 0) return Flow::Continue;
-  const bool page_end = row.variant != kKey;
-  const bool skippable = row.variant != kRetNoSkip;
+  const Page page = row.variant != kKey ? Page::Ends : Page::Continues;
+  const Skippable skippable = row.variant != kRetNoSkip ? Skippable::Yes : Skippable::No;
   ScriptHost& host = e.Host();
   if (e.NormalRun()) e.MarkPageRead(c.Start());
   if (e.FastForward()) {
-    if (!skippable || (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine)) {
+    if (skippable == Skippable::No ||
+        (m.jumpTargetLine != 0 && e.LineNumber() >= m.jumpTargetLine)) {
       m.jumpTargetLine = 0;
       e.EndFastForward();
     }
-  } else if (!skippable) {
+  } else if (skippable == Skippable::No) {
     e.SetAutoMode(false);
     e.SetSkipMode(false);
   }
@@ -684,8 +774,8 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   WaitEnd end = WaitEnd::Advance;
   if (!e.FastForward()) {
     LayOutButtons(e);
-    ShowWaitIcon(m, e, page_end);
-    end = WaitAtPageEnd(m, e, skippable, page_end);
+    ShowWaitIcon(m, e, page);
+    end = WaitAtPageEnd(m, e, skippable, page);
     if (end == WaitEnd::Quit) return Flow::Stop;
     if (end == WaitEnd::Title) return Flow::Continue;
     FadeVoiceOnAdvance(e);
@@ -693,7 +783,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     e.Present();
   }
   ClearOneShotEffects(state);
-  if (page_end) {
+  if (page == Page::Ends) {
     Clear(e, slot::kTextSurface);
     Clear(e, slot::kMessageText);
     m.page.clear();

@@ -72,8 +72,9 @@ void ColourCharacter(ScriptEngine& e, int slot);
 std::string PicturePathToLoad(ScriptEngine& e, std::string_view name);
 // Loads a picture onto a slot; a missing picture is reported and leaves the slot empty.
 bool LoadLayerPicture(ScriptEngine& e, int slot, std::string_view name);
-// Clears a slot and, when it has a record, the record's name.
-void ClearSlot(ScriptEngine& e, int slot, bool record = true);
+// Clears a slot and, when it has a record, the record's name unless it is kept.
+enum class LayerRecord : uint8_t { Clear, Keep };
+void ClearSlot(ScriptEngine& e, int slot, LayerRecord record = LayerRecord::Clear);
 bool SlotShown(ScriptEngine& e, int slot);
 
 void SetRecord(GameState& state, int record, std::string_view name, int32_t x, int32_t y);

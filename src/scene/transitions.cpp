@@ -1,6 +1,7 @@
 // transitions.cpp -- the transition modes every picture change runs, the stage
 // fades, the rule wipe and the snapshot transition; the stage helpers they share
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -30,9 +31,13 @@ constexpr int kMessageFirstSlot = 30, kMessageLastSlot = 79;
 
 Sprite* At(ScriptEngine& e, int slot) { return slot < 0 ? nullptr : e.Host().SpriteAt(slot); }
 
+// Whether a step over the targets includes T1 or only the others.
+enum class FirstTarget : uint8_t { Included, Left };
+
 template <typename F>
-void ForTargets(ScriptEngine& e, const Targets& t, F&& f, bool with_first = true) {
-  if (with_first)
+void ForTargets(ScriptEngine& e, const Targets& t, F&& f,
+                FirstTarget first = FirstTarget::Included) {
+  if (first == FirstTarget::Included)
     if (Sprite* s = At(e, t.t1)) f(*s);
   for (int slot : t.more)
     if (Sprite* s = At(e, slot)) f(*s);
@@ -44,7 +49,7 @@ void FadeIn(ScriptEngine& e, const Targets& t, int increment) {
     if (background) {
       if (Sprite* s = At(e, t.t1)) s->SetBrightness(v);
       ForTargets(
-          e, t, [&](Sprite& s) { s.SetBrightness(v), s.SetAlpha(kFull); }, false);
+          e, t, [&](Sprite& s) { s.SetBrightness(v), s.SetAlpha(kFull); }, FirstTarget::Left);
     } else {
       ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(v); });
     }
@@ -97,7 +102,7 @@ void CrossFade(ScriptEngine& e, const Targets& t) {
     if (first && t.t1 != slot::kBackground) first->SetAlpha(v);
     if (spare) spare->SetAlpha(kFull - v);
     ForTargets(
-        e, t, [&](Sprite& s) { s.SetAlpha(v); }, false);
+        e, t, [&](Sprite& s) { s.SetAlpha(v); }, FirstTarget::Left);
     if (!FramePasses(e)) break;
     e.Present();
   }
@@ -183,10 +188,11 @@ bool LoadLayerPicture(ScriptEngine& e, int slot, std::string_view name) {
   return s->LoadPicture(path);
 }
 
-void ClearSlot(ScriptEngine& e, int slot, bool record) {
+void ClearSlot(ScriptEngine& e, int slot, LayerRecord record) {
   if (Sprite* s = At(e, slot)) s->Unload();
   int r = RecordOfSlot(slot);
-  if (record && r != kNoRecord && e.StatePointer()) SetRecordName(e.State(), r, "");
+  if (record == LayerRecord::Clear && r != kNoRecord && e.StatePointer())
+    SetRecordName(e.State(), r, "");
 }
 
 bool SlotShown(ScriptEngine& e, int slot) {
@@ -318,11 +324,79 @@ Flow Fade(ScriptEngine& e, Command& c) {
 class RuleWipe {
  public:
   static constexpr int kPixels = kStageWidth * kStageHeight;
-  std::vector<uint32_t> rule, incoming, stage;
 
   RuleWipe()
-      : rule(kPixels, 0xFFFFFFFF), incoming(kPixels, kOpaqueBlack), stage(kPixels, kOpaqueBlack) {}
+      : m_rule(kPixels, 0xFFFFFFFF),
+        m_incoming(kPixels, kOpaqueBlack),
+        m_stage(kPixels, kOpaqueBlack) {}
 
+  // The rule picture; a missing one leaves every pixel white, so all change at once.
+  void LoadRule(ScriptEngine& e, DisplayDevice& display, const std::string& rule_name) {
+    Texture rule(&display.Services());
+    std::string rule_path = PicturePath(e, rule_name);
+    if (rule_path.empty()) {
+      e.ReportError(text::kFileMissing, "cg\\" + rule_name + ".psd");
+    } else if (rule.Load(rule_path)) {
+      if (rule.Width() != kStageWidth || rule.Height() != kStageHeight)
+        e.ReportError(text::kBadParameter, rule_path);
+      Place(m_rule, rule, 0, 0);
+    }
+  }
+
+  // The new background, loaded on a spare slot that stays hidden; no name is black.
+  void LoadIncoming(ScriptEngine& e, const std::string& picture) {
+    constexpr int kIncomingSlot = 12;
+    Sprite* incoming = e.Host().SpriteAt(kIncomingSlot);
+    if (picture.empty()) {
+      if (incoming && incoming->CreateBlank(kStageWidth, kStageHeight, 1))
+        incoming->Picture()->FillFrame(kOpaqueBlack, 0);
+    } else {
+      LoadLayerPicture(e, kIncomingSlot, picture);
+    }
+    if (incoming && incoming->IsLoaded()) {
+      if (incoming->GetWidth() != kStageWidth || incoming->GetHeight() != kStageHeight)
+        e.ReportError(text::kBadParameter, picture);
+      Place(m_incoming, *incoming->Picture(), 0, 0);
+      incoming->SetVisible(false);
+    }
+  }
+
+  // The background as it stands now, darkened with the new one in novel mode.
+  void TakeStage(ScriptEngine& e) {
+    Sprite* background = e.Host().SpriteAt(slot::kBackground);
+    if (background && background->IsLoaded())
+      Place(m_stage, *background->Picture(), background->GetX(), background->GetY());
+    // Novel mode darkens the stage: both pictures are darkened alike, so the wipe
+    // neither brightens the old one nor shows the new one too bright.
+    if (int dim = Switches(e.State()).novelDimming; dim > 0)
+      for (std::vector<uint32_t>* buffer : {&m_incoming, &m_stage})
+        pixel::Dim(buffer->data(), buffer->size(), dim);
+  }
+
+  // The frames of the wipe on the overlay, above everything else; the overlay
+  // is emptied after them.
+  void Run(ScriptEngine& e) {
+    const int step = std::max(1, EffectStep(e) / 2);
+    Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover);
+    if (overlay && overlay->CreateBlank(kStageWidth, kStageHeight, 1)) {
+      uint32_t* frame = overlay->Picture()->LockFrame(0);
+      auto show = [&](int level) {
+        pixel::MaskWipe(level, m_rule.data(), m_incoming.data(), m_stage.data(), kPixels);
+        std::memcpy(frame, m_stage.data(), m_stage.size() * sizeof(uint32_t));
+        overlay->Picture()->LockFrame(0);  // the opacity changed
+      };
+      for (int level = 0; level < 256; level += step) {
+        if (!FramePasses(e)) break;
+        show(level);
+        e.Present();
+      }
+      show(kFull);
+      PresentOne(e);
+    }
+    if (overlay) overlay->Unload();
+  }
+
+ private:
   // Copies a picture into one of the stage-sized buffers, placed at (x, y).
   static void Place(std::vector<uint32_t>& dst, const Texture& picture, int x, int y) {
     const uint32_t* src = picture.FramePixels(0);
@@ -337,98 +411,58 @@ class RuleWipe {
                     size_t(to - from) * sizeof(uint32_t));
     }
   }
+
+  std::vector<uint32_t> m_rule, m_incoming, m_stage;
 };
 
-Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
+struct EffectArguments {
+  std::string mode, ruleName, picture;
+};
+
+// effect MODE VALUE RULE PICTURE, or ef2 RULE PICTURE with the mode fixed; the
+// value is not used.
+EffectArguments ReadEffectArguments(ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
-  std::string mode(ModeWord(row.mode));
   constexpr int kEf2 = 1;
-  if (row.variant != kEf2) {
-    mode = c.Word();
-    c.Word();  // the value is not used
+  EffectArguments args;
+  if (row.variant == kEf2) {
+    args.mode = ModeWord(row.mode);
+  } else {
+    args.mode = c.Word();
+    c.Word();
   }
-  std::string rule_name = DefinedName(e, c.Word());
-  std::string picture = DefinedName(e, c.Word());
-  if (mode != "FADE_IN") {
-    e.ReportParameterError(mode);
-    return Flow::Continue;
-  }
+  args.ruleName = DefinedName(e, c.Word());
+  args.picture = DefinedName(e, c.Word());
+  return args;
+}
+
+// The records take the new background at once, so that fast-forward and saves
+// see the stage as it will be.
+void RecordEffect(ScriptEngine& e, const std::string& picture) {
   e.RegisterSeen(picture);
   GameState& state = e.State();
   SetRecord(state, 0, picture, 0, 0);
   for (int r = 1; r <= 3; ++r) SetRecordName(state, r, "");
-  DisplayDevice* display = e.Host().Display();
-  if (e.FastForward() || !display) {
-    Switches(state).backgroundEffect = 0;
-    return Flow::Continue;
-  }
-  const int step = std::max(1, EffectStep(e) / 2);
-  auto wipe = std::make_unique<RuleWipe>();
+}
 
-  Texture rule(&display->Services());
-  std::string rule_path = PicturePath(e, rule_name);
-  if (rule_path.empty()) {
-    e.ReportError(text::kFileMissing, "cg\\" + rule_name + ".psd");
-  } else if (rule.Load(rule_path)) {
-    if (rule.Width() != kStageWidth || rule.Height() != kStageHeight)
-      e.ReportError(text::kBadParameter, rule_path);
-    RuleWipe::Place(wipe->rule, rule, 0, 0);
-  }
+// The message window stays out of the wipe and comes back after it.
+using WindowSlots = std::array<bool, kMessageLastSlot - kMessageFirstSlot + 1>;
 
-  constexpr int kIncomingSlot = 12;
-  Sprite* incoming = e.Host().SpriteAt(kIncomingSlot);
-  if (picture.empty()) {
-    if (incoming && incoming->CreateBlank(kStageWidth, kStageHeight, 1))
-      incoming->Picture()->FillFrame(kOpaqueBlack, 0);
-  } else {
-    LoadLayerPicture(e, kIncomingSlot, picture);
-  }
-  if (incoming && incoming->IsLoaded()) {
-    if (incoming->GetWidth() != kStageWidth || incoming->GetHeight() != kStageHeight)
-      e.ReportError(text::kBadParameter, picture);
-    RuleWipe::Place(wipe->incoming, *incoming->Picture(), 0, 0);
-    incoming->SetVisible(false);
-  }
-
-  // The message window stays out of the wipe and comes back after it.
-  bool shown[kMessageLastSlot - kMessageFirstSlot + 1] = {};
+WindowSlots HideMessageWindow(ScriptEngine& e) {
+  WindowSlots shown{};
   for (int slot = kMessageFirstSlot; slot <= kMessageLastSlot; ++slot)
     if (Sprite* s = e.Host().SpriteAt(slot); s && s->IsVisible()) {
-      shown[slot - kMessageFirstSlot] = true;
+      shown[size_t(slot - kMessageFirstSlot)] = true;
       s->SetVisible(false);
     }
+  return shown;
+}
 
+// After the wipe the sprites are gone and the new picture is the background.
+void FinishEffect(StageModule& m, ScriptEngine& e, const std::string& picture,
+                  const WindowSlots& shown) {
+  for (int slot : slot::kCharacters) ClearSlot(e, slot, LayerRecord::Keep);
   Sprite* background = e.Host().SpriteAt(slot::kBackground);
-  if (background && background->IsLoaded())
-    RuleWipe::Place(wipe->stage, *background->Picture(), background->GetX(), background->GetY());
-
-  // Novel mode darkens the stage: both pictures are darkened alike, so the wipe
-  // neither brightens the old one nor shows the new one too bright.
-  if (int dim = Switches(e.State()).novelDimming; dim > 0)
-    for (std::vector<uint32_t>* buffer : {&wipe->incoming, &wipe->stage})
-      pixel::Dim(buffer->data(), buffer->size(), dim);
-
-  // The wiped picture stands on the overlay, above everything else.
-  Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover);
-  if (overlay && overlay->CreateBlank(kStageWidth, kStageHeight, 1)) {
-    uint32_t* frame = overlay->Picture()->LockFrame(0);
-    auto show = [&](int level) {
-      pixel::MaskWipe(level, wipe->rule.data(), wipe->incoming.data(), wipe->stage.data(),
-                      RuleWipe::kPixels);
-      std::memcpy(frame, wipe->stage.data(), wipe->stage.size() * sizeof(uint32_t));
-      overlay->Picture()->LockFrame(0);  // the opacity changed
-    };
-    for (int level = 0; level < 256; level += step) {
-      if (!FramePasses(e)) break;
-      show(level);
-      e.Present();
-    }
-    show(kFull);
-    PresentOne(e);
-  }
-
-  if (overlay) overlay->Unload();
-  for (int slot : slot::kCharacters) ClearSlot(e, slot, false);
   if (!picture.empty())
     LoadLayerPicture(e, slot::kBackground, picture);
   else if (background && background->CreateBlank(kStageWidth, kStageHeight, 1))
@@ -439,9 +473,30 @@ Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
   }
   LookUpBackgroundTint(m, e, picture);
   for (int slot = kMessageFirstSlot; slot <= kMessageLastSlot; ++slot)
-    if (shown[slot - kMessageFirstSlot])
+    if (shown[size_t(slot - kMessageFirstSlot)])
       if (Sprite* s = e.Host().SpriteAt(slot)) s->SetVisible(true);
   PresentOne(e);
+}
+
+Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
+  const EffectArguments args = ReadEffectArguments(e, c);
+  if (args.mode != "FADE_IN") {
+    e.ReportParameterError(args.mode);
+    return Flow::Continue;
+  }
+  RecordEffect(e, args.picture);
+  DisplayDevice* display = e.Host().Display();
+  if (e.FastForward() || !display) {
+    Switches(e.State()).backgroundEffect = 0;
+    return Flow::Continue;
+  }
+  auto wipe = std::make_unique<RuleWipe>();
+  wipe->LoadRule(e, *display, args.ruleName);
+  wipe->LoadIncoming(e, args.picture);
+  const WindowSlots shown = HideMessageWindow(e);
+  wipe->TakeStage(e);
+  wipe->Run(e);
+  FinishEffect(m, e, args.picture, shown);
   return Flow::Continue;
 }
 
@@ -474,7 +529,7 @@ Flow Sprite4Transition(ScriptEngine& e, Command& c) {
     else
       snapshot->Unload();
   }
-  for (int slot : kRecordSlots) ClearSlot(e, slot, false);
+  for (int slot : kRecordSlots) ClearSlot(e, slot, LayerRecord::Keep);
   return Flow::Continue;
 }
 

@@ -115,7 +115,8 @@ struct CommandRow {
   FixedMode mode = FixedMode::None;
   bool undims = false;  // novel mode's darkening is lifted before the command
   // The argument words, one letter each, read at most: 'n' a number (an
-  // expression), 'w' a word taken as written (a name, a mode, a text).
+  // expression), 'w' a word taken as written (a name, a mode, a text, or a time
+  // or decimal that the handler reads in its own way).
   std::string_view args = {};
   bool waits = false;  // presents frames while it runs
 };

@@ -1,6 +1,7 @@
 // expression.cpp -- operands, left-to-right arithmetic, assignments and conditions
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -79,101 +80,50 @@ bool IsFlagReference(std::string_view token) {
 
 int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
-}  // namespace
-
-int32_t ScriptEngine::Evaluate(std::string_view text) {
-  std::string_view whole = text;
-  if (size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-  int32_t result = 0;
-  char pending = 0;
-  bool have_operand = false;
-  size_t i = 0;
-  auto combine = [&](int32_t value) -> bool {
-    switch (pending) {
-      case 0:
-        result = value;
-        break;
-      case '+':
-        result = Wrap(int64_t{result} + value);
-        break;
-      case '-':
-        result = Wrap(int64_t{result} - value);
-        break;
-      case '*':
-        result = Wrap(int64_t{result} * value);
-        break;
-      case '/':
-      case '%':
-        // Division by zero has no value; it takes the error path.
-        if (value == 0) return false;
-        result = pending == '/' ? Wrap(int64_t{result} / value) : Wrap(int64_t{result} % value);
-        break;
-      case '&':
-        result &= value;
-        break;
-      case '|':
-        result |= value;
-        break;
-      case '^':
-        result ^= value;
-        break;
-    }
-    pending = 0;
-    have_operand = true;
-    return true;
-  };
-  while (i < text.size()) {
-    char c = text[i];
-    if (IsDigit(c) || IsUpper(c)) {
-      size_t length = TokenLength(text.substr(i));
-      std::string_view token = text.substr(i, length);
-      int32_t value;
-      if (IsDigit(c)) {
-        value = LeadingNumber(token);
-      } else if (IsFlagReference(token)) {
-        int64_t index = FlagIndex(token.substr(1));
-        if (index > kFlagCount - 1) {
-          ReportError(text::kFlagOutOfRange, token);
-          return kEvaluationError;
-        }
-        value = m_state->flags[index];
-      } else {
-        value = m_state->registers[c - 'A'];
-      }
-      if (!combine(value)) {
-        ReportParameterError(whole);
-        return kEvaluationError;
-      }
-      i += length;
-      continue;
-    }
-    if (std::strchr("+-*/%&|^", c) != nullptr) {
-      pending = c;
-      ++i;
-      continue;
-    }
-    ReportParameterError(whole);
-    return kEvaluationError;
+// Applies one arithmetic operator to the value so far (no pending operator:
+// the operand is the value); false for a division by zero, which has no value
+// and takes the error path.
+bool ApplyOperator(char op, int32_t& result, int32_t value) {
+  switch (op) {
+    case 0:
+      result = value;
+      break;
+    case '+':
+      result = Wrap(int64_t{result} + value);
+      break;
+    case '-':
+      result = Wrap(int64_t{result} - value);
+      break;
+    case '*':
+      result = Wrap(int64_t{result} * value);
+      break;
+    case '/':
+    case '%':
+      if (value == 0) return false;
+      result = op == '/' ? Wrap(int64_t{result} / value) : Wrap(int64_t{result} % value);
+      break;
+    case '&':
+      result &= value;
+      break;
+    case '|':
+      result |= value;
+      break;
+    case '^':
+      result ^= value;
+      break;
   }
-  (void)have_operand;
-  if (pending != 0) {
-    ReportParameterError(whole);
-    return kEvaluationError;
-  }
-  return result;
+  return true;
 }
 
-Flow ScriptEngine::ExecuteAssignment() {
-  std::string_view word = m_word;
-  StepOverWord();
-
-  // Defined names stand for their values.
+// An assignment statement with defined names replaced by their values: a piece
+// between operator characters that begins with a two-byte character is looked up.
+std::string SubstituteDefines(const DefineTable& defines, std::string_view word) {
   std::string statement;
   size_t piece_start = 0;
   auto flush_piece = [&](size_t end) {
     std::string_view piece = word.substr(piece_start, end - piece_start);
     if (!piece.empty() && IsLeadByte(static_cast<uint8_t>(piece[0]))) {
-      if (auto value = m_host.Defines().Find(piece)) {
+      if (auto value = defines.Find(piece)) {
         statement += *value;
         return;
       }
@@ -194,9 +144,12 @@ Flow ScriptEngine::ExecuteAssignment() {
     ++i;
   }
   flush_piece(word.size());
+  return statement;
+}
 
-  // The first "=", or "+", "-", "*", "/" directly before one.
-  size_t op = std::string::npos;
+// Where the assignment operator stands: the first "=", or "+", "-", "*", "/"
+// directly before one; npos when there is none.
+size_t AssignmentOperator(std::string_view statement) {
   for (size_t i = 0; i < statement.size();) {
     char c = statement[i];
     if (IsLeadByte(static_cast<uint8_t>(c))) {
@@ -205,68 +158,22 @@ Flow ScriptEngine::ExecuteAssignment() {
     }
     if (c == '=' || (std::strchr("+-*/", c) != nullptr && i + 1 < statement.size() &&
                      statement[i + 1] == '=')) {
-      op = i;
-      break;
+      return i;
     }
     ++i;
   }
-  if (op == std::string::npos) {
-    ReportError(text::kNotAssignment, word);
-    return Flow::Stop;
-  }
-  char kind = statement[op];
-  std::string target = statement.substr(0, op);
-  size_t equals = kind == '=' ? op : op + 1;
-  int32_t value = Evaluate(std::string_view(statement).substr(equals + 1));
-
-  auto apply = [&](int64_t current, bool& ok) -> int64_t {
-    switch (kind) {
-      case '+':
-        return current + value;
-      case '-':
-        return current - value;
-      case '*':
-        return current * value;
-      case '/':
-        if (value == 0) {
-          ReportParameterError(word);
-          ok = false;
-          return kEvaluationError;
-        }
-        return current / value;
-      default:
-        return value;
-    }
-  };
-
-  if (IsFlagReference(target)) {
-    int32_t index = Evaluate(std::string_view(target).substr(1));
-    if (index < 0 || index > kFlagCount - 1) {
-      ReportError(text::kFlagOutOfRange, target);
-      return Flow::Stop;
-    }
-    bool ok = true;
-    int64_t result = apply(m_state->flags[index], ok);
-    m_state->flags[index] = static_cast<uint8_t>(std::clamp<int64_t>(result, 0, 255));
-  } else if (!target.empty() && IsUpper(target[0])) {
-    bool ok = true;
-    int32_t& reg = m_state->registers[target[0] - 'A'];
-    reg = Wrap(apply(reg, ok));
-  } else {
-    ReportError(text::kCannotAssign, target);
-    return Flow::Stop;
-  }
-  return Flow::Continue;
+  return std::string_view::npos;
 }
 
-Flow ScriptEngine::ExecuteCondition() {
-  ++m_pos;  // the "["
+// A condition read left to right: each operand either starts a comparison or
+// completes one, and a completed comparison joins the result by the pending
+// "&" or "|".
+struct ConditionFold {
   int32_t acc = 0, result = 0;
   std::string cmp;
   char logic = 0;
-  const char* text = m_text.data();
 
-  auto operand = [&](int32_t value) {
+  void Operand(int32_t value) {
     bool compared = !cmp.empty();
     if (cmp.empty())
       acc = value;
@@ -292,21 +199,141 @@ Flow ScriptEngine::ExecuteCondition() {
       logic = 0;
     }
     cmp.clear();
-  };
-  auto flag_value = [&](std::string_view token) -> int32_t {
-    int64_t index = FlagIndex(token.substr(1));
-    if (index > kFlagCount - 1) {
-      // Reported and read as 0, never read outside the flags.
-      ReportError(text::kFlagOutOfRange, token);
-      return 0;
-    }
-    return m_state->flags[index];
-  };
+  }
+  // An operator with nothing after it.
+  bool Unfinished() const { return !cmp.empty() || logic != 0; }
+};
 
+}  // namespace
+
+int32_t ScriptEngine::Evaluate(std::string_view text) {
+  std::string_view whole = text;
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  int32_t result = 0;
+  char pending = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (IsDigit(c) || IsUpper(c)) {
+      size_t length = TokenLength(text.substr(i));
+      std::string_view token = text.substr(i, length);
+      int32_t value;
+      if (IsDigit(c)) {
+        value = LeadingNumber(token);
+      } else if (IsFlagReference(token)) {
+        int64_t index = FlagIndex(token.substr(1));
+        if (index > kFlagCount - 1) {
+          ReportError(text::kFlagOutOfRange, token);
+          return kEvaluationError;
+        }
+        value = m_state->flags[index];
+      } else {
+        value = m_state->registers[c - 'A'];
+      }
+      if (!ApplyOperator(pending, result, value)) {
+        ReportParameterError(whole);
+        return kEvaluationError;
+      }
+      pending = 0;
+      i += length;
+      continue;
+    }
+    if (std::strchr("+-*/%&|^", c) != nullptr) {
+      pending = c;
+      ++i;
+      continue;
+    }
+    ReportParameterError(whole);
+    return kEvaluationError;
+  }
+  if (pending != 0) {
+    ReportParameterError(whole);
+    return kEvaluationError;
+  }
+  return result;
+}
+
+Flow ScriptEngine::ExecuteAssignment() {
+  std::string_view word = m_word;
+  StepOverWord();
+  std::string statement = SubstituteDefines(m_host.Defines(), word);
+  size_t op = AssignmentOperator(statement);
+  if (op == std::string::npos) {
+    ReportError(text::kNotAssignment, word);
+    return Flow::Stop;
+  }
+  char kind = statement[op];
+  std::string target = statement.substr(0, op);
+  size_t equals = kind == '=' ? op : op + 1;
+  int32_t value = Evaluate(std::string_view(statement).substr(equals + 1));
+  return Assign(target, kind, value, word);
+}
+
+int64_t ScriptEngine::AssignedValue(char kind, int64_t current, int32_t value,
+                                    std::string_view word) {
+  switch (kind) {
+    case '+':
+      return current + value;
+    case '-':
+      return current - value;
+    case '*':
+      return current * value;
+    case '/':
+      if (value == 0) {
+        ReportParameterError(word);
+        return kEvaluationError;
+      }
+      return current / value;
+    default:
+      return value;
+  }
+}
+
+Flow ScriptEngine::Assign(std::string_view target, char kind, int32_t value,
+                          std::string_view word) {
+  if (IsFlagReference(target)) {
+    int32_t index = Evaluate(target.substr(1));
+    if (index < 0 || index > kFlagCount - 1) {
+      ReportError(text::kFlagOutOfRange, target);
+      return Flow::Stop;
+    }
+    int64_t result = AssignedValue(kind, m_state->flags[index], value, word);
+    m_state->flags[index] = static_cast<uint8_t>(std::clamp<int64_t>(result, 0, 255));
+  } else if (!target.empty() && IsUpper(target[0])) {
+    int32_t& reg = m_state->registers[target[0] - 'A'];
+    reg = Wrap(AssignedValue(kind, reg, value, word));
+  } else {
+    ReportError(text::kCannotAssign, target);
+    return Flow::Stop;
+  }
+  return Flow::Continue;
+}
+
+Flow ScriptEngine::ExecuteCondition() {
+  ++m_pos;  // the "["
+  std::optional<int32_t> result = ReadCondition();
+  if (!result) return Flow::Stop;
+  if (*result != 0 || m_host.Debug().ignoreBranches) return EnterBlock();
+  return SkipBlock();
+}
+
+int32_t ScriptEngine::ConditionFlag(std::string_view token) {
+  int64_t index = FlagIndex(token.substr(1));
+  if (index > kFlagCount - 1) {
+    // Reported and read as 0, never read outside the flags.
+    ReportError(text::kFlagOutOfRange, token);
+    return 0;
+  }
+  return m_state->flags[index];
+}
+
+std::optional<int32_t> ScriptEngine::ReadCondition() {
+  const char* text = m_text.data();
+  ConditionFold fold;
   for (;;) {
     if (m_pos >= m_size) {
       ReportError(text::kScriptEnded, "");
-      return Flow::Stop;
+      return std::nullopt;
     }
     char c = text[m_pos];
     if (c == ']') {
@@ -329,29 +356,29 @@ Flow ScriptEngine::ExecuteCondition() {
       size_t length = TokenLength(rest);
       std::string_view token = rest.substr(0, length);
       int32_t value = IsDigit(c) ? LeadingNumber(token)
-                      : c == 'F' ? flag_value(token)
+                      : c == 'F' ? ConditionFlag(token)
                                  : m_state->registers[c - 'A'];
-      operand(value);
+      fold.Operand(value);
       m_pos += static_cast<int32_t>(length);
       continue;
     }
     if (c == '=' || c == '!') {
-      cmp = std::string(1, c);
+      fold.cmp = std::string(1, c);
       ++m_pos;
       continue;
     }
     if (c == '<' || c == '>') {
       if (m_pos + 1 < m_size && text[m_pos + 1] == '=') {
-        cmp = std::string(1, c) + "=";
+        fold.cmp = std::string(1, c) + "=";
         m_pos += 2;
       } else {
-        cmp = std::string(1, c);
+        fold.cmp = std::string(1, c);
         ++m_pos;
       }
       continue;
     }
     if (c == '&' || c == '|') {
-      logic = c;
+      fold.logic = c;
       ++m_pos;
       continue;
     }
@@ -361,54 +388,55 @@ Flow ScriptEngine::ExecuteCondition() {
     auto value = length > 0 ? m_host.Defines().Find(token) : std::nullopt;
     if (!value || !IsFlagReference(*value)) {
       ReportError(text::kBadCharacter, token);
-      return Flow::Stop;
+      return std::nullopt;
     }
-    operand(flag_value(*value));
+    fold.Operand(ConditionFlag(*value));
     m_pos += static_cast<int32_t>(length);
   }
-
-  if (!cmp.empty() || logic != 0) {
+  if (fold.Unfinished()) {
     ReportError(text::kOperationUnfinished, "");
-    return Flow::Stop;
+    return std::nullopt;
   }
+  return fold.result;
+}
 
-  // Passes line breaks, blanks and comments; false at the end of the text.
-  auto skip_insignificant = [&]() {
-    while (m_pos < m_size) {
-      char c = text[m_pos];
-      if (c == '\n') {
-        ++m_lineNumber;
-        ++m_pos;
-      } else if (c == '\r' || c == ' ' || c == '\t') {
-        ++m_pos;
-      } else if (c == ';') {
-        while (m_pos < m_size && text[m_pos] != '\n') ++m_pos;
-      } else {
-        return true;
-      }
-    }
-    return false;
-  };
-
-  if (result != 0 || m_host.Debug().ignoreBranches) {
-    if (skip_insignificant() && text[m_pos] == '{') {
+bool ScriptEngine::SkipBlanksAndComments() {
+  while (m_pos < m_size) {
+    char c = m_text[m_pos];
+    if (c == '\n') {
+      ++m_lineNumber;
       ++m_pos;
-      return Flow::Continue;
+    } else if (c == '\r' || c == ' ' || c == '\t') {
+      ++m_pos;
+    } else if (c == ';') {
+      while (m_pos < m_size && m_text[m_pos] != '\n') ++m_pos;
+    } else {
+      return true;
     }
-    ReportError(text::kBlockNotOpened, "");
-    return Flow::Stop;
   }
+  return false;
+}
 
-  // Skip the block and every block inside it.
+Flow ScriptEngine::EnterBlock() {
+  if (SkipBlanksAndComments() && m_text[m_pos] == '{') {
+    ++m_pos;
+    return Flow::Continue;
+  }
+  ReportError(text::kBlockNotOpened, "");
+  return Flow::Stop;
+}
+
+Flow ScriptEngine::SkipBlock() {
+  // The block and every block inside it.
   int depth = 0;
   while (m_pos < m_size) {
-    uint8_t c = static_cast<uint8_t>(text[m_pos]);
+    uint8_t c = static_cast<uint8_t>(m_text[m_pos]);
     if (IsLeadByte(c)) {
       m_pos += 2;
       continue;
     }
     if (c == ';') {
-      while (m_pos < m_size && text[m_pos] != '\n') ++m_pos;
+      while (m_pos < m_size && m_text[m_pos] != '\n') ++m_pos;
       continue;
     }
     if (c == '\n') ++m_lineNumber;

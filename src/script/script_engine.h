@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -172,6 +173,18 @@ class ScriptEngine {
   Flow ChainToNextScript();
   void ShowFramesPerSecond();
   Flow Goto(std::string_view label);
+
+  // Assignments: the value an operator leaves in the target, and the store.
+  int64_t AssignedValue(char kind, int64_t current, int32_t value, std::string_view word);
+  Flow Assign(std::string_view target, char kind, int32_t value, std::string_view word);
+  // Conditions: the test up to its "]" (nullopt once reported, the run stops),
+  // then the block it opens is entered or passed over.
+  std::optional<int32_t> ReadCondition();
+  int32_t ConditionFlag(std::string_view token);
+  // Passes line breaks, blanks and comments; false at the end of the text.
+  bool SkipBlanksAndComments();
+  Flow EnterBlock();
+  Flow SkipBlock();
   void BindControlCommands();
   template <typename Hook>
   void ForEachModule(Hook hook) {

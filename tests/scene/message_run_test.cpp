@@ -246,3 +246,34 @@ TEST_F(MessageRun, AHeadlessRunWithoutInputOrTimeLimitClosesAtTheFirstWait) {
 
 }  // namespace
 }  // namespace vizido
+
+namespace vizido {
+namespace {
+
+// Latched input at a page's wait: the first kind that applies is taken, and
+// taking it consumes whatever else was latched with it.
+TEST_F(MessageRun, PageWaitTakesTheFirstLatchedInputThatApplies) {
+  const struct {
+    const char* name;
+    std::string events;
+    bool advanced, windowShown;
+  } cases[] = {
+      {"wheel down passes the page", "100 wheeldown\n", true, true},
+      {"wheel up keeps it", "100 wheelup\n", false, true},
+      {"wheel up comes before wheel down", "100 wheelup\n100 wheeldown\n", false, true},
+      {"Esc hides the window", "100 key Esc\n", false, false},
+      {"a click brings a hidden window back", "100 key Esc\n300 click\n", false, true},
+      {"then a click passes the page", "100 key Esc\n300 click\n500 click\n", true, true},
+      {"other keys are consumed and keep it", "100 key Down\n", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(std::string(kWindow) + "あ\r\nret\r\nA=1\r\n");
+    Run(c.events, 2000);
+    EXPECT_EQ(engine->MainState().registers[0], c.advanced ? 1 : 0);
+    EXPECT_EQ(Message().windowShown, c.windowShown);
+  }
+}
+
+}  // namespace
+}  // namespace vizido

@@ -34,6 +34,24 @@ TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
   EXPECT_FALSE(FindCommand("sp3")->undims);
 }
 
+TEST(CommandTable, ArgumentShapesMarkTheWordsThatAreEvaluated) {
+  const struct {
+    std::string_view word, args;
+  } cases[] = {
+      {"sp", "nww"},
+      {"spx_", "wnwww"},
+      {"zoom2", "nwwn"},
+      {"window", "nnnnnnnnnwnn"},
+      {"window_sel", "nnnnnnnnnnnwnn"},
+      {"date_disp", "nnw"},
+      {"wait", "w"},
+      {"bgm", "wwww"},
+      {"pan", "n"},
+      {"vo", "w"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindCommand(c.word)->args, c.args) << c.word;
+}
+
 TEST(CommandTable, TheInterpreterRunsOnlyItsOwnFamilies) {
   FakeHost host;
   host.Load("none");
