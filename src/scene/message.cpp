@@ -332,7 +332,7 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
     while (end < e.Size() && e.ByteAt(end) != '\r' && e.ByteAt(end) != '\n') ++end;
     text += '\n';
     text.append(e.Text().substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos)));
-    e.SetPosition(end);
+    e.ContinueOnNextLine(end);
   }
   const bool new_page = m.newPage;
   if (new_page) {

@@ -149,6 +149,12 @@ class ScriptEngine {
   int32_t LineNumber() const { return m_lineNumber; }
   int32_t Position() const { return m_pos; }
   void SetPosition(int32_t pos) { m_pos = pos; }
+  // Moves to `pos` on the next line, for a handler that takes the following
+  // line into its statement: reports then name the line the script stands on.
+  void ContinueOnNextLine(int32_t pos) {
+    m_pos = pos;
+    ++m_lineNumber;
+  }
   int32_t Size() const { return m_size; }
   std::string_view Text() const;  // the script from byte 1
   // The script byte at `pos`, or NUL past the end.

@@ -78,6 +78,13 @@ TEST_F(MessageRun, WindowMustComeFirst) {
   EXPECT_NE(Report().find("window が定義されていません"), std::string::npos);
 }
 
+// Lines joined into one page still count, so a later report names its own line.
+TEST_F(MessageRun, ReportsAfterAParagraphNameTheirLine) {
+  Write(std::string(kWindow) + "あ\r\nい\r\nう\r\nkey\r\nbogus\r\n");  // bogus: line 8
+  Run("300 click\n", 2000);
+  EXPECT_NE(Report().find("script-error\topen (8)\t"), std::string::npos) << Report();
+}
+
 TEST_F(MessageRun, SkipStopsAtTheFirstUnreadPageAndStaysOff) {
   // Pages with voice lines 0, 1 and 2; the first two were read in an earlier run.
   ReadTracker tracker;
