@@ -301,6 +301,7 @@ void Engine::RunMainLoop() {
         break;
       }
       if (m_flags.returnToTitleRequested) RestartAtTitle();
+      if (m_script->FastForward()) StepFastForward();
       // Virtual time only moves when something waits; a script that loops
       // without waiting still lets a headless run's time limit arrive.
       if (m_platform.headless && m_platform.clock->Ticks() == before &&
@@ -313,6 +314,22 @@ void Engine::RunMainLoop() {
     }
   }
   m_running = false;
+}
+
+// Fast-forward draws nothing while the script runs on, however long that is:
+// the window still shows a frame (the stage and the skip indicator) every
+// kFastForwardFrameMs, and Cancel (right click, Esc) ends it.
+void Engine::StepFastForward() {
+  if (m_input.WasPressed(input::kCancel)) {
+    m_input.Consume();
+    m_script->EndFastForward();
+    return;
+  }
+  const uint32_t now = m_platform.clock->Ticks();
+  if (now - m_fastForwardFrameAt >= kFastForwardFrameMs) {
+    m_script->Present();
+    m_fastForwardFrameAt = m_platform.clock->Ticks();
+  }
 }
 
 void Engine::RestartAtTitle() {

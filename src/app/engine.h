@@ -125,6 +125,7 @@ class Engine : public ScriptHost {
   void HandleAction(InputAction action);
   std::string GameFile(std::string_view name) const;
   void RestartAtTitle();
+  void StepFastForward();
   void FatalReport(std::string_view text);
   void WarnReport(std::string_view text);
   // The bring-up steps in their order. A step that returns false has shown its fatal report.
@@ -187,6 +188,8 @@ class Engine : public ScriptHost {
   std::array<std::unique_ptr<audio::SoundChannel>, channel::kCount> m_channels;
   GameData m_gameData;
   int m_busyPasses = 0;
+  static constexpr uint32_t kFastForwardFrameMs = 100;
+  uint32_t m_fastForwardFrameAt = 0;
 };
 
 // The single-instance guard's name, shared with the updater.

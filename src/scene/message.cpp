@@ -133,10 +133,10 @@ void MoveDarkening(ScriptEngine& e, int target) {
     overlay->SetAlpha(value);
     overlay->SetVisible(true);
   };
-  if (e.FastForward()) return;
+  // Fast-forward draws nothing, so the darkening only takes its new level.
   const int step = (e.Host().GetSettings().novelSpd + 1) * 4;
   int value = level;
-  for (int frame = 0; frame < 255 && value != target; ++frame) {
+  for (int frame = 0; frame < 255 && value != target && !e.FastForward(); ++frame) {
     if (TakeClick(e) || e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode()) break;
     value = value < target ? std::min(value + step, target) : std::max(value - step, target);
     show(value);
@@ -597,6 +597,8 @@ class PageWait {
 
   std::optional<WaitEnd> Pass() {
     if (auto end = Leaving()) return end;
+    // Skipping to the next choice began during the wait (a key, the menu, a button).
+    if (m_engine.FastForward()) return WaitEnd::Advance;
     m_active = m_host.WindowActive() || m_settings.noActive;
     m_happened = false;
     if (auto end = CtrlAndSkip()) return end;

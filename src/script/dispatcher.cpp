@@ -148,6 +148,8 @@ Flow ScriptEngine::Dispatch() {
 }
 
 Flow ScriptEngine::EndOfText() {
+  // There is no choice ahead to skip to.
+  EndFastForward();
   if (m_endReport && !m_host.Debug().ignoreBranches) {
     ReportError(text::kRanToEnd, "");
     m_endReport = false;

@@ -85,6 +85,29 @@ TEST_F(MessageRun, ReportsAfterAParagraphNameTheirLine) {
   EXPECT_NE(Report().find("script-error\topen (8)\t"), std::string::npos) << Report();
 }
 
+// Skipping to a choice in a story that has none never ends by itself: frames
+// still come, and Esc ends it; the page wait then takes clicks again.
+TEST_F(MessageRun, FastForwardWithoutAChoicePresentsFramesAndEndsOnEsc) {
+  Write(std::string(kWindow) + "@loop\r\nあ\r\nret\r\nA=A+1\r\ngoto loop\r\n");
+  snapshots = {1000, 1900};
+  Run("100 key g\n2000 key Esc\n", 3000);
+  for (uint32_t ms : snapshots) EXPECT_TRUE(std::filesystem::exists(run.SnapshotPath(ms))) << ms;
+  EXPECT_FALSE(engine->Script()->FastForward());
+  const int32_t passed = engine->MainState().registers[0];
+  EXPECT_GT(passed, 10);  // many pages went by while skipping
+}
+
+// G at the wait of an unread page passes that page; skipping then stops at the
+// next unread page, which waits as any page does.
+TEST_F(MessageRun, SkipToChoiceAtAnUnreadPageStopsAtTheNextUnreadPage) {
+  Write(std::string(kWindow) + "あ\r\nret\r\nA=1\r\nい\r\nret\r\nA=2\r\n");
+  Run("1000 key g\n", 3000);
+  EXPECT_FALSE(engine->Script()->FastForward());
+  EXPECT_EQ(engine->MainState().registers[0], 1);
+  EXPECT_EQ(Page(), "い");
+  EXPECT_FALSE(engine->SpriteAt(298)->IsVisible());
+}
+
 TEST_F(MessageRun, SkipStopsAtTheFirstUnreadPageAndStaysOff) {
   // Pages with voice lines 0, 1 and 2; the first two were read in an earlier run.
   ReadTracker tracker;
