@@ -101,13 +101,16 @@ class SdlWindow : public Window {
   // Runs a modal view over the stage until it is done: the stage stays
   // presented under it, and the window keeps answering the desktop.
   void RunModal(ModalView& view) {
+    // Frames follow input closely, for ImGui's hover and press, and stop a few
+    // frames after the last event; waiting keeps pumping, so the desktop's
+    // pings are still answered.
+    constexpr int kSettleFrames = 3;
     int quiet = 0;
     while (!view.Done()) {
-      PresentWithUi([&view](const UiArea& stage) { view.Draw(stage); });
+      if (quiet <= kSettleFrames) PresentWithUi([&view](const UiArea& stage) { view.Draw(stage); });
       if (view.Done()) break;
-      // Frames follow input closely (hover, press) and rest while nothing happens.
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, quiet < 3 ? 16 : 250)) {
+      if (SDL_WaitEventTimeout(&e, quiet < kSettleFrames ? 16 : 500)) {
         quiet = 0;
         do HandleModalEvent(e, view);
         while (SDL_PollEvent(&e));
