@@ -6,7 +6,7 @@
 namespace vizido::platform {
 namespace {
 
-// A list shows at most this many items, as the old system box did.
+// A list shows at most this many items, so that it stays within the stage.
 constexpr size_t kMaxListItems = 8;
 
 struct Glyph {
