@@ -1,7 +1,6 @@
-// glyph_source.cpp -- face matching through fontconfig, rasterising through FreeType
+// glyph_source.cpp -- rasterising the matched face through FreeType
 #include "render/glyph_source.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -10,16 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
+#include <optional>
 
 #include "base/sjis.h"
+#include "platform/font_match.h"
 
 namespace vizido {
 
 namespace {
-
-// The stand-in for a missing face: a Japanese monospace face from Debian.
-constexpr const char* kFallbackFamily = "IPAGothic";
 
 // CP932 decoding of single characters, kept open for the process.
 class SjisDecoder {
@@ -55,62 +52,6 @@ class SjisDecoder {
   iconv_t m_cd;
 };
 
-struct FontFile {
-  std::string path;
-  int index = 0;
-  std::string family;
-  bool exact = false;
-};
-
-bool FamilyMatches(FcPattern* font, const std::string& wanted) {
-  FcChar8* family = nullptr;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
-    if (EqualsIgnoreCase(reinterpret_cast<const char*>(family), wanted)) return true;
-  return false;
-}
-
-// The best installed file for `family` with Japanese coverage; `exact` tells
-// whether fontconfig found that family rather than a substitute.
-bool MatchFont(const std::string& family, FontStyle style, bool monospace, FontFile& file) {
-  static std::once_flag init;
-  std::call_once(init, [] { FcInit(); });
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcLangSet* langs = FcLangSetCreate();
-  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
-  FcPatternAddLangSet(pattern, FC_LANG, langs);
-  FcLangSetDestroy(langs);
-  bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
-  bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  if (monospace) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!font) return false;
-  FcChar8* path = nullptr;
-  FcChar8* found_family = nullptr;
-  bool ok = FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch;
-  if (ok) {
-    file.path = reinterpret_cast<const char*>(path);
-    FcPatternGetInteger(font, FC_INDEX, 0, &file.index);
-    file.family = FcPatternGetString(font, FC_FAMILY, 0, &found_family) == FcResultMatch
-                      ? reinterpret_cast<const char*>(found_family)
-                      : "";
-    file.exact = FamilyMatches(font, family);
-    // Japanese coverage is a must: a Latin face would draw boxes.
-    FcLangSet* coverage = nullptr;
-    if (FcPatternGetLangSet(font, FC_LANG, 0, &coverage) == FcResultMatch &&
-        FcLangSetHasLang(coverage, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
-      ok = file.exact;
-  }
-  FcPatternDestroy(font);
-  return ok;
-}
-
 }  // namespace
 
 struct GlyphSource::FreeTypeState {
@@ -135,20 +76,19 @@ std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, Fon
                                                  int cell_height) {
   cell_height = std::clamp(cell_height, 1, kMaxCellHeight);
   std::string wanted = SjisToUtf8(face_sjis);
-  FontFile file;
-  bool found = !wanted.empty() && MatchFont(wanted, style, false, file) && file.exact;
-  if (!found) {
-    found =
-        MatchFont(kFallbackFamily, style, true, file) || MatchFont("monospace", style, true, file);
-    file.exact = false;
-  }
-  if (!found) return nullptr;
   bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
   bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
+  std::optional<platform::FontFile> file;
+  if (!wanted.empty()) {
+    file = platform::MatchJapaneseFont({.family = wanted, .bold = bold, .italic = italic});
+    if (file && !file->exact) file.reset();
+  }
+  if (!file) file = platform::StandInJapaneseFont(bold, italic);
+  if (!file) return nullptr;
   std::unique_ptr<GlyphSource> source(new GlyphSource());
-  if (!source->Load(file.path, file.index, cell_height, bold, italic)) return nullptr;
-  source->m_family = file.family;
-  source->m_exact = file.exact;
+  if (!source->Load(file->path, file->index, cell_height, bold, italic)) return nullptr;
+  source->m_family = file->family;
+  source->m_exact = file->exact;
   return source;
 }
 

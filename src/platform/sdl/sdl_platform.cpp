@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "base/sjis.h"
+#include "base/texts.h"
+#include "platform/message_box.h"
 #include "platform/posix/posix.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_cursor.h"
+#include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl/sdl_ui.h"
 
 namespace vizido::platform {
 namespace {
@@ -71,33 +76,58 @@ int VirtualKeyFromSdl(SDL_Keycode key) {
 
 class SdlWindow : public Window {
  public:
-  ~SdlWindow() override {
-    if (m_texture) SDL_DestroyTexture(m_texture);
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);
-    if (m_window) SDL_DestroyWindow(m_window);
-  }
+  ~SdlWindow() override { Close(); }
 
   bool Open(std::string_view caption_sjis) override {
-    m_window = SDL_CreateWindow(SjisToUtf8(caption_sjis).c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, kStageWidth, kStageHeight,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m_window) return false;
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_renderer) return false;
-    // The stage keeps its aspect ratio in any window size: bars fill the rest.
-    SDL_RenderSetLogicalSize(m_renderer, kStageWidth, kStageHeight);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  kStageWidth, kStageHeight);
-    if (!m_texture) return false;
-    m_frame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
-    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    // A box shown before the engine opened the window has opened it already.
+    if (m_texture) {
+      SetCaption(caption_sjis);
+      return true;
+    }
+    if (OpenWindow(caption_sjis)) return true;
+    Close();
+    return false;
+  }
+
+  // Opens the window for a box that comes before the engine opened it.
+  bool EnsureOpen() { return m_texture || Open(text::kGameTitle); }
+
+  // The backend's one ImGui context, made at its first use.
+  SdlUi* Ui() {
+    if (!m_ui && m_texture) m_ui = SdlUi::Create(m_window, m_renderer);
+    return m_ui.get();
+  }
+
+  // Runs a modal view over the stage until it is done: the stage stays
+  // presented under it, and the window keeps answering the desktop.
+  void RunModal(ModalView& view) {
+    // Frames follow input closely, for ImGui's hover and press, and stop a few
+    // frames after the last event; waiting keeps pumping, so the desktop's
+    // pings are still answered.
+    constexpr int kSettleFrames = 3;
+    int quiet = 0;
+    while (!view.Done()) {
+      if (quiet <= kSettleFrames) PresentWithUi([&view](const UiArea& stage) { view.Draw(stage); });
+      if (view.Done()) break;
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, quiet < kSettleFrames ? 16 : 500)) {
+        quiet = 0;
+        do HandleModalEvent(e, view);
+        while (SDL_PollEvent(&e));
+      } else {
+        ++quiet;
+      }
+    }
     Redraw();
-    return true;
   }
 
   bool PollEvent(Event& event) override {
+    // What happened to the window while a box held it comes first.
+    if (!m_held.empty()) {
+      event = m_held.front();
+      m_held.pop_front();
+      return true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (Translate(e, event)) return true;
@@ -192,12 +222,80 @@ class SdlWindow : public Window {
   SDL_Window* Handle() const { return m_window; }
 
  private:
-  void Redraw() {
+  void Close() {
+    m_ui.reset();
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
+  }
+
+  bool OpenWindow(std::string_view caption_sjis) {
+    m_window = SDL_CreateWindow(SjisToUtf8(caption_sjis).c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, kStageWidth, kStageHeight,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) return false;
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) return false;
+    // The stage keeps its aspect ratio in any window size: bars fill the rest.
+    SDL_RenderSetLogicalSize(m_renderer, kStageWidth, kStageHeight);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kStageWidth, kStageHeight);
+    if (!m_texture) return false;
+    m_frame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    Redraw();
+    return true;
+  }
+
+  void Redraw() { PresentWithUi(nullptr); }
+
+  // The last frame, with one ImGui frame over it when a view is drawn.
+  void PresentWithUi(const UiDraw& draw) {
     SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kStageWidth * 4);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    if (draw && m_ui) m_ui->Frame(draw);
     SDL_RenderPresent(m_renderer);
+  }
+
+  void Hold(EventType type) {
+    Event event;
+    event.type = type;
+    m_held.push_back(event);
+  }
+
+  // While a modal view is up its input goes to it; focus changes and a close
+  // the view lets through wait for the game. Every frame redraws, so expose
+  // and resize need nothing more.
+  void HandleModalEvent(const SDL_Event& e, ModalView& view) {
+    m_ui->ProcessEvent(e);
+    switch (e.type) {
+      case SDL_QUIT:
+        if (view.CloseRequest()) Hold(EventType::CloseRequest);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE && view.CloseRequest())
+          Hold(EventType::CloseRequest);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          Hold(EventType::Activate);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          Hold(EventType::Deactivate);
+        break;
+      case SDL_KEYDOWN:
+        view.KeyDown(e.key);
+        break;
+      case SDL_DROPFILE:
+        SDL_free(e.drop.file);
+        break;
+      default:
+        break;
+    }
   }
 
   // Window coordinates to stage coordinates through the letterbox.
@@ -294,7 +392,35 @@ class SdlWindow : public Window {
   SDL_Texture* m_texture = nullptr;
   SDL_Cursor* m_cursor = nullptr;
   std::vector<uint32_t> m_frame;
+  std::unique_ptr<SdlUi> m_ui;
+  std::deque<Event> m_held;
 };
+
+// SDL's own box, for when no window can be made: it draws with the desktop's
+// core fonts, so Japanese may come out unreadable.
+void ShowSystemBox(MessageBoxModel& box, SDL_Window* parent) {
+  Uint32 flags = box.Icon() == BoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
+                 : box.Icon() == BoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                  : SDL_MESSAGEBOX_INFORMATION;
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (size_t i = 0; i < box.Buttons().size(); ++i) {
+    Uint32 button_flags = 0;
+    if (i == box.Focused()) button_flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (static_cast<int>(i) == box.EscapeButton())
+      button_flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back({button_flags, static_cast<int>(i), box.Buttons()[i].label.c_str()});
+  }
+  SDL_MessageBoxData request{
+      flags,       parent, box.Caption().c_str(), box.Text().c_str(), static_cast<int>(data.size()),
+      data.data(), nullptr};
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&request, &pressed) == 0 && pressed >= 0) {
+    box.Click(static_cast<size_t>(pressed));
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", box.Caption().c_str(), box.Text().c_str());
+  box.Key(BoxKey::Escape);
+}
 
 class SdlDialogs : public Dialogs {
  public:
@@ -302,59 +428,34 @@ class SdlDialogs : public Dialogs {
 
   Answer MessageBox(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
                     Buttons buttons) override {
-    std::string caption = SjisToUtf8(caption_sjis), text = SjisToUtf8(text_sjis);
-    Uint32 flags = kind == ReportKind::Fatal || kind == ReportKind::SystemError
-                       ? SDL_MESSAGEBOX_ERROR
-                   : kind == ReportKind::ScriptError ? SDL_MESSAGEBOX_WARNING
-                                                     : SDL_MESSAGEBOX_INFORMATION;
-    std::vector<SDL_MessageBoxButtonData> data;
-    if (buttons == Buttons::Ok) {
-      data.push_back(
-          {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-           static_cast<int>(Answer::Ok), "OK"});
-    } else {
-      bool no_default = buttons == Buttons::YesNoDefaultNo;
-      data.push_back(
-          {no_default ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT),
-           static_cast<int>(Answer::Yes), "はい"});
-      data.push_back(
-          {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT |
-               (no_default ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u),
-           static_cast<int>(Answer::No), "いいえ"});
-    }
-    SDL_MessageBoxData box{flags,
-                           m_window.Handle(),
-                           caption.c_str(),
-                           text.c_str(),
-                           static_cast<int>(data.size()),
-                           data.data(),
-                           nullptr};
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
-      std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-      return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-    }
-    return static_cast<Answer>(pressed);
+    MessageBoxModel box =
+        MessageBoxModel::ForReport(kind, SjisToUtf8(caption_sjis), SjisToUtf8(text_sjis), buttons);
+    Show(box);
+    return static_cast<Answer>(box.Result());
   }
 
   int ChooseFromList(std::string_view caption_sjis, std::string_view prompt_sjis,
                      const std::vector<std::string>& items) override {
     if (items.empty()) return -1;
-    std::string caption = SjisToUtf8(caption_sjis), prompt = SjisToUtf8(prompt_sjis);
-    std::vector<SDL_MessageBoxButtonData> data;
-    size_t shown = std::min<size_t>(items.size(), 8);
-    for (size_t i = 0; i < shown; ++i)
-      data.push_back({i == 0 ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u,
-                      static_cast<int>(i), items[i].c_str()});
-    SDL_MessageBoxData box{
-        SDL_MESSAGEBOX_INFORMATION,    m_window.Handle(), caption.c_str(), prompt.c_str(),
-        static_cast<int>(data.size()), data.data(),       nullptr};
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return 0;
-    return pressed < 0 ? 0 : pressed;
+    MessageBoxModel box =
+        MessageBoxModel::ForList(SjisToUtf8(caption_sjis), SjisToUtf8(prompt_sjis), items);
+    Show(box);
+    return std::max(box.Result(), 0);
   }
 
  private:
+  // In the game window, opened first when the box comes before the engine
+  // opened it; SDL's own box only when no window can be made.
+  void Show(MessageBoxModel& box) {
+    SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
+    if (!ui) {
+      ShowSystemBox(box, m_window.Handle());
+      return;
+    }
+    MessageBoxView view(*ui, box);
+    m_window.RunModal(view);
+  }
+
   SdlWindow& m_window;
 };
 
@@ -368,6 +469,9 @@ class SdlSystem : public PosixSystem {
 }  // namespace
 
 bool CreateSdlPlatform(Platform& platform) {
+  // One close request per press of the close button: without this SDL follows
+  // the window's close with a quit, which would answer the close question at once.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Vizido: no display (%s)\n", SDL_GetError());
     return false;

@@ -1,0 +1,75 @@
+// font_match.cpp -- face matching through fontconfig
+#include "platform/font_match.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+
+#include "base/sjis.h"
+
+namespace vizido::platform {
+namespace {
+
+constexpr const char* kStandInFamily = "IPAGothic";
+
+bool FamilyMatches(FcPattern* font, const std::string& wanted) {
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    if (EqualsIgnoreCase(reinterpret_cast<const char*>(family), wanted)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<FontFile> MatchJapaneseFont(const FontRequest& request) {
+  static std::once_flag init;
+  std::call_once(init, [] { FcInit(); });
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcLangSetDestroy(langs);
+  FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (request.monospace) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!font) return std::nullopt;
+  FontFile file;
+  FcChar8* path = nullptr;
+  FcChar8* found_family = nullptr;
+  bool ok = FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch;
+  if (ok) {
+    file.path = reinterpret_cast<const char*>(path);
+    FcPatternGetInteger(font, FC_INDEX, 0, &file.index);
+    file.family = FcPatternGetString(font, FC_FAMILY, 0, &found_family) == FcResultMatch
+                      ? reinterpret_cast<const char*>(found_family)
+                      : "";
+    file.exact = FamilyMatches(font, request.family);
+    FcLangSet* coverage = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &coverage) == FcResultMatch &&
+        FcLangSetHasLang(coverage, reinterpret_cast<const FcChar8*>("ja")) == FcLangDifferentLang)
+      ok = file.exact;
+  }
+  FcPatternDestroy(font);
+  if (!ok) return std::nullopt;
+  return file;
+}
+
+std::optional<FontFile> StandInJapaneseFont(bool bold, bool italic) {
+  for (const char* family : {kStandInFamily, "monospace"}) {
+    auto file =
+        MatchJapaneseFont({.family = family, .bold = bold, .italic = italic, .monospace = true});
+    if (file) {
+      file->exact = false;
+      return file;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vizido::platform

@@ -1,0 +1,174 @@
+// sdl_ui.cpp -- Dear ImGui over the stage: context, backends, Japanese glyph atlas
+#include "platform/sdl/sdl_ui.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <cstdio>
+#include <type_traits>
+
+#include "platform/font_match.h"
+
+namespace vizido::platform {
+namespace {
+
+static_assert(std::is_same_v<ImWchar, uint16_t>, "the atlas ranges are kept as 16-bit code points");
+
+// Pixel sizes of the UI text and of the box icons' glyphs.
+constexpr float kTextPixels = 16;
+constexpr float kIconPixels = 26;
+
+constexpr size_t kCodePoints = 0x10000;
+
+// Decodes one UTF-8 sequence at `at`; 0 for a broken or out-of-range one.
+char32_t NextCodePoint(std::string_view text, size_t& at) {
+  unsigned char lead = static_cast<unsigned char>(text[at++]);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if (at >= text.size()) return 0;
+    code = (code << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  return code;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlUi> SdlUi::Create(SDL_Window* window, SDL_Renderer* renderer) {
+  // The face the message text falls back to, so boxes and forms read like the game.
+  std::optional<FontFile> font = StandInJapaneseFont(false, false);
+  if (!font) {
+    std::fprintf(stderr, "Vizido: no font with Japanese glyphs for the dialogs\n");
+    return nullptr;
+  }
+  std::unique_ptr<SdlUi> ui(new SdlUi(window, renderer));
+  if (!ui->Start(font->path, font->index)) return nullptr;
+  return ui;
+}
+
+bool SdlUi::Start(const std::string& font_path, int font_index) {
+  IMGUI_CHECKVERSION();
+  m_context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(m_context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  // The game's own cursor (its cursor files) stays.
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+
+  ImGui::StyleColorsLight();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowRounding = 6;
+  style.FrameRounding = 4;
+  style.WindowBorderSize = 1;
+  style.FrameBorderSize = 1;
+
+  // The platform backend turns on click-through focus for the whole program;
+  // the game keeps SDL's default, where the click that focuses the window is not a click.
+  const char* hint = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+  std::string click_through = hint ? hint : "0";
+  m_platformBackend = ImGui_ImplSDL2_InitForSDLRenderer(m_window);
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, click_through.c_str());
+  m_rendererBackend = m_platformBackend && ImGui_ImplSDLRenderer_Init(m_renderer);
+  if (!m_rendererBackend) return false;
+
+  m_fontPath = font_path;
+  m_fontIndex = font_index;
+  m_inAtlas.assign(kCodePoints, false);
+  const ImWchar* japanese = io.Fonts->GetGlyphRangesJapanese();
+  for (const ImWchar* range = japanese; range[0] != 0; range += 2)
+    for (uint32_t code = range[0]; code <= range[1]; ++code) m_inAtlas[code] = true;
+  return BuildAtlas();
+}
+
+SdlUi::~SdlUi() {
+  if (!m_context) return;
+  ImGui::SetCurrentContext(m_context);
+  if (m_rendererBackend) ImGui_ImplSDLRenderer_Shutdown();
+  if (m_platformBackend) ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(m_context);
+}
+
+bool SdlUi::BuildAtlas() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+  for (uint16_t code : m_extraGlyphs) builder.AddChar(code);
+  ImVector<ImWchar> ranges;
+  builder.BuildRanges(&ranges);
+  m_ranges.assign(ranges.begin(), ranges.end());
+
+  // Whole pixels: the glyphs stay sharp and the atlas small.
+  ImFontConfig config;
+  config.FontNo = m_fontIndex;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  config.PixelSnapH = true;
+  ImFont* text =
+      io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), kTextPixels, &config, m_ranges.data());
+  static const ImWchar kIconGlyphs[] = {'!', '!', '?', '?', 'i', 'i', 0};
+  m_iconFont = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), kIconPixels, &config, kIconGlyphs);
+  if (!text || !m_iconFont || !io.Fonts->Build()) {
+    std::fprintf(stderr, "Vizido: cannot build the dialog font from %s\n", m_fontPath.c_str());
+    return false;
+  }
+  io.FontDefault = text;
+  m_atlasStale = false;
+  return true;
+}
+
+void SdlUi::NeedGlyphs(std::string_view utf8) {
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t code = NextCodePoint(utf8, at);
+    if (code < 0x20 || code >= kCodePoints || m_inAtlas[code]) continue;
+    m_inAtlas[code] = true;
+    m_extraGlyphs.push_back(static_cast<uint16_t>(code));
+    m_atlasStale = true;
+  }
+}
+
+void SdlUi::ProcessEvent(const SDL_Event& event) {
+  ImGui::SetCurrentContext(m_context);
+  if (event.type == SDL_TEXTINPUT) NeedGlyphs(event.text.text);
+  ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+UiArea SdlUi::StageArea() const {
+  // The renderer letterboxes the stage: its viewport, in stage units, times the scale.
+  SDL_Rect viewport;
+  float scale_x = 1, scale_y = 1;
+  SDL_RenderGetViewport(m_renderer, &viewport);
+  SDL_RenderGetScale(m_renderer, &scale_x, &scale_y);
+  return {viewport.x * scale_x, viewport.y * scale_y, viewport.w * scale_x, viewport.h * scale_y};
+}
+
+void SdlUi::Frame(const UiDraw& draw) {
+  ImGui::SetCurrentContext(m_context);
+  if (m_atlasStale) {
+    // The renderer backend makes the texture again at the next frame.
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    if (!BuildAtlas()) {
+      // Without the glyphs that broke it the atlas builds as it did before.
+      m_extraGlyphs.clear();
+      if (!BuildAtlas()) return;
+    }
+  }
+  UiArea stage = StageArea();
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  draw(stage);
+  ImGui::Render();
+  // The UI is drawn in window pixels, not scaled with the stage: lift the
+  // renderer's logical size while it draws.
+  int logical_w = 0, logical_h = 0;
+  SDL_RenderGetLogicalSize(m_renderer, &logical_w, &logical_h);
+  SDL_RenderSetLogicalSize(m_renderer, 0, 0);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderSetLogicalSize(m_renderer, logical_w, logical_h);
+}
+
+}  // namespace vizido::platform

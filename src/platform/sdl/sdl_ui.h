@@ -1,0 +1,79 @@
+// sdl_ui.h -- the SDL backend's one Dear ImGui context: a Japanese glyph atlas
+// from the message text's face, SDL input, and frames drawn over the stage
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_KeyboardEvent;
+union SDL_Event;
+struct ImFont;
+struct ImGuiContext;
+
+namespace vizido::platform {
+
+// The stage's place in the window, in window pixels: views centre on it.
+struct UiArea {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Issues a view's widgets inside one ImGui frame.
+using UiDraw = std::function<void(const UiArea& stage)>;
+
+// A view that holds the window until it is done (message boxes, modal forms).
+// The window keeps presenting the stage under it and answering the desktop.
+class ModalView {
+ public:
+  virtual ~ModalView() = default;
+  virtual void Draw(const UiArea& stage) = 0;
+  virtual void KeyDown(const SDL_KeyboardEvent& key) = 0;
+  // The window's close button; true lets the close reach the game afterwards.
+  virtual bool CloseRequest() = 0;
+  virtual bool Done() const = 0;
+};
+
+class SdlUi {
+ public:
+  // The context with the SDL2 platform and SDL_Renderer backends and the glyph
+  // atlas; null when no face with Japanese glyphs is installed.
+  static std::unique_ptr<SdlUi> Create(SDL_Window* window, SDL_Renderer* renderer);
+  ~SdlUi();
+  SdlUi(const SdlUi&) = delete;
+  SdlUi& operator=(const SdlUi&) = delete;
+
+  // Input for ImGui; typed text also brings its glyphs into the atlas.
+  void ProcessEvent(const SDL_Event& event);
+  // Characters of `utf8` missing from the atlas join it before the next frame.
+  void NeedGlyphs(std::string_view utf8);
+  // One ImGui frame drawn over what the renderer holds; the caller presents.
+  void Frame(const UiDraw& draw);
+
+  // The face at its large size, holding only the glyphs of the box icons.
+  ImFont* IconFont() const { return m_iconFont; }
+
+ private:
+  SdlUi(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
+  bool Start(const std::string& font_path, int font_index);
+  bool BuildAtlas();
+  UiArea StageArea() const;
+
+  SDL_Window* m_window;
+  SDL_Renderer* m_renderer;
+  ImGuiContext* m_context = nullptr;
+  bool m_platformBackend = false, m_rendererBackend = false;
+  std::string m_fontPath;
+  int m_fontIndex = 0;
+  std::vector<bool> m_inAtlas;          // by code point, U+0000..U+FFFF
+  std::vector<uint16_t> m_extraGlyphs;  // beyond the Japanese ranges
+  std::vector<uint16_t> m_ranges;       // the ranges the atlas was built from
+  bool m_atlasStale = false;
+  ImFont* m_iconFont = nullptr;
+};
+
+}  // namespace vizido::platform
