@@ -192,19 +192,22 @@ BoxLayout LayOutBox(const MessageBoxModel& box, const BoxMetrics& metrics, float
                     float max_width, float max_height, const MeasureText& measure) {
   BoxLayout layout;
   size_t count = box.Buttons().size();
+  const float buttons = static_cast<float>(count);
   bool row = box.Arrangement() == BoxArrangement::Row;
-  float gaps = count > 1 ? static_cast<float>(count - 1) : 0.0f;
+  float gaps = count > 1 ? buttons - 1 : 0.0f;
   float button_width = metrics.buttonMinWidth;
   for (const BoxButton& button : box.Buttons())
     button_width = std::max(button_width, measure(button.label) + 2 * metrics.buttonPadding);
   float row_gap = metrics.spacing / 2;
-  float buttons_height = row ? metrics.buttonHeight : count * metrics.buttonHeight + gaps * row_gap;
+  float buttons_height =
+      row ? metrics.buttonHeight : buttons * metrics.buttonHeight + gaps * row_gap;
 
   bool has_icon = box.Icon() != BoxIcon::None;
   float text_x = metrics.padding + (has_icon ? metrics.iconSize + metrics.spacing : 0);
   float wrap_width = std::max(1.0f, max_width - text_x - metrics.padding);
   auto height_of = [&](size_t lines) {
-    return lines == 0 ? 0.0f : (lines - 1) * metrics.lineHeight + metrics.glyphHeight;
+    return lines == 0 ? 0.0f
+                      : static_cast<float>(lines - 1) * metrics.lineHeight + metrics.glyphHeight;
   };
   float fixed = 2 * metrics.padding + metrics.spacing + buttons_height;
   float room = std::max(metrics.lineHeight, max_height - fixed);
@@ -221,7 +224,7 @@ BoxLayout LayOutBox(const MessageBoxModel& box, const BoxMetrics& metrics, float
   for (const std::string& line : layout.lines) text_width = std::max(text_width, measure(line));
   if (layout.textScrolls) text_width += metrics.scrollbarWidth;
 
-  float buttons_width = row ? count * button_width + gaps * metrics.spacing : button_width;
+  float buttons_width = row ? buttons * button_width + gaps * metrics.spacing : button_width;
   layout.width =
       std::max({metrics.minWidth, caption_width + 2 * metrics.padding,
                 text_x + text_width + metrics.padding, buttons_width + 2 * metrics.padding});
@@ -229,8 +232,8 @@ BoxLayout LayOutBox(const MessageBoxModel& box, const BoxMetrics& metrics, float
   float buttons_room = layout.width - 2 * metrics.padding;
   button_width =
       std::min(button_width,
-               row && count > 0 ? (buttons_room - gaps * metrics.spacing) / count : buttons_room);
-  buttons_width = row ? count * button_width + gaps * metrics.spacing : button_width;
+               row && count > 0 ? (buttons_room - gaps * metrics.spacing) / buttons : buttons_room);
+  buttons_width = row ? buttons * button_width + gaps * metrics.spacing : button_width;
 
   float icon_height = has_icon ? metrics.iconSize : 0;
   float top = std::max(text_height, icon_height);

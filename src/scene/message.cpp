@@ -760,7 +760,6 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   if (Switches(state).autoRetOff == 0) return Flow::Continue;
   const Page page = row.variant != kKey ? Page::Ends : Page::Continues;
   const Skippable skippable = row.variant != kRetNoSkip ? Skippable::Yes : Skippable::No;
-  ScriptHost& host = e.Host();
   if (e.NormalRun()) e.MarkPageRead(c.Start());
   if (e.FastForward()) {
     if (skippable == Skippable::No ||

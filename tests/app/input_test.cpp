@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{vk::kF1, false, true, input::kF1},
                     KeyCase{vk::kF1, true, true, input::kShiftF1},
                     KeyCase{vk::kF2, true, true, input::kShiftF2}, KeyCase{'Q', false, true, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) {
-      return "Key" + std::to_string(info.param.key) + (info.param.shift ? "Shift" : "") +
-             (info.param.debug ? "Debug" : "") + "_" + std::to_string(info.index);
+    [](const testing::TestParamInfo<KeyCase>& paramInfo) {
+      return "Key" + std::to_string(paramInfo.param.key) + (paramInfo.param.shift ? "Shift" : "") +
+             (paramInfo.param.debug ? "Debug" : "") + "_" + std::to_string(paramInfo.index);
     });
 
 TEST(InputRouting, DebugLettersAskForActionsWithoutBits) {

@@ -16,8 +16,8 @@ namespace vizido::test {
 // An output that remembers its source; the test renders by hand.
 class ManualOutput : public platform::AudioOutput {
  public:
-  bool Start(platform::AudioSource& source) override {
-    this->source = &source;
+  bool Start(platform::AudioSource& pulled) override {
+    source = &pulled;
     return startable;
   }
   void Stop() override { source = nullptr; }

@@ -61,9 +61,9 @@ TEST_P(ArchiveTableTest, ParsingMemoryMatchesOpeningTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(BothTableForms, ArchiveTableTest,
                          ::testing::Values(TableScramble::Plain, TableScramble::Scrambled),
-                         [](const auto& info) {
-                           return std::string(info.param == TableScramble::Plain ? "Plain"
-                                                                                 : "Scrambled");
+                         [](const auto& paramInfo) {
+                           return std::string(
+                               paramInfo.param == TableScramble::Plain ? "Plain" : "Scrambled");
                          });
 
 TEST(ArchiveTest, FindMatchesTheLastComponentIgnoringCase) {

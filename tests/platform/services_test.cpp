@@ -1,4 +1,4 @@
-// services_test.cpp -- report lines, disc roots, cursor files
+// services_test.cpp -- report lines, disc roots, cursor files, the stage in a window
 #include <gtest/gtest.h>
 
 #include "base/byte_reader.h"
@@ -6,6 +6,7 @@
 #include "platform/cursor_file.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
+#include "platform/stage_view.h"
 
 namespace vizido::platform {
 namespace {
@@ -16,6 +17,44 @@ TEST(Report, OneLinePerReportWithEscapedNewlines) {
             "fatal\tver 3.00\tデータファイルが読めません\\nwav.dat\n");
   EXPECT_EQ(Reporter::FormatLine(ReportKind::ScriptError, "a\tb", "x\r\ny"),
             "script-error\ta\\tb\tx\\r\\ny\n");
+}
+
+// A click lands on the stage pixel under it at any window size: the button drawn
+// at (700, 550) is hit wherever the stage is scaled to.
+TEST(StageView, WindowPointsMapToTheStagePixelUnderThem) {
+  struct Case {
+    const char* name;
+    int width, height;
+    StageRect rect;
+  } cases[] = {
+      {"unscaled", 800, 600, {0, 0, 800, 600}},
+      {"stretched and letterboxed", 640, 700, {0, 110, 640, 480}},
+      {"full screen with side bars", 1920, 1080, {240, 0, 1440, 1080}},
+      {"enlarged", 1600, 1200, {0, 0, 1600, 1200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageRect rect = FitStage(c.width, c.height);
+    EXPECT_EQ(rect.x, c.rect.x);
+    EXPECT_EQ(rect.y, c.rect.y);
+    EXPECT_EQ(rect.width, c.rect.width);
+    EXPECT_EQ(rect.height, c.rect.height);
+    // Where the stage pixel (700, 550) is drawn, and back.
+    int wx = rect.x + 700 * rect.width / 800, wy = rect.y + 550 * rect.height / 600;
+    StagePoint p = WindowToStage(rect, wx, wy);
+    EXPECT_EQ(p.x, 700);
+    EXPECT_EQ(p.y, 550);
+    // The bars clamp to the nearest edge.
+    p = WindowToStage(rect, 0, 0);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    p = WindowToStage(rect, c.width + 50, c.height + 50);
+    EXPECT_EQ(p.x, 799);
+    EXPECT_EQ(p.y, 599);
+  }
+  // A window minimised to nothing keeps a usable mapping.
+  StageRect none = FitStage(0, 0);
+  EXPECT_EQ(WindowToStage(none, 400, 300).x, 400);
 }
 
 TEST(Mounts, OpticalDiscsOnly) {

@@ -38,8 +38,8 @@ TEST(Blend, VectorRowEqualsTheScalarRule) {
       for (int count : {0, 1, 3, 4, 5, 17, 64}) {
         std::vector<uint32_t> src(static_cast<size_t>(count)), dst(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-          src[size_t(i)] = random();
-          dst[size_t(i)] = random();
+          src[size_t(i)] = static_cast<uint32_t>(random());
+          dst[size_t(i)] = static_cast<uint32_t>(random());
           // Runs of fully transparent and fully opaque pixels take the shortcuts.
           if (i % 8 < 4 && (i / 8) % 2) src[size_t(i)] &= 0x00FFFFFF;
           if (i % 8 >= 4 && (i / 8) % 2) src[size_t(i)] |= 0xFF000000;

@@ -68,7 +68,7 @@ class FakeHost : public ScriptHost {
   }
   bool WindowActive() override { return true; }
   bool CtrlHeld() override { return false; }
-  void SetCaption(std::string_view caption) override { this->caption = caption; }
+  void SetCaption(std::string_view text) override { caption = text; }
   void PresentStage() override { ++frames; }
   void ScriptRanToEnd() override { ++endsReported; }
   void ClearStageAndSound() override { ++stageClears; }

@@ -24,8 +24,8 @@ float Midi(int note) { return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f);
 
 // Stereo float buffer; Add* mix into it, wrapping past the end so loops are seamless.
 struct Track {
-  explicit Track(float seconds, uint32_t rate = kRate)
-      : rate(rate), left(size_t(seconds * float(rate))), right(left.size()) {}
+  explicit Track(float seconds, uint32_t sampleRate = kRate)
+      : rate(sampleRate), left(size_t(seconds * float(sampleRate))), right(left.size()) {}
   uint32_t rate;
   std::vector<float> left, right;
   void Add(size_t i, float v, float pan) {

@@ -131,7 +131,8 @@ void MessageBoxView::Draw(const UiArea& stage) {
     ImGui::EndChild();
   } else {
     for (size_t i = 0; i < layout.lines.size(); ++i) {
-      ImGui::SetCursorScreenPos(At(origin, text.x, text.y + i * metrics.lineHeight));
+      ImGui::SetCursorScreenPos(
+          At(origin, text.x, text.y + static_cast<float>(i) * metrics.lineHeight));
       ImGui::TextUnformatted(layout.lines[i].c_str());
     }
   }

@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_cursor.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_ui.h"
+#include "platform/stage_view.h"
 
 namespace vizido::platform {
 namespace {
@@ -240,8 +241,8 @@ class SdlWindow : public Window {
     m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) return false;
-    // The stage keeps its aspect ratio in any window size: bars fill the rest.
-    SDL_RenderSetLogicalSize(m_renderer, kStageWidth, kStageHeight);
+    // No logical size: SDL would then rescale mouse events itself, and the
+    // stage's place in the window is worked out here once, for drawing and input alike.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   kStageWidth, kStageHeight);
@@ -259,8 +260,13 @@ class SdlWindow : public Window {
     SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kStageWidth * 4);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-    if (draw && m_ui) m_ui->Frame(draw);
+    // Drawn in output pixels, which differ from window points on high-density screens.
+    int output_w = 0, output_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
+    StageRect out = FitStage(output_w, output_h);
+    SDL_Rect target{out.x, out.y, out.width, out.height};
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    if (draw && m_ui) m_ui->Frame(draw, StageInWindow());
     SDL_RenderPresent(m_renderer);
   }
 
@@ -298,12 +304,18 @@ class SdlWindow : public Window {
     }
   }
 
+  // The stage's rectangle in window points, the unit of mouse events.
+  StageRect StageInWindow() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    return FitStage(width, height);
+  }
+
   // Window coordinates to stage coordinates through the letterbox.
   void ToStage(int x, int y, Event& event) const {
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(m_renderer, x, y, &lx, &ly);
-    event.x = std::clamp(static_cast<int>(lx), 0, kStageWidth - 1);
-    event.y = std::clamp(static_cast<int>(ly), 0, kStageHeight - 1);
+    StagePoint p = WindowToStage(StageInWindow(), x, y);
+    event.x = p.x;
+    event.y = p.y;
   }
 
   static bool ButtonOf(Uint8 sdl_button, MouseButton& button) {

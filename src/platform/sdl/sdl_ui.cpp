@@ -136,16 +136,7 @@ void SdlUi::ProcessEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
-UiArea SdlUi::StageArea() const {
-  // The renderer letterboxes the stage: its viewport, in stage units, times the scale.
-  SDL_Rect viewport;
-  float scale_x = 1, scale_y = 1;
-  SDL_RenderGetViewport(m_renderer, &viewport);
-  SDL_RenderGetScale(m_renderer, &scale_x, &scale_y);
-  return {viewport.x * scale_x, viewport.y * scale_y, viewport.w * scale_x, viewport.h * scale_y};
-}
-
-void SdlUi::Frame(const UiDraw& draw) {
+void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window) {
   ImGui::SetCurrentContext(m_context);
   if (m_atlasStale) {
     // The renderer backend makes the texture again at the next frame.
@@ -156,19 +147,16 @@ void SdlUi::Frame(const UiDraw& draw) {
       if (!BuildAtlas()) return;
     }
   }
-  UiArea stage = StageArea();
+  UiArea stage{static_cast<float>(stage_in_window.x), static_cast<float>(stage_in_window.y),
+               static_cast<float>(stage_in_window.width),
+               static_cast<float>(stage_in_window.height)};
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   draw(stage);
   ImGui::Render();
-  // The UI is drawn in window pixels, not scaled with the stage: lift the
-  // renderer's logical size while it draws.
-  int logical_w = 0, logical_h = 0;
-  SDL_RenderGetLogicalSize(m_renderer, &logical_w, &logical_h);
-  SDL_RenderSetLogicalSize(m_renderer, 0, 0);
+  // The UI is drawn at the window's own scale, not scaled with the stage.
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-  SDL_RenderSetLogicalSize(m_renderer, logical_w, logical_h);
 }
 
 }  // namespace vizido::platform

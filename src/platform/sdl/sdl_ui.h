@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/stage_view.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_KeyboardEvent;
@@ -18,7 +20,7 @@ struct ImGuiContext;
 
 namespace vizido::platform {
 
-// The stage's place in the window, in window pixels: views centre on it.
+// The stage's place in the window, in window points: views centre on it.
 struct UiArea {
   float x = 0, y = 0, width = 0, height = 0;
 };
@@ -52,7 +54,7 @@ class SdlUi {
   // Characters of `utf8` missing from the atlas join it before the next frame.
   void NeedGlyphs(std::string_view utf8);
   // One ImGui frame drawn over what the renderer holds; the caller presents.
-  void Frame(const UiDraw& draw);
+  void Frame(const UiDraw& draw, const StageRect& stage_in_window);
 
   // The face at its large size, holding only the glyphs of the box icons.
   ImFont* IconFont() const { return m_iconFont; }
@@ -61,7 +63,6 @@ class SdlUi {
   SdlUi(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
   bool Start(const std::string& font_path, int font_index);
   bool BuildAtlas();
-  UiArea StageArea() const;
 
   SDL_Window* m_window;
   SDL_Renderer* m_renderer;
