@@ -2,13 +2,17 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 
 namespace vizido {
 
 const char* const kUsage =
     "usage: Vizido [OpenDebugMode|CloseDebugMode] [--game DIR] [--headless] [--events FILE]\n"
     "              [--answer yes|no] [--max-ms N] [--snapshot MS:FILE.png]... [--report FILE]\n"
-    "              [--audio-out FILE.wav] [--trace FILE]\n";
+    "              [--audio-out FILE.wav] [--trace FILE] [--strict]\n"
+    "exit status: 0 ended normally, 1 another instance runs, 2 bad command line or no\n"
+    "display, 3 ended by a fatal error, 4 --strict and a script or system error was reported\n";
 
 namespace {
 
@@ -38,6 +42,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     std::string text;
     if (option == "--headless") {
       line.headless = true;
+    } else if (option == "--strict") {
+      line.strict = true;
     } else if (option == "--game") {
       if (!value(line.game_dir)) return Error{"--game needs a folder"};
     } else if (option == "--events") {
@@ -67,6 +73,19 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   return line;
+}
+
+std::string InstanceLockName(bool headless, const std::string& game_dir) {
+  if (!headless) return kInstanceLockName;
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(game_dir, error);
+  const std::string folder = error ? game_dir : canonical.string();
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : folder) hash = (hash ^ c) * 1099511628211ull;
+  char name[64];
+  std::snprintf(name, sizeof name, "%s-headless-%016llx", kInstanceLockName,
+                static_cast<unsigned long long>(hash));
+  return name;
 }
 
 }  // namespace vizido

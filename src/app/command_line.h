@@ -20,6 +20,24 @@ struct CommandLine {
   std::string report_file;
   std::string audio_out;
   std::string trace_file;
+  bool strict = false;  // script and system errors make the exit status non-zero
+};
+
+// The single-instance guard's name, shared with the updater.
+inline constexpr const char* kInstanceLockName = "EMS_AHGOE_UTHTJZ";
+
+// The name a run locks. A window guards the player as a whole; a
+// headless run guards its game folder only, so that runs of different games
+// (tests among them) go side by side.
+std::string InstanceLockName(bool headless, const std::string& game_dir);
+
+// The player's exit statuses.
+enum ExitStatus : int {
+  kExitNormal = 0,
+  kExitAnotherInstance = 1,
+  kExitCannotStart = 2,
+  kExitFatal = 3,
+  kExitErrorsReported = 4,
 };
 
 // The first argument keeps its old meaning: "OpenDebugMode" turns debug mode

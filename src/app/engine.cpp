@@ -295,6 +295,7 @@ void Engine::RunMainLoop() {
     if (m_flags.quitRequested) break;
     if (m_active || m_settings.noActive) {
       uint32_t before = m_platform.clock->Ticks();
+      uint64_t loads_before = m_script->Loads();
       if (m_script->Dispatch() == Flow::Stop) {
         m_flags.quitRequested = true;
         CloseWindow();
@@ -303,9 +304,10 @@ void Engine::RunMainLoop() {
       if (m_flags.returnToTitleRequested) RestartAtTitle();
       if (m_script->FastForward()) StepFastForward();
       // Virtual time only moves when something waits; a script that loops
-      // without waiting still lets a headless run's time limit arrive.
+      // without waiting still lets a headless run's time limit arrive, and a
+      // script load counts as a millisecond of work.
       if (m_platform.headless && m_platform.clock->Ticks() == before &&
-          ++m_busyPasses >= kBusyPassesPerMs) {
+          (m_script->Loads() != loads_before || ++m_busyPasses >= kBusyPassesPerMs)) {
         m_platform.clock->Sleep(1);
         m_busyPasses = 0;
       }

@@ -192,7 +192,4 @@ class Engine : public ScriptHost {
   uint32_t m_fastForwardFrameAt = 0;
 };
 
-// The single-instance guard's name, shared with the updater.
-inline constexpr const char* kInstanceLockName = "EMS_AHGOE_UTHTJZ";
-
 }  // namespace vizido

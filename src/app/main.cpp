@@ -17,7 +17,7 @@ namespace {
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "Vizido: %s\n%s", message.c_str(), vizido::kUsage);
-  return 2;
+  return vizido::kExitCannotStart;
 }
 
 }  // namespace
@@ -27,10 +27,6 @@ int main(int argc, char** argv) {
   auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) return Fail(parsed.ErrorMessage());
   CommandLine& line = parsed.Value();
-
-  // Another instance running: end at once, silently.
-  auto lock = platform::InstanceLock::TryAcquire(kInstanceLockName);
-  if (!lock) return 1;
 
   std::filesystem::path executable = platform::ExecutablePath();
   if (executable.empty()) executable = std::filesystem::absolute(argv[0]);
@@ -44,13 +40,23 @@ int main(int argc, char** argv) {
   options.settings_path =
       SettingsPathFor((std::filesystem::path(options.game_dir) / executable.filename()).string());
 
+  bool headless_run = line.headless;
+#ifndef VIZIDO_HAVE_SDL
+  headless_run = true;
+#endif
+  // Another instance running: end at once, saying which lock holds it.
+  const std::string lock_name = InstanceLockName(headless_run, options.game_dir);
+  auto lock = platform::InstanceLock::TryAcquire(lock_name);
+  if (!lock) {
+    std::fprintf(stderr, "Vizido: another instance is running (it holds %s)\n",
+                 platform::InstanceLock::PathFor(lock_name).c_str());
+    return kExitAnotherInstance;
+  }
+
   platform::HeadlessOptions headless;
   platform::Platform backend;
-  bool headless_run = line.headless;
 #ifdef VIZIDO_HAVE_SDL
-  if (!headless_run && !platform::CreateSdlPlatform(backend)) return 2;
-#else
-  headless_run = true;
+  if (!headless_run && !platform::CreateSdlPlatform(backend)) return kExitCannotStart;
 #endif
   if (headless_run) {
     if (!line.events_file.empty()) {
@@ -67,6 +73,7 @@ int main(int argc, char** argv) {
     headless.snapshots = line.snapshots;
     headless.audio_out = line.audio_out;
     backend = platform::CreateHeadlessPlatform(headless);
+    platform::CloseOnTerminationSignals();
   }
 
   platform::Reporter reporter(*backend.dialogs);
@@ -84,5 +91,9 @@ int main(int argc, char** argv) {
     Engine engine(backend, reporter, options);
     engine.Run();
   }
-  return 0;
+  if (reporter.Count(platform::ReportKind::Fatal) > 0) return kExitFatal;
+  if (line.strict && (reporter.Count(platform::ReportKind::ScriptError) > 0 ||
+                      reporter.Count(platform::ReportKind::SystemError) > 0))
+    return kExitErrorsReported;
+  return kExitNormal;
 }

@@ -58,6 +58,7 @@ std::string Reporter::FormatLine(ReportKind kind, std::string_view caption_sjis,
 
 Answer Reporter::Report(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
                         Buttons buttons) {
+  ++m_counts[static_cast<size_t>(kind)];
   if (m_file) {
     std::string line = FormatLine(kind, caption_sjis, text_sjis);
     std::fwrite(line.data(), 1, line.size(), m_file);

@@ -1,6 +1,7 @@
 // report.h -- the engine's one report channel: every box the player would see
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ class Reporter {
   Answer Report(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
                 Buttons buttons = Buttons::Ok);
 
+  // How many reports of a kind were made in this run (for the exit status).
+  int Count(ReportKind kind) const { return m_counts[static_cast<size_t>(kind)]; }
+
   // The report line as it is recorded (exposed for tests of the format).
   static std::string FormatLine(ReportKind kind, std::string_view caption_sjis,
                                 std::string_view text_sjis);
@@ -30,6 +34,7 @@ class Reporter {
  private:
   Dialogs& m_dialogs;
   std::FILE* m_file = nullptr;
+  std::array<int, 5> m_counts{};
 };
 
 const char* ReportKindName(ReportKind kind);

@@ -56,10 +56,32 @@ void ScriptEngine::SetScriptName(std::string_view name) {
   if (m_state) CopyName(m_state->scriptName, name);
 }
 
+bool ScriptEngine::ReuseLastScript(std::string_view path) {
+  if (m_lastScript.bytes.empty() || m_lastScript.path != path) return false;
+  // A loose file may be edited while the game runs: looked at again once a second.
+  const uint32_t now = m_host.Clock().Ticks();
+  if (now - m_lastScript.checkedAt >= kScriptRecheckMs) {
+    std::string loose = m_host.GameResources().FindLooseFile(path);
+    std::error_code error;
+    auto written = loose.empty() ? std::filesystem::file_time_type()
+                                 : std::filesystem::last_write_time(loose, error);
+    if (loose != m_lastScript.loose || written != m_lastScript.written) return false;
+    m_lastScript.checkedAt = now;
+  }
+  m_text = m_lastScript.bytes;
+  m_size = static_cast<int32_t>(m_text.size() - kScriptPadding);
+  return true;
+}
+
 bool ScriptEngine::ReadScriptBytes(std::string_view path) {
+  if (ReuseLastScript(path)) return true;
+  m_lastScript = {};
   const std::string path_text(path);
   Resources& resources = m_host.GameResources();
   std::string loose = resources.FindLooseFile(path);
+  std::error_code written_error;
+  const auto written = loose.empty() ? std::filesystem::file_time_type()
+                                     : std::filesystem::last_write_time(loose, written_error);
   int64_t size = 0;
   int64_t read = 0;
   if (!loose.empty()) {
@@ -67,7 +89,7 @@ bool ScriptEngine::ReadScriptBytes(std::string_view path) {
     if (file.Open(loose, FileHandle::Access::Read)) {
       size = file.Size();
       if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize) {
-        m_text.assign(static_cast<size_t>(size) + 16, '\0');
+        m_text.assign(static_cast<size_t>(size) + kScriptPadding, '\0');
         read = file.Read(m_text.data(), static_cast<int32_t>(size));
       }
     } else {
@@ -82,7 +104,7 @@ bool ScriptEngine::ReadScriptBytes(std::string_view path) {
     }
     size = archive->Size();
     if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize) {
-      m_text.assign(static_cast<size_t>(size) + 16, '\0');
+      m_text.assign(static_cast<size_t>(size) + kScriptPadding, '\0');
       read = archive->Read(m_text.data(), static_cast<uint32_t>(size));
     }
     archive->EndRead();
@@ -98,10 +120,12 @@ bool ScriptEngine::ReadScriptBytes(std::string_view path) {
     return false;
   }
   m_size = static_cast<int32_t>(size);
+  m_lastScript = {std::string(path), loose, written, m_host.Clock().Ticks(), m_text};
   return true;
 }
 
 bool ScriptEngine::LoadScript(std::string_view path, GameState* state, RunKind run) {
+  ++m_loads;
   Reset();
   m_run = run;
   m_state = state;

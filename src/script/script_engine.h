@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class ScriptEngine {
 
   // Loading and the readers every command uses.
   bool LoadScript(std::string_view path, GameState* state, RunKind run);
+  // Scripts loaded so far: a load is work, and costs a headless run virtual time.
+  uint64_t Loads() const { return m_loads; }
   uint8_t SkipLineBreaks();
   // The next word into dst (at most max - 1 bytes and a NUL); pos stays at its
   // start, the caller steps over it.
@@ -171,6 +174,7 @@ class ScriptEngine {
  private:
   void Reset();
   bool ReadScriptBytes(std::string_view path);
+  bool ReuseLastScript(std::string_view path);
   void PrescanVoices();
   int EndOfPageWordAt(int32_t p) const;
   bool PageRead(int32_t position, ReadTracker::Mark mark);
@@ -201,7 +205,17 @@ class ScriptEngine {
 
   ScriptHost& m_host;
   GameState* m_state = nullptr;
-  std::vector<char> m_text;  // byte 0 is the scramble marker
+  std::vector<char> m_text;                     // byte 0 is the scramble marker
+  static constexpr size_t kScriptPadding = 16;  // zero bytes after the text
+  static constexpr uint32_t kScriptRecheckMs = 1000;
+  // The last script as read (still scrambled) and where it came from.
+  struct LastScript {
+    std::string path, loose;
+    std::filesystem::file_time_type written;
+    uint32_t checkedAt = 0;
+    std::vector<char> bytes;
+  } m_lastScript;
+  uint64_t m_loads = 0;
   char m_lineText[kLineSize] = {};
   char m_word[kLineSize] = {};
   int32_t m_lineNumber = 1;

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 
+#include "app/command_line.h"
 #include "app/profile.h"
 #include "platform/posix/posix.h"
 #include "script/game_state.h"
+#include "script/script_engine.h"
 #include "support/container_fixture.h"
 #include "support/game_folder.h"
 #include "support/headless_run.h"
@@ -213,22 +215,58 @@ TEST(ScriptRun, AnErrorThatEndsTheRunClosesWithoutSavingTheReadState) {
 }
 
 // The player program itself: exit status and the single-instance guard.
-int RunPlayer(const std::vector<std::string>& arguments, const test::TempDir& locks) {
+test::ProgramRun RunPlayerProgram(const std::vector<std::string>& arguments,
+                                  const test::TempDir& locks) {
   return test::RunProgram(VIZIDO_BIN_DIR "/Vizido", arguments, locks,
-                          {"XDG_RUNTIME_DIR=" + locks.Path().string()})
-      .status;
+                          {"XDG_RUNTIME_DIR=" + locks.Path().string()});
 }
 
-TEST(Player, EmptyFolderRunEndsWithStatusZeroAndReports) {
-  GameFolder game;
+int RunPlayer(const std::vector<std::string>& arguments, const test::TempDir& locks) {
+  return RunPlayerProgram(arguments, locks).status;
+}
+
+// A game whose top script runs `top` and then loops.
+void WriteRunnableGame(const GameFolder& game, const std::string& top) {
+  game.WriteEmptyContainer("wav.dat");
+  game.WriteEmptyContainer("scr.dat");
+  WriteTopScript(game, top + "@loop\r\nwait 100\r\ngoto loop\r\n");
+}
+
+TEST(Player, ExitStatusTellsHowTheRunEnded) {
+  GameFolder fatal, script_error;
+  WriteRunnableGame(script_error, "nosuchcommand\r\n");
   test::TempDir locks;
-  std::string report = game / "r.txt";
-  EXPECT_EQ(RunPlayer({"--headless", "--game", game.Path().string(), "--report", report, "--max-ms",
-                       "2000"},
-                      locks),
-            0);
-  EXPECT_NE(game.Read("r.txt").find("fatal\tver 3.00\tデータファイルが読めません\\nwav.dat"),
+  auto run = [&](const GameFolder& game, std::vector<std::string> extra) {
+    std::vector<std::string> arguments{"--headless", "--game",       game.Path().string(),
+                                       "--report",   game / "r.txt", "--max-ms",
+                                       "2000"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return RunPlayer(arguments, locks);
+  };
+  // The empty folder ends with a fatal report.
+  EXPECT_EQ(run(fatal, {}), kExitFatal);
+  EXPECT_NE(fatal.Read("r.txt").find("fatal\tver 3.00\tデータファイルが読めません\\nwav.dat"),
             std::string::npos);
+  // A script error ends nothing, unless the run is strict.
+  EXPECT_EQ(run(script_error, {}), kExitNormal);
+  EXPECT_NE(script_error.Read("r.txt").find("script-error"), std::string::npos);
+  EXPECT_EQ(run(script_error, {"--strict"}), kExitErrorsReported);
+}
+
+TEST(Player, TerminationSignalClosesThroughTheConfirmedClose) {
+  GameFolder game;
+  WriteRunnableGame(game, "");
+  test::TempDir locks;
+  // No time limit: only the signal ends the run.
+  test::ProgramRun run =
+      test::RunProgram("/usr/bin/timeout",
+                       {"--preserve-status", "-s", "TERM", "2", VIZIDO_BIN_DIR "/Vizido",
+                        "--headless", "--game", game.Path().string(), "--report", game / "r.txt"},
+                       locks, {"XDG_RUNTIME_DIR=" + locks.Path().string()});
+  EXPECT_EQ(run.status, kExitNormal) << run.err;
+  // The close question was asked and answered; the settings were written.
+  EXPECT_NE(game.Read("r.txt").find("question"), std::string::npos);
+  EXPECT_TRUE(game.Exists("Vizido.ini"));
 }
 
 TEST(Player, TraceHasALineForEveryStatement) {
@@ -247,26 +285,52 @@ TEST(Player, TraceHasALineForEveryStatement) {
             "open:5: }\n");
 }
 
-TEST(Player, SecondInstanceEndsAtOnceWithStatusOne) {
-  GameFolder game;
+// A headless run holds its game folder; the window holds the player as a whole.
+TEST(Player, SecondInstanceOfAGameEndsAtOnceNamingTheLock) {
+  GameFolder game, other;
+  WriteRunnableGame(game, "");
+  WriteRunnableGame(other, "");
   test::TempDir locks;
   ::setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
-  auto held = platform::InstanceLock::TryAcquire(kInstanceLockName);
+  const std::string name = InstanceLockName(true, game.Path().string());
+  auto held = platform::InstanceLock::TryAcquire(name);
   ASSERT_TRUE(held);
-  EXPECT_TRUE(platform::InstanceLock::IsHeld(kInstanceLockName));
-  std::string report = game / "r.txt";
-  EXPECT_EQ(RunPlayer({"--headless", "--game", game.Path().string(), "--report", report}, locks),
-            1);
+  EXPECT_TRUE(platform::InstanceLock::IsHeld(name));
+  test::ProgramRun second = RunPlayerProgram(
+      {"--headless", "--game", game.Path().string(), "--report", game / "r.txt"}, locks);
+  EXPECT_EQ(second.status, kExitAnotherInstance);
+  EXPECT_EQ(second.err, "Vizido: another instance is running (it holds " +
+                            platform::InstanceLock::PathFor(name) + ")\n");
   EXPECT_FALSE(game.Exists("r.txt"));  // nothing shown, nothing reported
+  // Another game folder runs beside it.
+  EXPECT_EQ(RunPlayer({"--headless", "--game", other.Path().string(), "--max-ms", "500"}, locks),
+            kExitNormal);
   held.reset();
-  EXPECT_FALSE(platform::InstanceLock::IsHeld(kInstanceLockName));
+  EXPECT_FALSE(platform::InstanceLock::IsHeld(name));
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(Player, BadOptionsAreExplained) {
   test::TempDir locks;
-  EXPECT_EQ(RunPlayer({"--headless", "--max-ms", "soon"}, locks), 2);
-  EXPECT_EQ(RunPlayer({"--frobnicate"}, locks), 2);
+  EXPECT_EQ(RunPlayer({"--headless", "--max-ms", "soon"}, locks), kExitCannotStart);
+  EXPECT_EQ(RunPlayer({"--frobnicate"}, locks), kExitCannotStart);
+}
+
+// A script that only goes back to the title reloads itself at every statement;
+// each load is work that moves a headless run's clock, so its time limit comes
+// after as many loads as milliseconds, not a hundred times as many.
+TEST(Player, ReloadingLoopReachesTheTimeLimit) {
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  game.WriteEmptyContainer("scr.dat");
+  WriteTopScript(game, "title\r\n");
+  test::HeadlessRun run(game);
+  RunOptions options = Limit(300);
+  options.report = test::ReportFile::None;
+  run.Run(options);
+  ASSERT_NE(run.engine->Script(), nullptr);
+  EXPECT_LE(run.engine->Script()->Loads(), 310u);
+  EXPECT_GE(run.Ticks(), 300u);
 }
 
 }  // namespace

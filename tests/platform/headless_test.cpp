@@ -102,6 +102,23 @@ TEST(HeadlessWindow, SnapshotIsTheFirstFrameAtOrAfterItsTime) {
   EXPECT_EQ(image.rgba[3], 255);
 }
 
+TEST(HeadlessWindow, SnapshotsBeyondTheEndOfTheRunAreNamed) {
+  test::TempDir dir;
+  HeadlessOptions options;
+  options.snapshots = {{100, dir / "early.png"}, {5000, dir / "late.png"}};
+  testing::internal::CaptureStderr();
+  {
+    Platform platform = CreateHeadlessPlatform(options);
+    platform.clock->Sleep(200);
+    std::vector<uint32_t> black(kStageWidth * kStageHeight, 0xFF000000u);
+    platform.window->Present(black.data());
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Vizido: snapshot " + (dir / "late.png") +
+                " not written: the run ended at 200 ms, before 5000 ms\n");
+  EXPECT_TRUE(test::FileExists(dir / "early.png"));
+}
+
 TEST(HeadlessWindow, KeyNamesMapToVirtualKeys) {
   EXPECT_EQ(KeyCodeFromName("PageDown"), vk::kPageDown);
   EXPECT_EQ(KeyCodeFromName("a"), 'A');

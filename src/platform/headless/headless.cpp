@@ -1,7 +1,10 @@
 // headless.cpp -- the headless backend
 #include "platform/headless/headless.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -197,10 +200,34 @@ HeadlessWindow::HeadlessWindow(Clock& clock, HeadlessOptions& options)
             [](const Snapshot& a, const Snapshot& b) { return a.ms < b.ms; });
 }
 
+HeadlessWindow::~HeadlessWindow() {
+  for (const Snapshot& shot : m_options.snapshots)
+    std::fprintf(stderr, "Vizido: snapshot %s not written: the run ended at %u ms, before %u ms\n",
+                 shot.path.c_str(), m_clock.Ticks(), shot.ms);
+}
+
 bool HeadlessWindow::Open(std::string_view) { return true; }
+
+namespace {
+volatile std::sig_atomic_t g_terminationRequested = 0;
+}
+
+void CloseOnTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int) { g_terminationRequested = 1; };
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
 
 bool HeadlessWindow::PollEvent(Event& event) {
   uint32_t now = m_clock.Ticks();
+  if (g_terminationRequested && !m_closing) {
+    m_closing = true;
+    event = Event{};
+    event.type = EventType::CloseRequest;
+    return true;
+  }
   if (!m_pending.empty() && m_pending.front().ms <= now) {
     event = m_pending.front().event;
     m_pending.pop_front();
@@ -209,8 +236,8 @@ bool HeadlessWindow::PollEvent(Event& event) {
     if (event.type == EventType::DropFile && !m_acceptDrops) return PollEvent(event);
     return true;
   }
-  if (m_options.max_ms != 0 && now >= m_options.max_ms && !m_limitSent) {
-    m_limitSent = true;
+  if (m_options.max_ms != 0 && now >= m_options.max_ms && !m_closing) {
+    m_closing = true;
     event = Event{};
     event.type = EventType::CloseRequest;
     return true;
@@ -247,8 +274,8 @@ bool HeadlessWindow::SetCursorFile(const std::string& path) {
 Answer HeadlessDialogs::MessageBox(ReportKind, std::string_view, std::string_view,
                                    Buttons buttons) {
   if (buttons == Buttons::Ok) return Answer::Ok;
-  // Past the time limit the player is closing: every question is answered yes.
-  if (m_window.TimeLimitReached()) return Answer::Yes;
+  // Closing (past the time limit, or on a signal): every question is answered yes.
+  if (m_window.Closing()) return Answer::Yes;
   return m_answer == Answer::No ? Answer::No : Answer::Yes;
 }
 

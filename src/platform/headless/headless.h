@@ -59,6 +59,8 @@ class VirtualClock : public Clock {
 class HeadlessWindow : public Window {
  public:
   HeadlessWindow(Clock& clock, HeadlessOptions& options);
+  // Says which snapshots the run ended too early to write.
+  ~HeadlessWindow() override;
 
   bool Open(std::string_view caption_sjis) override;
   bool PollEvent(Event& event) override;
@@ -74,12 +76,13 @@ class HeadlessWindow : public Window {
   void SetDefaultCursor() override {}
   void AcceptDroppedFiles(bool accept) override { m_acceptDrops = accept; }
   bool InputExhausted() const override {
-    return m_pending.empty() && (m_options.max_ms == 0 || m_limitSent);
+    return m_pending.empty() && (m_options.max_ms == 0 || m_closing);
   }
 
   int FramesPresented() const { return m_frames; }
   // True once the time limit has sent its close request.
-  bool TimeLimitReached() const { return m_limitSent; }
+  // Past the time limit or asked to end by a signal: the player is closing.
+  bool Closing() const { return m_closing; }
 
  private:
   Clock& m_clock;
@@ -89,7 +92,7 @@ class HeadlessWindow : public Window {
   bool m_fullscreen = false;
   bool m_active = true;
   bool m_acceptDrops = false;
-  bool m_limitSent = false;
+  bool m_closing = false;
   int m_frames = 0;
 };
 
@@ -107,6 +110,10 @@ class HeadlessDialogs : public Dialogs {
 };
 
 // Builds the headless services. The options must outlive the platform.
+// Lets SIGTERM and SIGINT close a headless run the way a player closes the
+// window: the next poll delivers a close request, and its question is answered yes.
+void CloseOnTerminationSignals();
+
 Platform CreateHeadlessPlatform(HeadlessOptions& options);
 
 }  // namespace vizido::platform

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,14 +20,27 @@ extern char** environ;
 
 namespace vizido::platform {
 
+std::string InstanceLock::Directory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) return runtime;
+  // A folder of this user's own under /tmp, so that users of one machine do not
+  // lock each other out; one that another user made, or a link, is not trusted.
+  std::string dir = "/tmp/vizido-" + std::to_string(::getuid());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    return {};
+  return dir;
+}
+
 std::string InstanceLock::PathFor(const std::string& name) {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  std::string base = (dir && *dir) ? dir : "/tmp";
-  return base + "/" + name + ".lock";
+  std::string dir = Directory();
+  return dir.empty() ? std::string() : dir + "/" + name + ".lock";
 }
 
 std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) {
-  int fd = ::open(PathFor(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  std::string path = PathFor(name);
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     // No place for a lock file: run unguarded rather than refuse to start.
     return std::unique_ptr<InstanceLock>(new InstanceLock(-1));
@@ -39,7 +53,9 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) 
 }
 
 bool InstanceLock::IsHeld(const std::string& name) {
-  int fd = ::open(PathFor(name).c_str(), O_RDONLY | O_CLOEXEC);
+  std::string path = PathFor(name);
+  if (path.empty()) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);

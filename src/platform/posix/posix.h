@@ -10,8 +10,9 @@
 namespace vizido::platform {
 
 // The single-instance guard. A lock file named after the guard's name in the
-// runtime directory ($XDG_RUNTIME_DIR, else /tmp), held with an advisory lock
-// for as long as the object lives, so that the updater can test the same name.
+// user's runtime directory ($XDG_RUNTIME_DIR, else /tmp/vizido-UID), held with an
+// advisory lock for as long as the object lives, so that the updater can test
+// the same name.
 class InstanceLock {
  public:
   ~InstanceLock();
@@ -22,7 +23,9 @@ class InstanceLock {
   static std::unique_ptr<InstanceLock> TryAcquire(const std::string& name);
   // True when some process holds it now.
   static bool IsHeld(const std::string& name);
+  // Empty when there is no place for it (the guard then lets the run go on).
   static std::string PathFor(const std::string& name);
+  static std::string Directory();
 
  private:
   explicit InstanceLock(int fd) : m_fd(fd) {}
