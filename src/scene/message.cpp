@@ -848,6 +848,11 @@ Flow Novel(ScriptEngine& e, Command& c) {
   state.currentWindow = state.windows[on ? 2 : 0];
   if (Sprite* picture = Slot(e, slot::kWindowPicture))
     picture->SetVisible(!on && picture->IsLoaded());
+  // A bar that is up moves with its window now, not at the next page end.
+  bool bar_shown = false;
+  for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot)
+    if (Sprite* button = Slot(e, slot); button && button->IsVisible()) bar_shown = true;
+  if (bar_shown) LayOutButtons(e);
   if (!on) MoveDarkening(e, 0);
   return Flow::Continue;
 }

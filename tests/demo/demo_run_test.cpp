@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "app/engine.h"
 #include "render/sprite.h"
@@ -33,6 +34,8 @@ class DemoRun : public testing::Test {
     options.headless.max_ms = max_ms;
     options.events = events;
     options.snapshots = std::move(snapshots);
+    trace.str("");
+    options.trace = &trace;
     test::RunResult result = run.Run(options);
     engine = run.engine.get();
     ended_at = result.endedAt;
@@ -41,9 +44,18 @@ class DemoRun : public testing::Test {
 
   std::string Report() { return run.Report(); }
   std::string ScriptName() { return engine->MainState().scriptName; }
+  // Where in the trace a statement first ran, as "SCRIPT:LINE: TEXT"; npos when it never did.
+  size_t Ran(const std::string& statement, size_t from = 0) const {
+    return trace.str().find("\n" + statement + "\n", from);
+  }
+  static constexpr const char* kClosedAtTheLimit =
+      "question\t確認\t本当に終了してもよろしいですか？\n";
+  // The story's last statement: back to the title page.
+  static constexpr const char* kBackToTitle = "s04:12: title";
 
   test::GameFolder game;
   test::HeadlessRun run{game};
+  std::ostringstream trace;
   Engine* engine = nullptr;
   uint32_t ended_at = 0;
 };
@@ -68,22 +80,20 @@ struct Frame {
   }
 };
 
-TEST_F(DemoRun, PlaysToItsEndAndShowsWindowTextAndCharacters) {
+TEST_F(DemoRun, PlaysToItsEndAndReturnsToTheTitle) {
   std::vector<uint32_t> times;
   for (uint32_t ms = 1000; ms <= 40000; ms += 1000) times.push_back(ms);
   std::vector<platform::Snapshot> shots = Run(Clicks(), 120000, times).snapshots;
 
-  // The only script report is the one that says the story ran to its end.
-  std::string report = Report();
-  EXPECT_EQ(report.find("fatal"), std::string::npos) << report;
-  EXPECT_EQ(report.find("system-error"), std::string::npos) << report;
-  size_t end = report.find("最後まで実行しました");
-  ASSERT_NE(end, std::string::npos) << report;
-  EXPECT_EQ(report.find("script-error"), report.rfind("script-error", end)) << report;
-  EXPECT_EQ(report.find("script-error", end), std::string::npos) << report;
-  EXPECT_EQ(ScriptName(), "s04");
-  EXPECT_LT(ended_at, 120000u);
-  EXPECT_EQ(engine->MainState().flags[1100], 1);  // the first ending was reached
+  // Nothing was reported but the close at the time limit: a finished story goes
+  // back to its title page.
+  EXPECT_EQ(Report(), kClosedAtTheLimit);
+  EXPECT_NE(Ran("s03a:26: F1100=1"), std::string::npos);  // the first ending was reached
+  size_t title = Ran(kBackToTitle);
+  ASSERT_NE(title, std::string::npos) << trace.str().substr(trace.str().size() - 2000);
+  EXPECT_NE(
+      Ran("open:1: ; 雨あがりの屋上 ― Vizido のデモゲーム（新しいゲームのひな形でもある）", title),
+      std::string::npos);
 
   // Some frame shows the window (its frame's gold stud comes from the patch
   // container), a page of text, and a character's face.
@@ -107,20 +117,20 @@ TEST_F(DemoRun, PlaysToItsEndAndShowsWindowTextAndCharacters) {
 
 TEST_F(DemoRun, SecondRunShowsReadTextGreyAndSkipsToTheEnd) {
   Run(Clicks(), 120000);
-  ASSERT_EQ(ScriptName(), "s04");
+  ASSERT_NE(Ran(kBackToTitle), std::string::npos);
 
-  // The first page again: read, so grey.
+  // The title page again: read, so grey.
   Run("", 3000);
   EXPECT_EQ(engine->SpriteAt(34)->TextColour() & 0xFFFFFF, 0x808080u);
 
-  // Skip mode runs through the whole read story without a click. (The global
-  // flag of the first ending reaches a new game only through the title menu,
-  // so this run takes the same road.)
+  // Skip mode runs through the whole read story without a click, and the title
+  // ends it. (The global flag of the first ending reaches a new game only through
+  // the title menu, so this run takes the same road.)
   Run("500 key s\n", 30000);
-  EXPECT_EQ(ScriptName(), "s04");
-  EXPECT_TRUE(engine->Script()->SkipMode());
-  EXPECT_NE(Report().find("最後まで実行しました"), std::string::npos);
-  EXPECT_LT(ended_at, 30000u);
+  EXPECT_NE(Ran(kBackToTitle), std::string::npos);
+  EXPECT_FALSE(engine->Script()->SkipMode());
+  EXPECT_EQ(ScriptName(), "open");
+  EXPECT_EQ(Report(), kClosedAtTheLimit);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "app/engine.h"
 #include "base/sjis.h"
+#include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "scene/message.h"
 #include "script/game_state.h"
@@ -241,6 +242,21 @@ TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
   for (int y = 440; y < 560; ++y)
     for (int x = 40; x < 760; ++x) white += pixel(x, y) == 0xFFFFFFu;
   EXPECT_GT(white, 500);  // the page's text
+}
+
+// Leaving novel mode takes the bar from the full-screen page to the window at once,
+// not at the next page end.
+TEST_F(MessageRun, ButtonBarFollowsTheWindowOutOfNovelMode) {
+  game.Write("cg/_iLoad.psd", FramesPsd(40, 20, {{0, 0, 40, 20, 90, 110, 160, 255}}));
+  Write(
+      "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\n"
+      "window 3 0 0 800 600 96 96 25 12 NULL 0 0\r\nauto_ret_off\r\n"
+      "novel_on\r\nあ\r\nret\r\nnovel_off\r\nwait 5\r\n");
+  Run("500 click\n", 2000);
+  Sprite* load = engine->SpriteAt(slot::kFirstButton + 1);
+  ASSERT_TRUE(load->IsVisible());
+  EXPECT_EQ(load->GetX(), 0 + 332);
+  EXPECT_EQ(load->GetY(), 400 + 34);
 }
 
 }  // namespace

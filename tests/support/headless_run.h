@@ -25,6 +25,7 @@ struct RunOptions {
   std::vector<uint32_t> snapshots{};  // virtual ms; each writes snapshot-MS.png in the folder
   RunMode mode = RunMode::Normal;
   ReportFile report = ReportFile::Write;  // report.txt in the folder
+  std::ostream* trace = nullptr;          // the statements run, as --trace writes them
 };
 
 // What a finished run left behind.
