@@ -1,0 +1,109 @@
+// form.h -- form models: the controls of a dialog by the names the original gives them,
+// their state, and the dialog's behaviour as methods. No UI library: a view per backend
+// draws any form from its controls and hands the player's input back through Set,
+// SetText and Press.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vizido::forms {
+
+enum class ControlKind : uint8_t {
+  Button,
+  Check,   // value 0 or 1
+  Radio,   // value 1 for the selected one of its group
+  Slider,  // value in [minimum, maximum]
+  Edit,    // text
+  Combo,   // value: index into items, -1 for none
+  Label,   // caption only
+  Memo,    // text, several lines, read only for the player
+  Grid,    // rows of cells in items (cells separated by '\t')
+  Page,    // a tab; its controls name it as their parent
+  Group,   // a frame around controls that name it as their parent
+};
+
+struct Control {
+  std::string name{};  // "TbBgm", "BtOk", ...
+  ControlKind kind = ControlKind::Label;
+  std::string caption{};  // Shift-JIS
+  int value = 0;
+  int minimum = 0, maximum = 0;
+  std::string text{};                // edits and memos, Shift-JIS
+  std::vector<std::string> items{};  // combos and grids, Shift-JIS
+  std::string parent{};              // the page or group holding it; empty: the form
+  std::string group{};               // radios of one group exclude each other
+  int maxBytes = 0;                  // edits: 0 for no limit
+  bool enabled = true;
+  bool visible = true;
+};
+
+// A form: its controls in the order a view lays them out, and its handlers. The
+// view's calls clamp what they are given, so no input can put a control out of range.
+class Form {
+ public:
+  Form(std::string name, std::string caption_sjis, bool modal)
+      : m_name(std::move(name)), m_caption(std::move(caption_sjis)), m_modal(modal) {}
+  virtual ~Form() = default;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& Name() const { return m_name; }  // "TOptionForm"
+  const std::string& Caption() const { return m_caption; }
+  // Modal forms hold the script until they close; modeless ones let the game run.
+  bool Modal() const { return m_modal; }
+  bool IsOpen() const { return m_open; }
+  // Set by the form when it closes itself (OK, Cancel); the host then takes it down.
+  bool CloseRequested() const { return m_closeRequested; }
+
+  const std::vector<Control>& Controls() const { return m_controls; }
+  const Control* Find(std::string_view name) const;
+  // A control is shown when it and every page or group holding it are visible.
+  bool Shown(const Control& control) const;
+  bool Usable(const Control& control) const;  // shown and enabled, with its holders
+
+  // The host's calls around a showing.
+  void Open();
+  void Closed();
+
+  // The player's input, as a view delivers it. False when there is no such usable
+  // control or the control does not take that kind of input.
+  bool Set(std::string_view control, int value);
+  bool SetText(std::string_view control, std::string_view text_sjis);
+  bool Press(std::string_view control);
+  // Escape or the window's close button: the cancelling button, if the form has one.
+  virtual void Cancel() {}
+
+ protected:
+  Control& Add(Control control);
+  Control* FindMutable(std::string_view name);
+  int ValueOf(std::string_view name) const;
+  // The selected radio of a group, counted in the order they were added; -1 for none.
+  int RadioIndex(std::string_view group) const;
+  void SelectRadio(std::string_view group, int index);
+  void SetValue(std::string_view name, int value);  // clamped, without calling Changed
+  void SetEnabled(std::string_view name, bool enabled);
+  void SetVisible(std::string_view name, bool visible);
+  void SetCaption(std::string_view name, std::string_view caption_sjis);
+  void RequestClose() { m_closeRequested = true; }
+
+  // Handlers: Shown when it opens; Changed after a control's value or text changed
+  // through the view; Pressed for a button.
+  virtual void Shown() {}
+  virtual void Changed(Control& /*control*/) {}
+  virtual void Pressed(Control& /*control*/) {}
+
+ private:
+  std::string m_name, m_caption;
+  bool m_modal;
+  bool m_open = false;
+  bool m_closeRequested = false;
+  std::vector<Control> m_controls;
+};
+
+// The bytes of `text` that fit in `max_bytes` without splitting a double-byte character.
+std::string_view CutToBytes(std::string_view text_sjis, size_t max_bytes);
+
+}  // namespace vizido::forms
