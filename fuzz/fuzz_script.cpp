@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "scene/message.h"
-#include "scene/sound.h"
-#include "scene/stage.h"
+#include "scene/modules.h"
 #include "support/fake_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vizido;
   static test::FakeHost* host = new test::FakeHost();
+  static SceneModules* modules = new SceneModules();
   host->engine.reset();
+  *modules = CreateSceneModules();  // no state carried from one input to the next
   ResetGameState(*host->state);
   host->defines = DefineTable();
   host->cgTable = DefineTable();
@@ -29,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (host->Load()) {
     // The scene commands run too; without a stage or sound device they must
     // still read their arguments and report bad ones.
-    BindSoundCommands(*host->engine);
-    BindMessageCommands(*host->engine);
-    BindStageCommands(*host->engine);
+    AddSceneModules(*host->engine, *modules);
     host->Run(2000);
   }
   if ((switches & 4) != 0 && host->engine) host->engine->RunRecollection("open", 1, Quiet::Yes);

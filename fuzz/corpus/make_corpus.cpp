@@ -25,6 +25,14 @@
 #include "support/picture_fixture.h"
 #include "support/wave_fixture.h"
 
+namespace vizido::test {
+// The tests' container writer (support/container_fixture.h, whose `Bytes` type would
+// clash with the wave fixture's `Bytes` function here).
+std::vector<uint8_t> MakeContainer(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+    TableScramble scramble);
+}  // namespace vizido::test
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,12 +75,8 @@ Bytes Noise(size_t size, uint32_t seed) {
   return out;
 }
 
-// A container with a scrambled table (the picture fixture's), or with the table
-// descrambled again for the plain form.
 Bytes Container(const std::vector<std::pair<std::string, Bytes>>& entries, TableScramble scramble) {
-  Bytes file = test::MakePictureContainer(entries);
-  if (scramble == TableScramble::Plain) Scramble(std::span(file).subspan(16, 32 * entries.size()));
-  return file;
+  return test::MakeContainer(entries, scramble);
 }
 
 // A script as the engine stores it: a plain marker, Shift-JIS text, CR LF line ends.
