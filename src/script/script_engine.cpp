@@ -181,6 +181,9 @@ void ScriptEngine::PrescanVoices() {
       p += 2;
     } else if (c == ';') {
       while (p < m_size && text[p] != '\n') ++p;
+    } else if (c != 'v' && c != 'r' && c != 'k') {
+      // Only the words looked for below start with these letters.
+      ++p;
     } else if (at(p, "vo_sel ")) {
       tracker.RegisterVoice(m_scriptPath, index, p);
       p += 7;
