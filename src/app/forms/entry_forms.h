@@ -22,6 +22,8 @@ class NameForm : public Form {
   static constexpr size_t kMaxNameBytes = 255;  // default and current name
 
   NameForm();
+  // The handler of showing would hide the query of the same name.
+  using Form::Shown;
 
   void SetMaxCharacters(int count);  // kept in 1..kMaxNameBytes / 2
   void SetDefaultName(std::string_view name_sjis);
@@ -57,6 +59,8 @@ class CommentForm : public Form {
   static constexpr std::string_view kNoCommentMark = "\x01";
 
   CommentForm();
+  // The handler of showing would hide the query of the same name.
+  using Form::Shown;
 
   void SetComment(std::string_view comment_sjis);
   // The comment OK took, for the save code's comment buffer.
