@@ -127,5 +127,31 @@ TEST(CommentForm, TheNoCommentMarkIsEmptiedAndOnlyOkGivesTheComment) {
   EXPECT_EQ(form.ResultComment(), "oldone");
 }
 
+TEST(EntryForms, AnyBytesFilterToWellFormedText) {
+  uint32_t seed = 12345;
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    size_t length = round % 80;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      bytes += static_cast<char>(seed >> 24);
+    }
+    std::string name = FilterName(bytes);
+    ASSERT_EQ(name.size() % 2, 0u);
+    for (size_t at = 0; at < name.size(); at += 2) {
+      ASSERT_TRUE(IsLeadByte(static_cast<uint8_t>(name[at])));
+      ASSERT_NE(name.substr(at, 2), kIdeographicSpace);
+    }
+    std::string comment = FilterComment(bytes);
+    ASSERT_LE(comment.size(), CommentForm::kMaxCommentBytes);
+    for (size_t at = 0; at < comment.size();) {
+      bool lead = IsLeadByte(static_cast<uint8_t>(comment[at]));
+      ASSERT_TRUE(lead || comment[at] != '\\');
+      at += lead ? 2 : 1;
+      ASSERT_LE(at, comment.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vizido::forms

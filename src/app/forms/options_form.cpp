@@ -440,9 +440,9 @@ void OptionsForm::ShowActivePage() {
 
 void OptionsForm::LoadControls() {
   Settings& s = m_settings;
+  s.messageSpeed = std::min(s.messageSpeed, kAtMostMessageSpeed);
   for (const CheckBinding& check : kChecks) SetValue(check.control, s.*check.field ? 1 : 0);
   for (const SliderBinding& slider : kSliders) SetValue(slider.control, s.*slider.field);
-  SetValue("TbMsgSpeed", std::min(s.messageSpeed, kAtMostMessageSpeed));
   SetValue("TbFade", s.effectSpeed == INT32_MIN ? INT32_MAX : std::abs(s.effectSpeed));
   SetValue("TbPan", 0);
   for (const RadioBinding& radio : kRadios) {
@@ -632,9 +632,10 @@ void OptionsForm::TakeControls() {
   s.mouseName = Find("EdMouseName")->text;
   int guide = ValueOf("CBoxGuide");
   if (guide >= 0) s.voiceGuideNo = guide;
-  const Control* refresh = Find("CBoxRefresh");
-  if (refresh->value >= 0)
-    s.refresh = m_host.ReadingContext().refresh_rates.at(static_cast<size_t>(refresh->value));
+  const std::vector<int>& rates = m_host.ReadingContext().refresh_rates;
+  int refresh = ValueOf("CBoxRefresh");
+  if (refresh >= 0 && static_cast<size_t>(refresh) < rates.size())
+    s.refresh = rates[static_cast<size_t>(refresh)];
   for (int i = 0; i < CharacterCount(); ++i) {
     auto at = static_cast<size_t>(i);
     s.characterVoiceOn[at] = m_voiceOn[at];
@@ -671,11 +672,9 @@ void OptionsForm::EditName(std::string& name, std::string_view fallback, std::st
 void OptionsForm::ChooseCursorFile() {
   const std::string& current = Find("EdMouseName")->text;
   FileChoice choice{.filter = text::kCursorFileFilter};
-  if (current.empty()) {
-    choice.folder = m_host.ExecutableFolder();
-  } else {
-    std::tie(choice.folder, choice.file) = SplitPath(current);
-  }
+  std::tie(choice.folder, choice.file) = SplitPath(current);
+  // A file named without a folder lies in the executable's folder, the current one.
+  if (choice.folder.empty()) choice.folder = m_host.ExecutableFolder();
   std::optional<std::string> chosen = m_host.ChooseFile(choice);
   if (chosen) FindMutable("EdMouseName")->text = CutToBytes(*chosen, kMouseNameBufferSize - 1);
 }
