@@ -112,4 +112,146 @@ extern const std::string_view kUndefinedError = "未定義のエラー";
 extern const std::string_view kVoiceNameTooLong = "音声ファイル名の長さは６３文字までです。";
 extern const std::string_view kParameterTooLong = "パラメータが長すぎます。";
 
+extern const std::string_view kOkButton = "OK";
+extern const std::string_view kCancelButton = "キャンセル";
+
+extern const std::string_view kNameFormCaption = "名前の変更";
+extern const std::string_view kNameDefaultButton = "デフォルト";
+extern const std::string_view kCommentFormCaption = "コメントの入力";
+extern const std::string_view kCommentOverwriteLabel = "［ＯＫ］で上書き";
+extern const std::string_view kCommentNoSaveLabel = "［キャンセル］でセーブしない";
+extern const std::string_view kCommentLabel = "コメント";
+
+extern const std::string_view kOptionFormCaption = "設定";
+extern const std::string_view kPageMessage = "メッセージ";
+extern const std::string_view kPageNovel = "ノベル";
+extern const std::string_view kPageAffection = "好感度";
+extern const std::string_view kPageSkip = "スキップ";
+extern const std::string_view kPageAuto = "自動再生";
+extern const std::string_view kPageChoice = "選択肢";
+extern const std::string_view kPageWindow = "ウィンドウ";
+extern const std::string_view kPageSound = "サウンド";
+extern const std::string_view kPageSound2 = "サウンド２";
+extern const std::string_view kPageSaveLoad = "セーブ・ロード";
+extern const std::string_view kPageUi = "ＵＩ";
+extern const std::string_view kPageBacklog = "バックログ";
+extern const std::string_view kPageOther = "その他";
+extern const std::string_view kPageSystem = "システム";
+extern const std::string_view kRestoreDefaultsButton = "デフォルトに更新";
+extern const std::string_view kStandardPositionButton = "標準の位置へ";
+extern const std::string_view kTestPlayButton = "テスト再生";
+extern const std::string_view kStopButton = "停止";
+extern const std::string_view kChangeButton = "変更";
+extern const std::string_view kBrowseButton = "参照";
+extern const std::string_view kExtraEffectLabel = "HSE";
+extern const std::string_view kCursorFileFilter = "マウスカーソル (*.cur,*.ani)|*.cur;*.ani";
+
+namespace {
+// Short captions after what each setting is for.
+constexpr ControlCaption kOptionControlCaptionTable[] = {
+    {"TbMsgSpeed", "メッセージ速度"},
+    {"CbReaded", "既読の文章の明るさを変える"},
+    {"TbReaded", "既読の文字の明るさ"},
+    {"TbReaded2", "既読の文字の縁の明るさ"},
+    {"RbMojiNorm", "影付き"},
+    {"RbMojiFukuro", "袋文字"},
+    {"RbMojiNone", "装飾なし"},
+    {"RbMojiFukuroAnti", "袋文字（滑らか）"},
+    {"EdName", "名前"},
+    {"GbFamily", "名字"},
+    {"EdFamily", "名字"},
+    {"TbNovelLumi", "ノベル表示の画面の明るさ"},
+    {"TbNovelSpd", "明るさの変化の速さ"},
+    {"CbNovelDisp", "画面効果中は明るさを戻す"},
+    {"CbNovelMoji", "画面効果中も文字を表示する"},
+    {"CbNovelPage", "１ページずつ表示する"},
+    {"TbKoAlpha", "好感度表示の不透明度"},
+    {"CbSkipCancel2", "バックログに入るとスキップを終える"},
+    {"CbSkipUnread2", "未読の文章でスキップを止める"},
+    {"TbSkipWait2", "スキップ中のメッセージの待ち時間"},
+    {"TbSkipWait", "自動再生のメッセージの待ち時間"},
+    {"CbSkipVoice", "自動再生中は音声を再生しない"},
+    {"CbSkipEffect", "自動再生中は画面効果を省く"},
+    {"CbSkipCancel", "バックログに入ると自動再生を終える"},
+    {"CbSkipUnread", "未読の文章で自動再生を止める"},
+    {"CbSkipSelect", "次の選択肢への移動を未読の文章で止める"},
+    {"CbSelected", "選んだことのある選択肢の明るさを変える"},
+    {"TbRed", "赤"},
+    {"TbGreen", "緑"},
+    {"TbBlue", "青"},
+    {"TbAlpha", "不透明度"},
+    {"CbGuideMsg", "アイコンの説明を表示する"},
+    {"RbWinDragNone", "移動しない"},
+    {"RbWinDragFree", "自由に移動"},
+    {"RbWinDragUpDown", "上下にだけ移動"},
+    {"CbDispWin", "ウィンドウの枠を表示する"},
+    {"CbDispBoard", "半透明の板を表示する"},
+    {"CbDispIcon", "アイコンを表示する"},
+    {"TbBgm", "BGM"},
+    {"TbSe", "効果音"},
+    {"TbVoice", "音声"},
+    {"TbPan", "パン"},
+    {"CbBgmOn", "BGM"},
+    {"CbSeOn", "効果音"},
+    {"CbVoOn", "音声"},
+    {"RbVoNorm", "通常"},
+    {"RbVo2By", "２倍速"},
+    {"RbVoT1", "短縮１"},
+    {"RbVoT2", "短縮２"},
+    {"GBoxChrVo", "キャラクター別の音声"},
+    {"CBoxChrVoice", "キャラクター"},
+    {"CbChrVoice", "音声を再生する"},
+    {"TbChrVol", "音量"},
+    {"CBoxGuide", "ガイド音声"},
+    {"CbGuide", "アイコンの説明を音声で聞く"},
+    {"CbNextVoice", "次の音声まで再生を続ける"},
+    {"CbAllBgm", "BGMを一度に読み込む"},
+    {"CbBgmDown", "音声の再生中はBGMを下げる"},
+    {"TbBgmDownRate", "下げる量"},
+    {"CbOverWriteCheck", "上書きの前に確認する"},
+    {"CbSamWin", "サムネイルにメッセージウィンドウを含める"},
+    {"CbRecall", "ロードの時にあらすじを表示する"},
+    {"CbContext", "右クリックでメニューを開く"},
+    {"RbRetLast", "最後の文字の後"},
+    {"RbRetFix", "決まった位置"},
+    {"CbEffCancel", "左クリックで画面効果を省く"},
+    {"CbWaitCancel", "演出の待ちを省く"},
+    {"CbNoActive", "非アクティブの時も動作する"},
+    {"RbMouseNormal", "標準のカーソル"},
+    {"RbMouseUser", "ファイルのカーソル"},
+    {"EdMouseName", "カーソルファイル"},
+    {"TbBackLogLumi", "バックログ表示中の画面の明るさ"},
+    {"CbLogCg", "画像をバックログの位置に合わせる"},
+    {"CbLogBgm", "BGMと効果音をバックログの位置に合わせる"},
+    {"TbKeyRep", "キーリピートまでの時間"},
+    {"CbLogExit", "バックログを抜けた位置から再開する"},
+    {"CbLogVoice", "バックログで音声を自動で再生する"},
+    {"RbLogWheel0", "メッセージ単位"},
+    {"RbLogWheel1", "ページ単位"},
+    {"RbLogIcon0", "メッセージ単位"},
+    {"RbLogIcon1", "ページ単位"},
+    {"TbFade", "画面切り替えの速さ"},
+    {"RbTime0", "表示しない"},
+    {"RbTime1", "既読率"},
+    {"RbTime2", "現在時刻"},
+    {"CbDispDate", "日付も表示する"},
+    {"GBoxTimeDisp", "表示位置"},
+    {"RbTimeTop", "左上"},
+    {"RbTimeDown", "左下"},
+    {"RbTimeTop2", "右上"},
+    {"RbTimeDown2", "右下"},
+    {"CbRain1", "雨の効果"},
+    {"CbRain2", "雨の効果を強める"},
+    {"RbFpsNo", "制限なし"},
+    {"RbFps60", "60 FPS"},
+    {"RbFps30", "30 FPS"},
+    {"RbFps15", "15 FPS"},
+    {"CBoxRefresh", "リフレッシュレート"},
+    {"RbMovie0", "再生しない"},
+    {"RbMovie1", "DirectShow"},
+    {"RbMovie2", "MCI"},
+};
+}  // namespace
+extern const std::span<const ControlCaption> kOptionControlCaptions = kOptionControlCaptionTable;
+
 }  // namespace vizido::text

@@ -5,6 +5,7 @@
 // tools/texts). Nothing else in the engine spells these texts.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace vizido::text {
@@ -119,5 +120,50 @@ extern const std::string_view kSpriteCannotMakeBox;
 extern const std::string_view kUndefinedError;    // "未定義のエラー"
 extern const std::string_view kVoiceNameTooLong;  // voice file name of 64 bytes or more
 extern const std::string_view kParameterTooLong;  // vo_sel with a name of 64 bytes or more
+
+// Dialog buttons shared by the forms.
+extern const std::string_view kOkButton;      // "OK"
+extern const std::string_view kCancelButton;  // "キャンセル"
+
+// Name and comment dialogs.
+extern const std::string_view kNameFormCaption;
+extern const std::string_view kNameDefaultButton;
+extern const std::string_view kCommentFormCaption;
+extern const std::string_view kCommentOverwriteLabel;
+extern const std::string_view kCommentNoSaveLabel;
+extern const std::string_view kCommentLabel;
+
+// Options dialog: caption, pages in tab order, buttons.
+extern const std::string_view kOptionFormCaption;
+extern const std::string_view kPageMessage;
+extern const std::string_view kPageNovel;
+extern const std::string_view kPageAffection;
+extern const std::string_view kPageSkip;
+extern const std::string_view kPageAuto;
+extern const std::string_view kPageChoice;
+extern const std::string_view kPageWindow;
+extern const std::string_view kPageSound;
+extern const std::string_view kPageSound2;
+extern const std::string_view kPageSaveLoad;
+extern const std::string_view kPageUi;
+extern const std::string_view kPageBacklog;
+extern const std::string_view kPageOther;
+extern const std::string_view kPageSystem;
+extern const std::string_view kRestoreDefaultsButton;  // "デフォルトに更新"
+extern const std::string_view kStandardPositionButton;
+extern const std::string_view kTestPlayButton;    // "テスト再生"
+extern const std::string_view kStopButton;        // "停止"
+extern const std::string_view kChangeButton;      // "変更"
+extern const std::string_view kBrowseButton;      // "参照"
+extern const std::string_view kExtraEffectLabel;  // "HSE"
+// The cursor file chooser's filter: description, '|', patterns separated by ';'.
+extern const std::string_view kCursorFileFilter;
+
+// The options dialog's other control captions, by control name.
+struct ControlCaption {
+  std::string_view control;
+  std::string_view caption;
+};
+extern const std::span<const ControlCaption> kOptionControlCaptions;
 
 }  // namespace vizido::text

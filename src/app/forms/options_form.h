@@ -1,0 +1,135 @@
+// options_form.h -- the options dialog "設定": the player's settings on fourteen pages,
+// some acting at once, the rest taken over by OK
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/forms/entry_forms.h"
+#include "app/forms/form.h"
+#include "app/settings.h"
+#include "script/game_data.h"
+#include "script/settings.h"
+
+namespace vizido::forms {
+
+// An entry of the guide voice table: what the list shows and the voice it plays.
+struct GuideVoice {
+  std::string name;   // Shift-JIS
+  std::string voice;  // played as "wav\NAME.wav"
+};
+
+// The sounds a switch restarts or silences.
+enum class SoundGroup : uint8_t {
+  Music,        // channel 0
+  Effects,      // channels 2 and 5
+  ExtraEffect,  // channel 6
+};
+
+// What the cursor file chooser is asked for.
+struct FileChoice {
+  std::string_view filter{};  // Shift-JIS: description, '|', patterns separated by ';'
+  std::string folder{};       // where it starts
+  std::string file{};         // the file name it offers
+};
+
+// Everything the options dialog does to the rest of the program. The engine
+// implements it; tests use a fake.
+class OptionsHost {
+ public:
+  virtual ~OptionsHost() = default;
+
+  // What the dialog shows.
+  virtual int AffectionMode() const = 0;  // flag F100: 0 hides the affection page
+  virtual bool InRecollection() const = 0;
+  virtual bool FullScreen() const = 0;
+  virtual const std::vector<CharacterVoice>& CharacterVoices() const = 0;
+  virtual const std::vector<GuideVoice>& GuideVoices() const = 0;
+  // For reading the defaults file; its refresh rates fill CBoxRefresh.
+  virtual const SettingsContext& ReadingContext() const = 0;
+  virtual std::string ExecutableFolder() const = 0;
+
+  // Changes the player sees or hears at once.
+  virtual void ApplyWindowOpacity(int alpha) = 0;     // message window sprites
+  virtual void ApplyAffectionOpacity(int alpha) = 0;  // affection display sprites
+  virtual void SetChannelVolume(int channel, int volume) = 0;
+  // Plays the group's current sounds again by the settings' switches, or silences them.
+  virtual void ReplaySound(SoundGroup group) = 0;
+  virtual void PresentFrame() = 0;  // repaint the stage and show one frame
+  virtual void ResetWindowPosition() = 0;
+  // Plays "wav\NAME.wav" once on `channel` at `volume`.
+  virtual void PlayTestSound(int channel, std::string_view name_sjis, int volume) = 0;
+  virtual void StopChannel(int channel) = 0;
+
+  // Other dialogs. RunNameDialog shows the form modally and returns after it closed
+  // (true for OK); ChooseFile gives the chosen path, nothing when cancelled.
+  virtual bool RunNameDialog(NameForm& form) = 0;
+  virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+
+  // Confirming.
+  virtual void ApplyCursor() = 0;  // from Mouse/Type and Mouse/Name of the settings
+  virtual void WriteSettings() = 0;
+  virtual void SetWindowed(bool windowed) = 0;
+};
+
+// "設定" (TOptionForm), modeless. Each control edits the setting of the same name
+// in the settings file's key table.
+class OptionsForm : public Form {
+ public:
+  static constexpr std::string_view kDefaultsFile = "Default.ini";
+
+  OptionsForm(Settings& settings, OptionsHost& host);
+  // The handler of showing would hide the query of the same name.
+  using Form::Shown;
+
+  // Opened in full screen: the view centres it on the 800 x 600 stage.
+  bool CentredOnStage() const { return m_centredOnStage; }
+  // The page shown; it stays across showings while it is visible.
+  const std::string& ActivePage() const { return m_activePage; }
+  // The character CBoxChrVoice selects on opening.
+  int RememberedCharacter() const { return m_rememberedCharacter; }
+
+  void Cancel() override;
+
+ protected:
+  void Shown() override;
+  void Changed(Control& control) override;
+  void Pressed(Control& control) override;
+
+ private:
+  void LoadControls();
+  void TakeControls();
+  void UpdateDependents();
+  void UpdateLabels();
+  void ShowCharacter();
+  void ShowActivePage();
+  // Moving one of the bars that act at once.
+  void ApplyBar(const Control& bar);
+  void SwitchSound(const Control& check);
+  void EditName(std::string& name, std::string_view fallback, std::string_view edit);
+  void ChooseCursorFile();
+  void ToggleGuideVoice();
+  void RestoreDefaults();
+  int CharacterCount() const;
+
+  Settings& m_settings;
+  OptionsHost& m_host;
+  NameForm m_nameForm;
+  bool m_centredOnStage = false;
+  std::string m_activePage = "TsMessage";
+  int m_rememberedCharacter = 0;
+  // Working copies of the character voice table, committed by OK.
+  std::array<bool, kMaxCharacterVoices> m_voiceOn{};
+  std::array<int, kMaxCharacterVoices> m_voiceVolume{};
+  // Captured on opening, put back by Cancel.
+  struct Captured {
+    int red = 0, green = 0, blue = 0, alpha = 0;
+    int bgm = 0, se = 0, voice = 0, seX = 0;
+  } m_captured;
+};
+
+}  // namespace vizido::forms

@@ -1,0 +1,157 @@
+// entry_forms_test.cpp -- the name and comment entry forms
+#include "app/forms/entry_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/sjis.h"
+#include "base/texts.h"
+
+namespace vizido::forms {
+namespace {
+
+// Full-width letters in Shift-JIS.
+constexpr std::string_view kA = "\x82\x60", kB = "\x82\x61", kC = "\x82\x62", kD = "\x82\x63";
+constexpr std::string_view kIdeographicSpace = "\x81\x40";
+
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (std::string_view part : parts) joined += part;
+  return joined;
+}
+
+NameForm& OpenName(NameForm& form, std::string_view current, std::string_view fallback) {
+  form.SetCurrentName(current);
+  form.SetDefaultName(fallback);
+  form.Open();
+  return form;
+}
+
+TEST(NameForm, KeepsOnlyFullWidthCharactersWithinTheLimit) {
+  NameForm form;
+  OpenName(form, Cat({kA}), "");
+  EXPECT_EQ(SjisToUtf8(form.Caption()), "名前の変更");
+  EXPECT_EQ(form.Find("EdName")->maxBytes, 6);
+
+  EXPECT_TRUE(form.SetText("EdName", "ABC"));
+  EXPECT_EQ(form.Find("EdName")->text, "");
+  EXPECT_FALSE(form.Find("BtOk")->enabled);
+  EXPECT_FALSE(form.Press("BtOk"));
+
+  EXPECT_TRUE(form.SetText("EdName", Cat({kA, kB, kC})));
+  EXPECT_EQ(form.Find("EdName")->text, Cat({kA, kB, kC}));
+  EXPECT_TRUE(form.Find("BtOk")->enabled);
+  EXPECT_TRUE(form.SetText("EdName", Cat({kA, kB, kC, kD})));
+  EXPECT_EQ(form.Find("EdName")->text, Cat({kA, kB, kC}));
+
+  // A full-width space typed between two characters disappears at once.
+  EXPECT_TRUE(form.SetText("EdName", Cat({kA, kIdeographicSpace, kB})));
+  EXPECT_EQ(form.Find("EdName")->text, Cat({kA, kB}));
+
+  EXPECT_TRUE(form.Press("BtOk"));
+  EXPECT_TRUE(form.CloseRequested());
+  EXPECT_EQ(form.Result(), ModalResult::Ok);
+  EXPECT_EQ(form.CurrentName(), Cat({kA, kB}));
+}
+
+TEST(NameForm, CancelKeepsTheNameAndDefaultOffersTheDefault) {
+  NameForm form;
+  OpenName(form, Cat({kA}), "Dazovu");
+  EXPECT_TRUE(form.SetText("EdName", Cat({kB, kC})));
+  EXPECT_TRUE(form.Press("BtCansel"));
+  EXPECT_EQ(form.Result(), ModalResult::Cancel);
+  EXPECT_EQ(form.CurrentName(), Cat({kA}));
+
+  form.Closed();
+  form.Open();
+  EXPECT_EQ(form.Find("EdName")->text, Cat({kA}));
+  EXPECT_TRUE(form.SetText("EdName", "x"));
+  EXPECT_TRUE(form.Press("BtDefault"));
+  EXPECT_EQ(form.Find("EdName")->text, "Dazovu");
+  EXPECT_TRUE(form.Find("BtOk")->enabled);
+  EXPECT_TRUE(form.Press("BtOk"));
+  EXPECT_EQ(form.CurrentName(), "Dazovu");
+}
+
+TEST(NameForm, TheFilterDropsBrokenAndSingleByteCharacters) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"\x82", ""},                                 // a lead byte without its partner
+      {Cat({"a", kA, "\xB1", kB}), Cat({kA, kB})},  // ASCII and half-width katakana
+      {Cat({kIdeographicSpace, kIdeographicSpace}), ""},
+      {"\x83\x5C", "\x83\x5C"},  // a trail byte that looks like a backslash stays
+  };
+  for (const Case& c : cases) EXPECT_EQ(FilterName(c.in), c.out) << c.in;
+}
+
+TEST(CommentForm, CutsAt56BytesWithoutSplittingAndDropsBackslashes) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string double_at_55 = std::string(55, 'x') + std::string(kA);
+  const Case cases[] = {
+      {std::string(60, 'x'), std::string(56, 'x')},
+      {double_at_55, std::string(55, 'x')},
+      {std::string(54, 'x') + std::string(kA), std::string(54, 'x') + std::string(kA)},
+      {"C:\\save\\", "C:save"},
+      {"\x83\x5C\\", "\x83\x5C"},
+  };
+  for (const Case& c : cases) {
+    CommentForm form;
+    form.Open();
+    EXPECT_TRUE(form.SetText("EdComment", c.in));
+    EXPECT_EQ(form.Find("EdComment")->text, c.out) << c.in;
+  }
+}
+
+TEST(CommentForm, TheNoCommentMarkIsEmptiedAndOnlyOkGivesTheComment) {
+  CommentForm form;
+  form.SetComment(CommentForm::kNoCommentMark);
+  form.Open();
+  EXPECT_EQ(form.Find("EdComment")->text, "");
+  EXPECT_TRUE(form.SetText("EdComment", "new"));
+  form.Cancel();
+  EXPECT_EQ(form.Result(), ModalResult::Cancel);
+  EXPECT_EQ(form.ResultComment(), "");
+
+  form.Closed();
+  form.SetComment("old\\one");
+  form.Open();
+  EXPECT_EQ(form.Find("EdComment")->text, "oldone");
+  EXPECT_TRUE(form.Press("BtOk"));
+  EXPECT_EQ(form.Result(), ModalResult::Ok);
+  EXPECT_EQ(form.ResultComment(), "oldone");
+}
+
+TEST(EntryForms, AnyBytesFilterToWellFormedText) {
+  uint32_t seed = 12345;
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes;
+    size_t length = round % 80;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      bytes += static_cast<char>(seed >> 24);
+    }
+    std::string name = FilterName(bytes);
+    ASSERT_EQ(name.size() % 2, 0u);
+    for (size_t at = 0; at < name.size(); at += 2) {
+      ASSERT_TRUE(IsLeadByte(static_cast<uint8_t>(name[at])));
+      ASSERT_NE(name.substr(at, 2), kIdeographicSpace);
+    }
+    std::string comment = FilterComment(bytes);
+    ASSERT_LE(comment.size(), CommentForm::kMaxCommentBytes);
+    for (size_t at = 0; at < comment.size();) {
+      bool lead = IsLeadByte(static_cast<uint8_t>(comment[at]));
+      ASSERT_TRUE(lead || comment[at] != '\\');
+      at += lead ? 2 : 1;
+      ASSERT_LE(at, comment.size());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vizido::forms
