@@ -70,7 +70,7 @@ void NameForm::ShowText(std::string_view text_sjis) {
   SetEnabled("BtOk", true);
 }
 
-void NameForm::Shown() {
+void NameForm::OnShow() {
   m_result = ModalResult::None;
   FindMutable("EdName")->maxBytes = 2 * m_maxCharacters;
   ShowText(m_currentName);
@@ -120,7 +120,7 @@ void CommentForm::SetComment(std::string_view comment) {
       comment == kNoCommentMark ? std::string(comment) : FilterComment(comment);
 }
 
-void CommentForm::Shown() {
+void CommentForm::OnShow() {
   m_result = ModalResult::None;
   Control* edit = FindMutable("EdComment");
   if (edit->text == kNoCommentMark) edit->text.clear();

@@ -23,7 +23,6 @@ class NameForm : public Form {
 
   NameForm();
   // The handler of showing would hide the query of the same name.
-  using Form::Shown;
 
   void SetMaxCharacters(int count);  // kept in 1..kMaxNameBytes / 2
   void SetDefaultName(std::string_view name_sjis);
@@ -36,7 +35,7 @@ class NameForm : public Form {
   void Cancel() override;
 
  protected:
-  void Shown() override;
+  void OnShow() override;
   void Changed(Control& control) override;
   void Pressed(Control& control) override;
 
@@ -60,7 +59,6 @@ class CommentForm : public Form {
 
   CommentForm();
   // The handler of showing would hide the query of the same name.
-  using Form::Shown;
 
   void SetComment(std::string_view comment_sjis);
   // The comment OK took, for the save code's comment buffer.
@@ -70,7 +68,7 @@ class CommentForm : public Form {
   void Cancel() override;
 
  protected:
-  void Shown() override;
+  void OnShow() override;
   void Changed(Control& control) override;
   void Pressed(Control& control) override;
 

@@ -42,7 +42,7 @@ bool Form::Usable(const Control& control) const {
 void Form::Open() {
   m_open = true;
   m_closeRequested = false;
-  Shown();
+  OnShow();
 }
 
 void Form::Closed() {

@@ -89,9 +89,9 @@ class Form {
   void SetCaption(std::string_view name, std::string_view caption_sjis);
   void RequestClose() { m_closeRequested = true; }
 
-  // Handlers: Shown when it opens; Changed after a control's value or text changed
+  // Handlers: OnShow when it opens; Changed after a control's value or text changed
   // through the view; Pressed for a button.
-  virtual void Shown() {}
+  virtual void OnShow() {}
   virtual void Changed(Control& /*control*/) {}
   virtual void Pressed(Control& /*control*/) {}
 

@@ -423,7 +423,7 @@ int OptionsForm::CharacterCount() const {
       std::min(m_host.CharacterVoices().size(), static_cast<size_t>(kMaxCharacterVoices)));
 }
 
-void OptionsForm::Shown() {
+void OptionsForm::OnShow() {
   SetVisible("TsKoukan", m_host.AffectionMode() != 0);
   SetVisible("RbTime1", true);
   m_centredOnStage = m_host.FullScreen();

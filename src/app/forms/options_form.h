@@ -84,7 +84,6 @@ class OptionsForm : public Form {
 
   OptionsForm(Settings& settings, OptionsHost& host);
   // The handler of showing would hide the query of the same name.
-  using Form::Shown;
 
   // Opened in full screen: the view centres it on the 800 x 600 stage.
   bool CentredOnStage() const { return m_centredOnStage; }
@@ -96,7 +95,7 @@ class OptionsForm : public Form {
   void Cancel() override;
 
  protected:
-  void Shown() override;
+  void OnShow() override;
   void Changed(Control& control) override;
   void Pressed(Control& control) override;
 
