@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ class HeadlessWindow : public Window {
   }
 
   int FramesPresented() const { return m_frames; }
+  // The answer for a file chooser: a "choose" event already due, else the next one to come.
+  std::optional<std::string> TakeChosenFile();
   // True once the time limit has sent its close request.
   // Past the time limit or asked to end by a signal: the player is closing.
   bool Closing() const { return m_closing; }
@@ -88,6 +91,7 @@ class HeadlessWindow : public Window {
   Clock& m_clock;
   HeadlessOptions& m_options;
   std::deque<TimedEvent> m_pending;
+  std::deque<std::string> m_chosen;  // "choose" answers delivered before any chooser asked
   std::vector<bool> m_keys = std::vector<bool>(256, false);
   bool m_fullscreen = false;
   bool m_active = true;
@@ -103,6 +107,8 @@ class HeadlessDialogs : public Dialogs {
                     Buttons buttons) override;
   int ChooseFromList(std::string_view caption_sjis, std::string_view prompt_sjis,
                      const std::vector<std::string>& items) override;
+  std::optional<std::string> ChooseFile(std::string_view caption_sjis,
+                                        std::string_view folder) override;
 
  private:
   HeadlessWindow& m_window;
