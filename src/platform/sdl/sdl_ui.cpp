@@ -136,8 +136,24 @@ void SdlUi::ProcessEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
-void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window) {
+bool SdlUi::WantsMouse() const {
   ImGui::SetCurrentContext(m_context);
+  return ImGui::GetIO().WantCaptureMouse;
+}
+
+bool SdlUi::WantsKeyboard() const {
+  ImGui::SetCurrentContext(m_context);
+  const ImGuiIO& io = ImGui::GetIO();
+  return io.WantCaptureKeyboard || io.WantTextInput;
+}
+
+void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav nav) {
+  ImGui::SetCurrentContext(m_context);
+  ImGuiIO& io = ImGui::GetIO();
+  if (nav == UiNav::Keyboard)
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  else
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
   if (m_atlasStale) {
     // The renderer backend makes the texture again at the next frame.
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
