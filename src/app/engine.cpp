@@ -15,6 +15,8 @@
 #include "data/file_handle.h"
 #include "data/resources.h"
 #include "render/display.h"
+#include "render/slot_roles.h"
+#include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/message.h"
 #include "scene/modules.h"
@@ -253,6 +255,7 @@ bool Engine::LoadSettings() {
   m_settingsContext.debug_mode = m_options.debug_mode;
   m_settingsContext.refresh_rates = m_refreshRates;
   SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
+  m_refreshIndex = read.refresh_index;
   m_flags.fontFace = m_settings.fontName;
   m_flags.fontStyle = m_settings.fontStyle;
   return read.start_windowed;
@@ -579,7 +582,8 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
       OpenOptionsDialog();
       break;
     case R::ToggleDisplay:
-      HandleAction(InputAction::ToggleDisplayMode);
+      // The menu goes by the device's own mode.
+      SetWindowed(!m_windowed);
       break;
     case R::ReturnToTitle:
       AskReturnToTitle();
@@ -614,7 +618,8 @@ void Engine::AskReturnToTitle() {
 void Engine::HandleAction(InputAction action) {
   switch (action) {
     case InputAction::ToggleDisplayMode:
-      SetWindowed(!m_windowed);
+      // Alt+Enter goes by the check mark of the window item.
+      SetWindowed(!m_marks.window);
       m_flags.displayToggled = true;
       break;
     case InputAction::ToggleSkip:
@@ -638,9 +643,27 @@ void Engine::HandleAction(InputAction action) {
   }
 }
 
-void Engine::SetWindowed(bool windowed) {
+void Engine::SetWindowed(bool windowed, Marks marks) {
+  // The captured stage is made again after the switch, as the device's surfaces are.
+  if (Sprite* snapshot = SpriteAt(slot::kSnapshot); snapshot && m_display) snapshot->Unload();
   m_windowed = windowed;
-  if (m_windowOpen) m_platform.window->SetFullscreen(!windowed);
+  if (m_windowOpen) {
+    platform::Window& window = *m_platform.window;
+    if (windowed) {
+      window.SetDisplayMode(std::nullopt);
+      window.SetFullscreen(false);
+      ScreenPoint at = CentredWindow(m_desktop.width, m_desktop.height, platform::kStageWidth,
+                                     platform::kStageHeight);
+      window.SetWindowPosition(at.x, at.y);
+    } else {
+      window.SetFullscreen(true);
+      window.SetDisplayMode(FullScreenMode(m_refreshRates, m_refreshIndex, m_desktop.bitsPerPixel));
+    }
+  }
+  if (marks == Marks::Update) {
+    m_marks.window = windowed;
+    m_marks.full16 = !windowed;
+  }
 }
 
 void Engine::PresentFrame() {
@@ -719,7 +742,10 @@ audio::SoundChannel* Engine::Channel(int index) {
 void Engine::Shutdown() {
   // The reverse of the bring-up: the desktop mode first, then the services,
   // the containers last.
-  if (m_windowOpen && !m_windowed) m_platform.window->SetFullscreen(false);
+  if (m_windowOpen && !m_windowed) {
+    m_platform.window->SetFullscreen(false);
+    m_platform.window->SetDisplayMode(std::nullopt);
+  }
   if (m_script) m_script->Shutdown();
   m_script.reset();
   m_modules.clear();

@@ -15,6 +15,7 @@
 #include "app/forms/context_menu.h"
 #include "app/input.h"
 #include "app/settings.h"
+#include "app/window_mode.h"
 #include "audio/channel_roles.h"
 #include "platform/platform.h"
 #include "platform/report.h"
@@ -81,8 +82,13 @@ class Engine : public ScriptHost {
   bool CloseQuery(CloseAnswer answer = CloseAnswer::Ask);
   // Closes the window without a question (the program is ending).
   void CloseWindow();
-  // Alt+Enter and the menu: windowed or full screen.
-  void SetWindowed(bool windowed);
+  // The display-mode switch: windowed (the 800 x 600 window centred, the desktop mode
+  // restored) or full screen (the chosen refresh mode, when there is one); Alt+Enter,
+  // the menu and the bring-up use it.
+  enum class Marks : uint8_t { Keep, Update };
+  void SetWindowed(bool windowed, Marks marks = Marks::Update);
+  bool Windowed() const { return m_windowed; }
+  const WindowModeMarks& ModeMarks() const { return m_marks; }
   // Draws and shows the stage, at most one frame per 17 ms.
   void PresentFrame();
 
@@ -186,7 +192,9 @@ class Engine : public ScriptHost {
 
   platform::DisplayMode m_desktop;
   std::vector<int> m_refreshRates;
-  bool m_windowed = true;  // the check mark of the window-mode menu item
+  bool m_windowed = true;  // the device's mode
+  WindowModeMarks m_marks;
+  int m_refreshIndex = -1;  // the refresh table entry chosen, -1 for none
   bool m_windowOpen = false;
   bool m_windowClosed = false;
   bool m_active = true;

@@ -89,6 +89,11 @@ class Window {
   virtual void SetCaption(std::string_view caption_sjis) = 0;
   virtual void SetFullscreen(bool fullscreen) = 0;
   virtual bool IsFullscreen() const = 0;
+  // The screen's display mode: a full-screen mode, or none to restore the desktop's.
+  // A backend whose full screen scales the stage over the desktop leaves it as it is.
+  virtual void SetDisplayMode(const std::optional<DisplayMode>& /*mode*/) {}
+  // Moves the window's top left corner to a screen point.
+  virtual void SetWindowPosition(int /*x*/, int /*y*/) {}
   virtual bool IsActive() const = 0;
   virtual bool IsKeyDown(int vk) const = 0;
   virtual DisplayMode DesktopMode() const = 0;

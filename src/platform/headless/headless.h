@@ -69,6 +69,15 @@ class HeadlessWindow : public Window {
   void SetCaption(std::string_view) override {}
   void SetFullscreen(bool fullscreen) override { m_fullscreen = fullscreen; }
   bool IsFullscreen() const override { return m_fullscreen; }
+  void SetDisplayMode(const std::optional<DisplayMode>& mode) override { m_displayMode = mode; }
+  void SetWindowPosition(int x, int y) override {
+    m_windowX = x;
+    m_windowY = y;
+  }
+  // What the switches left: the display mode (none: the desktop's) and the window's place.
+  const std::optional<DisplayMode>& CurrentDisplayMode() const { return m_displayMode; }
+  int WindowX() const { return m_windowX; }
+  int WindowY() const { return m_windowY; }
   bool IsActive() const override { return m_active; }
   bool IsKeyDown(int vk) const override;
   DisplayMode DesktopMode() const override { return m_options.desktop; }
@@ -94,6 +103,8 @@ class HeadlessWindow : public Window {
   std::deque<std::string> m_chosen;  // "choose" answers delivered before any chooser asked
   std::vector<bool> m_keys = std::vector<bool>(256, false);
   bool m_fullscreen = false;
+  std::optional<DisplayMode> m_displayMode;
+  int m_windowX = 0, m_windowY = 0;
   bool m_active = true;
   bool m_acceptDrops = false;
   bool m_closing = false;

@@ -182,6 +182,10 @@ class SdlWindow : public Window {
     Redraw();
   }
 
+  void SetWindowPosition(int x, int y) override {
+    if (!IsFullscreen()) SDL_SetWindowPosition(m_window, x, y);
+  }
+
   bool IsFullscreen() const override {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
