@@ -170,6 +170,19 @@ TEST_F(FormRun, TitleItemAsksAndYesReturnsToTheTitle) {
   }
 }
 
+TEST_F(FormRun, ExitItemClosesThroughTheCloseQuestion) {
+  game.WriteScript("open", kPageScript);
+  test::RunOptions options;
+  options.events = "100 menu CmExit\n";
+  game.WriteEmptyContainer("wav.dat");
+  test::RunResult result = run.Run(options);
+  EXPECT_TRUE(result.windowClosed);
+  EXPECT_LT(result.endedAt, 200u);
+  EXPECT_NE(result.report.find("question\t確認\t本当に終了してもよろしいですか？\n"),
+            std::string::npos);
+  EXPECT_TRUE(game.Exists("Vizido.ini"));  // closed as the player closes: settings written
+}
+
 TEST_F(FormRun, MenuPicksOnlyWhatTheMenuShows) {
   game.WriteScript("open", kPageScript);
   // Quick load without a quick save does nothing; a debug item outside debug mode is not shown.
