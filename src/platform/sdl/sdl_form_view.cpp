@@ -51,6 +51,31 @@ void PlaceCandidateWindow() {
   SDL_SetTextInputRect(&rect);
 }
 
+// The length of the longest start of `utf8` whose Shift-JIS fits in `max_bytes`.
+size_t FittingUtf8(std::string_view utf8, size_t max_bytes) {
+  size_t at = 0, sjis_bytes = 0;
+  while (at < utf8.size()) {
+    unsigned char lead = static_cast<unsigned char>(utf8[at]);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, utf8.size() - at);
+    sjis_bytes += Utf8ToSjis(utf8.substr(at, length)).size();
+    if (sjis_bytes > max_bytes) break;
+    at += length;
+  }
+  return at;
+}
+
+// Typing past an edit's limit is cut as it is typed, so the edit never shows
+// more than the form keeps.
+int KeepToLimit(ImGuiInputTextCallbackData* data) {
+  size_t max_bytes = *static_cast<const size_t*>(data->UserData);
+  size_t fits =
+      FittingUtf8(std::string_view(data->Buf, static_cast<size_t>(data->BufTextLen)), max_bytes);
+  if (fits < static_cast<size_t>(data->BufTextLen))
+    data->DeleteChars(static_cast<int>(fits), data->BufTextLen - static_cast<int>(fits));
+  return 0;
+}
+
 }  // namespace
 
 std::string FormDrawer::Text(const std::string& sjis) {
@@ -73,6 +98,8 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement) {
                            ImGuiWindowFlags_NoSavedSettings;
   if (placement == Placement::Centred) flags |= ImGuiWindowFlags_NoMove;
   if (ImGui::Begin(title.c_str(), &open, flags)) DrawChildren({});
+  ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  m_rect = {at.x, at.y, size.x, size.y};
   ImGui::End();
   if (!open) m_form.Cancel();
 }
@@ -194,7 +221,12 @@ void FormDrawer::DrawEdit(const Control& control) {
   auto editing = m_editing.find(name);
   std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
-  if (ImGui::InputText(Label(Text(control.caption), name).c_str(), &text)) {
+  size_t max_bytes = static_cast<size_t>(std::max(control.maxBytes, 0));
+  bool changed = max_bytes > 0
+                     ? ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
+                                        ImGuiInputTextFlags_CallbackEdit, KeepToLimit, &max_bytes)
+                     : ImGui::InputText(Label(Text(control.caption), name).c_str(), &text);
+  if (changed) {
     m_ui.NeedGlyphs(text);
     m_form.SetText(name, Utf8ToSjis(text));
     if (const Control* kept = m_form.Find(name)) text = SjisToUtf8(kept->text);
@@ -229,7 +261,10 @@ void FormDrawer::DrawGrid(const Control& control) {
 }
 
 void FormView::KeyDown(const SDL_KeyboardEvent& key) {
-  if (key.keysym.sym == SDLK_ESCAPE && !key.repeat) m_drawer.Form().Cancel();
+  // Escape closes an open list first, as in the system's dialogs.
+  if (key.keysym.sym == SDLK_ESCAPE && !key.repeat &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+    m_drawer.Form().Cancel();
 }
 
 bool FormView::CloseRequest() {

@@ -18,6 +18,11 @@ class FormDrawer {
 
   enum class Placement : uint8_t { Centred, Free };
   void Draw(const UiArea& stage, Placement placement);
+  // Whether a window point lies on the form as it was last drawn.
+  bool Covers(float x, float y) const {
+    return x >= m_rect.x && y >= m_rect.y && x < m_rect.x + m_rect.width &&
+           y < m_rect.y + m_rect.height;
+  }
   const forms::Form& Form() const { return m_form; }
   forms::Form& Form() { return m_form; }
 
@@ -34,6 +39,7 @@ class FormDrawer {
   forms::Form& m_form;
   std::map<std::string, std::string> m_editing;  // edits' UTF-8 text while they have the focus
   std::map<std::string, bool> m_pagesShown;      // tab bars whose first selection was made
+  UiArea m_rect{};
   bool m_firstFrame = true;
 };
 

@@ -47,6 +47,14 @@ void MenuView::Draw(const UiArea&) {
     m_done = true;  // dismissed
     return;
   }
+  // Ended by a key or the close button: the popup must not outlive the menu, or
+  // it would hold the next click on a form.
+  if (m_ending) {
+    ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    m_done = true;
+    return;
+  }
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const MenuEntry& entry = m_entries[i];
     if (entry.separator) {
@@ -66,7 +74,7 @@ void MenuView::Draw(const UiArea&) {
 void MenuView::KeyDown(const SDL_KeyboardEvent& key) {
   SDL_Keycode sym = key.keysym.sym;
   if (sym == SDLK_ESCAPE) {
-    m_done = true;
+    m_ending = true;
     return;
   }
   char letter = sym >= SDLK_a && sym <= SDLK_z   ? static_cast<char>('A' + (sym - SDLK_a))
@@ -77,13 +85,13 @@ void MenuView::KeyDown(const SDL_KeyboardEvent& key) {
   for (size_t i = 0; i < m_keys.size(); ++i) {
     if (m_keys[i] != letter) continue;
     m_picked = static_cast<int>(i);
-    m_done = true;
+    m_ending = true;
     return;
   }
 }
 
 bool MenuView::CloseRequest() {
-  m_done = true;
+  m_ending = true;
   return true;  // the menu goes, and the close reaches the game
 }
 

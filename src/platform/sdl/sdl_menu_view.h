@@ -27,6 +27,7 @@ class MenuView : public ModalView {
   const std::vector<MenuEntry>& m_entries;
   float m_x, m_y;
   bool m_opened = false;
+  bool m_ending = false;  // picked by a key or dismissed: the next frame closes the popup
   bool m_done = false;
   int m_picked = -1;
 };

@@ -297,6 +297,9 @@ class SdlWindow : public Window {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        // A click may come before a frame has seen the pointer over the form.
+        return m_ui->WantsMouse() ||
+               OverForms(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       case SDL_MOUSEWHEEL:
         return m_ui->WantsMouse();
       case SDL_KEYDOWN:
@@ -307,6 +310,11 @@ class SdlWindow : public Window {
       default:
         return false;
     }
+  }
+
+  bool OverForms(float x, float y) const {
+    return std::any_of(m_drawers.begin(), m_drawers.end(),
+                       [x, y](const auto& drawer) { return drawer.second->Covers(x, y); });
   }
 
   // The open modeless forms, greyed while a modal view holds the window.
