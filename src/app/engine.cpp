@@ -570,7 +570,10 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
       m_flags.quickSaveRequested = true;
       break;
     case R::NextChoice:
-      if (m_script && m_script->NormalRun()) StartFastForward(*m_script);
+      if (m_script && m_script->NormalRun()) {
+        StartFastForward(*m_script);
+        PresentFrame();  // the skip indicator shows at once
+      }
       break;
     case R::LastChoice:
       if (GameFileExists("Save900.dat")) {

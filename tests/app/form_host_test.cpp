@@ -183,6 +183,14 @@ TEST_F(FormRun, ExitItemClosesThroughTheCloseQuestion) {
   EXPECT_TRUE(game.Exists("Vizido.ini"));  // closed as the player closes: settings written
 }
 
+TEST_F(FormRun, NextChoiceItemSkipsOnPastThePage) {
+  game.WriteScript("open", std::string(kPageScript) + "B=1\r\n@loop\r\ngoto loop\r\n");
+  Engine& engine = Start("100 menu CmNext\n", 1000);
+  engine.RunMainLoop();
+  EXPECT_TRUE(engine.Script()->FastForward());
+  EXPECT_EQ(engine.MainState().registers[1], 1);
+}
+
 TEST_F(FormRun, MenuPicksOnlyWhatTheMenuShows) {
   game.WriteScript("open", kPageScript);
   // Quick load without a quick save does nothing; a debug item outside debug mode is not shown.

@@ -81,6 +81,7 @@ class SdlUi {
   std::vector<uint16_t> m_extraGlyphs;  // beyond the Japanese ranges
   std::vector<uint16_t> m_ranges;       // the ranges the atlas was built from
   bool m_atlasStale = false;
+  bool m_textInput = false;
   ImFont* m_iconFont = nullptr;
 };
 
