@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/posix/posix.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_cursor.h"
+#include "platform/sdl/sdl_file_chooser.h"
 #include "platform/sdl/sdl_form_view.h"
 #include "platform/sdl/sdl_menu_view.h"
 #include "platform/sdl/sdl_message_box.h"
@@ -549,6 +551,15 @@ class SdlDialogs : public Dialogs {
 
   void SetModelessForms(const std::vector<forms::Form*>& forms) override {
     m_window.SetModelessForms(forms);
+  }
+
+  std::optional<std::string> ChooseFile(std::string_view caption_sjis,
+                                        std::string_view folder) override {
+    SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
+    if (!ui) return std::nullopt;
+    FileChooserView view(*ui, SjisToUtf8(caption_sjis), std::filesystem::path(folder));
+    m_window.RunModal(view, UiNav::Keyboard);
+    return view.Chosen();
   }
 
   int PopupMenu(const std::vector<MenuEntry>& entries, int x, int y) override {
