@@ -581,6 +581,11 @@ audio::SoundChannel* Engine::Channel(int index) {
 }
 
 void Engine::Shutdown() {
+  // Forms still open close with the window; no view may draw them afterwards.
+  if (!m_forms.Forms().empty()) {
+    while (forms::Form* top = m_forms.Top()) m_forms.Close(*top);
+    ShowModelessForms();
+  }
   // The reverse of the bring-up: the desktop mode first, then the services,
   // the containers last.
   if (m_windowOpen && !m_windowed) {

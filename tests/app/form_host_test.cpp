@@ -112,6 +112,17 @@ TEST_F(FormRun, EscapeCancelsAModalFormAndARunWithoutInputCancelsIt) {
   }
 }
 
+TEST_F(FormRun, FormsStillOpenCloseWithTheWindow) {
+  Engine& engine = Start("", 100);
+  TestForm form(false);
+  engine.ShowForm(form);
+  engine.RunMainLoop();
+  EXPECT_TRUE(form.IsOpen());
+  run.Stop();
+  EXPECT_FALSE(form.IsOpen());
+  EXPECT_EQ(Lines("form"), "form\tテスト\topen\nform\tテスト\tclose\n");
+}
+
 TEST_F(FormRun, ModelessFormStaysOpenWhileTheGameRuns) {
   game.WriteScript("open", "@loop\r\nA=A+1\r\ngoto loop\r\n");
   Engine& engine = Start("300 set TbVol 7\n500 press BtOk\n", 1000);
