@@ -14,6 +14,8 @@
 #include "data/file_handle.h"
 #include "data/resources.h"
 #include "render/display.h"
+#include "render/slot_roles.h"
+#include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/message.h"
 #include "scene/modules.h"
@@ -54,7 +56,8 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
       m_state(std::make_unique<GameState>()),
       m_tracker(std::make_unique<ReadTracker>()),
       m_defines(std::make_unique<DefineTable>()),
-      m_cgTable(std::make_unique<DefineTable>()) {
+      m_cgTable(std::make_unique<DefineTable>()),
+      m_forms(m_reporter) {
   ResetGameState(*m_state);
   // Quick save and last-choice save live for one run only, unless debugging.
   if (!m_options.debug_mode) {
@@ -67,6 +70,11 @@ Engine::~Engine() { Shutdown(); }
 
 std::string Engine::GameFile(std::string_view name) const {
   return ResolveGamePath(m_options.game_dir, name);
+}
+
+bool Engine::GameFileExists(std::string_view name) const {
+  std::error_code error;
+  return std::filesystem::exists(GameFile(name), error);
 }
 
 void Engine::Run() {
@@ -245,6 +253,7 @@ bool Engine::LoadSettings() {
   m_settingsContext.debug_mode = m_options.debug_mode;
   m_settingsContext.refresh_rates = m_refreshRates;
   SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
+  m_refreshIndex = read.refresh_index;
   m_flags.fontFace = m_settings.fontName;
   m_flags.fontStyle = m_settings.fontStyle;
   return read.start_windowed;
@@ -365,10 +374,12 @@ void Engine::IdleUntilClosed() {
 void Engine::ProcessMessages() {
   platform::Event event;
   while (!m_windowClosed && m_platform.window->PollEvent(event)) HandleEvent(event);
+  if (m_forms.CloseFinishedModeless()) ShowModelessForms();
 }
 
 void Engine::HandleEvent(const platform::Event& event) {
   using platform::MouseButton;
+  if (HeldByModalForm(event)) return;
   switch (event.type) {
     case EventType::MouseMove:
       m_flags.mouseX = event.x;
@@ -382,6 +393,11 @@ void Engine::HandleEvent(const platform::Event& event) {
     case EventType::MouseUp: {
       ContextMenuConditions conditions;
       conditions.key_context = m_settings.keyContext;
+      conditions.waiting_at_message = m_flags.waitingAtMessage;
+      conditions.backlog_open = m_flags.backlogOpen;
+      conditions.save_screen_open = m_flags.saveLoadOpen;
+      m_flags.mouseX = event.x;
+      m_flags.mouseY = event.y;
       HandleAction(m_router.MouseUp(event.button, conditions));
       break;
     }
@@ -428,13 +444,23 @@ void Engine::HandleEvent(const platform::Event& event) {
       if (m_display && m_windowOpen && !m_windowClosed)
         m_display->RenderFrame(Advance::No, Wait::No);
       break;
+    case EventType::MenuPick:
+      PopUpContextMenu(m_flags.mouseX, m_flags.mouseY, event.name);
+      break;
+    case EventType::FormSet:
+    case EventType::FormPress:
+      HandleFormEvent(event);
+      break;
+    case EventType::ChooseFile:
+      break;  // the backend keeps it for its next file chooser
   }
 }
 
 void Engine::HandleAction(InputAction action) {
   switch (action) {
     case InputAction::ToggleDisplayMode:
-      SetWindowed(!m_windowed);
+      // Alt+Enter goes by the check mark of the window item.
+      SetWindowed(!m_marks.window);
       m_flags.displayToggled = true;
       break;
     case InputAction::ToggleSkip:
@@ -446,16 +472,39 @@ void Engine::HandleAction(InputAction action) {
     case InputAction::NextChoice:
       if (m_script && m_script->NormalRun()) StartFastForward(*m_script);
       break;
+    case InputAction::ContextMenu:
+      PopUpContextMenu(m_flags.mouseX, m_flags.mouseY);
+      break;
+    case InputAction::TitleQuestion:
+      AskReturnToTitle();
+      break;
     default:
-      // The context menu, the debug tools and the title question are listed
-      // in pending.h until their work lands.
+      // The debug tools are listed in pending.h until their work lands.
       break;
   }
 }
 
-void Engine::SetWindowed(bool windowed) {
+void Engine::SetWindowed(bool windowed, Marks marks) {
+  // The captured stage is made again after the switch, as the device's surfaces are.
+  if (Sprite* snapshot = SpriteAt(slot::kSnapshot); snapshot && m_display) snapshot->Unload();
   m_windowed = windowed;
-  if (m_windowOpen) m_platform.window->SetFullscreen(!windowed);
+  if (m_windowOpen) {
+    platform::Window& window = *m_platform.window;
+    if (windowed) {
+      window.SetDisplayMode(std::nullopt);
+      window.SetFullscreen(false);
+      ScreenPoint at = CentredWindow(m_desktop.width, m_desktop.height, platform::kStageWidth,
+                                     platform::kStageHeight);
+      window.SetWindowPosition(at.x, at.y);
+    } else {
+      window.SetFullscreen(true);
+      window.SetDisplayMode(FullScreenMode(m_refreshRates, m_refreshIndex, m_desktop.bitsPerPixel));
+    }
+  }
+  if (marks == Marks::Update) {
+    m_marks.window = windowed;
+    m_marks.full16 = !windowed;
+  }
 }
 
 void Engine::PresentFrame() {
@@ -532,9 +581,17 @@ audio::SoundChannel* Engine::Channel(int index) {
 }
 
 void Engine::Shutdown() {
+  // Forms still open close with the window; no view may draw them afterwards.
+  if (!m_forms.Forms().empty()) {
+    while (forms::Form* top = m_forms.Top()) m_forms.Close(*top);
+    ShowModelessForms();
+  }
   // The reverse of the bring-up: the desktop mode first, then the services,
   // the containers last.
-  if (m_windowOpen && !m_windowed) m_platform.window->SetFullscreen(false);
+  if (m_windowOpen && !m_windowed) {
+    m_platform.window->SetFullscreen(false);
+    m_platform.window->SetDisplayMode(std::nullopt);
+  }
   if (m_script) m_script->Shutdown();
   m_script.reset();
   m_modules.clear();

@@ -11,8 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/form_host.h"
+#include "app/forms/context_menu.h"
 #include "app/input.h"
 #include "app/settings.h"
+#include "app/window_mode.h"
 #include "audio/channel_roles.h"
 #include "platform/platform.h"
 #include "platform/report.h"
@@ -79,10 +82,26 @@ class Engine : public ScriptHost {
   bool CloseQuery(CloseAnswer answer = CloseAnswer::Ask);
   // Closes the window without a question (the program is ending).
   void CloseWindow();
-  // Alt+Enter and the menu: windowed or full screen.
-  void SetWindowed(bool windowed);
+  // The display-mode switch: windowed (the 800 x 600 window centred, the desktop mode
+  // restored) or full screen (the chosen refresh mode, when there is one); Alt+Enter,
+  // the menu and the bring-up use it.
+  enum class Marks : uint8_t { Keep, Update };
+  void SetWindowed(bool windowed, Marks marks = Marks::Update);
+  bool Windowed() const { return m_windowed; }
+  const WindowModeMarks& ModeMarks() const { return m_marks; }
   // Draws and shows the stage, at most one frame per 17 ms.
   void PresentFrame();
+
+  // Shows a form over the game: a modal one holds the caller until it closes;
+  // a modeless one stays open while the game runs, until it asks to close.
+  void ShowForm(forms::Form& form);
+  const FormHost& OpenForms() const { return m_forms; }
+  // Prepares the context menu as a right click would, reports what it shows, and
+  // shows it at a stage point; with a name, picks that item instead of asking.
+  void PopUpContextMenu(int x, int y, std::string_view pick = {});
+  const forms::ContextMenu& Menu() const { return m_menu; }
+  // The return-to-title question; yes requests the return.
+  void AskReturnToTitle();
 
   // The interpreter's view of the services.
   platform::Reporter& Reporter() override { return m_reporter; }
@@ -123,7 +142,17 @@ class Engine : public ScriptHost {
  private:
   void HandleEvent(const platform::Event& event);
   void HandleAction(InputAction action);
+  void HandleFormEvent(const platform::Event& event);
+  // Mouse and key events do not reach the game while a modal form is up.
+  bool HeldByModalForm(const platform::Event& event);
+  void RunModalForm(forms::Form& form);
+  void ShowModelessForms();
+  forms::MenuContext MenuState() const;
+  void ActOnMenu(forms::MenuRequest request);
+  void OpenOptionsDialog();
+  void ShowIndicator(const char* picture);
   std::string GameFile(std::string_view name) const;
+  bool GameFileExists(std::string_view name) const;
   void RestartAtTitle();
   void StepFastForward();
   void FatalReport(std::string_view text);
@@ -163,7 +192,9 @@ class Engine : public ScriptHost {
 
   platform::DisplayMode m_desktop;
   std::vector<int> m_refreshRates;
-  bool m_windowed = true;  // the check mark of the window-mode menu item
+  bool m_windowed = true;  // the device's mode
+  WindowModeMarks m_marks;
+  int m_refreshIndex = -1;  // the refresh table entry chosen, -1 for none
   bool m_windowOpen = false;
   bool m_windowClosed = false;
   bool m_active = true;
@@ -187,6 +218,8 @@ class Engine : public ScriptHost {
   std::unique_ptr<audio::SoundDevice> m_sound;
   std::array<std::unique_ptr<audio::SoundChannel>, channel::kCount> m_channels;
   GameData m_gameData;
+  FormHost m_forms;
+  forms::ContextMenu m_menu;
   int m_busyPasses = 0;
   static constexpr uint32_t kFastForwardFrameMs = 100;
   uint32_t m_fastForwardFrameAt = 0;

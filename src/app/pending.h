@@ -33,10 +33,16 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"recollection: fades, the menu item, hiding and restoring sprites and channels",
      "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
-    {"context menu on the right button (until then the release latches Cancel)",
-     "menus and window modes"},
+    // The context menu raises these in MainFormFlags; the scenes that act on them take them.
+    {"context menu CmQLoad, CmQSave: quickLoadRequested, quickSaveRequested", "save slots"},
+    {"context menu CmPrev: lastChoiceRequested (cg_Return is shown already)", "save slots"},
+    {"context menu CmLogClose: closeBacklogRequested; backlogOpen while the backlog runs",
+     "backlog"},
+    {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",
+     "save slots"},
+    {"context menu CmOption: Engine::OpenOptionsDialog shows the options form", "options dialog"},
+    {"context menu debug items CmNowLine ... CmOmake (Engine::ActOnMenu)", "debug tools"},
     {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
-    {"T key: return-to-title question", "menus and window modes"},
     // Sound steps that scene/sound.h offers and the page, backlog and save work must call.
     {"voice lines (vo, vol, vor, vox): the scene snapshot of the current backlog record; "
      "voice replay from a record (PlayVoice with VoiceOrigin::Backlog)",

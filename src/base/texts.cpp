@@ -30,6 +30,35 @@ extern const std::string_view kSuspendRefused =
     "このゲームはサスペンド（休止）できません。\nゲームを終了して下さい。";
 extern const std::string_view kDrivePrompt = "ゲームディスクの場所を指定して下さい";
 
+extern const std::string_view kMenuNone = "キャンセル(&A)";
+extern const std::string_view kMenuHide = "ウィンドウを隠す(&X)";
+extern const std::string_view kMenuShow = "ウィンドウを表示する(&X)";
+extern const std::string_view kMenuLogClose = "バックログを終了(&X)";
+extern const std::string_view kMenuLoadClose = "セーブ・ロードを終了(&X)";
+extern const std::string_view kMenuQuickLoad = "クイックロード(&1)";
+extern const std::string_view kMenuQuickSave = "クイックセーブ(&2)";
+extern const std::string_view kMenuNext = "次の選択肢へ(&N)";
+extern const std::string_view kMenuPrev = "最後に選択した選択肢へ(&P)";
+extern const std::string_view kMenuWindowDefault = "ウィンドウを標準の位置へ(&D)";
+extern const std::string_view kMenuWindowDrag = "ウィンドウの移動(&W)";
+extern const std::string_view kMenuWindowDragNone = "不可(&N)";
+extern const std::string_view kMenuWindowDragFree = "自由移動(&F)";
+extern const std::string_view kMenuWindowDragUpDown = "上下のみ(&U)";
+extern const std::string_view kMenuOption = "オプション(&O)...";
+extern const std::string_view kMenuDisplay = "ウィンドウ⇔全画面(&S)";
+extern const std::string_view kMenuTitle = "タイトル画面に戻る(&T)";
+extern const std::string_view kMenuExit = "ゲームの終了(&X)";
+extern const std::string_view kMenuNowLine = "実行中の行(&L)...";
+extern const std::string_view kMenuDebugCopy = "行をコピー(&C)";
+extern const std::string_view kMenuEditor = "エディタで開く(&E)";
+extern const std::string_view kMenuFlag = "フラグ(&F)...";
+extern const std::string_view kMenuJump = "指定行番号までスキップ(&J)...";
+extern const std::string_view kMenuNextScript = "次のスクリプトまでスキップ";
+extern const std::string_view kMenuDebugRoot = "分岐無視(&R)";
+extern const std::string_view kMenuDebugSelect = "選択肢を自動で選択";
+extern const std::string_view kMenuOmake = "おまけＡＬＬオン";
+extern const std::string_view kTitleQuestion = "タイトル画面に戻りますか？";
+
 extern const std::string_view kScriptErrorTitle = "スクリプトエラー";
 extern const std::string_view kCannotOpen = "オープンできません";
 extern const std::string_view kBadSize = "サイズがおかしい";

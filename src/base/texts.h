@@ -36,6 +36,36 @@ extern const std::string_view kQuitQuestion;
 extern const std::string_view kSuspendRefused;
 extern const std::string_view kDrivePrompt;
 
+// The context menu's items, and the return-to-title question.
+extern const std::string_view kMenuNone;
+extern const std::string_view kMenuHide;
+extern const std::string_view kMenuShow;
+extern const std::string_view kMenuLogClose;
+extern const std::string_view kMenuLoadClose;
+extern const std::string_view kMenuQuickLoad;
+extern const std::string_view kMenuQuickSave;
+extern const std::string_view kMenuNext;
+extern const std::string_view kMenuPrev;
+extern const std::string_view kMenuWindowDefault;
+extern const std::string_view kMenuWindowDrag;
+extern const std::string_view kMenuWindowDragNone;
+extern const std::string_view kMenuWindowDragFree;
+extern const std::string_view kMenuWindowDragUpDown;
+extern const std::string_view kMenuOption;
+extern const std::string_view kMenuDisplay;
+extern const std::string_view kMenuTitle;
+extern const std::string_view kMenuExit;
+extern const std::string_view kMenuNowLine;
+extern const std::string_view kMenuDebugCopy;
+extern const std::string_view kMenuEditor;
+extern const std::string_view kMenuFlag;
+extern const std::string_view kMenuJump;
+extern const std::string_view kMenuNextScript;
+extern const std::string_view kMenuDebugRoot;
+extern const std::string_view kMenuDebugSelect;
+extern const std::string_view kMenuOmake;
+extern const std::string_view kTitleQuestion;
+
 // Script errors.
 extern const std::string_view kScriptErrorTitle;  // first line of every script error report
 extern const std::string_view kCannotOpen;        // script neither loose nor in the container

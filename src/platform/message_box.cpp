@@ -94,6 +94,9 @@ BoxIcon IconOf(ReportKind kind) {
     case ReportKind::ScriptError:
       // The script error report is the debug dialog, which has no icon.
       return BoxIcon::None;
+    case ReportKind::Form:
+    case ReportKind::Menu:
+      return BoxIcon::None;  // never shown as boxes
   }
   return BoxIcon::None;
 }

@@ -5,9 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace vizido::forms {
+class Form;
+}  // namespace vizido::forms
 
 namespace vizido::platform {
 
@@ -36,6 +41,11 @@ enum class EventType : uint8_t {
   CloseRequest,
   DropFile,
   Expose,  // the window needs its last frame again
+  // Scripted runs drive forms and the context menu by name.
+  MenuPick,    // name: a context menu item, picked as if the menu had opened
+  FormSet,     // name: a control of the topmost form; text: its value (UTF-8)
+  FormPress,   // name: a button of the topmost form
+  ChooseFile,  // path: the answer of the next file chooser (taken by the backend)
 };
 
 struct Event {
@@ -45,6 +55,8 @@ struct Event {
   int key = 0;       // virtual-key code for key events
   bool shift = false, ctrl = false, alt = false;
   std::string path;  // dropped file, native encoding
+  std::string name;  // menu item or control
+  std::string text;  // a control's new value, UTF-8
 };
 
 struct DisplayMode {
@@ -77,6 +89,11 @@ class Window {
   virtual void SetCaption(std::string_view caption_sjis) = 0;
   virtual void SetFullscreen(bool fullscreen) = 0;
   virtual bool IsFullscreen() const = 0;
+  // The screen's display mode: a full-screen mode, or none to restore the desktop's.
+  // A backend whose full screen scales the stage over the desktop leaves it as it is.
+  virtual void SetDisplayMode(const std::optional<DisplayMode>& /*mode*/) {}
+  // Moves the window's top left corner to a screen point.
+  virtual void SetWindowPosition(int /*x*/, int /*y*/) {}
   virtual bool IsActive() const = 0;
   virtual bool IsKeyDown(int vk) const = 0;
   virtual DisplayMode DesktopMode() const = 0;
@@ -90,7 +107,17 @@ class Window {
   virtual bool InputExhausted() const { return false; }
 };
 
-enum class ReportKind : uint8_t { Fatal, ScriptError, SystemError, Message, Question };
+// Form and Menu are recorded in the report file but never shown as boxes.
+enum class ReportKind : uint8_t { Fatal, ScriptError, SystemError, Message, Question, Form, Menu };
+inline constexpr size_t kReportKinds = 7;
+// One line of a popup menu as a view shows it.
+struct MenuEntry {
+  std::string caption;  // Shift-JIS, '&' before the access key; empty for a separator
+  bool separator = false;
+  bool enabled = true;
+  bool checked = false;
+};
+
 enum class Buttons : uint8_t { Ok, YesNo, YesNoDefaultNo };
 enum class Answer : uint8_t { Ok, Yes, No };
 
@@ -102,6 +129,20 @@ class Dialogs {
   // A list to pick from; returns the index picked, or -1.
   virtual int ChooseFromList(std::string_view caption_sjis, std::string_view prompt_sjis,
                              const std::vector<std::string>& items) = 0;
+  // Shows a modal form until it asks to close. False when the backend leaves the
+  // waiting to the engine, which then pumps events and presents frames itself.
+  virtual bool RunModalForm(forms::Form& /*form*/) { return false; }
+  // The modeless forms open now, drawn over the stage with every frame; the last is on top.
+  virtual void SetModelessForms(const std::vector<forms::Form*>& /*forms*/) {}
+  // The context menu at a stage point; the index of the entry picked, or -1.
+  virtual int PopupMenu(const std::vector<MenuEntry>& /*entries*/, int /*x*/, int /*y*/) {
+    return -1;
+  }
+  // A file to open; nothing when the player cancels.
+  virtual std::optional<std::string> ChooseFile(std::string_view /*caption_sjis*/,
+                                                std::string_view /*folder*/) {
+    return std::nullopt;
+  }
 };
 
 class System {

@@ -17,6 +17,10 @@ const char* ReportKindName(ReportKind kind) {
       return "message";
     case ReportKind::Question:
       return "question";
+    case ReportKind::Form:
+      return "form";
+    case ReportKind::Menu:
+      return "menu";
   }
   return "message";
 }
@@ -64,6 +68,7 @@ Answer Reporter::Report(ReportKind kind, std::string_view caption_sjis, std::str
     std::fwrite(line.data(), 1, line.size(), m_file);
     std::fflush(m_file);
   }
+  if (kind == ReportKind::Form || kind == ReportKind::Menu) return Answer::Ok;
   return m_dialogs.MessageBox(kind, caption_sjis, text_sjis, buttons);
 }
 

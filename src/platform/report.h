@@ -11,7 +11,8 @@
 namespace vizido::platform {
 
 // Shows reports through the backend's dialogs and, when a report file is set,
-// also records each as one UTF-8 line "KIND<TAB>CAPTION<TAB>TEXT".
+// also records each as one UTF-8 line "KIND<TAB>CAPTION<TAB>TEXT". Form and menu
+// reports are only recorded: what the player saw was the form or menu itself.
 class Reporter {
  public:
   explicit Reporter(Dialogs& dialogs) : m_dialogs(dialogs) {}
@@ -34,7 +35,7 @@ class Reporter {
  private:
   Dialogs& m_dialogs;
   std::FILE* m_file = nullptr;
-  std::array<int, 5> m_counts{};
+  std::array<int, kReportKinds> m_counts{};
 };
 
 const char* ReportKindName(ReportKind kind);

@@ -749,8 +749,15 @@ class PageWait {
 
 WaitEnd WaitAtPageEnd(MessageState& m, ScriptEngine& e, Skippable skippable, Page page) {
   PageWait wait(m, e, skippable, page);
-  for (;;)
-    if (std::optional<WaitEnd> end = wait.Pass()) return *end;
+  // The context menu opens on a right click only while a page waits.
+  bool& waiting = e.Host().Flags().waitingAtMessage;
+  waiting = true;
+  for (;;) {
+    if (std::optional<WaitEnd> end = wait.Pass()) {
+      waiting = false;
+      return *end;
+    }
+  }
 }
 
 Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
@@ -871,6 +878,14 @@ void StartFastForward(ScriptEngine& e) {
     indicator->LoadPicture("cg\\_Skip.bmp");
     indicator->SetVisible(indicator->IsLoaded());
   }
+}
+
+void MessageModule::ToggleWindow(ScriptEngine& e) {
+  MessageState& m = StateFor(e);
+  if (m.windowShown)
+    HideWindow(m, e);
+  else
+    ShowHiddenWindow(m, e);
 }
 
 MessageState& MessageModule::StateFor(const ScriptEngine& e) {

@@ -49,6 +49,11 @@ class MessageModule : public SceneModule {
   // A recollection writes its pages apart from the game's.
   MessageState& StateFor(const ScriptEngine& engine);
 
+  // The context menu's hide/show item: the window's slots go or come back, as
+  // the cancel key and window_on do.
+  bool WindowShown(const ScriptEngine& engine) { return StateFor(engine).windowShown; }
+  void ToggleWindow(ScriptEngine& engine);
+
  private:
   MessageState m_main;
   MessageState m_recollection;

@@ -39,6 +39,17 @@ struct MainFormFlags {
   bool sceneFlag1 = false;
   bool sceneFlag2 = false;
   bool displayToggled = false;
+  // Where the game is, for the context menu: set by the page wait, the backlog and
+  // the save/load screen while they run.
+  bool waitingAtMessage = false;
+  bool backlogOpen = false;
+  bool saveLoadOpen = false;
+  // The context menu's requests for the scenes that act on them.
+  bool quickLoadRequested = false;
+  bool quickSaveRequested = false;
+  bool lastChoiceRequested = false;
+  bool closeBacklogRequested = false;
+  bool closeSaveLoadRequested = false;
   int mouseX = 0;
   int mouseY = 0;
   std::string fontFace;

@@ -40,6 +40,44 @@ TEST(Events, ParsesEveryEventKind) {
   EXPECT_EQ(list[14].event.type, EventType::CloseRequest);
 }
 
+TEST(Events, FormAndMenuEventsCarryTheirNamesAndValues) {
+  auto events = ParseEvents(
+      "100 menu CmQSave\n"
+      "200 set EdName 山田 太郎  \n"  // the value is the rest of the line, trimmed
+      "300 set TbBgm 128\n"
+      "400 press BtOk\n"
+      "500 choose /tmp/a b.wav\n");
+  ASSERT_TRUE(events) << events.ErrorMessage();
+  const auto& list = events.Value();
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[0].event.type, EventType::MenuPick);
+  EXPECT_EQ(list[0].event.name, "CmQSave");
+  EXPECT_EQ(list[1].event.type, EventType::FormSet);
+  EXPECT_EQ(list[1].event.name, "EdName");
+  EXPECT_EQ(list[1].event.text, "山田 太郎");
+  EXPECT_EQ(list[2].event.text, "128");
+  EXPECT_EQ(list[3].event.type, EventType::FormPress);
+  EXPECT_EQ(list[3].event.name, "BtOk");
+  EXPECT_EQ(list[4].event.type, EventType::ChooseFile);
+  EXPECT_EQ(list[4].event.path, "/tmp/a b.wav");
+  for (const char* bad : {"10 menu\n", "10 press\n", "10 set\n", "10 choose\n"})
+    EXPECT_FALSE(ParseEvents(bad)) << bad;
+}
+
+// A chooser takes the answer already delivered, else the next one to come; none: cancelled.
+TEST(HeadlessDialogs, FileChoosersTakeTheChooseAnswersInOrder) {
+  HeadlessOptions options;
+  options.events = ParseEvents("10 choose first.wav\n500 choose second.wav\n").Value();
+  Platform platform = CreateHeadlessPlatform(options);
+  platform.clock->Sleep(20);
+  Event event;
+  EXPECT_FALSE(platform.window->PollEvent(event));  // the backend keeps the answer
+  EXPECT_EQ(platform.dialogs->ChooseFile("", ""), "first.wav");
+  EXPECT_EQ(platform.dialogs->ChooseFile("", ""), "second.wav");
+  EXPECT_EQ(platform.dialogs->ChooseFile("", ""), std::nullopt);
+  EXPECT_TRUE(platform.window->InputExhausted());
+}
+
 TEST(Events, ErrorsNameTheLine) {
   const char* bad[] = {"10 key Banana\n", "x click\n",  "10 move 5\n",
                        "10 fly\n",        "-5 click\n", "10 click extra\n"};

@@ -7,6 +7,7 @@
 #include "platform/posix/posix.h"
 #include "platform/report.h"
 #include "platform/stage_view.h"
+#include "support/test_support.h"
 
 namespace vizido::platform {
 namespace {
@@ -17,6 +18,31 @@ TEST(Report, OneLinePerReportWithEscapedNewlines) {
             "fatal\tver 3.00\tデータファイルが読めません\\nwav.dat\n");
   EXPECT_EQ(Reporter::FormatLine(ReportKind::ScriptError, "a\tb", "x\r\ny"),
             "script-error\ta\\tb\tx\\r\\ny\n");
+}
+
+// Forms and menus are recorded for the report file; the player saw them, not a box.
+TEST(Report, FormAndMenuLinesAreRecordedButNeverShown) {
+  class CountingDialogs : public Dialogs {
+   public:
+    Answer MessageBox(ReportKind, std::string_view, std::string_view, Buttons) override {
+      ++shown;
+      return Answer::Yes;
+    }
+    int ChooseFromList(std::string_view, std::string_view,
+                       const std::vector<std::string>&) override {
+      return -1;
+    }
+    int shown = 0;
+  } dialogs;
+  test::TempDir dir;
+  Reporter reporter(dialogs);
+  ASSERT_TRUE(reporter.OpenReportFile(dir / "r.txt"));
+  reporter.Report(ReportKind::Form, Utf8ToSjis("オプション"), "open");
+  reporter.Report(ReportKind::Menu, "PopupMenu1", "MnNone CmExit");
+  EXPECT_EQ(dialogs.shown, 0);
+  EXPECT_EQ(reporter.Count(ReportKind::Menu), 1);
+  EXPECT_EQ(test::ReadFile(dir / "r.txt"),
+            "form\tオプション\topen\nmenu\tPopupMenu1\tMnNone CmExit\n");
 }
 
 // A click lands on the stage pixel under it at any window size: the button drawn

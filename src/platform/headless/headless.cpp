@@ -100,6 +100,7 @@ class EventsParser {
   Result<bool> ParseKey(const std::string& name, std::istream& args, TimedEvent timed);
   Result<bool> ParseMove(std::istream& args, TimedEvent timed);
   Result<bool> ParseDrop(std::istream& args, TimedEvent timed);
+  Result<bool> ParseNamed(const std::string& name, std::istream& args, TimedEvent timed);
   void Push(TimedEvent timed, EventType type) {
     Event& event = timed.event;
     event.type = type;
@@ -139,6 +140,8 @@ Result<bool> EventsParser::ParseEvent(const std::string& name, std::istream& arg
     return true;
   }
   if (name == "drop") return ParseDrop(args, timed);
+  if (name == "menu" || name == "set" || name == "press" || name == "choose")
+    return ParseNamed(name, args, timed);
   if (name == "move") return ParseMove(args, timed);
   if (name == "key" || name == "keydown" || name == "keyup") return ParseKey(name, args, timed);
   return Error{"unknown event '" + name + "'"};
@@ -176,6 +179,36 @@ Result<bool> EventsParser::ParseDrop(std::istream& args, TimedEvent timed) {
   if (path.empty()) return Error{"drop needs a file"};
   timed.event.path = path;
   Push(timed, EventType::DropFile);
+  return true;
+}
+
+// The rest of the line after the name, without its surrounding spaces.
+std::string RestOfLine(std::istream& args) {
+  std::string rest;
+  std::getline(args >> std::ws, rest);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+    rest.pop_back();
+  return rest;
+}
+
+// "menu ITEM", "press CONTROL", "set CONTROL VALUE" (the rest of the line, so an
+// edit's text may hold spaces) and "choose PATH".
+Result<bool> EventsParser::ParseNamed(const std::string& name, std::istream& args,
+                                      TimedEvent timed) {
+  Event& event = timed.event;
+  if (name == "choose") {
+    event.path = RestOfLine(args);
+    if (event.path.empty()) return Error{"choose needs a path"};
+    Push(timed, EventType::ChooseFile);
+    return true;
+  }
+  if (!(args >> event.name)) return Error{name + " needs a name"};
+  if (name == "set") {
+    event.text = RestOfLine(args);
+    Push(timed, EventType::FormSet);
+  } else {
+    Push(timed, name == "menu" ? EventType::MenuPick : EventType::FormPress);
+  }
   return true;
 }
 
@@ -234,6 +267,10 @@ bool HeadlessWindow::PollEvent(Event& event) {
     if (event.type == EventType::KeyDown || event.type == EventType::KeyUp)
       m_keys[event.key & 0xFF] = event.type == EventType::KeyDown;
     if (event.type == EventType::DropFile && !m_acceptDrops) return PollEvent(event);
+    if (event.type == EventType::ChooseFile) {
+      m_chosen.push_back(event.path);
+      return PollEvent(event);
+    }
     return true;
   }
   if (m_options.max_ms != 0 && now >= m_options.max_ms && !m_closing) {
@@ -254,6 +291,23 @@ void HeadlessWindow::Present(const uint32_t* pixels) {
       std::fprintf(stderr, "Vizido: cannot write snapshot %s\n", shots.front().path.c_str());
     shots.erase(shots.begin());
   }
+}
+
+std::optional<std::string> HeadlessWindow::TakeChosenFile() {
+  if (!m_chosen.empty()) {
+    std::string path = std::move(m_chosen.front());
+    m_chosen.pop_front();
+    return path;
+  }
+  // A chooser open before its answer's time takes the next answer at once:
+  // nobody waits for a file in a scripted run.
+  auto next = std::find_if(m_pending.begin(), m_pending.end(), [](const TimedEvent& timed) {
+    return timed.event.type == EventType::ChooseFile;
+  });
+  if (next == m_pending.end()) return std::nullopt;
+  std::string path = std::move(next->event.path);
+  m_pending.erase(next);
+  return path;
 }
 
 bool HeadlessWindow::IsKeyDown(int vk) const { return m_keys[vk & 0xFF]; }
@@ -282,6 +336,10 @@ Answer HeadlessDialogs::MessageBox(ReportKind, std::string_view, std::string_vie
 int HeadlessDialogs::ChooseFromList(std::string_view, std::string_view,
                                     const std::vector<std::string>& items) {
   return items.empty() ? -1 : 0;
+}
+
+std::optional<std::string> HeadlessDialogs::ChooseFile(std::string_view, std::string_view) {
+  return m_window.TakeChosenFile();
 }
 
 Platform CreateHeadlessPlatform(HeadlessOptions& options) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,15 @@ class HeadlessWindow : public Window {
   void SetCaption(std::string_view) override {}
   void SetFullscreen(bool fullscreen) override { m_fullscreen = fullscreen; }
   bool IsFullscreen() const override { return m_fullscreen; }
+  void SetDisplayMode(const std::optional<DisplayMode>& mode) override { m_displayMode = mode; }
+  void SetWindowPosition(int x, int y) override {
+    m_windowX = x;
+    m_windowY = y;
+  }
+  // What the switches left: the display mode (none: the desktop's) and the window's place.
+  const std::optional<DisplayMode>& CurrentDisplayMode() const { return m_displayMode; }
+  int WindowX() const { return m_windowX; }
+  int WindowY() const { return m_windowY; }
   bool IsActive() const override { return m_active; }
   bool IsKeyDown(int vk) const override;
   DisplayMode DesktopMode() const override { return m_options.desktop; }
@@ -80,6 +90,8 @@ class HeadlessWindow : public Window {
   }
 
   int FramesPresented() const { return m_frames; }
+  // The answer for a file chooser: a "choose" event already due, else the next one to come.
+  std::optional<std::string> TakeChosenFile();
   // True once the time limit has sent its close request.
   // Past the time limit or asked to end by a signal: the player is closing.
   bool Closing() const { return m_closing; }
@@ -88,8 +100,11 @@ class HeadlessWindow : public Window {
   Clock& m_clock;
   HeadlessOptions& m_options;
   std::deque<TimedEvent> m_pending;
+  std::deque<std::string> m_chosen;  // "choose" answers delivered before any chooser asked
   std::vector<bool> m_keys = std::vector<bool>(256, false);
   bool m_fullscreen = false;
+  std::optional<DisplayMode> m_displayMode;
+  int m_windowX = 0, m_windowY = 0;
   bool m_active = true;
   bool m_acceptDrops = false;
   bool m_closing = false;
@@ -103,6 +118,8 @@ class HeadlessDialogs : public Dialogs {
                     Buttons buttons) override;
   int ChooseFromList(std::string_view caption_sjis, std::string_view prompt_sjis,
                      const std::vector<std::string>& items) override;
+  std::optional<std::string> ChooseFile(std::string_view caption_sjis,
+                                        std::string_view folder) override;
 
  private:
   HeadlessWindow& m_window;

@@ -2,10 +2,13 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <vector>
 
 #include "base/sjis.h"
@@ -14,6 +17,9 @@
 #include "platform/posix/posix.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_cursor.h"
+#include "platform/sdl/sdl_file_chooser.h"
+#include "platform/sdl/sdl_form_view.h"
+#include "platform/sdl/sdl_menu_view.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_ui.h"
 #include "platform/stage_view.h"
@@ -101,14 +107,15 @@ class SdlWindow : public Window {
 
   // Runs a modal view over the stage until it is done: the stage stays
   // presented under it, and the window keeps answering the desktop.
-  void RunModal(ModalView& view) {
+  void RunModal(ModalView& view, UiNav nav = UiNav::Off) {
     // Frames follow input closely, for ImGui's hover and press, and stop a few
     // frames after the last event; waiting keeps pumping, so the desktop's
     // pings are still answered.
     constexpr int kSettleFrames = 3;
     int quiet = 0;
     while (!view.Done()) {
-      if (quiet <= kSettleFrames) PresentWithUi([&view](const UiArea& stage) { view.Draw(stage); });
+      if (quiet <= kSettleFrames)
+        PresentWithUi([&view](const UiArea& stage) { view.Draw(stage); }, nav);
       if (view.Done()) break;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, quiet < kSettleFrames ? 16 : 500)) {
@@ -131,9 +138,34 @@ class SdlWindow : public Window {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (TakenByForms(e)) continue;
       if (Translate(e, event)) return true;
     }
     return false;
+  }
+
+  // The modeless forms drawn with every frame, the last on top.
+  void SetModelessForms(const std::vector<forms::Form*>& forms) {
+    std::map<forms::Form*, std::unique_ptr<FormDrawer>> drawers;
+    for (forms::Form* form : forms) {
+      auto kept = m_drawers.find(form);
+      if (kept != m_drawers.end())
+        drawers[form] = std::move(kept->second);
+      else if (Ui())
+        drawers[form] = std::make_unique<FormDrawer>(*m_ui, *form);
+    }
+    m_modeless = forms;
+    m_drawers = std::move(drawers);
+    Redraw();
+  }
+
+  // The stage point (x, y) in window points, where a popup belongs.
+  std::pair<float, float> StageToWindow(int x, int y) const {
+    StageRect stage = StageInWindow();
+    return {static_cast<float>(stage.x) +
+                (static_cast<float>(x) + 0.5f) * static_cast<float>(stage.width) / kStageWidth,
+            static_cast<float>(stage.y) +
+                (static_cast<float>(y) + 0.5f) * static_cast<float>(stage.height) / kStageHeight};
   }
 
   void Present(const uint32_t* pixels) override {
@@ -150,6 +182,10 @@ class SdlWindow : public Window {
     SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullscreen) SDL_SetWindowSize(m_window, kStageWidth, kStageHeight);
     Redraw();
+  }
+
+  void SetWindowPosition(int x, int y) override {
+    if (!IsFullscreen()) SDL_SetWindowPosition(m_window, x, y);
   }
 
   bool IsFullscreen() const override {
@@ -253,10 +289,47 @@ class SdlWindow : public Window {
     return true;
   }
 
-  void Redraw() { PresentWithUi(nullptr); }
+  void Redraw() { PresentWithUi(nullptr, UiNav::Keyboard); }
 
-  // The last frame, with one ImGui frame over it when a view is drawn.
-  void PresentWithUi(const UiDraw& draw) {
+  // While modeless forms are up, ImGui sees every event first; what their widgets
+  // claim (a click on a form, typing in an edit) does not reach the game.
+  bool TakenByForms(const SDL_Event& e) {
+    if (m_drawers.empty() || !m_ui) return false;
+    m_ui->ProcessEvent(e);
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // A click may come before a frame has seen the pointer over the form.
+        return m_ui->WantsMouse() ||
+               OverForms(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      case SDL_MOUSEWHEEL:
+        return m_ui->WantsMouse();
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_TEXTEDITING:
+        return m_ui->WantsKeyboard();
+      default:
+        return false;
+    }
+  }
+
+  bool OverForms(float x, float y) const {
+    return std::any_of(m_drawers.begin(), m_drawers.end(),
+                       [x, y](const auto& drawer) { return drawer.second->Covers(x, y); });
+  }
+
+  // The open modeless forms, greyed while a modal view holds the window.
+  void DrawModeless(const UiArea& stage, bool usable) {
+    ImGui::BeginDisabled(!usable);
+    for (forms::Form* form : m_modeless)
+      if (auto drawer = m_drawers.find(form); drawer != m_drawers.end())
+        drawer->second->Draw(stage, FormDrawer::Placement::Free);
+    ImGui::EndDisabled();
+  }
+
+  // The last frame, with one ImGui frame over it when a view or a modeless form is drawn.
+  void PresentWithUi(const UiDraw& draw, UiNav nav) {
     SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kStageWidth * 4);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
@@ -266,7 +339,13 @@ class SdlWindow : public Window {
     StageRect out = FitStage(output_w, output_h);
     SDL_Rect target{out.x, out.y, out.width, out.height};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-    if (draw && m_ui) m_ui->Frame(draw, StageInWindow());
+    if ((draw || !m_drawers.empty()) && m_ui)
+      m_ui->Frame(
+          [&](const UiArea& stage) {
+            DrawModeless(stage, !draw);
+            if (draw) draw(stage);
+          },
+          StageInWindow(), nav);
     SDL_RenderPresent(m_renderer);
   }
 
@@ -406,6 +485,8 @@ class SdlWindow : public Window {
   std::vector<uint32_t> m_frame;
   std::unique_ptr<SdlUi> m_ui;
   std::deque<Event> m_held;
+  std::vector<forms::Form*> m_modeless;
+  std::map<forms::Form*, std::unique_ptr<FormDrawer>> m_drawers;
 };
 
 // SDL's own box, for when no window can be made: it draws with the desktop's
@@ -453,6 +534,41 @@ class SdlDialogs : public Dialogs {
         MessageBoxModel::ForList(SjisToUtf8(caption_sjis), SjisToUtf8(prompt_sjis), items);
     Show(box);
     return std::max(box.Result(), 0);
+  }
+
+  bool RunModalForm(forms::Form& form) override {
+    SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
+    if (!ui) {
+      // Nothing to draw it with: the form is cancelled rather than left unseen.
+      std::fprintf(stderr, "Vizido: no dialog font: form %s cancelled\n", form.Name().c_str());
+      form.Cancel();
+      return true;
+    }
+    FormView view(*ui, form);
+    m_window.RunModal(view, UiNav::Keyboard);
+    return true;
+  }
+
+  void SetModelessForms(const std::vector<forms::Form*>& forms) override {
+    m_window.SetModelessForms(forms);
+  }
+
+  std::optional<std::string> ChooseFile(std::string_view caption_sjis,
+                                        std::string_view folder) override {
+    SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
+    if (!ui) return std::nullopt;
+    FileChooserView view(*ui, SjisToUtf8(caption_sjis), std::filesystem::path(folder));
+    m_window.RunModal(view, UiNav::Keyboard);
+    return view.Chosen();
+  }
+
+  int PopupMenu(const std::vector<MenuEntry>& entries, int x, int y) override {
+    SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
+    if (!ui || entries.empty()) return -1;
+    auto [window_x, window_y] = m_window.StageToWindow(x, y);
+    MenuView view(*ui, entries, window_x, window_y);
+    m_window.RunModal(view, UiNav::Keyboard);
+    return view.Picked();
   }
 
  private:

@@ -74,6 +74,7 @@ bool SdlUi::Start(const std::string& font_path, int font_index) {
   m_rendererBackend = m_platformBackend && ImGui_ImplSDLRenderer_Init(m_renderer);
   if (!m_rendererBackend) return false;
 
+  SDL_StopTextInput();
   m_fontPath = font_path;
   m_fontIndex = font_index;
   m_inAtlas.assign(kCodePoints, false);
@@ -136,8 +137,24 @@ void SdlUi::ProcessEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
-void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window) {
+bool SdlUi::WantsMouse() const {
   ImGui::SetCurrentContext(m_context);
+  return ImGui::GetIO().WantCaptureMouse;
+}
+
+bool SdlUi::WantsKeyboard() const {
+  ImGui::SetCurrentContext(m_context);
+  const ImGuiIO& io = ImGui::GetIO();
+  return io.WantCaptureKeyboard || io.WantTextInput;
+}
+
+void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav nav) {
+  ImGui::SetCurrentContext(m_context);
+  ImGuiIO& io = ImGui::GetIO();
+  if (nav == UiNav::Keyboard)
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  else
+    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
   if (m_atlasStale) {
     // The renderer backend makes the texture again at the next frame.
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
@@ -155,6 +172,16 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window) {
   ImGui::NewFrame();
   draw(stage);
   ImGui::Render();
+  // The input method is on only while an edit has the focus, so the game's keys
+  // never go to it.
+  bool text_input = ImGui::GetIO().WantTextInput;
+  if (text_input != m_textInput) {
+    if (text_input)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+    m_textInput = text_input;
+  }
   // The UI is drawn at the window's own scale, not scaled with the stage.
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }

@@ -25,6 +25,10 @@ struct UiArea {
   float x = 0, y = 0, width = 0, height = 0;
 };
 
+// Whether the arrow keys, Tab, Space and Enter move among and press widgets. Off
+// for message boxes, whose model answers those keys itself.
+enum class UiNav : uint8_t { Off, Keyboard };
+
 // Issues a view's widgets inside one ImGui frame.
 using UiDraw = std::function<void(const UiArea& stage)>;
 
@@ -54,7 +58,10 @@ class SdlUi {
   // Characters of `utf8` missing from the atlas join it before the next frame.
   void NeedGlyphs(std::string_view utf8);
   // One ImGui frame drawn over what the renderer holds; the caller presents.
-  void Frame(const UiDraw& draw, const StageRect& stage_in_window);
+  void Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav nav = UiNav::Off);
+  // What the last frame's widgets claim: such input is not the game's.
+  bool WantsMouse() const;
+  bool WantsKeyboard() const;
 
   // The face at its large size, holding only the glyphs of the box icons.
   ImFont* IconFont() const { return m_iconFont; }
@@ -74,6 +81,7 @@ class SdlUi {
   std::vector<uint16_t> m_extraGlyphs;  // beyond the Japanese ranges
   std::vector<uint16_t> m_ranges;       // the ranges the atlas was built from
   bool m_atlasStale = false;
+  bool m_textInput = false;
   ImFont* m_iconFont = nullptr;
 };
 

@@ -1,0 +1,184 @@
+// engine_forms.cpp -- the forms over the game window and the context menu: opening,
+// scripted input, the menu's preparation and what its items ask of the engine
+#include <cstdio>
+
+#include "app/engine.h"
+#include "base/texts.h"
+#include "render/display.h"
+#include "render/slot_roles.h"
+#include "render/sprite.h"
+#include "scene/message.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::EventType;
+using platform::ReportKind;
+
+namespace {
+constexpr uint32_t kModalPassMs = 17;  // a modal form's pass without a display
+}  // namespace
+
+bool Engine::HeldByModalForm(const platform::Event& event) {
+  if (!m_forms.ModalOpen()) return false;
+  switch (event.type) {
+    case EventType::KeyDown:
+      // Escape is the form's cancelling button, as in a dialog.
+      if (event.key == platform::vk::kEscape && m_forms.Top()) m_forms.Top()->Cancel();
+      return true;
+    case EventType::MouseDown:
+    case EventType::MouseUp:
+    case EventType::WheelUp:
+    case EventType::WheelDown:
+    case EventType::KeyUp:
+    case EventType::DropFile:
+    case EventType::MenuPick:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Engine::HandleFormEvent(const platform::Event& event) {
+  FormInput taken = event.type == EventType::FormSet ? m_forms.Set(event.name, event.text)
+                                                     : m_forms.Press(event.name);
+  // An events file that names what is not there is the author's to fix.
+  if (taken != FormInput::Taken)
+    std::fprintf(stderr, "Vizido: events: %s %s: %s\n",
+                 event.type == EventType::FormSet ? "set" : "press", event.name.c_str(),
+                 taken == FormInput::NoForm ? "no form is open" : "no usable control of that kind");
+}
+
+void Engine::ShowForm(forms::Form& form) {
+  if (form.IsOpen() || m_windowClosed) return;
+  m_forms.Open(form);
+  if (form.Modal())
+    RunModalForm(form);
+  else
+    ShowModelessForms();
+}
+
+void Engine::RunModalForm(forms::Form& form) {
+  // A backend with a view of its own runs the form; otherwise (headless) events
+  // drive it while frames keep coming, and a run with no input left cancels it.
+  if (!m_platform.dialogs->RunModalForm(form)) {
+    while (!form.CloseRequested() && !m_windowClosed) {
+      ProcessMessages();
+      if (form.CloseRequested() || m_windowClosed) break;
+      if (m_platform.window->InputExhausted()) {
+        form.Cancel();
+        break;
+      }
+      if (m_display && m_windowOpen)
+        m_display->RenderFrame(Advance::No, Wait::Yes);
+      else
+        m_platform.clock->Sleep(kModalPassMs);
+    }
+  }
+  m_forms.Close(form);
+}
+
+void Engine::ShowModelessForms() { m_platform.dialogs->SetModelessForms(m_forms.Modeless()); }
+
+forms::MenuContext Engine::MenuState() const {
+  forms::MenuContext context;
+  context.debugMode = m_options.debug_mode;
+  context.backlogOpen = m_flags.backlogOpen;
+  context.saveLoadOpen = m_flags.saveLoadOpen;
+  MessageModule* message = m_script ? m_script->FindModule<MessageModule>() : nullptr;
+  context.windowShown = message ? message->WindowShown(*m_script) : true;
+  context.ignoreBranches = m_debug.ignoreBranches;
+  context.autoSelect = m_debug.autoSelect;
+  context.extrasAll = m_debug.extrasAll;
+  return context;
+}
+
+void Engine::PopUpContextMenu(int x, int y, std::string_view pick) {
+  m_menu.Prepare(MenuState());
+  m_reporter.Report(ReportKind::Menu, forms::ContextMenu::kName, m_menu.ShownNames());
+  if (!pick.empty()) {
+    if (!m_menu.Pick(pick))
+      std::fprintf(stderr, "Vizido: events: menu %s: not shown\n", std::string(pick).c_str());
+  } else {
+    std::vector<const forms::MenuItem*> shown = m_menu.Shown();
+    std::vector<platform::MenuEntry> entries;
+    for (const forms::MenuItem* item : shown)
+      entries.push_back({item->caption, item->separator, item->enabled, item->checked});
+    int picked = m_platform.dialogs->PopupMenu(entries, x, y);
+    if (picked >= 0 && static_cast<size_t>(picked) < shown.size())
+      m_menu.Pick(shown[static_cast<size_t>(picked)]->name);
+  }
+  for (forms::MenuRequest request : m_menu.TakeRequests()) ActOnMenu(request);
+}
+
+void Engine::ActOnMenu(forms::MenuRequest request) {
+  using R = forms::MenuRequest;
+  switch (request) {
+    case R::ToggleMessageWindow:
+      if (MessageModule* message = m_script ? m_script->FindModule<MessageModule>() : nullptr)
+        message->ToggleWindow(*m_script);
+      break;
+    case R::CloseBacklog:
+      m_flags.closeBacklogRequested = true;
+      break;
+    case R::CloseSaveLoad:
+      m_flags.closeSaveLoadRequested = true;
+      break;
+    case R::QuickLoad:
+      if (GameFileExists("Save800.dat")) m_flags.quickLoadRequested = true;
+      break;
+    case R::QuickSave:
+      m_flags.quickSaveRequested = true;
+      break;
+    case R::NextChoice:
+      if (m_script && m_script->NormalRun()) {
+        StartFastForward(*m_script);
+        PresentFrame();  // the skip indicator shows at once
+      }
+      break;
+    case R::LastChoice:
+      if (GameFileExists("Save900.dat")) {
+        m_flags.lastChoiceRequested = true;
+        ShowIndicator("cg\\_Return.bmp");
+      }
+      break;
+    case R::Options:
+      OpenOptionsDialog();
+      break;
+    case R::ToggleDisplay:
+      // The menu goes by the device's own mode.
+      SetWindowed(!m_windowed);
+      break;
+    case R::ReturnToTitle:
+      AskReturnToTitle();
+      break;
+    case R::Exit:
+      if (CloseQuery()) CloseWindow();
+      break;
+    default:
+      // The debug items are listed in pending.h until the debug tools land.
+      break;
+  }
+}
+
+// The options dialog's model is built apart; it joins here as
+// `ShowForm(*m_optionsForm)` (see pending.h).
+void Engine::OpenOptionsDialog() {}
+
+void Engine::ShowIndicator(const char* picture) {
+  if (Sprite* indicator = SpriteAt(slot::kFastForwardIndicator)) {
+    indicator->LoadPicture(picture);
+    indicator->SetVisible(indicator->IsLoaded());
+  }
+  PresentFrame();
+}
+
+void Engine::AskReturnToTitle() {
+  if (m_reporter.Report(ReportKind::Question, text::kConfirmCaption, text::kTitleQuestion,
+                        Buttons::YesNoDefaultNo) == Answer::Yes)
+    m_flags.returnToTitleRequested = true;
+}
+
+}  // namespace vizido

@@ -1,0 +1,275 @@
+// sdl_form_view.cpp -- one renderer for every form: each control drawn by its kind
+#include "platform/sdl/sdl_form_view.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/sjis.h"
+
+namespace vizido::platform {
+
+using forms::Control;
+using forms::ControlKind;
+
+namespace {
+
+// An ImGui label: the caption shown, the control's name keeping its identity.
+std::string Label(const std::string& caption_utf8, const std::string& name) {
+  return caption_utf8 + "##" + name;
+}
+
+// The system's dialogs mark the access key with '&'; ImGui shows the letter plainly.
+std::string WithoutAccessMark(std::string text) {
+  for (size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at)) {
+    text.erase(at, 1);
+    if (at < text.size() && text[at] == '&') ++at;  // "&&" is a literal '&'
+  }
+  return text;
+}
+
+std::vector<std::string> SplitCells(const std::string& row) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (size_t tab = row.find('\t'); tab != std::string::npos; tab = row.find('\t', start)) {
+    cells.push_back(row.substr(start, tab - start));
+    start = tab + 1;
+  }
+  cells.push_back(row.substr(start));
+  return cells;
+}
+
+// The input method shows its candidates at the edit being typed in.
+void PlaceCandidateWindow() {
+  if (!ImGui::IsItemActive()) return;
+  ImVec2 low = ImGui::GetItemRectMin(), high = ImGui::GetItemRectMax();
+  SDL_Rect rect{static_cast<int>(low.x), static_cast<int>(low.y), static_cast<int>(high.x - low.x),
+                static_cast<int>(high.y - low.y)};
+  SDL_SetTextInputRect(&rect);
+}
+
+// The length of the longest start of `utf8` whose Shift-JIS fits in `max_bytes`.
+size_t FittingUtf8(std::string_view utf8, size_t max_bytes) {
+  size_t at = 0, sjis_bytes = 0;
+  while (at < utf8.size()) {
+    unsigned char lead = static_cast<unsigned char>(utf8[at]);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, utf8.size() - at);
+    sjis_bytes += Utf8ToSjis(utf8.substr(at, length)).size();
+    if (sjis_bytes > max_bytes) break;
+    at += length;
+  }
+  return at;
+}
+
+// Typing past an edit's limit is cut as it is typed, so the edit never shows
+// more than the form keeps.
+int KeepToLimit(ImGuiInputTextCallbackData* data) {
+  size_t max_bytes = *static_cast<const size_t*>(data->UserData);
+  size_t fits =
+      FittingUtf8(std::string_view(data->Buf, static_cast<size_t>(data->BufTextLen)), max_bytes);
+  if (fits < static_cast<size_t>(data->BufTextLen))
+    data->DeleteChars(static_cast<int>(fits), data->BufTextLen - static_cast<int>(fits));
+  return 0;
+}
+
+}  // namespace
+
+std::string FormDrawer::Text(const std::string& sjis) {
+  std::string utf8 = WithoutAccessMark(SjisToUtf8(sjis));
+  m_ui.NeedGlyphs(utf8);
+  return utf8;
+}
+
+void FormDrawer::Draw(const UiArea& stage, Placement placement) {
+  ImGuiCond place_when = placement == Placement::Centred ? ImGuiCond_Always : ImGuiCond_Appearing;
+  ImGui::SetNextWindowPos({stage.x + stage.width / 2, stage.y + stage.height / 2}, place_when,
+                          {0.5f, 0.5f});
+  ImGui::SetNextWindowSizeConstraints({stage.width * 0.3f, 0}, {stage.width, stage.height});
+  if (m_firstFrame) ImGui::SetNextWindowFocus();
+  m_firstFrame = false;
+  // The caption is the title; the form's name after ### keeps the window's identity.
+  std::string title = Text(m_form.Caption()) + "###" + m_form.Name();
+  bool open = true;
+  ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                           ImGuiWindowFlags_NoSavedSettings;
+  if (placement == Placement::Centred) flags |= ImGuiWindowFlags_NoMove;
+  if (ImGui::Begin(title.c_str(), &open, flags)) DrawChildren({});
+  ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  m_rect = {at.x, at.y, size.x, size.y};
+  ImGui::End();
+  if (!open) m_form.Cancel();
+}
+
+void FormDrawer::DrawChildren(const std::string& parent) {
+  DrawPages(parent);
+  bool after_button = false;
+  for (const Control& control : m_form.Controls()) {
+    if (control.parent != parent || control.kind == ControlKind::Page || !control.visible) continue;
+    // Buttons that follow one another stand in a row.
+    bool button = control.kind == ControlKind::Button;
+    if (button && after_button) ImGui::SameLine();
+    after_button = button;
+    ImGui::BeginDisabled(!m_form.Usable(control));
+    DrawControl(control);
+    ImGui::EndDisabled();
+  }
+}
+
+void FormDrawer::DrawPages(const std::string& parent) {
+  std::vector<const Control*> pages;
+  for (const Control& control : m_form.Controls())
+    if (control.kind == ControlKind::Page && control.parent == parent && control.visible)
+      pages.push_back(&control);
+  if (pages.empty()) return;
+  std::string bar = "pages##" + parent;
+  if (!ImGui::BeginTabBar(bar.c_str())) return;
+  // The page the form chose is selected when the bar first shows; then the player chooses.
+  bool first = !m_pagesShown[parent];
+  m_pagesShown[parent] = true;
+  for (const Control* page : pages) {
+    ImGuiTabItemFlags flags = first && page->value != 0 ? ImGuiTabItemFlags_SetSelected : 0;
+    ImGui::BeginDisabled(!page->enabled);
+    bool selected =
+        ImGui::BeginTabItem(Label(Text(page->caption), page->name).c_str(), nullptr, flags);
+    ImGui::EndDisabled();
+    if (!selected) continue;
+    if (page->value == 0 && !first) m_form.Set(page->name, 1);
+    DrawChildren(page->name);
+    ImGui::EndTabItem();
+  }
+  ImGui::EndTabBar();
+}
+
+void FormDrawer::DrawControl(const Control& control) {
+  const std::string& name = control.name;
+  switch (control.kind) {
+    case ControlKind::Button:
+      if (ImGui::Button(Label(Text(control.caption), name).c_str())) m_form.Press(name);
+      break;
+    case ControlKind::Check: {
+      bool checked = control.value != 0;
+      if (ImGui::Checkbox(Label(Text(control.caption), name).c_str(), &checked))
+        m_form.Set(name, checked ? 1 : 0);
+      break;
+    }
+    case ControlKind::Radio:
+      if (ImGui::RadioButton(Label(Text(control.caption), name).c_str(), control.value != 0))
+        m_form.Set(name, 1);
+      break;
+    case ControlKind::Slider: {
+      int value = control.value;
+      ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
+      if (ImGui::SliderInt(Label(Text(control.caption), name).c_str(), &value, control.minimum,
+                           std::max(control.minimum, control.maximum)))
+        m_form.Set(name, value);
+      break;
+    }
+    case ControlKind::Edit:
+      DrawEdit(control);
+      break;
+    case ControlKind::Combo: {
+      bool chosen = control.value >= 0 && static_cast<size_t>(control.value) < control.items.size();
+      std::string preview = chosen ? Text(control.items[static_cast<size_t>(control.value)]) : "";
+      ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
+      if (ImGui::BeginCombo(Label(Text(control.caption), name).c_str(), preview.c_str())) {
+        for (size_t i = 0; i < control.items.size(); ++i) {
+          ImGui::PushID(static_cast<int>(i));
+          bool is_current = static_cast<int>(i) == control.value;
+          if (ImGui::Selectable(Text(control.items[i]).c_str(), is_current))
+            m_form.Set(name, static_cast<int>(i));
+          if (is_current) ImGui::SetItemDefaultFocus();
+          ImGui::PopID();
+        }
+        ImGui::EndCombo();
+      }
+      break;
+    }
+    case ControlKind::Label:
+      ImGui::TextUnformatted(Text(control.caption).c_str());
+      break;
+    case ControlKind::Memo: {
+      std::string text = Text(control.text);
+      ImGui::InputTextMultiline(Label("", name).c_str(), &text,
+                                {ImGui::GetFontSize() * 24, ImGui::GetTextLineHeight() * 8},
+                                ImGuiInputTextFlags_ReadOnly);
+      break;
+    }
+    case ControlKind::Grid:
+      DrawGrid(control);
+      break;
+    case ControlKind::Group:
+      if (!control.caption.empty()) ImGui::TextUnformatted(Text(control.caption).c_str());
+      ImGui::Separator();
+      ImGui::Indent();
+      DrawChildren(name);
+      ImGui::Unindent();
+      ImGui::Separator();
+      break;
+    case ControlKind::Page:
+      break;  // drawn as tabs
+  }
+}
+
+// The text is edited in UTF-8; every change goes to the form in Shift-JIS, and
+// what the form kept (cut to its limit) is what the edit shows next.
+void FormDrawer::DrawEdit(const Control& control) {
+  const std::string& name = control.name;
+  auto editing = m_editing.find(name);
+  std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
+  ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
+  size_t max_bytes = static_cast<size_t>(std::max(control.maxBytes, 0));
+  bool changed = max_bytes > 0
+                     ? ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
+                                        ImGuiInputTextFlags_CallbackEdit, KeepToLimit, &max_bytes)
+                     : ImGui::InputText(Label(Text(control.caption), name).c_str(), &text);
+  if (changed) {
+    m_ui.NeedGlyphs(text);
+    m_form.SetText(name, Utf8ToSjis(text));
+    if (const Control* kept = m_form.Find(name)) text = SjisToUtf8(kept->text);
+  }
+  PlaceCandidateWindow();
+  if (ImGui::IsItemActive())
+    m_editing[name] = text;
+  else
+    m_editing.erase(name);
+}
+
+void FormDrawer::DrawGrid(const Control& control) {
+  size_t columns = 1;
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& row : control.items) {
+    rows.push_back(SplitCells(row));
+    columns = std::max(columns, rows.back().size());
+  }
+  columns = std::min<size_t>(columns, 64);  // ImGui's table limit is far above any form's
+  ImVec2 size{ImGui::GetFontSize() * 30, ImGui::GetTextLineHeightWithSpacing() * 10};
+  if (!ImGui::BeginTable(Label("", control.name).c_str(), static_cast<int>(columns),
+                         ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY, size))
+    return;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    ImGui::TableNextRow();
+    for (size_t c = 0; c < rows[r].size() && c < columns; ++c) {
+      ImGui::TableSetColumnIndex(static_cast<int>(c));
+      ImGui::TextUnformatted(Text(rows[r][c]).c_str());
+    }
+  }
+  ImGui::EndTable();
+}
+
+void FormView::KeyDown(const SDL_KeyboardEvent& key) {
+  // Escape closes an open list first, as in the system's dialogs.
+  if (key.keysym.sym == SDLK_ESCAPE && !key.repeat &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+    m_drawer.Form().Cancel();
+}
+
+bool FormView::CloseRequest() {
+  m_drawer.Form().Cancel();
+  return false;
+}
+
+}  // namespace vizido::platform

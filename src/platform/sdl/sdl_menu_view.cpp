@@ -1,0 +1,98 @@
+// sdl_menu_view.cpp -- the context menu drawn as an ImGui popup
+#include "platform/sdl/sdl_menu_view.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "base/sjis.h"
+
+namespace vizido::platform {
+namespace {
+
+constexpr const char* kPopup = "context-menu";
+
+// "キャンセル(&A)" shows as "キャンセル(A)" and answers to A.
+std::string TakeAccessMark(std::string text, char& key) {
+  key = 0;
+  for (size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at)) {
+    text.erase(at, 1);
+    if (at >= text.size()) break;
+    if (text[at] != '&' && key == 0 && static_cast<unsigned char>(text[at]) < 0x80)
+      key = static_cast<char>(text[at] >= 'a' && text[at] <= 'z' ? text[at] - 'a' + 'A' : text[at]);
+    ++at;
+  }
+  return text;
+}
+
+}  // namespace
+
+MenuView::MenuView(SdlUi& ui, const std::vector<MenuEntry>& entries, float x, float y)
+    : m_entries(entries), m_x(x), m_y(y) {
+  for (const MenuEntry& entry : entries) {
+    char key = 0;
+    m_labels.push_back(entry.separator ? std::string()
+                                       : TakeAccessMark(SjisToUtf8(entry.caption), key));
+    m_keys.push_back(entry.enabled ? key : 0);
+    ui.NeedGlyphs(m_labels.back());
+  }
+}
+
+void MenuView::Draw(const UiArea&) {
+  if (!m_opened) {
+    ImGui::OpenPopup(kPopup);
+    m_opened = true;
+  }
+  ImGui::SetNextWindowPos({m_x, m_y}, ImGuiCond_Appearing);
+  if (!ImGui::BeginPopup(kPopup, ImGuiWindowFlags_NoSavedSettings)) {
+    m_done = true;  // dismissed
+    return;
+  }
+  // Ended by a key or the close button: the popup must not outlive the menu, or
+  // it would hold the next click on a form.
+  if (m_ending) {
+    ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    m_done = true;
+    return;
+  }
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const MenuEntry& entry = m_entries[i];
+    if (entry.separator) {
+      ImGui::Separator();
+      continue;
+    }
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::MenuItem(m_labels[i].c_str(), nullptr, entry.checked, entry.enabled)) {
+      m_picked = static_cast<int>(i);
+      m_done = true;
+    }
+    ImGui::PopID();
+  }
+  ImGui::EndPopup();
+}
+
+void MenuView::KeyDown(const SDL_KeyboardEvent& key) {
+  SDL_Keycode sym = key.keysym.sym;
+  if (sym == SDLK_ESCAPE) {
+    m_ending = true;
+    return;
+  }
+  char letter = sym >= SDLK_a && sym <= SDLK_z   ? static_cast<char>('A' + (sym - SDLK_a))
+                : sym >= SDLK_0 && sym <= SDLK_9 ? static_cast<char>('0' + (sym - SDLK_0))
+                                                 : 0;
+  if (letter == 0) return;
+  // The first entry with that letter, as the system's menus do when letters repeat.
+  for (size_t i = 0; i < m_keys.size(); ++i) {
+    if (m_keys[i] != letter) continue;
+    m_picked = static_cast<int>(i);
+    m_ending = true;
+    return;
+  }
+}
+
+bool MenuView::CloseRequest() {
+  m_ending = true;
+  return true;  // the menu goes, and the close reaches the game
+}
+
+}  // namespace vizido::platform
