@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/engine_options.h"
 #include "audio/channel_roles.h"
 #include "audio/codec.h"
 #include "audio/sound_device.h"
@@ -519,8 +520,12 @@ bool Engine::CloseQuery(CloseAnswer assume) {
   // The resume slot outside the top script joins with the save slots.
   m_tracker->Save(GameFile(kReadTrackerFile));
   m_flags.quitRequested = true;
-  WriteSettings(m_options.settings_path, m_settings, m_windowed, m_settingsContext);
+  WriteSettingsFile();
   return true;
+}
+
+void Engine::WriteSettingsFile() {
+  WriteSettings(m_options.settings_path, m_settings, m_windowed, m_settingsContext);
 }
 
 void Engine::CloseWindow() {

@@ -28,6 +28,7 @@ namespace vizido {
 
 class Archive;
 class DefineTable;
+class EngineOptionsHost;
 class DisplayDevice;
 namespace audio {
 class CodecDriver;
@@ -37,6 +38,9 @@ class Resources;
 class ScriptEngine;
 class TextRenderer;
 class SpriteTable;
+namespace forms {
+class OptionsForm;
+}
 struct GameState;
 
 struct EngineOptions {
@@ -150,6 +154,8 @@ class Engine : public ScriptHost {
   forms::MenuContext MenuState() const;
   void ActOnMenu(forms::MenuRequest request);
   void OpenOptionsDialog();
+  void WriteSettingsFile();
+  friend class EngineOptionsHost;
   void ShowIndicator(const char* picture);
   std::string GameFile(std::string_view name) const;
   bool GameFileExists(std::string_view name) const;
@@ -220,6 +226,8 @@ class Engine : public ScriptHost {
   GameData m_gameData;
   FormHost m_forms;
   forms::ContextMenu m_menu;
+  std::unique_ptr<EngineOptionsHost> m_optionsHost;
+  std::unique_ptr<forms::OptionsForm> m_optionsForm;
   int m_busyPasses = 0;
   static constexpr uint32_t kFastForwardFrameMs = 100;
   uint32_t m_fastForwardFrameAt = 0;

@@ -163,10 +163,6 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
   }
 }
 
-// The options dialog's model is built apart; it joins here as
-// `ShowForm(*m_optionsForm)` (see pending.h).
-void Engine::OpenOptionsDialog() {}
-
 void Engine::ShowIndicator(const char* picture) {
   if (Sprite* indicator = SpriteAt(slot::kFastForwardIndicator)) {
     indicator->LoadPicture(picture);

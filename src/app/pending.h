@@ -40,7 +40,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
      "backlog"},
     {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",
      "save slots"},
-    {"context menu CmOption: Engine::OpenOptionsDialog shows the options form", "options dialog"},
     {"context menu debug items CmNowLine ... CmOmake (Engine::ActOnMenu)", "debug tools"},
     {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
     // Sound steps that scene/sound.h offers and the page, backlog and save work must call.

@@ -34,6 +34,9 @@ inline constexpr int kNameBox = 41;
 inline constexpr int kNameFrame = 42;
 inline constexpr int kNameSurface = 43;
 inline constexpr int kFirstButton = 51;
+// The affection display's bar and frame (the affection commands draw them).
+inline constexpr int kAffectionBar = 62;
+inline constexpr int kAffectionFrame = 64;
 inline constexpr int kLastButton = 59;
 inline constexpr int kWaitIcon = 79;
 inline constexpr int kLastWindow = 79;

@@ -888,6 +888,19 @@ void MessageModule::ToggleWindow(ScriptEngine& e) {
     ShowHiddenWindow(m, e);
 }
 
+void MessageModule::ResetWindowPosition(ScriptEngine& e) {
+  GameState& state = e.State();
+  const WindowDefinition& standard = state.windows[NovelMode(state) ? 2 : 0];
+  const int dx = standard.x - state.currentWindow.x, dy = standard.y - state.currentWindow.y;
+  if (dx == 0 && dy == 0) return;
+  // The window's sprites moved with the drag; they move back with it.
+  for (int slot = slot::kFirstWindow; slot <= slot::kLastWindow; ++slot)
+    if (Sprite* sprite = Slot(e, slot); sprite && sprite->IsLoaded())
+      sprite->SetPosition(sprite->GetX() + dx, sprite->GetY() + dy);
+  state.currentWindow.x = standard.x;
+  state.currentWindow.y = standard.y;
+}
+
 MessageState& MessageModule::StateFor(const ScriptEngine& e) {
   return e.NormalRun() ? m_main : m_recollection;
 }

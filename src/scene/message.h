@@ -53,6 +53,8 @@ class MessageModule : public SceneModule {
   // the cancel key and window_on do.
   bool WindowShown(const ScriptEngine& engine) { return StateFor(engine).windowShown; }
   void ToggleWindow(ScriptEngine& engine);
+  // The window back where its definition puts it, after the player dragged it.
+  void ResetWindowPosition(ScriptEngine& engine);
 
  private:
   MessageState m_main;

@@ -387,10 +387,12 @@ void FadeVoiceOnAdvance(ScriptEngine& e) {
   if (SoundChannel* voice = ChannelOf(e, kVoice)) voice->StartFade(s.volumeVoice, kVoiceFadeStep);
 }
 
-void RestoreSound(ScriptEngine& e) {
+void RestoreSound(ScriptEngine& e, SoundSet which) {
   GameState& state = e.State();
   const Settings& s = e.Host().GetSettings();
-  if (SoundChannel* music = ChannelOf(e, kMusic)) {
+  const bool all = which == SoundSet::All;
+  SoundChannel* music = all || which == SoundSet::Music ? ChannelOf(e, kMusic) : nullptr;
+  if (music) {
     if (state.musicName[0] == '\0')
       music->Release();
     else
@@ -401,10 +403,13 @@ void RestoreSound(ScriptEngine& e) {
     const char* name;
     int32_t loop;
     bool on;
-  } effects[] = {{kEffect, state.channel2Name, state.channel2Loop, s.seOn},
-                 {kAmbience, state.channel5Name, state.channel5Loop, s.seOn},
-                 {kExtraEffect, state.channel6Name, state.channel6Loop, s.seXOn}};
+    SoundSet set;
+  } effects[] = {
+      {kEffect, state.channel2Name, state.channel2Loop, s.seOn, SoundSet::Effects},
+      {kAmbience, state.channel5Name, state.channel5Loop, s.seOn, SoundSet::Effects},
+      {kExtraEffect, state.channel6Name, state.channel6Loop, s.seXOn, SoundSet::ExtraEffect}};
   for (const Recorded& r : effects) {
+    if (!all && r.set != which) continue;
     SoundChannel* channel = ChannelOf(e, r.channel);
     if (!channel) continue;
     if (r.name[0] == '\0' || !r.on) {

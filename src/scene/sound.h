@@ -43,8 +43,11 @@ bool PlayVoice(ScriptEngine& engine, std::string_view name, VoiceOrigin origin);
 void ClearOneShotEffects(GameState& state);
 // When the player leaves a page: the voice fades out unless voices are kept.
 void FadeVoiceOnAdvance(ScriptEngine& engine);
-// After a load or fast-forward: every channel is set from the recorded names.
-void RestoreSound(ScriptEngine& engine);
+// Which recorded sounds RestoreSound sets again.
+enum class SoundSet : uint8_t { All, Music, Effects, ExtraEffect };
+// After a load or fast-forward, or when a sound switch changes: the channels are set
+// from the recorded names, playing what the switches allow.
+void RestoreSound(ScriptEngine& engine, SoundSet which = SoundSet::All);
 
 // Bytes into 44.1 kHz 16-bit stereo sound for a start text: seconds with a
 // fraction when it holds ".", else the value of the expression.

@@ -185,12 +185,14 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*qui
   second->m_modules = m_modules;
   ForEachModule([&](SceneModule& m) { m.BeginRecollection(*second); });
   if (second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection)) {
+    m_recollectionRunning = true;
     MainFormFlags& flags = m_host.Flags();
     // Window events are delivered between statements, as in the main loop, so
     // that a scene which never waits can still be left.
     while (!flags.quitRequested && !flags.returnToTitleRequested &&
            second->Dispatch() != Flow::Stop)
       m_host.ProcessMessages();
+    m_recollectionRunning = false;
   }
   SetAutoMode(false);
   SetSkipMode(false);

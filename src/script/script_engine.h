@@ -106,6 +106,8 @@ class ScriptEngine {
 
   // Control flow.
   Flow RunRecollection(std::string_view name, int scene, Quiet quiet);
+  // True while a recollection runs in a second interpreter.
+  bool RecollectionRunning() const { return m_recollectionRunning; }
 
   // Modes.
   // Switching a mode on hides the click-wait icon.
@@ -216,6 +218,7 @@ class ScriptEngine {
     std::vector<char> bytes;
   } m_lastScript;
   uint64_t m_loads = 0;
+  bool m_recollectionRunning = false;
   char m_lineText[kLineSize] = {};
   char m_word[kLineSize] = {};
   int32_t m_lineNumber = 1;

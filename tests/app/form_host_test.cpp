@@ -214,3 +214,34 @@ TEST_F(FormRun, MenuPicksOnlyWhatTheMenuShows) {
 
 }  // namespace
 }  // namespace vizido
+
+namespace vizido {
+namespace {
+
+// The options dialog from the menu: the music bar set and OK write the settings
+// file while the game runs on, and the open and close lines are in the report.
+TEST_F(FormRun, OptionsFromTheMenuWriteTheSettingsOnOk) {
+  game.WriteScript("open", kPageScript);
+  test::RunOptions options;
+  options.events = "100 menu CmOption\n200 set TsSound 1\n300 set TbBgm 50\n400 press BtOk\n";
+  options.headless.max_ms = 1000;
+  game.WriteEmptyContainer("wav.dat");
+  run.Run(options);
+  EXPECT_EQ(Lines("form"), "form\t設定\topen\nform\t設定\tclose\n");
+  EXPECT_NE(game.Read("Vizido.ini").find("Bgm=50"), std::string::npos) << game.Read("Vizido.ini");
+  EXPECT_EQ(run.engine->GetSettings().volumeBgm, 50);
+}
+
+// Cancel puts the music volume back on the setting and on the channel.
+TEST_F(FormRun, OptionsCancelRestoresWhatMovedAtOnce) {
+  game.WriteScript("open", kPageScript);
+  test::RunOptions options;
+  options.events = "100 menu CmOption\n200 set TbBgm 10\n300 press BtCansel\n";
+  options.headless.max_ms = 1000;
+  game.WriteEmptyContainer("wav.dat");
+  run.Run(options);
+  EXPECT_EQ(run.engine->GetSettings().volumeBgm, 100);
+}
+
+}  // namespace
+}  // namespace vizido

@@ -83,7 +83,6 @@ class OptionsForm : public Form {
   static constexpr std::string_view kDefaultsFile = "Default.ini";
 
   OptionsForm(Settings& settings, OptionsHost& host);
-  // The handler of showing would hide the query of the same name.
 
   // Opened in full screen: the view centres it on the 800 x 600 stage.
   bool CentredOnStage() const { return m_centredOnStage; }
