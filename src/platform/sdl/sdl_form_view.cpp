@@ -84,13 +84,26 @@ std::string FormDrawer::Text(const std::string& sjis) {
   return utf8;
 }
 
+// The form's handlers run once the frame is presented: one may present a frame of
+// its own (a volume bar shows its effect at once), which cannot start inside this one.
+void FormDrawer::Later(std::function<void(forms::Form&)> work) {
+  forms::Form& form = m_form;
+  m_ui.Defer([&form, work = std::move(work)] { work(form); });
+}
+
+void FormDrawer::SetLater(const std::string& name, int value) {
+  Later([name, value](forms::Form& form) { form.Set(name, value); });
+}
+
 void FormDrawer::Draw(const UiArea& stage, Placement placement) {
-  ImGuiCond place_when = placement == Placement::Centred ? ImGuiCond_Always : ImGuiCond_Appearing;
+  // An auto-sized window learns its size in its first frames: it is centred until then.
+  ImGuiCond place_when =
+      placement == Placement::Centred || m_frames < 3 ? ImGuiCond_Always : ImGuiCond_Appearing;
   ImGui::SetNextWindowPos({stage.x + stage.width / 2, stage.y + stage.height / 2}, place_when,
                           {0.5f, 0.5f});
   ImGui::SetNextWindowSizeConstraints({stage.width * 0.3f, 0}, {stage.width, stage.height});
-  if (m_firstFrame) ImGui::SetNextWindowFocus();
-  m_firstFrame = false;
+  if (m_frames == 0) ImGui::SetNextWindowFocus();
+  ++m_frames;
   // The caption is the title; the form's name after ### keeps the window's identity.
   std::string title = Text(m_form.Caption()) + "###" + m_form.Name();
   bool open = true;
@@ -101,7 +114,7 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement) {
   ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
   m_rect = {at.x, at.y, size.x, size.y};
   ImGui::End();
-  if (!open) m_form.Cancel();
+  if (!open) Later([](forms::Form& form) { form.Cancel(); });
 }
 
 void FormDrawer::DrawChildren(const std::string& parent) {
@@ -125,6 +138,10 @@ void FormDrawer::DrawPages(const std::string& parent) {
     if (control.kind == ControlKind::Page && control.parent == parent && control.visible)
       pages.push_back(&control);
   if (pages.empty()) return;
+  if (pages.size() > kMostTabs) {
+    DrawPageList(parent, pages);
+    return;
+  }
   std::string bar = "pages##" + parent;
   if (!ImGui::BeginTabBar(bar.c_str())) return;
   // The page the form chose is selected when the bar first shows; then the player chooses.
@@ -137,35 +154,62 @@ void FormDrawer::DrawPages(const std::string& parent) {
         ImGui::BeginTabItem(Label(Text(page->caption), page->name).c_str(), nullptr, flags);
     ImGui::EndDisabled();
     if (!selected) continue;
-    if (page->value == 0 && !first) m_form.Set(page->name, 1);
+    if (page->value == 0 && !first) SetLater(page->name, 1);
     DrawChildren(page->name);
     ImGui::EndTabItem();
   }
   ImGui::EndTabBar();
 }
 
+// Many pages stand as a list beside the shown one: tabs would shrink past reading.
+void FormDrawer::DrawPageList(const std::string& parent,
+                              const std::vector<const forms::Control*>& pages) {
+  const forms::Control* shown = nullptr;
+  for (const forms::Control* page : pages)
+    if (page->value != 0 && page->enabled) shown = page;
+  if (!shown) shown = pages.front();
+  const float list_width = ImGui::GetFontSize() * 8;
+  const float list_height =
+      ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(pages.size()) +
+      ImGui::GetStyle().WindowPadding.y * 2;
+  ImGui::BeginChild(("list##" + parent).c_str(), {list_width, list_height}, true);
+  for (const forms::Control* page : pages) {
+    ImGui::BeginDisabled(!page->enabled);
+    if (ImGui::Selectable(Label(Text(page->caption), page->name).c_str(), page == shown) &&
+        page != shown)
+      SetLater(page->name, 1);
+    ImGui::EndDisabled();
+  }
+  ImGui::EndChild();
+  ImGui::SameLine();
+  ImGui::BeginGroup();
+  DrawChildren(shown->name);
+  ImGui::EndGroup();
+}
+
 void FormDrawer::DrawControl(const Control& control) {
   const std::string& name = control.name;
   switch (control.kind) {
     case ControlKind::Button:
-      if (ImGui::Button(Label(Text(control.caption), name).c_str())) m_form.Press(name);
+      if (ImGui::Button(Label(Text(control.caption), name).c_str()))
+        Later([name](forms::Form& form) { form.Press(name); });
       break;
     case ControlKind::Check: {
       bool checked = control.value != 0;
       if (ImGui::Checkbox(Label(Text(control.caption), name).c_str(), &checked))
-        m_form.Set(name, checked ? 1 : 0);
+        SetLater(name, checked ? 1 : 0);
       break;
     }
     case ControlKind::Radio:
       if (ImGui::RadioButton(Label(Text(control.caption), name).c_str(), control.value != 0))
-        m_form.Set(name, 1);
+        SetLater(name, 1);
       break;
     case ControlKind::Slider: {
       int value = control.value;
       ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
       if (ImGui::SliderInt(Label(Text(control.caption), name).c_str(), &value, control.minimum,
                            std::max(control.minimum, control.maximum)))
-        m_form.Set(name, value);
+        SetLater(name, value);
       break;
     }
     case ControlKind::Edit:
@@ -180,7 +224,7 @@ void FormDrawer::DrawControl(const Control& control) {
           ImGui::PushID(static_cast<int>(i));
           bool is_current = static_cast<int>(i) == control.value;
           if (ImGui::Selectable(Text(control.items[i]).c_str(), is_current))
-            m_form.Set(name, static_cast<int>(i));
+            SetLater(name, static_cast<int>(i));
           if (is_current) ImGui::SetItemDefaultFocus();
           ImGui::PopID();
         }
@@ -228,7 +272,7 @@ void FormDrawer::DrawEdit(const Control& control) {
                      : ImGui::InputText(Label(Text(control.caption), name).c_str(), &text);
   if (changed) {
     m_ui.NeedGlyphs(text);
-    m_form.SetText(name, Utf8ToSjis(text));
+    Later([name, sjis = Utf8ToSjis(text)](forms::Form& form) { form.SetText(name, sjis); });
     if (const Control* kept = m_form.Find(name)) text = SjisToUtf8(kept->text);
   }
   PlaceCandidateWindow();

@@ -1,6 +1,7 @@
 // sdl_form_view.h -- any form drawn with Dear ImGui from its controls, over the stage
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -28,7 +29,11 @@ class FormDrawer {
 
  private:
   void DrawChildren(const std::string& parent);
+  void Later(std::function<void(forms::Form&)> work);
+  void SetLater(const std::string& name, int value);
   void DrawPages(const std::string& parent);
+  void DrawPageList(const std::string& parent, const std::vector<const forms::Control*>& pages);
+  static constexpr size_t kMostTabs = 6;
   void DrawControl(const forms::Control& control);
   void DrawEdit(const forms::Control& control);
   void DrawGrid(const forms::Control& control);
@@ -40,7 +45,7 @@ class FormDrawer {
   std::map<std::string, std::string> m_editing;  // edits' UTF-8 text while they have the focus
   std::map<std::string, bool> m_pagesShown;      // tab bars whose first selection was made
   UiArea m_rect{};
-  bool m_firstFrame = true;
+  int m_frames = 0;  // frames drawn since the form opened
 };
 
 // A modal form: the window's modal loop draws it until it asks to close.

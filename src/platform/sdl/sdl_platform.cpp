@@ -347,6 +347,9 @@ class SdlWindow : public Window {
           },
           StageInWindow(), nav);
     SDL_RenderPresent(m_renderer);
+    // What the views asked for while drawing. It may present frames itself, or run
+    // a modal form whose own frames must take their work as they go.
+    if (m_ui) m_ui->RunDeferred();
   }
 
   void Hold(EventType type) {

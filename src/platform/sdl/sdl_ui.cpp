@@ -186,4 +186,11 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
+void SdlUi::RunDeferred() {
+  // Work may present frames that defer more; that waits for the next round.
+  std::vector<std::function<void()>> work;
+  work.swap(m_deferred);
+  for (auto& step : work) step();
+}
+
 }  // namespace vizido::platform

@@ -63,6 +63,11 @@ class SdlUi {
   bool WantsMouse() const;
   bool WantsKeyboard() const;
 
+  // Work a view asks for while it draws, done by RunDeferred once the frame is
+  // presented, outside any ImGui frame.
+  void Defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
+  void RunDeferred();
+
   // The face at its large size, holding only the glyphs of the box icons.
   ImFont* IconFont() const { return m_iconFont; }
 
@@ -83,6 +88,7 @@ class SdlUi {
   bool m_atlasStale = false;
   bool m_textInput = false;
   ImFont* m_iconFont = nullptr;
+  std::vector<std::function<void()>> m_deferred;
 };
 
 }  // namespace vizido::platform
