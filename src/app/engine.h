@@ -106,6 +106,9 @@ class Engine : public ScriptHost {
   const forms::ContextMenu& Menu() const { return m_menu; }
   // The return-to-title question; yes requests the return.
   void AskReturnToTitle();
+  // The message font dialog: OK takes the face and style into the settings, rebuilds
+  // the four message fonts and marks the change for the text drawn next.
+  void OpenFontDialog();
 
   // The interpreter's view of the services.
   platform::Reporter& Reporter() override { return m_reporter; }

@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "app/engine.h"
+#include "app/forms/font_form.h"
+#include "base/sjis.h"
 #include "base/texts.h"
+#include "platform/font_match.h"
 #include "render/display.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
@@ -161,6 +164,19 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
       // The debug items are listed in pending.h until the debug tools land.
       break;
   }
+}
+
+void Engine::OpenFontDialog() {
+  std::vector<std::string> faces;
+  for (const std::string& family : platform::JapaneseFontFamilies())
+    faces.push_back(Utf8ToSjis(family));
+  forms::FontForm form(std::move(faces), m_flags.fontFace, m_flags.fontStyle);
+  ShowForm(form);
+  if (form.Result() != forms::ModalResult::Ok) return;
+  m_flags.fontFace = m_settings.fontName = form.Face();
+  m_flags.fontStyle = m_settings.fontStyle = form.Style();
+  BuildMessageFonts();
+  m_flags.fontChanged = true;
 }
 
 void Engine::ShowIndicator(const char* picture) {

@@ -21,7 +21,8 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"load, save", "save slots"},
     {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
     {"movie, midi", "movie and MIDI"},
-    {"IdleStep: a pending font change from the font dialog", "menus and window modes"},
+    {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
+     "title menu; option screen"},
     {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
      "option actions and their keys",
      "backlog; save slots; choices; option screen"},

@@ -144,6 +144,14 @@ extern const std::string_view kParameterTooLong = "パラメータが長すぎ�
 extern const std::string_view kOkButton = "OK";
 extern const std::string_view kCancelButton = "キャンセル";
 
+extern const std::string_view kFontFormCaption = "フォント";
+extern const std::string_view kFontFaceLabel = "フォント名";
+extern const std::string_view kFontRegular = "標準";
+extern const std::string_view kFontBold = "太字";
+extern const std::string_view kFontItalic = "斜体";
+extern const std::string_view kFontBoldItalic = "太字 斜体";
+extern const std::string_view kFontUnderline = "下線";
+extern const std::string_view kFontSample = "サンプル　あいうえお　アイウエオ　亜宇";
 extern const std::string_view kNameFormCaption = "名前の変更";
 extern const std::string_view kNameDefaultButton = "デフォルト";
 extern const std::string_view kCommentFormCaption = "コメントの入力";

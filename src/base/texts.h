@@ -155,6 +155,16 @@ extern const std::string_view kParameterTooLong;  // vo_sel with a name of 64 by
 extern const std::string_view kOkButton;      // "OK"
 extern const std::string_view kCancelButton;  // "キャンセル"
 
+// The font dialog.
+extern const std::string_view kFontFormCaption;  // "フォント"
+extern const std::string_view kFontFaceLabel;
+extern const std::string_view kFontRegular;
+extern const std::string_view kFontBold;
+extern const std::string_view kFontItalic;
+extern const std::string_view kFontBoldItalic;
+extern const std::string_view kFontUnderline;
+extern const std::string_view kFontSample;
+
 // Name and comment dialogs.
 extern const std::string_view kNameFormCaption;
 extern const std::string_view kNameDefaultButton;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vizido::platform {
 
@@ -23,6 +24,10 @@ struct FontRequest {
 // The best installed file for the request with Japanese coverage: a substitute
 // without it is refused, since a Latin face would draw boxes.
 std::optional<FontFile> MatchJapaneseFont(const FontRequest& request);
+
+// The families of the installed scalable fonts with Japanese coverage, sorted,
+// each once (UTF-8): what the font dialog offers.
+std::vector<std::string> JapaneseFontFamilies();
 
 // The face that stands in when the one a game names is not installed: a Japanese
 // monospace face from Debian, else any monospace face with Japanese coverage.

@@ -263,6 +263,11 @@ Flow ScriptEngine::IdleStep(Render render) {
     if (m_state) ResetGameState(*m_state);
     return Flow::Stop;
   }
+  // A font chosen in the dialog: the text drawn from now on takes it.
+  if (flags.fontChanged) {
+    flags.fontChanged = false;
+    m_host.RebuildMessageFonts();
+  }
   return Flow::Continue;
 }
 

@@ -245,3 +245,19 @@ TEST_F(FormRun, OptionsCancelRestoresWhatMovedAtOnce) {
 
 }  // namespace
 }  // namespace vizido
+
+namespace vizido {
+namespace {
+
+// The font dialog held the script until OK; the chosen style reaches the settings
+// and the fonts are rebuilt for the text drawn next.
+TEST_F(FormRun, FontDialogTakesTheStyleIntoTheSettings) {
+  Engine& engine = Start("100 set RbBold 1\n200 press BtOk\n", 2000);
+  engine.OpenFontDialog();
+  EXPECT_EQ(engine.GetSettings().fontStyle, 1);
+  EXPECT_TRUE(engine.Flags().fontChanged);
+  EXPECT_EQ(Lines("form"), "form\tフォント\topen\nform\tフォント\tclose\n");
+}
+
+}  // namespace
+}  // namespace vizido
