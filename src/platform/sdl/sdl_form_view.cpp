@@ -103,6 +103,7 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement) {
                           {0.5f, 0.5f});
   ImGui::SetNextWindowSizeConstraints({stage.width * 0.3f, 0}, {stage.width, stage.height});
   if (m_frames == 0) ImGui::SetNextWindowFocus();
+  m_pageHeight = stage.height * 0.6f;
   ++m_frames;
   // The caption is the title; the form's name after ### keeps the window's identity.
   std::string title = Text(m_form.Caption()) + "###" + m_form.Name();
@@ -182,9 +183,13 @@ void FormDrawer::DrawPageList(const std::string& parent,
   }
   ImGui::EndChild();
   ImGui::SameLine();
-  ImGui::BeginGroup();
+  // The page scrolls inside a fixed frame, so the buttons below stay in view and
+  // the form keeps its size from page to page.
+  const float page_width = ImGui::GetFontSize() * 28;
+  const float page_height = std::max(list_height, m_pageHeight);
+  ImGui::BeginChild(("page##" + parent).c_str(), {page_width, page_height}, false);
   DrawChildren(shown->name);
-  ImGui::EndGroup();
+  ImGui::EndChild();
 }
 
 void FormDrawer::DrawControl(const Control& control) {

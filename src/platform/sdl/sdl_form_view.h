@@ -45,7 +45,8 @@ class FormDrawer {
   std::map<std::string, std::string> m_editing;  // edits' UTF-8 text while they have the focus
   std::map<std::string, bool> m_pagesShown;      // tab bars whose first selection was made
   UiArea m_rect{};
-  int m_frames = 0;  // frames drawn since the form opened
+  int m_frames = 0;        // frames drawn since the form opened
+  float m_pageHeight = 0;  // a listed page's frame, from the stage's height
 };
 
 // A modal form: the window's modal loop draws it until it asks to close.
