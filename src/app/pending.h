@@ -23,9 +23,8 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"movie, midi", "movie and MIDI"},
     {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
      "title menu; option screen"},
-    {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
-     "option actions and their keys",
-     "backlog; save slots; choices; option screen"},
+    {"end of page: the button bar's load, save, last-choice and option actions and their keys",
+     "save slots; choices; option screen"},
     {"close and title restart: game state into slot 700", "save slots"},
     // The modules' hooks that the save work must call.
     {"after a load: ScriptEngine::AfterLoad (particles replayed, then the stage, sound and "
@@ -37,16 +36,18 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     // The context menu raises these in MainFormFlags; the scenes that act on them take them.
     {"context menu CmQLoad, CmQSave: quickLoadRequested, quickSaveRequested", "save slots"},
     {"context menu CmPrev: lastChoiceRequested (cg_Return is shown already)", "save slots"},
-    {"context menu CmLogClose: closeBacklogRequested; backlogOpen while the backlog runs",
-     "backlog"},
     {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",
      "save slots"},
     {"context menu debug items CmNowLine ... CmOmake (Engine::ActOnMenu)", "debug tools"},
     {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
     // Sound steps that scene/sound.h offers and the page, backlog and save work must call.
-    {"voice lines (vo, vol, vor, vox): the scene snapshot of the current backlog record; "
-     "voice replay from a record (PlayVoice with VoiceOrigin::Backlog)",
-     "backlog"},
+    // Backlog steps that scene/backlog.h offers and the choice work must call.
+    {"select: WriteBacklogSnapshot, WriteBacklogPage with the placeholder record, "
+     "ReplaceLastBacklogText with the answer",
+     "choices"},
+    {"backlog: the affection display refreshed after a resume; the hover sound of a "
+     "system-voice set on channel 3",
+     "title menu; system voices"},
     {"mixer voices 7 and 8 (Mixer::SetSource) for MIDI and movie sound", "movie and MIDI"},
 };
 

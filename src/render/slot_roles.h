@@ -41,6 +41,31 @@ inline constexpr int kLastButton = 59;
 inline constexpr int kWaitIcon = 79;
 inline constexpr int kLastWindow = 79;
 
+// The backlog screen, over the window it hides; its overlay takes the wait icon's
+// slot, which is hidden while the screen shows.
+inline constexpr int kBacklogOverlay = 79;
+inline constexpr int kBacklogText = 80;  // the page's text holder
+inline constexpr int kBacklogBoard = 81;
+inline constexpr int kBacklogNameBoard = 82;
+inline constexpr int kBacklogWindow = 83;
+inline constexpr int kBacklogWindowFrame = 84;
+inline constexpr int kBacklogTextSurface = 85;
+inline constexpr int kBacklogNameBox = 91;
+inline constexpr int kBacklogNameFrame = 92;
+inline constexpr int kBacklogNameSurface = 93;
+inline constexpr int kBacklogScratch = 94;
+inline constexpr int kBacklogVoice = 101;
+inline constexpr int kBacklogContinue = 102;
+inline constexpr int kBacklogOlder = 103;
+inline constexpr int kBacklogNewer = 104;
+inline constexpr int kBacklogTop = 105;
+inline constexpr int kBacklogBottom = 106;
+inline constexpr int kBacklogHighlight = 111;
+inline constexpr int kBacklogCounter = 129;
+// Slots of system screens that the backlog hides and shows again.
+inline constexpr int kFirstScreenSlot = 130;
+inline constexpr int kLastScreenSlot = 189;
+
 // System screens, notices and the debug read-out.
 inline constexpr int kFastForwardIndicator = 298;  // "cg\_Skip" while skipping to a choice
 inline constexpr int kTransitionCover = 298;       // covers the stage during a stage fade
@@ -53,5 +78,6 @@ static_assert(kFastForwardIndicator == kTransitionCover);
 static_assert(kFrameRate == kTop);
 static_assert(kDarkening == kCameraSlots && kStageSlots == kFirstWindow);
 static_assert(kTop == kCount - 1);
+static_assert(kBacklogOverlay == kWaitIcon);
 
 }  // namespace vizido::slot

@@ -15,6 +15,7 @@
 #include "render/display.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
+#include "scene/backlog.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
@@ -343,6 +344,7 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
     m.lastCharacter = 0;
     m.carriedIndent = -1;
     m.newPage = false;
+    BacklogPageStarts(e);
   }
   std::string replaced = ReplaceMarkers(s, text);
   m.page.append(replaced.substr(
@@ -557,7 +559,7 @@ bool DragWindow(ScriptEngine& e) {
   return dragging;
 }
 
-enum class WaitEnd { Advance, Title, Quit };
+enum class WaitEnd { Advance, Title, Quit, Resumed };
 
 // What a click on a button does; true when the page wait ends.
 bool PressButton(ScriptEngine& e, int button) {
@@ -575,7 +577,7 @@ bool PressButton(ScriptEngine& e, int button) {
       e.Host().Flags().returnToMenuRequested = true;
       return true;
     default:
-      return false;  // backlog, load, save, last choice and options open their screens later
+      return false;  // load, save, last choice and options open their screens later
   }
 }
 
@@ -686,12 +688,26 @@ class PageWait {
     return std::nullopt;
   }
 
-  // The wheel: down passes the page; up opens the backlog once it exists.
+  // The wheel: down passes the page; up opens the backlog when its button would show.
   std::optional<WaitEnd> Wheel(uint32_t bit) {
     m_input.Consume();
     if (bit == input::kWheelDown) return WaitEnd::Advance;
+    if (ButtonShown(m_engine, kLog)) return Backlog();
     m_happened = true;
     return std::nullopt;
+  }
+
+  // The backlog over the waiting page; leaving it resumes the story from a page.
+  std::optional<WaitEnd> Backlog() {
+    m_happened = true;
+    switch (OpenBacklog(m_engine)) {
+      case BacklogEnd::Resumed:
+        return WaitEnd::Resumed;
+      case BacklogEnd::Quit:
+        return WaitEnd::Quit;
+      default:
+        return std::nullopt;
+    }
   }
 
   // Shift+Down skips to the next choice; the cancel key hides the window.
@@ -714,6 +730,8 @@ class PageWait {
     m_engine.SetSkipMode(false);
     if (m_over == 0) {
       if (!Dragged()) return WaitEnd::Advance;
+    } else if (m_over == kLog) {
+      if (auto end = Backlog()) return end;
     } else if (PressButton(m_engine, m_over)) {
       return WaitEnd::Advance;
     }
@@ -778,14 +796,15 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     e.SetAutoMode(false);
     e.SetSkipMode(false);
   }
-  // The page's backlog record is written here once the backlog exists.
+  WriteBacklogPage(e, m.speaker, m.page);
   WaitEnd end = WaitEnd::Advance;
   if (!e.FastForward()) {
     LayOutButtons(e);
     ShowWaitIcon(m, e, page);
     end = WaitAtPageEnd(m, e, skippable, page);
     if (end == WaitEnd::Quit) return Flow::Stop;
-    if (end == WaitEnd::Title) return Flow::Continue;
+    // A resumed page was set up by the backlog; the script goes on from its start.
+    if (end == WaitEnd::Title || end == WaitEnd::Resumed) return Flow::Continue;
     FadeVoiceOnAdvance(e);
     if (!e.AutoMode() && !e.SkipMode()) Hide(e, slot::kWaitIcon);
     e.Present();
@@ -801,6 +820,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   }
   m.speaker.clear();
   for (int slot : {slot::kNameBox, slot::kNameFrame, slot::kNameSurface}) Clear(e, slot);
+  BacklogPageEnded(e, c.Start());
   return Flow::Continue;
 }
 

@@ -40,6 +40,8 @@ struct WindowDefinition {
 static_assert(sizeof(WindowDefinition) == 104);
 
 // One page of the backlog ring with the scene as it was when the page began.
+// voiceIndex is where the page resumes: a voice line's index, or for a page without
+// one -2 - k after the script's k-th end-of-page command, -1 at the script's start.
 struct BacklogRecord {
   int32_t voiceIndex;                 // 0
   char speaker[32];                   // 4
@@ -184,16 +186,35 @@ static_assert(offsetof(GameState, backlog) == 3836);
 static_assert(offsetof(GameState, windows) == 1043196);
 static_assert(offsetof(GameState, windows) + sizeof(WindowDefinition) == 1043300);
 static_assert(offsetof(GameState, windows) + 2 * sizeof(WindowDefinition) == 1043404);
+static_assert(offsetof(BacklogRecord, voiceIndex) == 0);
+static_assert(offsetof(BacklogRecord, speaker) == 4);
+static_assert(offsetof(BacklogRecord, text) == 36);
 static_assert(offsetof(BacklogRecord, registers) == 1060);
 static_assert(offsetof(BacklogRecord, flags) == 1164);
 static_assert(offsetof(BacklogRecord, layerName) == 3212);
 static_assert(offsetof(BacklogRecord, layerX) == 3468);
+static_assert(offsetof(BacklogRecord, layerY) == 3500);
+static_assert(offsetof(BacklogRecord, layerBrightness) == 3532);
+static_assert(offsetof(BacklogRecord, layerAlpha) == 3564);
 static_assert(offsetof(BacklogRecord, layerWrap) == 3596);
+static_assert(offsetof(BacklogRecord, unused3604) == 3604);
 static_assert(offsetof(BacklogRecord, layerVelocityX) == 3684);
+static_assert(offsetof(BacklogRecord, layerVelocityY) == 3716);
 static_assert(offsetof(BacklogRecord, scriptName) == 3748);
+static_assert(offsetof(BacklogRecord, musicName) == 3780);
+static_assert(offsetof(BacklogRecord, channel2Name) == 3812);
+static_assert(offsetof(BacklogRecord, channel2Loop) == 3844);
+static_assert(offsetof(BacklogRecord, channel5Name) == 3848);
+static_assert(offsetof(BacklogRecord, channel5Loop) == 3880);
+static_assert(offsetof(BacklogRecord, channel6Name) == 3884);
 static_assert(offsetof(BacklogRecord, channel6Loop) == 3916);
 static_assert(offsetof(BacklogRecord, voiceName) == 3920);
+static_assert(offsetof(BacklogRecord, windowPicture) == 3984);
+static_assert(offsetof(BacklogRecord, textStartX) == 4048);
+static_assert(offsetof(BacklogRecord, textStartY) == 4052);
 static_assert(offsetof(BacklogRecord, newPage) == 4056);
+static_assert(offsetof(GameState, backlog) + kBacklogCapacity * sizeof(BacklogRecord) ==
+              offsetof(GameState, windows));
 
 static_assert(offsetof(GameState, flags) + flag::kFirstSwitch == 2197);
 static_assert(offsetof(GameState, flags) + flag::kParticles == 1198);

@@ -237,7 +237,7 @@ TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
   auto pixel = [&](int x, int y) { return test::PixelAt(image, x, y) & 0xFFFFFF; };
   EXPECT_EQ(pixel(592, 464), 0x96BEFFu);  // the highlighted skip button
   EXPECT_EQ(pixel(416, 464), 0x5A6EA0u);  // the load button as it is
-  EXPECT_NE(pixel(372, 464), 0x5A6EA0u);  // the log button is hidden: the backlog is empty
+  EXPECT_EQ(pixel(372, 464), 0x5A6EA0u);  // the log button: the page is in the backlog
   int white = 0;
   for (int y = 440; y < 560; ++y)
     for (int x = 40; x < 760; ++x) white += pixel(x, y) == 0xFFFFFFu;

@@ -1,0 +1,84 @@
+// backlog.h -- the ring of past pages inside the state record, who writes it, and the
+// screen that pages through it, replays voices and resumes the story from a page
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "script/scene_module.h"
+
+namespace vizido {
+
+class ScriptEngine;
+struct BacklogRecord;
+struct GameState;
+
+// The ring's arithmetic on the record alone. Page 1 is the newest record (the one
+// before the head); page n is n steps back. A head, count or wrapped byte out of
+// range (a damaged or hostile file) is taken modulo the ring, so no access leaves it.
+namespace backlog {
+
+int Head(const GameState& state);
+int Count(const GameState& state);
+BacklogRecord& Record(GameState& state, int page);
+BacklogRecord& HeadRecord(GameState& state);
+// Head + 1; passing 255 sets the wrapped flag and wraps to 0; the count grows up to 256.
+void Advance(GameState& state);
+// Head and count back by `pages` (at most the count).
+void Rewind(GameState& state, int pages);
+// Brings head, wrapped flag and count into range; true when something was out of it.
+bool Repair(GameState& state);
+
+}  // namespace backlog
+
+// Writers of the head record.
+// The scene as it is now: voice lines (vo, vol, vor, vox) and choices call it.
+void WriteBacklogSnapshot(ScriptEngine& engine);
+// The text part and the page end, then the head advances: the end of a page, and a
+// choice with its "選択肢【未選択】" placeholder. The speaker may hold a name marker.
+void WriteBacklogPage(ScriptEngine& engine, std::string_view speaker, std::string_view text);
+// The answer of a choice: the last record is written again with `text`, no speaker,
+// as a new page.
+void ReplaceLastBacklogText(ScriptEngine& engine, std::string_view text);
+
+// How the backlog screen ended.
+enum class BacklogEnd : uint8_t {
+  NotOpened,  // no record, or it could not be shown
+  Resumed,    // the script was reopened at the start of a page
+  Closed,     // left without moving (a return to the title, or no scene to resume)
+  Quit,       // the window is closing
+};
+// Runs the backlog screen over the stage until the player leaves it.
+BacklogEnd OpenBacklog(ScriptEngine& engine);
+// Plays the voice of the record `page` steps back from the head.
+bool ReplayBacklogVoice(ScriptEngine& engine, int page);
+
+// The backlog's engine state: the new-page flag of the next record, whether the page
+// being written has its snapshot yet, and where a page without one would resume.
+class BacklogModule : public SceneModule {
+ public:
+  std::string_view Name() const override { return "backlog"; }
+  void Bind(CommandBinder&) override {}
+  void ScriptLoading(ScriptEngine& engine) override;
+  void BeginRecollection(ScriptEngine& second) override;
+  void AfterLoad(ScriptEngine& engine) override;
+
+  struct Writing {
+    bool pageStartsEmpty = true;
+    bool snapshotTaken = false;
+    int32_t resumePoint = -1;  // where a page without a voice line resumes
+  };
+  Writing& For(const ScriptEngine& engine);
+
+ private:
+  Writing m_main;
+  Writing m_recollection;
+};
+
+// Every record can be resumed: a page that no voice line or choice introduces keeps
+// the snapshot taken when the page before it ended, or, with none before it, the one
+// its first text takes.
+void BacklogPageEnded(ScriptEngine& engine, int32_t end_of_page_position);
+void BacklogPageStarts(ScriptEngine& engine);
+
+}  // namespace vizido

@@ -1,0 +1,304 @@
+// backlog_test.cpp -- the ring of pages in the state record, and the backlog screen
+// driven on a headless engine
+#include "scene/backlog.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "app/engine.h"
+#include "base/sjis.h"
+#include "scene/message.h"
+#include "script/game_state.h"
+#include "support/fake_host.h"
+#include "support/game_folder.h"
+#include "support/headless_run.h"
+#include "support/picture_fixture.h"
+#include "support/wave_fixture.h"
+
+namespace vizido {
+namespace {
+
+std::unique_ptr<GameState> FreshState() {
+  auto state = std::make_unique<GameState>();
+  ResetGameState(*state);
+  return state;
+}
+
+TEST(BacklogRing, AdvancingWrapsAtTheEndAndTheCountStopsAt256) {
+  const struct {
+    int pages, head, wrapped, count;
+  } cases[] = {{1, 1, 0, 1}, {255, 255, 0, 255}, {256, 0, 1, 256}, {300, 44, 1, 256}};
+  for (const auto& c : cases) {
+    auto state = FreshState();
+    for (int k = 0; k < c.pages; ++k) backlog::Advance(*state);
+    EXPECT_EQ(state->backlogHead, c.head) << c.pages;
+    EXPECT_EQ(state->backlogWrapped, c.wrapped) << c.pages;
+    EXPECT_EQ(state->backlogCount, c.count) << c.pages;
+  }
+}
+
+TEST(BacklogRing, RewindingGoesBackOverTheWrap) {
+  auto state = FreshState();
+  for (int k = 0; k < 300; ++k) backlog::Advance(*state);
+  // Page 1 is the record before the head; page 256 the oldest, written 256 pages ago.
+  EXPECT_EQ(&backlog::Record(*state, 1), &state->backlog[43]);
+  EXPECT_EQ(&backlog::Record(*state, 256), &state->backlog[44]);
+  backlog::Rewind(*state, 50);
+  EXPECT_EQ(state->backlogHead, 250);
+  EXPECT_EQ(state->backlogWrapped, 0);
+  EXPECT_EQ(state->backlogCount, 206);
+  backlog::Rewind(*state, 999);  // never more than the count
+  EXPECT_EQ(state->backlogCount, 0);
+  EXPECT_EQ(state->backlogHead, 44);
+}
+
+// A state file may hold anything: no access leaves the ring, and a repair says so.
+TEST(BacklogRing, HeadAndCountOutOfRangeStayInsideTheRing) {
+  const struct {
+    int32_t head;
+    uint8_t wrapped;
+    int32_t count;
+    int head_after, count_after;
+    bool damaged;
+  } cases[] = {
+      {12, 1, 256, 12, 256, false}, {-1, 0, 3, 255, 3, true},
+      {256, 0, 3, 0, 3, true},      {999, 1, 10, 231, 10, true},
+      {5, 0, -7, 5, 0, true},       {5, 0, 100000, 5, 256, true},
+      {5, 9, 5, 5, 5, true},        {INT32_MIN, 0, INT32_MAX, 0, 256, true},
+  };
+  for (const auto& c : cases) {
+    auto state = FreshState();
+    state->backlogHead = c.head;
+    state->backlogWrapped = c.wrapped;
+    state->backlogCount = c.count;
+    for (int page = -300; page <= 600; page += 7) {
+      const BacklogRecord* record = &backlog::Record(*state, page);
+      ASSERT_GE(record, state->backlog);
+      ASSERT_LT(record, state->backlog + kBacklogCapacity);
+    }
+    EXPECT_EQ(backlog::Repair(*state), c.damaged) << c.head;
+    EXPECT_EQ(state->backlogHead, c.head_after) << c.head;
+    EXPECT_EQ(state->backlogCount, c.count_after) << c.head;
+    EXPECT_LE(state->backlogWrapped, 1);
+  }
+}
+
+TEST(BacklogRing, ALoadedRingOutOfRangeIsRepairedAndReported) {
+  test::FakeHost host;
+  host.WriteScript("open", "\r\n");
+  ASSERT_TRUE(host.Load());
+  host.AddModule<BacklogModule>();
+  host.state->backlogHead = 4000;
+  host.state->backlogCount = -2;
+  host.engine->AfterLoad();
+  EXPECT_EQ(host.state->backlogHead, 4000 % 256);
+  EXPECT_EQ(host.state->backlogCount, 0);
+  ASSERT_EQ(host.ReportTexts().size(), 1u);
+  EXPECT_NE(host.ReportTexts()[0].find("head 4000, count -2"), std::string::npos)
+      << host.ReportTexts()[0];
+  // An empty ring does not open.
+  EXPECT_EQ(OpenBacklog(*host.engine), BacklogEnd::NotOpened);
+}
+
+// A layered picture whose layers are frames: each a solid rectangle in its colour.
+std::vector<uint8_t> FramesPsd(int width, int height,
+                               const std::vector<std::array<int, 8>>& frames) {
+  test::PsdSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.channels = 4;
+  spec.negative_count = true;
+  for (const auto& f : frames) {  // left, top, right, bottom, r, g, b, a
+    uint32_t argb =
+        uint32_t(f[7]) << 24 | uint32_t(f[4]) << 16 | uint32_t(f[5]) << 8 | uint32_t(f[6]);
+    spec.layers.push_back(test::SolidLayer(f[1], f[0], f[3], f[2], argb));
+  }
+  return test::WritePsd(spec);
+}
+
+// The screen's six buttons side by side on one bar at (window x + 332, window y + 34):
+// button i covers x 44 i to 44 i + 40 of the bar, 20 high.
+constexpr const char* kButtonNames[] = {"_lVo", "_lCont", "_lPrev", "_lNext", "_lTop", "_lBottom"};
+enum ButtonIndex { kVoice, kContinue, kOlder, kNewer, kTop, kBottom };
+
+// A window of 30 x 3 cells at (0, 400) whose text starts at (20, 20).
+const char* kWindow = "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\n";
+
+class BacklogRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    game.WriteEmptyContainer("wav.dat");
+    for (int i = 0; i < 6; ++i) {
+      int left = i * 44;
+      game.Write("cg/" + std::string(kButtonNames[i]) + ".psd",
+                 FramesPsd(400, 24,
+                           {{left, 0, left + 40, 20, 90, 110, 160, 255},
+                            {left, 0, left + 40, 20, 150, 190, 255, 255}}));
+    }
+  }
+
+  // The events that move onto a button and click it.
+  static std::string Press(uint32_t ms, int button) {
+    const int x = 332 + 44 * button + 20, y = 400 + 34 + 10;
+    return std::to_string(ms) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(ms) + " click\n";
+  }
+
+  void Run(const std::string& utf8_script, const std::string& events, uint32_t max_ms,
+           const std::string& settings = "") {
+    game.WriteScript("open", "; backlog test\r\n" + utf8_script);
+    if (!settings.empty()) game.Write("Vizido.ini", settings);
+    test::RunOptions options;
+    options.headless.max_ms = max_ms;
+    options.events = events;
+    options.snapshots = snapshots;
+    if (!audio_out.empty()) options.headless.audio_out = audio_out;
+    trace.str("");
+    options.trace = &trace;
+    run.Run(options);
+    engine = run.engine.get();
+  }
+
+  GameState& State() { return engine->MainState(); }
+  MessageState& Message() {
+    return engine->Script()->FindModule<MessageModule>()->StateFor(*engine->Script());
+  }
+  size_t TimesRan(const std::string& statement) const {
+    size_t times = 0;
+    const std::string text = trace.str();
+    for (size_t at = text.find(statement); at != std::string::npos;
+         at = text.find(statement, at + 1))
+      ++times;
+    return times;
+  }
+
+  test::GameFolder game;
+  test::HeadlessRun run{game};
+  Engine* engine = nullptr;
+  std::ostringstream trace;
+  std::vector<uint32_t> snapshots;
+  std::string audio_out;
+};
+
+// 300 pages, passed with Ctrl held; A counts them. The system data written after them
+// holds the ring as the state record lays it out.
+const std::string kThreeHundredPages =
+    std::string(kWindow) +
+    "@loop\r\nA+=1\r\nあ\r\nret\r\n[A=300]\r\n{\r\ngoto done\r\n}"
+    "\r\ngoto loop\r\n@done\r\nflag_update\r\nお\r\nret_noskip\r\n";
+
+int32_t Int32At(const std::string& bytes, size_t offset) {
+  int32_t value = 0;
+  if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+std::string TextAt(const std::string& bytes, size_t offset) {
+  return SjisToUtf8(std::string(bytes.c_str() + offset));
+}
+
+TEST_F(BacklogRun, ThreeHundredPagesLeaveTheNewest256WithTheWrappedFlag) {
+  Run(kThreeHundredPages, "0 keydown Ctrl\n12000 keyup Ctrl\n", 12500);
+  ASSERT_EQ(State().registers[0], 300);
+  const std::string file = game.Read("Save000.dat");
+  ASSERT_EQ(file.size(), kGameStateSize);
+  EXPECT_EQ(Int32At(file, 3824), 300 % 256);  // head
+  EXPECT_EQ(file[3828], 1);                   // wrapped
+  EXPECT_EQ(Int32At(file, 3832), 256);        // count
+  // Page 300 in record 43. Record 44, at the head, is the one being written next;
+  // record 45 holds page 46.
+  const size_t newest = 3836 + 4060 * 43, older = 3836 + 4060 * 45;
+  EXPECT_EQ(TextAt(file, newest + 36), "あ");
+  EXPECT_EQ(TextAt(file, newest + 4), "");       // no speaker
+  EXPECT_EQ(Int32At(file, newest + 1060), 299);  // A when the page before it ended
+  EXPECT_EQ(Int32At(file, older + 1060), 45);
+  EXPECT_EQ(TextAt(file, newest + 3748), "open");     // script
+  EXPECT_EQ(TextAt(file, newest + 3984), "NULL");     // window picture
+  EXPECT_EQ(Int32At(file, newest + 4048), 0 + 20);    // text start x
+  EXPECT_EQ(Int32At(file, newest + 4052), 400 + 20);  // text start y
+  EXPECT_EQ(Int32At(file, newest + 4056), 1);         // a new page
+  // The flags of the snapshot: read tracking on, as F2023 was.
+  EXPECT_EQ(file[newest + 1164 + 2023], 0);
+  // At the wait of the final page, written after the file, the ring holds pages 46 to
+  // 301: the oldest was written 256 pages ago.
+  EXPECT_EQ(State().backlogHead, 45);
+  EXPECT_EQ(SjisToUtf8(NameOf(backlog::Record(State(), 1).text)), "お");
+  EXPECT_EQ(SjisToUtf8(NameOf(backlog::Record(State(), 256).text)), "あ");
+  EXPECT_EQ(backlog::Record(State(), 256).registers[0], 45);
+}
+
+TEST_F(BacklogRun, PagingToTheOldestReachesThePageWritten256PagesAgo) {
+  // The backlog opens at the last page, the top button goes to the oldest record and
+  // "continue" resumes from it: page 46 runs again with A as it was.
+  Run(kThreeHundredPages,
+      "0 keydown Ctrl\n12000 keyup Ctrl\n12100 wheelup\n" + Press(12300, kTop) +
+          Press(12500, kContinue),
+      13500);
+  EXPECT_EQ(State().registers[0], 46);
+  EXPECT_EQ(SjisToUtf8(Message().page), "あ");
+  // The ring went back to page 46 and wrote it again.
+  EXPECT_EQ(State().backlogCount, 1);
+  EXPECT_EQ(State().backlogWrapped, 0);
+  EXPECT_FALSE(engine->Flags().backlogOpen);
+  // Reports name the lines of the reopened script.
+  EXPECT_EQ(TimesRan("open:5: A+=1"), 301u) << trace.str().substr(0, 400);
+}
+
+// Esc leaves the screen; the current page is entered again from its start, with a
+// voice line or without one.
+TEST_F(BacklogRun, LeavingWithoutChoosingReentersTheCurrentPage) {
+  const struct {
+    const char* name;
+    std::string script;
+    const char* page_start;
+  } cases[] = {
+      {"voiced", "vo a\r\nB+=1\r\nいち\r\nret\r\nvo b\r\nB+=1\r\nに\r\nret\r\nC=1\r\n", "vo b"},
+      {"unvoiced", "B+=1\r\nいち\r\nret\r\nB+=1\r\nに\r\nret\r\nC=1\r\n", "に"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(std::string(kWindow) + c.script, "300 click\n600 wheelup\n900 key Esc\n", 1500);
+    EXPECT_EQ(SjisToUtf8(Message().page), "に");
+    EXPECT_EQ(TimesRan(c.page_start), 2u);
+    EXPECT_EQ(State().registers[1], 2);  // B as the page began, plus its own step
+    EXPECT_EQ(State().registers[2], 0);  // the page waits again
+    EXPECT_EQ(State().backlogCount, 2);
+    EXPECT_FALSE(engine->Flags().backlogOpen);
+  }
+}
+
+// A record's voice plays when its page is shown and again from the voice button: a
+// tone on the first page, silence on the second.
+TEST_F(BacklogRun, TheVoiceButtonReplaysTheRecordsVoice) {
+  game.Write("wav/tone.wav", test::PcmWave(test::Sine(44100 / 4, 1, 44100, 440, 16000), 1, 44100));
+  game.Write("wav/hush.wav", test::PcmWave(std::vector<int16_t>(44100 / 4, 0), 1, 44100));
+  audio_out = game / "out.wav";
+  Run(std::string(kWindow) + "vo tone\r\nいち\r\nret\r\nvo hush\r\nに\r\nret\r\n",
+      "600 click\n1000 wheelup\n1200 wheelup\n" + Press(2000, kVoice), 3000);
+  run.Stop();
+  const std::string bytes = test::ReadFile(audio_out);
+  auto rms = [&](double from_s, double to_s) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t at = 44 + 4 * static_cast<size_t>(from_s * 44100);
+         at + 4 <= bytes.size() && at < 44 + 4 * static_cast<size_t>(to_s * 44100); at += 4) {
+      int16_t v;
+      std::memcpy(&v, bytes.data() + at, 2);
+      sum += double(v) * v;
+      ++n;
+    }
+    return n ? std::sqrt(sum / double(n)) : -1.0;
+  };
+  EXPECT_GT(rms(0.02, 0.2), 300);  // the page's own voice
+  EXPECT_LT(rms(0.7, 0.9), 30);    // the second page's silent voice
+  EXPECT_GT(rms(1.25, 1.4), 300);  // page 2 of the backlog replays its voice at once
+  EXPECT_LT(rms(1.6, 1.95), 30);
+  EXPECT_GT(rms(2.05, 2.2), 300);  // the voice button
+}
+
+}  // namespace
+}  // namespace vizido
