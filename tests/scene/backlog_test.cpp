@@ -157,6 +157,7 @@ class BacklogRun : public testing::Test {
     options.headless.max_ms = max_ms;
     options.events = events;
     options.snapshots = snapshots;
+    options.mode = mode;
     if (!audio_out.empty()) options.headless.audio_out = audio_out;
     trace.str("");
     options.trace = &trace;
@@ -183,6 +184,7 @@ class BacklogRun : public testing::Test {
   std::ostringstream trace;
   std::vector<uint32_t> snapshots;
   std::string audio_out;
+  test::RunMode mode = test::RunMode::Normal;
 };
 
 // 300 pages, passed with Ctrl held; A counts them. The system data written after them
@@ -298,6 +300,47 @@ TEST_F(BacklogRun, TheVoiceButtonReplaysTheRecordsVoice) {
   EXPECT_GT(rms(1.25, 1.4), 300);  // page 2 of the backlog replays its voice at once
   EXPECT_LT(rms(1.6, 1.95), 30);
   EXPECT_GT(rms(2.05, 2.2), 300);  // the voice button
+}
+
+// Twenty pages passed with Ctrl held, A counting those passed, then a last page that
+// waits. Resuming from backlog page p runs page 22 - p again, where A is 21 - p (page 1
+// is the last page, where A is 20).
+TEST_F(BacklogRun, TheScreensInputsChooseThePageTheStoryResumesFrom) {
+  const std::string script = std::string(kWindow) +
+                             "@loop\r\nあ\r\nret\r\nA+=1\r\n[A=20]\r\n{\r\ngoto done\r\n}"
+                             "\r\ngoto loop\r\n@done\r\nお\r\nret_noskip\r\n";
+  const std::string start = "0 keydown Ctrl\n2000 keyup Ctrl\n2100 wheelup\n";
+  const struct {
+    const char* name;
+    std::string events, settings;
+    int32_t a;
+    const char* page;
+    test::RunMode mode = test::RunMode::Normal;
+  } cases[] = {
+      {"Esc resumes from the shown page", "2200 wheelup\n2300 wheelup\n2400 key Esc\n", "", 18,
+       "あ"},
+      {"without Log/Exit Esc leaves at the last page", "2200 wheelup\n2300 wheelup\n2400 key Esc\n",
+       "[Log]\nExit=0\n", 20, "お"},
+      {"the wheel down on page 1 leaves", "2200 wheelup\n2300 wheeldown\n2400 wheeldown\n", "", 20,
+       "お"},
+      {"the older key moves a record", "2200 key Up\n2400 key Up\n2600 key Down\n2800 key Esc\n",
+       "", 19, "あ"},
+      {"a short hold moves once", "2200 keydown Up\n2500 keyup Up\n2800 key Esc\n",
+       "[Key]\nRepeat=2\n", 19, "あ"},
+      {"a long hold repeats to the oldest", "2200 keydown Up\n3500 keyup Up\n3800 key Esc\n",
+       "[Key]\nRepeat=2\n", 0, "あ"},
+      {"the menu's close item leaves", "2200 wheelup\n2300 wheelup\n2400 menu CmLogClose\n", "", 20,
+       "お", test::RunMode::Debug},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.Write("Vizido.ini", c.settings);
+    mode = c.mode;
+    Run(script, start + c.events, 4500);
+    EXPECT_EQ(State().registers[0], c.a);
+    EXPECT_EQ(SjisToUtf8(Message().page), c.page);
+    EXPECT_FALSE(engine->Flags().backlogOpen);
+  }
 }
 
 }  // namespace

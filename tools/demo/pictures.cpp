@@ -359,6 +359,52 @@ void Window(const Builder& b) {
   b.Bmp("_Return", back);
 }
 
+// The backlog: a darker teal panel in the window's place, its name box, and a bar of
+// six buttons (voice, continue, older, newer, oldest, newest) at the window's button
+// position, each in its own 50-pixel region of a shared 300 x 24 picture.
+void BacklogWindow(const Builder& b) {
+  Canvas panel(800, 200);
+  panel.RoundRectGradient(12, 28, 788, 196, 14, Rgb(0x143A44, 0.86f), Rgb(0x0A2028, 0.92f), 1.5f);
+  panel.RoundRect(24, 62, 776, 64, 1, Rgb(0x9FE0D8, 0.25f));
+  b.Psd("_WinLog", {panel});
+  Canvas ring(800, 200);
+  ring.RoundRect(12, 28, 788, 196, 14, Rgb(0x9FE0D8), 1.2f);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 800; ++x) {
+      float qx = std::fabs(float(x) + 0.5f - 400) - (386 - 12),
+            qy = std::fabs(float(y) + 0.5f - 112) - (82 - 12);
+      float inside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+                     std::min(std::max(qx, qy), 0.0f) - 12;
+      ring.At(x, y).a *= std::clamp(inside + 1.0f, 0.0f, 1.0f);
+    }
+  b.Psd("_WinLog_F", {ring});
+
+  Canvas name(180, 40);
+  name.RoundRectGradient(2, 4, 178, 38, 10, Rgb(0x2A6A70, 0.95f), Rgb(0x18404A, 0.95f));
+  b.Psd("_WinLogNam", {name});
+  Canvas name_frame(180, 40);
+  name_frame.RoundRect(8, 34, 172, 36, 1, Rgb(0x9FE0D8));
+  b.Psd("_WinLogNam_F", {name_frame});
+
+  const char* names[] = {"_lVo", "_lCont", "_lPrev", "_lNext", "_lTop", "_lBottom"};
+  const char* labels[] = {"音声", "ここから", "前へ", "次へ", "最初", "最新"};
+  for (int i = 0; i < 6; ++i) {
+    std::vector<Canvas> frames;
+    for (int lit = 0; lit < 2; ++lit) {
+      Canvas c(300, 24);
+      float x = float(i) * 50;
+      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10, lit ? Rgb(0x8FE8DC) : Rgb(0x2A6A70),
+                          lit ? Rgb(0x50B0A8) : Rgb(0x1A4850));
+      int cell = std::string(labels[i]).size() > 9 ? 10 : 12;
+      int width = Canvas::TextWidth(labels[i], cell);
+      c.Text(int(x) + 25 - width / 2, 12 - cell / 2, labels[i], cell,
+             lit ? Rgb(0xFFFFFF) : Rgb(0xDDF4F0));
+      frames.push_back(c);
+    }
+    b.Psd(names[i], frames);
+  }
+}
+
 }  // namespace
 
 void BuildPictures(const Builder& b) {
@@ -399,6 +445,7 @@ void BuildPictures(const Builder& b) {
 
   Petals(b);
   Window(b);
+  BacklogWindow(b);
 }
 
 }  // namespace demo
