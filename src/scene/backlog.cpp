@@ -113,6 +113,7 @@ void EndRecord(ScriptEngine& e, BacklogRecord& record, int32_t text_y) {
   if (writing) {
     writing->pageStartsEmpty = false;
     writing->snapshotTaken = false;
+    writing->textStarted = false;
   }
   backlog::Advance(state);
 }
@@ -151,41 +152,32 @@ void WriteSnapshot(ScriptEngine& e, int32_t resume_point) {
 }
 
 // Where a record's script resumes. A voice index (0 and up) is the voice line's
-// position. A page that no voice line introduced resumes after the end-of-page
-// command before it: -2 - k names the script's k-th one; -1 is the script's start.
+// position; text without a voice line resumes at its own statement, -2 - position;
+// -1 is the script's start.
 int32_t ResumePosition(ScriptEngine& e, std::string_view path, int32_t point) {
-  ReadTracker& tracker = e.Host().Tracker();
-  if (Switches(e.State()).readTrackingOff != 0 || point == -1) return 1;
-  if (point >= 0) return tracker.PositionOfVoice(path, point);
-  int32_t position = tracker.PositionOfVoice(PageMarksName(path), -2 - point);
-  if (position <= 1) return 1;
-  while (position < e.Size() && e.ByteAt(position) != '\r' && e.ByteAt(position) != '\n')
-    ++position;
-  return position;
+  if (point >= 0)
+    return Switches(e.State()).readTrackingOff == 0
+               ? e.Host().Tracker().PositionOfVoice(path, point)
+               : 1;
+  const int64_t position = -2 - int64_t{point};
+  return position >= 1 && position < e.Size() ? static_cast<int32_t>(position) : 1;
 }
 
 }  // namespace
 
 void WriteBacklogSnapshot(ScriptEngine& e) { WriteSnapshot(e, e.State().voiceIndex); }
 
-void BacklogPageStarts(ScriptEngine& e) {
-  BacklogModule* module = ModuleOf(e);
-  if (module && !module->For(e).snapshotTaken) WriteSnapshot(e, module->For(e).resumePoint);
-}
-
-void BacklogPageEnded(ScriptEngine& e, int32_t end_of_page_position) {
-  int32_t point = -1;
-  if (Switches(e.State()).readTrackingOff == 0) {
-    int k = e.Host().Tracker().IndexAtOrAfter(PageMarksName(e.ScriptPath()), end_of_page_position);
-    if (k >= 0) point = -2 - k;
-  }
-  WriteSnapshot(e, point);
+void BacklogTextStarts(ScriptEngine& e, int32_t start) {
   BacklogModule* module = ModuleOf(e);
   if (!module) return;
-  module->For(e).resumePoint = point;
-  // A page that `key` kept open goes on in the next record.
-  if (MessageModule* message = e.FindModule<MessageModule>())
-    module->For(e).pageStartsEmpty = message->StateFor(e).newPage;
+  BacklogModule::Writing& writing = module->For(e);
+  // The record's first text says whether its page started empty.
+  if (!writing.textStarted) {
+    writing.textStarted = true;
+    if (MessageModule* message = e.FindModule<MessageModule>())
+      writing.pageStartsEmpty = message->StateFor(e).newPage;
+  }
+  if (!writing.snapshotTaken) WriteSnapshot(e, start >= 1 ? -2 - start : -1);
 }
 
 void WriteBacklogPage(ScriptEngine& e, std::string_view speaker, std::string_view text) {
@@ -726,9 +718,9 @@ class BacklogScreen {
     m_state.currentWindow = m_state.windows[Switches(m_state).novelMode != 0 ? 2 : 0];
     if (BacklogModule* module = ModuleOf(m_engine)) {
       module->For(m_engine).pageStartsEmpty = !continued;
+      module->For(m_engine).textStarted = false;
       // The head record keeps the snapshot the page is resumed with.
       module->For(m_engine).snapshotTaken = true;
-      module->For(m_engine).resumePoint = voice_index < 0 ? voice_index : -1;
     }
     if (MessageModule* message = m_engine.FindModule<MessageModule>()) {
       MessageState& m = message->StateFor(m_engine);
@@ -766,11 +758,6 @@ class BacklogScreen {
 BacklogEnd OpenBacklog(ScriptEngine& e) {
   if (ModuleOf(e)) ModuleOf(e)->AfterLoad(e);
   return BacklogScreen(e).Run();
-}
-
-void BacklogModule::ScriptLoading(ScriptEngine& e) {
-  For(e).resumePoint = -1;
-  For(e).pageStartsEmpty = true;
 }
 
 void BacklogModule::BeginRecollection(ScriptEngine&) { m_recollection = Writing{}; }

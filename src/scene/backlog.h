@@ -53,20 +53,19 @@ BacklogEnd OpenBacklog(ScriptEngine& engine);
 // Plays the voice of the record `page` steps back from the head.
 bool ReplayBacklogVoice(ScriptEngine& engine, int page);
 
-// The backlog's engine state: the new-page flag of the next record, whether the page
-// being written has its snapshot yet, and where a page without one would resume.
+// The backlog's engine state: the new-page flag of the next record, and whether the
+// record being written has its snapshot yet.
 class BacklogModule : public SceneModule {
  public:
   std::string_view Name() const override { return "backlog"; }
   void Bind(CommandBinder&) override {}
-  void ScriptLoading(ScriptEngine& engine) override;
   void BeginRecollection(ScriptEngine& second) override;
   void AfterLoad(ScriptEngine& engine) override;
 
   struct Writing {
     bool pageStartsEmpty = true;
     bool snapshotTaken = false;
-    int32_t resumePoint = -1;  // where a page without a voice line resumes
+    bool textStarted = false;
   };
   Writing& For(const ScriptEngine& engine);
 
@@ -75,10 +74,8 @@ class BacklogModule : public SceneModule {
   Writing m_recollection;
 };
 
-// Every record can be resumed: a page that no voice line or choice introduces keeps
-// the snapshot taken when the page before it ended, or, with none before it, the one
-// its first text takes.
-void BacklogPageEnded(ScriptEngine& engine, int32_t end_of_page_position);
-void BacklogPageStarts(ScriptEngine& engine);
+// Every record can be resumed: text that no voice line or choice introduced takes the
+// snapshot of its record, to resume at the statement at `start`.
+void BacklogTextStarts(ScriptEngine& engine, int32_t start);
 
 }  // namespace vizido

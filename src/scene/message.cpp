@@ -305,11 +305,13 @@ void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, u
 }
 
 // Adds text to the page: the handler of msg and of text lines.
-Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
+// `start` is where the statement begins: a record that the backlog resumes from it.
+Flow AddText(MessageState& m, ScriptEngine& e, std::string text, int32_t start) {
   if (!m.pageExists) {
     e.ReportError(text::kWindowNotDefined, "");
     return Flow::Stop;
   }
+  BacklogTextStarts(e, start);
   GameState& state = e.State();
   ScriptHost& host = e.Host();
   const Settings& s = host.GetSettings();
@@ -344,7 +346,6 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text) {
     m.lastCharacter = 0;
     m.carriedIndent = -1;
     m.newPage = false;
-    BacklogPageStarts(e);
   }
   std::string replaced = ReplaceMarkers(s, text);
   m.page.append(replaced.substr(
@@ -378,9 +379,10 @@ Flow Message(MessageModule& module, ScriptEngine& e, Command& c) {
     int32_t pos = e.Position();
     while (pos < e.Size() && e.ByteAt(pos) != '\r' && e.ByteAt(pos) != '\n') ++pos;
     e.SetPosition(pos);
-    return AddText(m, e, line);
+    return AddText(m, e, line, c.Start());
   }
-  return AddText(m, e, c.Word(kMaxTextBytes));
+  const int32_t start = c.Start();
+  return AddText(m, e, c.Word(kMaxTextBytes), start);
 }
 
 Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
@@ -820,7 +822,6 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   }
   m.speaker.clear();
   for (int slot : {slot::kNameBox, slot::kNameFrame, slot::kNameSurface}) Clear(e, slot);
-  BacklogPageEnded(e, c.Start());
   return Flow::Continue;
 }
 

@@ -40,8 +40,8 @@ struct WindowDefinition {
 static_assert(sizeof(WindowDefinition) == 104);
 
 // One page of the backlog ring with the scene as it was when the page began.
-// voiceIndex is where the page resumes: a voice line's index, or for a page without
-// one -2 - k after the script's k-th end-of-page command, -1 at the script's start.
+// voiceIndex is where the page resumes: a voice line's index, or for text without one
+// -2 - the position of its statement (-1: the script's start).
 struct BacklogRecord {
   int32_t voiceIndex;                 // 0
   char speaker[32];                   // 4

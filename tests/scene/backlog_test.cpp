@@ -211,13 +211,13 @@ TEST_F(BacklogRun, ThreeHundredPagesLeaveTheNewest256WithTheWrappedFlag) {
   EXPECT_EQ(Int32At(file, 3824), 300 % 256);  // head
   EXPECT_EQ(file[3828], 1);                   // wrapped
   EXPECT_EQ(Int32At(file, 3832), 256);        // count
-  // Page 300 in record 43. Record 44, at the head, is the one being written next;
-  // record 45 holds page 46.
-  const size_t newest = 3836 + 4060 * 43, older = 3836 + 4060 * 45;
+  // Page 300 in record 43; the oldest, page 45, in record 44 at the head.
+  const size_t newest = 3836 + 4060 * 43, oldest = 3836 + 4060 * 44;
   EXPECT_EQ(TextAt(file, newest + 36), "あ");
   EXPECT_EQ(TextAt(file, newest + 4), "");       // no speaker
-  EXPECT_EQ(Int32At(file, newest + 1060), 299);  // A when the page before it ended
-  EXPECT_EQ(Int32At(file, older + 1060), 45);
+  EXPECT_EQ(Int32At(file, newest + 1060), 300);  // A when its text began
+  EXPECT_EQ(Int32At(file, oldest + 1060), 45);
+  EXPECT_EQ(TextAt(file, oldest + 36), "あ");
   EXPECT_EQ(TextAt(file, newest + 3748), "open");     // script
   EXPECT_EQ(TextAt(file, newest + 3984), "NULL");     // window picture
   EXPECT_EQ(Int32At(file, newest + 4048), 0 + 20);    // text start x
@@ -230,7 +230,7 @@ TEST_F(BacklogRun, ThreeHundredPagesLeaveTheNewest256WithTheWrappedFlag) {
   EXPECT_EQ(State().backlogHead, 45);
   EXPECT_EQ(SjisToUtf8(NameOf(backlog::Record(State(), 1).text)), "お");
   EXPECT_EQ(SjisToUtf8(NameOf(backlog::Record(State(), 256).text)), "あ");
-  EXPECT_EQ(backlog::Record(State(), 256).registers[0], 45);
+  EXPECT_EQ(backlog::Record(State(), 256).registers[0], 46);
 }
 
 TEST_F(BacklogRun, PagingToTheOldestReachesThePageWritten256PagesAgo) {
@@ -246,8 +246,9 @@ TEST_F(BacklogRun, PagingToTheOldestReachesThePageWritten256PagesAgo) {
   EXPECT_EQ(State().backlogCount, 1);
   EXPECT_EQ(State().backlogWrapped, 0);
   EXPECT_FALSE(engine->Flags().backlogOpen);
-  // Reports name the lines of the reopened script.
-  EXPECT_EQ(TimesRan("open:5: A+=1"), 301u) << trace.str().substr(0, 400);
+  // The page resumed at its text; reports name the lines of the reopened script.
+  EXPECT_EQ(TimesRan("open:5: A+=1"), 300u);
+  EXPECT_EQ(TimesRan("open:6: あ"), 301u);
 }
 
 // Esc leaves the screen; the current page is entered again from its start, with a
