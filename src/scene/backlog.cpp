@@ -233,6 +233,14 @@ constexpr ButtonRow kButtons[] = {
     {slot::kBacklogBottom, "cg\\_lBottom.psd", Action::Bottom},
 };
 
+// A record's scene switches, from its flags.
+bool NovelPage(const BacklogRecord& record) {
+  return record.flags[flag::kFirstSwitch + offsetof(SceneSwitches, novelMode)] != 0;
+}
+bool TrackedPage(const BacklogRecord& record) {
+  return record.flags[flag::kFirstSwitch + offsetof(SceneSwitches, readTrackingOff)] == 0;
+}
+
 class BacklogScreen {
  public:
   explicit BacklogScreen(ScriptEngine& e)
@@ -340,7 +348,7 @@ class BacklogScreen {
   // ask (or always).
   void ShowPage(Scene scene) {
     BacklogRecord& record = Shown();
-    const bool novel_page = record.flags[flag::kFirstSwitch + 1] != 0;
+    const bool novel_page = NovelPage(record);
     const bool frame = m_settings.windowFrame;
     auto show = [&](int s, bool on) {
       if (Sprite* sprite = Slot(s)) sprite->SetVisible(on && sprite->IsLoaded());
@@ -370,7 +378,9 @@ class BacklogScreen {
     surface_sprite->SetVisible(true);
     std::string_view text = NameOf(record.text);
     if (!renderer || text.empty()) return;
-    const WindowDefinition& window = m_state.currentWindow;
+    // A page of novel mode fills the novel window's cells.
+    const bool novel_page = NovelPage(record);
+    const WindowDefinition& window = novel_page ? m_state.windows[2] : m_state.currentWindow;
     const uint8_t size_code = Switches(m_state).fontSize;
     holder_sprite->CreateText(text, size_code == 0 ? font::kMessage : font::kSized, kUnreadColour,
                               window.textWidth, window.textHeight,
@@ -484,7 +494,7 @@ class BacklogScreen {
         return !voice.empty() && voice != "-2";
       }
       case Action::Continue:
-        return record.flags[flag::kFirstSwitch + offsetof(SceneSwitches, readTrackingOff)] == 0;
+        return TrackedPage(record);
       case Action::Older:
       case Action::Top:
         return m_page < count;
