@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/engine.h"
+#include "base/png.h"
 #include "base/sjis.h"
 #include "scene/message.h"
 #include "script/game_state.h"
@@ -342,6 +343,34 @@ TEST_F(BacklogRun, TheScreensInputsChooseThePageTheStoryResumesFrom) {
     EXPECT_EQ(SjisToUtf8(Message().page), c.page);
     EXPECT_FALSE(engine->Flags().backlogOpen);
   }
+}
+
+// The screen over a white stage: darkened by Log/Lumi, the voice button highlighted
+// under the cursor, continue shown, the older buttons hidden on the oldest page, and
+// the page counter.
+TEST_F(BacklogRun, TheScreenDarkensTheStageAndShowsThePagesButtons) {
+  game.Write("cg/white.bmp", test::SolidBmp(800, 600, 0xFFFFFF));
+  snapshots = {800};
+  Run(std::string(kWindow) + "bg1 white\r\nvo a\r\nあ\r\nret\r\n",
+      "300 wheelup\n400 move 352 444\n", 1000);
+  RgbaImage image;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(800), image));
+  auto pixel = [&](int x, int y) { return test::PixelAt(image, x, y) & 0xFFFFFF; };
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  // White under black at alpha 255 - 160.
+  EXPECT_TRUE(near(pixel(100, 100), 0xA0A0A0)) << std::hex << pixel(100, 100);
+  EXPECT_EQ(pixel(352, 444), 0x96BEFFu);  // the voice button, highlighted
+  EXPECT_EQ(pixel(396, 444), 0x5A6EA0u);  // continue
+  for (int button : {kOlder, kNewer, kTop, kBottom})
+    EXPECT_NE(pixel(332 + 44 * button + 20, 444), 0x5A6EA0u) << button;  // page 1 of 1
+  int white = 0;
+  for (int y = 422; y < 450; ++y)
+    for (int x = 232; x < 300; ++x) white += pixel(x, y) == 0xFFFFFFu;
+  EXPECT_GT(white, 20);  // "  1/1"
 }
 
 }  // namespace
