@@ -31,9 +31,9 @@ constexpr int32_t kOnlyWindow = 1;  // the one choice window there is
 constexpr int kChoiceArea = 334;    // the height the options share
 constexpr int kTopMargin = 11;
 constexpr int kCentreX = 400;
-constexpr int kHalfCell = 6;  // half the width of a byte of 24-pixel text
-constexpr int kBarRaise = 2;  // bars stand this much above their offset
-constexpr std::string_view kNoOption = "NULL";
+constexpr int kHalfCell = 6;                    // half the width of a byte of 24-pixel text
+constexpr int kBarRaise = 2;                    // bars stand this much above their offset
+constexpr std::string_view kNoOption = "NULL";  // an option, or a look without bars
 
 enum class ChoiceEnd : uint8_t { Picked, Abandoned, Quit };
 
@@ -116,7 +116,8 @@ void LayOutOptions(const ChoiceList& list, ScriptEngine& e) {
   const Settings& s = e.Host().GetSettings();
   const ChoiceLook& look = e.State().choice;
   const std::string_view picture = NameOf(look.picture);
-  const std::string bar = picture.empty() ? "" : stage::PicturePath(e, picture);
+  const std::string bar =
+      picture.empty() || picture == kNoOption ? "" : stage::PicturePath(e, picture);
   const int count = static_cast<int>(list.options.size());
   for (int j = 0; j < count; ++j) {
     const ChoiceList::Option& option = list.options[static_cast<size_t>(j)];
@@ -330,6 +331,8 @@ Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
   RecordChoiceInBacklog(e);
 
   const ChoiceEnd end = WaitForPick(module, message, e);
+  // The window is closing: the choice stays as it was on the last frame.
+  if (end == ChoiceEnd::Quit) return Flow::Stop;
   const int picked = module.Hovered();
   std::optional<ChoiceList::Option> answer;
   if (end == ChoiceEnd::Picked && picked >= 0 && picked < static_cast<int>(list.options.size()))
@@ -339,7 +342,6 @@ Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
   module.SetHovered(-1);
   list.options.clear();
   list.nextOrdinal = 0;
-  if (end == ChoiceEnd::Quit) return Flow::Stop;
   if (!answer) return Flow::Continue;
 
   if (e.NormalRun()) SaveLastChoice(e);

@@ -381,15 +381,18 @@ Flow Message(MessageModule& module, ScriptEngine& e, Command& c) {
   return AddText(m, e, c.Word(kMaxTextBytes));
 }
 
-Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
-  MessageState& m = module.StateFor(e);
+// The name box's text, made the first time, sized by the box's text width.
+void SetSpeaker(MessageState& m, ScriptEngine& e, std::string_view name) {
   if (!m.speakerExists) {
     m.speakerCapacity = static_cast<size_t>(std::max(0, e.State().windows[1].textWidth)) * 20 + 2;
     m.speakerExists = true;
   }
-  std::string name = c.Word();
-  m.speaker =
-      name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
+  m.speaker = std::string(
+      name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0)));
+}
+
+Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
+  SetSpeaker(module.StateFor(e), e, c.Word());
   return Flow::Continue;
 }
 
@@ -919,8 +922,7 @@ void MessageModule::ShowQuestion(ScriptEngine& e, std::string_view question,
                                  std::string_view speaker) {
   MessageState& m = StateFor(e);
   m.page = question.substr(0, FitWithoutSplitting(question, MessageState::kPageSize - 1));
-  m.speaker = speaker.substr(
-      0, FitWithoutSplitting(speaker, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
+  SetSpeaker(m, e, speaker);
   // The page written before the choice gives way to its question.
   Clear(e, slot::kTextSurface);
   TextRenderer* renderer = e.Host().Text();
