@@ -255,9 +255,10 @@ class ChoiceWait {
     } else if (pressed & input::kCancel) {
       if (m_message) m_message->ToggleWindow(m_engine);
     } else if (pressed & input::kDecide) {
+      if (Hovered() >= 0) return ChoiceEnd::Picked;
+      // Elsewhere a click ends both fast modes, as at a page, and may press a button.
       m_engine.SetAutoMode(false);
       m_engine.SetSkipMode(false);
-      if (Hovered() >= 0) return ChoiceEnd::Picked;
       if (m_over != 0 && PressButton(m_engine, m_over, WaitKind::Choice))
         return ChoiceEnd::Abandoned;
     }
