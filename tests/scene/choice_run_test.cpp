@@ -57,6 +57,7 @@ class ChoiceRun : public testing::Test {
     options.headless.max_ms = max_ms;
     options.events = events;
     options.snapshots = snapshots;
+    options.mode = mode;
     ended_at = run.Run(options).endedAt;
     engine = run.engine.get();
   }
@@ -83,6 +84,7 @@ class ChoiceRun : public testing::Test {
   Engine* engine = nullptr;
   uint32_t ended_at = 0;
   std::vector<uint32_t> snapshots;
+  test::RunMode mode = test::RunMode::Normal;
 };
 
 TEST(ChoiceLayout, RowsShareTheChoiceAreaCentredOnTheMiddle) {
@@ -203,6 +205,17 @@ TEST_F(ChoiceRun, SelectWithOneOptionNeverExchanges) {
   // One option: spacing 167, its text at y = 178.
   Run("300 move 400 188\n400 click\n");
   EXPECT_EQ(Register('S'), 2);
+}
+
+// In debug mode the options keep the order the script gave them.
+TEST_F(ChoiceRun, InDebugModeSelectNeverExchanges) {
+  mode = test::RunMode::Debug;
+  for (int k = 0; k < 4; ++k) {
+    Write("def_sel あ\r\ndef_sel い\r\ndef_sel う\r\nselect 1\r\n");
+    // The last of three options: its text at y = 260.
+    Run("300 move 400 270\n400 click\n", 1000);
+    EXPECT_EQ(Register('S'), 3);
+  }
 }
 
 TEST_F(ChoiceRun, ATakenOptionIsGreyTheNextTime) {
