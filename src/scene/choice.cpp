@@ -184,8 +184,12 @@ class ChoiceWait {
     }
     if (!m_engine.AutoMode() && !m_engine.SkipMode() && m_host.CloseWhenNoInputCanCome())
       return ChoiceEnd::Quit;
-    // This choice is where skipping to the next one (the menu, a key) would stop.
-    if (m_engine.FastForward()) m_engine.EndFastForward();
+    // Skipping to the next choice (the context menu, a key) would stop here at
+    // once; the stage is drawn already.
+    if (m_engine.FastForward()) {
+      m_engine.SetFastForward(false);
+      Clear(m_engine, slot::kFastForwardIndicator);
+    }
     FollowMouse();
     FollowButtons();
     if (auto end = LatchedInput()) return end;

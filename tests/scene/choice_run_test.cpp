@@ -249,6 +249,15 @@ TEST_F(ChoiceRun, FastForwardStopsAtAChoice) {
   EXPECT_FALSE(At(slot::kFastForwardIndicator).IsVisible());
 }
 
+// Skipping to the next choice from a choice stops where it is.
+TEST_F(ChoiceRun, SkippingToTheNextChoiceAtAChoiceStaysAtIt) {
+  Write("def_sel あ\r\ndef_sel い\r\nselect2 1\r\nA=1\r\n");
+  Run("300 key g\n500 move 400 243\n600 click\n", 1500);
+  EXPECT_EQ(Register('S'), 2);
+  EXPECT_FALSE(engine->Script()->FastForward());
+  EXPECT_FALSE(At(slot::kFastForwardIndicator).IsLoaded());
+}
+
 TEST_F(ChoiceRun, TheQuestionAndSpeakerShowInTheWindowAndGoAfterwards) {
   Write(
       "window 2 20 370 180 36 0 6 7 1 NULL 0 0\r\n"
