@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -170,6 +171,25 @@ TEST_F(ChoiceRun, WindowSelStoresItsValuesAndReportsAnotherWindow) {
   EXPECT_EQ(look.pictureY, 14);
   EXPECT_EQ(Register('A'), 1);
   EXPECT_EQ(Register('B'), 0);
+}
+
+// The look lies where saved games keep it: the picture at 3456, the ten values
+// from 3520 (the text offset at 3540), the last two at 3560 and 3564.
+TEST_F(ChoiceRun, TheLookIsSavedAtItsOffsets) {
+  Write("window_sel 1 1 2 3 4 5 6 7 8 9 10 bars 13 14\r\nflag_update\r\n");
+  Run("", 1000);
+  const std::string bytes = game.Read("Save000.dat");
+  ASSERT_EQ(bytes.size(), kGameStateSize);
+  auto int_at = [&](size_t offset) {
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+  };
+  EXPECT_EQ(bytes.substr(3456, 5), std::string("bars\0", 5));
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(int_at(3520 + 4 * static_cast<size_t>(k)), k + 1);
+  EXPECT_EQ(int_at(3540), 6);
+  EXPECT_EQ(int_at(3560), 13);
+  EXPECT_EQ(int_at(3564), 14);
 }
 
 // Keys move the highlight round at both ends; Enter takes the highlighted option.
