@@ -227,6 +227,24 @@ TEST_F(ChoiceRun, SelectWithOneOptionNeverExchanges) {
   EXPECT_EQ(Register('S'), 2);
 }
 
+// select exchanges two options at most (any seed of the generator), and each
+// option keeps its ordinal wherever it is shown.
+TEST_F(ChoiceRun, SelectExchangesAtMostTwoOptionsWithTheirOrdinals) {
+  Write("def_sel あ\r\ndef_sel いい\r\ndef_sel ううう\r\nselect 1\r\n");
+  Run("", 1000);
+  const std::vector<ChoiceList::Option>& options = Choice().List().options;
+  ASSERT_EQ(options.size(), 3u);
+  int moved = 0;
+  for (int j = 0; j < 3; ++j) {
+    const ChoiceList::Option& option = options[static_cast<size_t>(j)];
+    EXPECT_EQ(option.text.size(), 2u * static_cast<size_t>(option.ordinal + 1));
+    // The label of row j is the text of the option listed there.
+    EXPECT_EQ(At(slot::kChoiceTexts + j).GetWidth(), static_cast<int>(option.text.size()) * 12 + 4);
+    moved += option.ordinal != j;
+  }
+  EXPECT_TRUE(moved == 0 || moved == 2) << moved;
+}
+
 // In debug mode the options keep the order the script gave them.
 TEST_F(ChoiceRun, InDebugModeSelectNeverExchanges) {
   mode = test::RunMode::Debug;
