@@ -16,8 +16,6 @@ struct PendingFeature {
 inline constexpr PendingFeature kPendingFeatures[] = {
     // Script commands whose family no scene module binds read the words of their
     // argument shape and go on (ScriptEngine::UnboundFamilies lists them).
-    {"window_sel, def_sel, def_selmes, def_selmes2, select, select2, select_center_on/off",
-     "choices"},
     {"load, save", "save slots"},
     {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
     {"movie, midi", "movie and MIDI"},
@@ -25,8 +23,17 @@ inline constexpr PendingFeature kPendingFeatures[] = {
      "title menu; option screen"},
     {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
      "option actions and their keys",
-     "backlog; save slots; choices; option screen"},
+     "backlog; save slots; next choice and last choice; option screen"},
     {"close and title restart: game state into slot 700", "save slots"},
+    // Call points that scene/choice.cpp leaves for the work that brings them.
+    {"choice: the last-choice save before the answer (SaveLastChoice)", "save slots"},
+    {"choice: its backlog record (text::kChoiceUnanswered) and the answer's replacement "
+     "(RecordChoiceInBacklog, ReplaceChoiceInBacklog); the wheel opening the backlog",
+     "backlog"},
+    {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
+     "after it",
+     "next choice and last choice"},
+    {"choice: the flag window refreshed after the answer in debug mode", "debug tools"},
     // The modules' hooks that the save work must call.
     {"after a load: ScriptEngine::AfterLoad (particles replayed, then the stage, sound and "
      "window rebuilt from the records)",

@@ -105,6 +105,11 @@ extern const std::string_view kMenuAutoOn = "自動再生中(&A)";
 extern const std::string_view kMenuSkip = "スキップ(&S)";
 extern const std::string_view kMenuSkipOn = "スキップ中(&S)";
 
+extern const std::string_view kTooManyChoices = "選択肢はこれ以上登録できない";
+extern const std::string_view kChoiceUnanswered = "選択肢【未選択】";
+extern const std::string_view kChoiceAnswerOpen = "選択肢【";
+extern const std::string_view kChoiceAnswerClose = "】";
+
 extern const std::string_view kDefaultFontFace = "ＭＳ ゴシック";
 
 extern const std::string_view kSystemErrorModule = "SCRIPT";

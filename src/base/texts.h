@@ -113,6 +113,12 @@ extern const std::string_view kMenuAutoOn;
 extern const std::string_view kMenuSkip;
 extern const std::string_view kMenuSkipOn;
 
+// Choices.
+extern const std::string_view kTooManyChoices;
+extern const std::string_view kChoiceUnanswered;  // the backlog's page of a choice still open
+extern const std::string_view kChoiceAnswerOpen;  // the answer's page: open + option + close
+extern const std::string_view kChoiceAnswerClose;
+
 // Settings defaults.
 extern const std::string_view kDefaultFontFace;  // "ＭＳ ゴシック"
 

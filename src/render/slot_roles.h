@@ -41,6 +41,15 @@ inline constexpr int kLastButton = 59;
 inline constexpr int kWaitIcon = 79;
 inline constexpr int kLastWindow = 79;
 
+// A choice, ten options at most: an invisible hit area over each option's
+// text, the highlight bar, the option bars and the option texts. The extras
+// screens use these slots too, never during a choice.
+inline constexpr int kMaxChoices = 10;
+inline constexpr int kChoiceHitAreas = 130;
+inline constexpr int kChoiceHighlight = 140;
+inline constexpr int kChoiceBars = 150;
+inline constexpr int kChoiceTexts = 180;
+
 // System screens, notices and the debug read-out.
 inline constexpr int kFastForwardIndicator = 298;  // "cg\_Skip" while skipping to a choice
 inline constexpr int kTransitionCover = 298;       // covers the stage during a stage fade
@@ -53,5 +62,7 @@ static_assert(kFastForwardIndicator == kTransitionCover);
 static_assert(kFrameRate == kTop);
 static_assert(kDarkening == kCameraSlots && kStageSlots == kFirstWindow);
 static_assert(kTop == kCount - 1);
+static_assert(kChoiceHitAreas + kMaxChoices <= kChoiceHighlight &&
+              kChoiceBars + kMaxChoices <= kChoiceTexts && kChoiceTexts + kMaxChoices < 230);
 
 }  // namespace vizido::slot

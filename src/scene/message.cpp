@@ -381,15 +381,18 @@ Flow Message(MessageModule& module, ScriptEngine& e, Command& c) {
   return AddText(m, e, c.Word(kMaxTextBytes));
 }
 
-Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
-  MessageState& m = module.StateFor(e);
+// The name box's text, made the first time, sized by the box's text width.
+void SetSpeaker(MessageState& m, ScriptEngine& e, std::string_view name) {
   if (!m.speakerExists) {
     m.speakerCapacity = static_cast<size_t>(std::max(0, e.State().windows[1].textWidth)) * 20 + 2;
     m.speakerExists = true;
   }
-  std::string name = c.Word();
-  m.speaker =
-      name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
+  m.speaker = std::string(
+      name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0)));
+}
+
+Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
+  SetSpeaker(module.StateFor(e), e, c.Word());
   return Flow::Continue;
 }
 
@@ -474,6 +477,8 @@ bool ButtonShown(ScriptEngine& e, int slot) {
   }
 }
 
+}  // namespace
+
 void LayOutButtons(ScriptEngine& e) {
   const WindowDefinition& window = e.State().currentWindow;
   const bool icons = e.Host().GetSettings().windowIcon;
@@ -496,7 +501,6 @@ void LayOutButtons(ScriptEngine& e) {
   }
 }
 
-// The button under the cursor, or 0.
 int ButtonAt(ScriptEngine& e) {
   int hit = 0;
   for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
@@ -505,6 +509,8 @@ int ButtonAt(ScriptEngine& e) {
   }
   return hit;
 }
+
+namespace {
 
 void HideWindow(MessageState& m, ScriptEngine& e) {
   for (int slot = slot::kFirstWindow; slot <= slot::kLastWindow; ++slot) {
@@ -559,8 +565,9 @@ bool DragWindow(ScriptEngine& e) {
 
 enum class WaitEnd { Advance, Title, Quit };
 
-// What a click on a button does; true when the page wait ends.
-bool PressButton(ScriptEngine& e, int button) {
+}  // namespace
+
+bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
   switch (button) {
     case kSkip:
       e.SetSkipMode(true);
@@ -569,6 +576,8 @@ bool PressButton(ScriptEngine& e, int button) {
       e.SetAutoMode(true);
       return false;
     case kNextSelect:
+      // A choice is where skipping to the next choice would stop at once.
+      if (wait == WaitKind::Choice) return false;
       StartFastForward(e);
       return true;
     case kExit:
@@ -578,6 +587,8 @@ bool PressButton(ScriptEngine& e, int button) {
       return false;  // backlog, load, save, last choice and options open their screens later
   }
 }
+
+namespace {
 
 // The wait at the end of a page, one pass per frame: each kind of input has a
 // step of its own, and a step that ends the wait says how.
@@ -714,7 +725,7 @@ class PageWait {
     m_engine.SetSkipMode(false);
     if (m_over == 0) {
       if (!Dragged()) return WaitEnd::Advance;
-    } else if (PressButton(m_engine, m_over)) {
+    } else if (PressButton(m_engine, m_over, WaitKind::Page)) {
       return WaitEnd::Advance;
     }
     ShowWaitIcon(m_message, m_engine, m_page);
@@ -918,6 +929,38 @@ void MessageModule::Bind(CommandBinder& binder) {
   binder.Bind<&DefineText>(F::DefineText);
   binder.Bind<&Novel>(F::Novel);
   binder.Bind<&NameCheck>(F::NameCheck);
+}
+
+void MessageModule::ShowQuestion(ScriptEngine& e, std::string_view question,
+                                 std::string_view speaker) {
+  MessageState& m = StateFor(e);
+  m.page = question.substr(0, FitWithoutSplitting(question, MessageState::kPageSize - 1));
+  SetSpeaker(m, e, speaker);
+  // The page written before the choice gives way to its question.
+  Clear(e, slot::kTextSurface);
+  TextRenderer* renderer = e.Host().Text();
+  Sprite* sprite = Slot(e, slot::kMessageText);
+  const WindowDefinition& window = e.State().currentWindow;
+  if (renderer && sprite && !m.page.empty() && window.textWidth > 0 && window.textHeight > 0 &&
+      sprite->CreateBlank(window.textWidth * kCell + kCell, window.textHeight * 32 + kCell, 1)) {
+    sprite->Picture()->SetReady(true);
+    TextHolder holder;
+    holder.text = ReplaceMarkers(e.Host().GetSettings(), m.page);
+    holder.columns = window.textWidth;
+    holder.rows = window.textHeight;
+    renderer->LayoutMessage(holder, sprite->Picture());
+    sprite->SetPosition(window.x + window.textX, window.y + window.textY);
+    sprite->SetVisible(m.windowShown);
+  }
+  DrawNameBox(m, e);
+}
+
+void MessageModule::ClearQuestion(ScriptEngine& e) {
+  MessageState& m = StateFor(e);
+  for (int slot : {slot::kMessageText, slot::kNameBox, slot::kNameFrame, slot::kNameSurface})
+    Clear(e, slot);
+  m.speaker.clear();
+  m.newPage = true;
 }
 
 void MessageModule::BeforeSceneChange(ScriptEngine& e) { LiftDarkening(e); }
