@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "data/file_write.h"
 #include "support/test_support.h"
 
 namespace vizido {
@@ -41,6 +42,26 @@ TEST(GameState, RecordFilesCarryTheirChecksum) {
   test::WriteFile(path, bytes.substr(0, 1000));
   EXPECT_EQ(ReadStateRecord(path, *loaded), RecordReadResult::Damaged);
   EXPECT_EQ(ReadStateRecord(dir / "none.dat", *loaded), RecordReadResult::Missing);
+}
+
+// A write cut half-way (a full disk) keeps the previous record whole.
+TEST(GameState, AFailedRecordWriteKeepsThePreviousRecord) {
+  test::TempDir dir;
+  auto state = std::make_unique<GameState>();
+  ResetGameState(*state);
+  state->flags[1200] = 1;
+  std::string path = dir / "Save000.dat";
+  ASSERT_TRUE(WriteStateRecord(path, *state));
+  state->flags[1200] = 0;
+  {
+    ScopedWriteFault fault({.afterBytes = kGameStateSize / 2});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteStateRecord(path, *state));
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_FALSE(test::FileExists(TemporaryFileOf(path)));
+  ASSERT_EQ(ReadStateRecord(path, *state), RecordReadResult::Ok);
+  EXPECT_EQ(state->flags[1200], 1);
 }
 
 TEST(GameState, FixedNamesAreCutAndTerminated) {
