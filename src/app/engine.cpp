@@ -19,6 +19,7 @@
 #include "render/text_renderer.h"
 #include "scene/message.h"
 #include "scene/modules.h"
+#include "scene/save_slots.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -345,7 +346,6 @@ void Engine::StepFastForward() {
 
 void Engine::RestartAtTitle() {
   m_debug.autoSelect = false;
-  // The resume slot of a game left for the title joins with the save slots.
   if (m_display) m_display->SetShakeX(0);
   m_flags.returnToTitleRequested = false;
   m_script->SetAutoMode(false);
@@ -516,7 +516,7 @@ bool Engine::CloseQuery(CloseAnswer assume) {
   Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption,
                                     text::kQuitQuestion, Buttons::YesNoDefaultNo);
   if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
-  // The resume slot outside the top script joins with the save slots.
+  if (m_script) SaveResumeSlot(*m_script);
   m_tracker->Save(GameFile(kReadTrackerFile));
   m_flags.quitRequested = true;
   WriteSettings(m_options.settings_path, m_settings, m_windowed, m_settingsContext);

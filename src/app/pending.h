@@ -18,24 +18,31 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     // argument shape and go on (ScriptEngine::UnboundFamilies lists them).
     {"window_sel, def_sel, def_selmes, def_selmes2, select, select2, select_center_on/off",
      "choices"},
-    {"load, save", "save slots"},
+    {"load, save: the save/load screen (SaveSlotAsked, LoadSlot with Recall::Yes and "
+     "NumberedSlot are ready for it); thumbnails",
+     "save/load screen"},
     {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
     {"movie, midi", "movie and MIDI"},
     {"IdleStep: a pending font change from the font dialog", "menus and window modes"},
     {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
      "option actions and their keys",
      "backlog; save slots; choices; option screen"},
-    {"close and title restart: game state into slot 700", "save slots"},
-    // The modules' hooks that the save work must call.
-    {"after a load: ScriptEngine::AfterLoad (particles replayed, then the stage, sound and "
-     "window rebuilt from the records)",
-     "save slots"},
+    // What the save slots wait for from other work (scene/save_slots.cpp).
+    {"save: layers from the newest backlog record and load: the page from the dropped record "
+     "(both coded against the ring; they act once the end of page writes records)",
+     "backlog"},
+    {"choice wait: TakeSaveRequests at its safe point; SaveSlot(engine, save_slot::kLastChoice) "
+     "at every choice",
+     "choices"},
+    {"save refused while the title menu or MnKaisouExit is up; after a load: affection "
+     "display, pan offset, menus refreshed; the quick-load caption with Save800.dat's date; "
+     "menus disabled after a quick or last-choice load until the next page end",
+     "title menu; menus"},
+    {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels",
      "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
     // The context menu raises these in MainFormFlags; the scenes that act on them take them.
-    {"context menu CmQLoad, CmQSave: quickLoadRequested, quickSaveRequested", "save slots"},
-    {"context menu CmPrev: lastChoiceRequested (cg_Return is shown already)", "save slots"},
     {"context menu CmLogClose: closeBacklogRequested; backlogOpen while the backlog runs",
      "backlog"},
     {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",

@@ -15,6 +15,7 @@
 #include "render/display.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
+#include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
@@ -557,7 +558,7 @@ bool DragWindow(ScriptEngine& e) {
   return dragging;
 }
 
-enum class WaitEnd { Advance, Title, Quit };
+enum class WaitEnd { Advance, Title, Quit, Loaded };
 
 // What a click on a button does; true when the page wait ends.
 bool PressButton(ScriptEngine& e, int button) {
@@ -597,6 +598,8 @@ class PageWait {
 
   std::optional<WaitEnd> Pass() {
     if (auto end = Leaving()) return end;
+    if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
+      return WaitEnd::Loaded;
     // Skipping to the next choice began during the wait (a key, the menu, a button).
     if (m_engine.FastForward()) return WaitEnd::Advance;
     m_active = m_host.WindowActive() || m_settings.noActive;
@@ -786,6 +789,11 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     end = WaitAtPageEnd(m, e, skippable, page);
     if (end == WaitEnd::Quit) return Flow::Stop;
     if (end == WaitEnd::Title) return Flow::Continue;
+    if (end == WaitEnd::Loaded) {
+      // A saved game was loaded: the script stands on its page, drawn already.
+      Hide(e, slot::kWaitIcon);
+      return Flow::Continue;
+    }
     FadeVoiceOnAdvance(e);
     if (!e.AutoMode() && !e.SkipMode()) Hide(e, slot::kWaitIcon);
     e.Present();
@@ -912,6 +920,30 @@ void MessageModule::BeforeSceneChange(ScriptEngine& e) { LiftDarkening(e); }
 void MessageModule::ScriptLoading(ScriptEngine& e) { StateFor(e).newPage = true; }
 
 void MessageModule::BeginRecollection(ScriptEngine&) { m_recollection = MessageState{}; }
+
+void MessageModule::AfterLoad(ScriptEngine& e) {
+  MessageState& m = StateFor(e);
+  GameState& state = e.State();
+  for (int slot : {slot::kMessageText, slot::kNameBox, slot::kNameFrame, slot::kNameSurface})
+    Clear(e, slot);
+  e.Host().RebuildMessageFonts();
+  m.page.clear();
+  m.speaker.clear();
+  m.lastCharacter = 0;
+  m.carriedIndent = -1;
+  m.newPage = true;
+  // The newest record is the page the game was saved on; the script writes it
+  // again. A page that continued an earlier one shows that one's text first.
+  if (state.backlogCount > 0) {
+    state.backlogHead = (state.backlogHead + kBacklogCapacity - 1) % kBacklogCapacity;
+    --state.backlogCount;
+    m.newPage = state.backlog[state.backlogHead].newPage != 0;
+    if (!m.newPage && state.backlogCount > 0) {
+      const int previous = (state.backlogHead + kBacklogCapacity - 1) % kBacklogCapacity;
+      m.page = NameOf(state.backlog[previous].text);
+    }
+  }
+}
 
 void MessageModule::RebuildFromState(ScriptEngine& e) {
   MessageState& m = StateFor(e);

@@ -152,6 +152,9 @@ class ScriptEngine {
   int32_t LineNumber() const { return m_lineNumber; }
   int32_t Position() const { return m_pos; }
   void SetPosition(int32_t pos) { m_pos = pos; }
+  // Stands at `pos` of a freshly loaded script, the line counter counted up to it
+  // (a saved game resumes mid-script).
+  void MoveTo(int32_t pos);
   // Moves to `pos` on the next line, for a handler that takes the following
   // line into its statement: reports then name the line the script stands on.
   void ContinueOnNextLine(int32_t pos) {

@@ -1,0 +1,186 @@
+// save_slots_test.cpp -- quick save and load, damaged and older files, the lasting
+// flags and the resume slot, on a headless engine driven by scripted input
+#include "scene/save_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/engine.h"
+#include "base/sjis.h"
+#include "scene/message.h"
+#include "script/game_state.h"
+#include "script/script_engine.h"
+#include "support/game_folder.h"
+#include "support/headless_run.h"
+
+namespace vizido {
+namespace {
+
+const char* kWindow = "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\n";
+
+// The quick-save notice holds the game for a second of virtual time.
+class SaveRun : public testing::Test {
+ protected:
+  void Write(const std::string& utf8_script, const std::string& name = "open") {
+    game.WriteEmptyContainer("wav.dat");
+    game.WriteScript(name, "; save test\r\n" + utf8_script);
+  }
+
+  void Run(const std::string& events, uint32_t max_ms, test::RunMode mode = test::RunMode::Normal) {
+    test::RunOptions options;
+    options.headless.max_ms = max_ms;
+    options.events = events;
+    options.mode = mode;
+    run.Run(options);
+    engine = run.engine.get();
+  }
+
+  int32_t Register(char name) { return engine->MainState().registers[name - 'A']; }
+  uint8_t Flag(int f) { return engine->MainState().flags[f]; }
+  std::string Page() {
+    ScriptEngine& script = *engine->Script();
+    return SjisToUtf8(script.FindModule<MessageModule>()->StateFor(script).page);
+  }
+  std::string Report() { return run.Report(); }
+  // The slot's record as the file holds it; null when there is none.
+  std::unique_ptr<GameState> Slot(int slot) {
+    auto state = std::make_unique<GameState>();
+    if (ReadStateRecord(game / SlotFileName(slot), *state) != RecordReadResult::Ok) return nullptr;
+    return state;
+  }
+
+  test::GameFolder game;
+  test::HeadlessRun run{game};
+  Engine* engine = nullptr;
+};
+
+TEST(SaveSlots, NamesAndNumberedSlots) {
+  EXPECT_EQ(SlotFileName(1), "Save001.dat");
+  EXPECT_EQ(SlotFileName(800), "Save800.dat");
+  EXPECT_EQ(NumberedSlot(0, 0), 1);
+  EXPECT_EQ(NumberedSlot(5, 9), 60);
+  EXPECT_EQ(NumberedSlot(2, 3), 24);
+}
+
+// Saved in the middle of a page (after key), loaded on the next one: the page
+// written so far is shown and the script continues it.
+TEST_F(SaveRun, QuickSaveMidPageThenQuickLoadContinuesThePage) {
+  Write(std::string(kWindow) +
+        "A=A+1\r\nvo a\r\nあいう\r\nkey\r\nB=B+1\r\nvo b\r\nえお\r\nkey\r\nC=1\r\nかき\r\nkey\r\n");
+  const std::string events =
+      "300 rclick\n300 menu CmQSave\n1500 click\n1800 menu CmQLoad\n2100 click\n";
+  struct Case {
+    uint32_t maxMs;
+    const char* page;
+    int32_t b;
+  };
+  for (const Case& c : {Case{2000, "あいう", 0}, Case{2400, "あいうえお", 1}}) {
+    SCOPED_TRACE(c.maxMs);
+    Run(events, c.maxMs);
+    EXPECT_EQ(Page(), c.page);
+    EXPECT_EQ(Register('A'), 1);  // resumed mid-script, not from its start
+    EXPECT_EQ(Register('B'), c.b);
+    EXPECT_EQ(Register('C'), 0);
+    auto saved = Slot(save_slot::kQuick);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->registers[0], 1);
+    EXPECT_EQ(NameOf(saved->scriptName), "open");
+    EXPECT_EQ(Report().find("script-error"), std::string::npos) << Report();
+  }
+}
+
+// A damaged or older quick save is reported and the game goes on as it was.
+TEST_F(SaveRun, DamagedOrOlderFilesLeaveTheGameAsItWas) {
+  struct Case {
+    const char* name;
+    void (*spoil)(std::string& bytes);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"byte 100 changed", [](std::string& b) { b[100] ^= 0x20; }, "セーブデータが壊れています"},
+      {"version 699",
+       [](std::string& b) {
+         auto state = std::make_unique<GameState>();
+         std::memcpy(state.get(), b.data(), kGameStateSize);
+         state->version = 699;
+         state->checksum = GameStateChecksum(*state);
+         b.assign(reinterpret_cast<const char*>(state.get()), kGameStateSize);
+       },
+       "セーブデータのバージョンが違います"},
+      {"cut short", [](std::string& b) { b.resize(b.size() / 2); }, "セーブデータが壊れています"},
+  };
+  Write(std::string(kWindow) + "A=1\r\nあ\r\nkey\r\nA=2\r\nい\r\nkey\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto saved = std::make_unique<GameState>();
+    ResetGameState(*saved);
+    saved->registers[0] = 99;
+    ASSERT_TRUE(WriteStateRecord(game / "Save800.dat", *saved));
+    std::string bytes = test::ReadFile(game / "Save800.dat");
+    c.spoil(bytes);
+    game.Write("Save800.dat", bytes);
+    // Debug mode keeps the quick save from an earlier run.
+    Run("300 menu CmQLoad\n600 click\n", 900, test::RunMode::Debug);
+    EXPECT_NE(Report().find(c.message), std::string::npos) << Report();
+    EXPECT_EQ(Register('A'), 2);
+    EXPECT_EQ(Page(), "あい");
+  }
+}
+
+// Flags from F1024 to F2020 (seen pictures, unlocked extras) set after the save
+// survive loading it; the others come back as saved.
+TEST_F(SaveRun, LoadingAnOlderSaveKeepsTheLastingFlags) {
+  Write(std::string(kWindow) +
+        "A=1\r\nvo a\r\nあ\r\nkey\r\nF1500=1 F2020=1 F100=1 A=2\r\nvo b\r\nい\r\nkey\r\n");
+  Run("300 menu CmQSave\n1500 click\n1800 menu CmQLoad\n", 2000);
+  EXPECT_EQ(Flag(1500), 1);
+  EXPECT_EQ(Flag(2020), 1);
+  EXPECT_EQ(Flag(100), 0);
+  EXPECT_EQ(Register('A'), 1);
+  EXPECT_EQ(Page(), "あ");
+}
+
+// The resume slot is written when the player leaves a story script, from any wait,
+// and never from the top script.
+TEST_F(SaveRun, LeavingAStoryWritesTheResumeSlot) {
+  struct Case {
+    const char* name;
+    const char* story;
+    const char* events;
+    const char* settings;
+  };
+  // Slow typing waits between characters in the frame loop that a return to the
+  // title also ends, clearing the record on its way (a click shows the top script's
+  // page at once, the next passes it).
+  const Case cases[] = {
+      {"title from a page wait", "い\r\nkey\r\n", "100 click\n300 menu CmTitle\n", ""},
+      {"title while text is typed", "いろはにほへと\r\nkey\r\n",
+       "100 click\n200 click\n300 menu CmTitle\n", "[Message]\r\nSpeed=255\r\n"},
+      {"close from a page wait", "い\r\nkey\r\n", "100 click\n300 close\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(game / "Save700.dat");
+    Write(std::string(kWindow) + "A=7\r\n" + c.story, "story");
+    // Back at the title the top script waits on its first page until the run closes.
+    Write(std::string(kWindow) + "あ\r\nkey\r\nchange story\r\n");
+    game.Write(test::kSettingsFile, c.settings);
+    Run(c.events, 1000);
+    auto resume = Slot(save_slot::kResume);
+    ASSERT_TRUE(resume);
+    EXPECT_EQ(NameOf(resume->scriptName), "story");
+    EXPECT_EQ(resume->registers[0], 7);
+  }
+}
+
+TEST_F(SaveRun, LeavingTheTopScriptWritesNoResumeSlot) {
+  Write(std::string(kWindow) + "あ\r\nkey\r\n");
+  Run("300 close\n", 1000);
+  EXPECT_FALSE(Slot(save_slot::kResume));
+}
+
+}  // namespace
+}  // namespace vizido
