@@ -7,14 +7,18 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "app/engine.h"
+#include "base/png.h"
 #include "base/sjis.h"
 #include "scene/message.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
 #include "support/game_folder.h"
 #include "support/headless_run.h"
+#include "support/picture_fixture.h"
 
 namespace vizido {
 namespace {
@@ -34,6 +38,9 @@ class SaveRun : public testing::Test {
     options.headless.max_ms = max_ms;
     options.events = events;
     options.mode = mode;
+    options.snapshots = snapshots;
+    options.trace = &trace;
+    trace.str("");
     run.Run(options);
     engine = run.engine.get();
   }
@@ -52,9 +59,24 @@ class SaveRun : public testing::Test {
     return state;
   }
 
+  // A record of the top script with register A set, as slot `slot`.
+  void WriteSlot(int slot, int32_t a) {
+    auto saved = std::make_unique<GameState>();
+    ResetGameState(*saved);
+    saved->registers[0] = a;
+    ASSERT_TRUE(WriteStateRecord(game / SlotFileName(slot), *saved));
+  }
+  RgbaImage Snapshot(uint32_t ms) {
+    RgbaImage image;
+    EXPECT_TRUE(ReadPngRgba(run.SnapshotPath(ms), image)) << ms;
+    return image;
+  }
+
   test::GameFolder game;
   test::HeadlessRun run{game};
   Engine* engine = nullptr;
+  std::vector<uint32_t> snapshots;
+  std::ostringstream trace;
 };
 
 TEST(SaveSlots, NamesAndNumberedSlots) {
@@ -90,6 +112,75 @@ TEST_F(SaveRun, QuickSaveMidPageThenQuickLoadContinuesThePage) {
     EXPECT_EQ(NameOf(saved->scriptName), "open");
     EXPECT_EQ(Report().find("script-error"), std::string::npos) << Report();
   }
+}
+
+// The notice stands at the top right, in white, for one second after the save.
+TEST_F(SaveRun, QuickSaveShowsItsNoticeForASecond) {
+  Write(std::string(kWindow) + "あ\r\nkey\r\n");
+  snapshots = {800, 1500};
+  Run("300 menu CmQSave\n", 1600);
+  auto white_in_notice = [&](uint32_t ms) {
+    RgbaImage image = Snapshot(ms);
+    int white = 0;
+    for (int y = 4; y < 32; ++y)
+      for (int x = 800 - 13 * 24; x < 800; ++x)
+        white += (test::PixelAt(image, x, y) & 0xFFFFFF) == 0xFFFFFFu;
+    return white;
+  };
+  EXPECT_GT(white_in_notice(800), 100);
+  EXPECT_EQ(white_in_notice(1500), 0);
+  EXPECT_TRUE(test::FileExists(game / "Save800.dat"));
+}
+
+// A save that cannot be written says so; the game goes on.
+TEST_F(SaveRun, AFailedQuickSaveIsReported) {
+  Write(std::string(kWindow) + "あ\r\nkey\r\nい\r\nkey\r\n");
+  std::filesystem::create_directory(game / "Save800.dat.tmp");  // where the write would go
+  testing::internal::CaptureStderr();
+  Run("300 menu CmQSave\n600 click\n", 900);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Save800.dat"), std::string::npos);
+  EXPECT_NE(Report().find("セーブできませんでした"), std::string::npos) << Report();
+  EXPECT_FALSE(test::FileExists(game / "Save800.dat"));
+  EXPECT_EQ(Page(), "あい");
+}
+
+// The quick load replays the recap script "recall" when Save/Recall is on; the
+// return to the last choice never does.
+TEST_F(SaveRun, OnlyTheQuickLoadRunsTheRecap) {
+  Write("kaisou_end\r\n", "recall");
+  Write(std::string(kWindow) + "あ\r\nkey\r\n");
+  game.Write(test::kSettingsFile, "[Save]\r\nRecall=1\r\n");
+  struct Case {
+    int slot;
+    const char* events;
+    bool recap;
+  };
+  for (const Case& c : {Case{save_slot::kQuick, "300 menu CmQLoad\n", true},
+                        Case{save_slot::kLastChoice, "300 menu CmPrev\n", false}}) {
+    SCOPED_TRACE(c.slot);
+    WriteSlot(c.slot, 5);
+    Run(c.events, 600, test::RunMode::Debug);
+    EXPECT_EQ(Register('A'), 5);
+    EXPECT_EQ(trace.str().find("recall:") != std::string::npos, c.recap) << trace.str();
+  }
+}
+
+// A second run loads what the first saved and shows the frame the first showed.
+TEST_F(SaveRun, ASecondRunLoadsTheFirstRunsSaveAndShowsItsFrame) {
+  Write(
+      "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\nvo a\r\nあいう\r\nkey\r\n"
+      "vo b\r\nえおか\r\nret\r\n");
+  // Read text in white, as unread text: the second run has read the page.
+  game.Write(test::kSettingsFile, "[Message]\r\nReaded=0\r\n");
+  snapshots = {250};
+  Run("300 menu CmQSave\n", 1500, test::RunMode::Debug);
+  RgbaImage saved = Snapshot(250);
+  snapshots = {700};
+  Run("100 click\n300 menu CmQLoad\n", 1000, test::RunMode::Debug);
+  RgbaImage loaded = Snapshot(700);
+  EXPECT_EQ(Page(), "あいう");
+  ASSERT_EQ(saved.rgba.size(), loaded.rgba.size());
+  EXPECT_TRUE(saved.rgba == loaded.rgba);
 }
 
 // A damaged or older quick save is reported and the game goes on as it was.
