@@ -12,6 +12,7 @@
 #include "base/texts.h"
 #include "data/archive.h"
 #include "data/file_handle.h"
+#include "data/file_write.h"
 #include "data/resources.h"
 #include "render/display.h"
 #include "render/slot_roles.h"
@@ -65,6 +66,20 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
     FileHandle::RemoveFile(GameFile("Save800.dat"));
     FileHandle::RemoveFile(GameFile("Save900.dat"));
   }
+  RemoveStaleTemporaries();
+}
+
+// A write cut short by a kill leaves its temporary file; the file it would have
+// replaced is whole, and the temporary is of no use.
+void Engine::RemoveStaleTemporaries() {
+  std::vector<std::string> written = {GameFile(kReadTrackerFile), m_options.settings_path};
+  for (int slot : {0, save_slot::kResume, save_slot::kQuick, save_slot::kLastChoice})
+    written.push_back(GameFile(SlotFileName(slot)));
+  for (int slot = NumberedSlot(0, 0);
+       slot <= NumberedSlot(save_slot::kPages - 1, save_slot::kPerPage - 1); ++slot)
+    written.push_back(GameFile(SlotFileName(slot)));
+  for (const std::string& path : written)
+    if (!path.empty()) FileHandle::RemoveFile(TemporaryFileOf(path));
 }
 
 Engine::~Engine() { Shutdown(); }

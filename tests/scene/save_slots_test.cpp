@@ -183,6 +183,16 @@ TEST_F(SaveRun, ASecondRunLoadsTheFirstRunsSaveAndShowsItsFrame) {
   EXPECT_TRUE(saved.rgba == loaded.rgba);
 }
 
+// Temporary files that a killed write left behind are gone once the player starts.
+TEST_F(SaveRun, TemporariesLeftByAKilledWriteGoAtStart) {
+  Write(std::string(kWindow) + "あ\r\nkey\r\n");
+  const char* names[] = {"Save000.dat.tmp", "SaveXXX.dat.tmp", "Save001.dat.tmp",
+                         "Save060.dat.tmp", "Save700.dat.tmp", "Vizido.ini.tmp"};
+  for (const char* name : names) game.Write(name, "half");
+  Run("", 100);
+  for (const char* name : names) EXPECT_FALSE(test::FileExists(game / name)) << name;
+}
+
 // A damaged or older quick save is reported and the game goes on as it was.
 TEST_F(SaveRun, DamagedOrOlderFilesLeaveTheGameAsItWas) {
   struct Case {
