@@ -86,6 +86,8 @@ void ShowQuickSaveNotice(ScriptEngine& e) {
   top->Unload();
 }
 
+std::string ScriptPathOf(std::string_view name) { return "scr\\" + std::string(name) + ".scr"; }
+
 bool ReadTrackingOn(ScriptEngine& e) { return Switches(e.State()).readTrackingOff == 0; }
 
 }  // namespace
@@ -139,6 +141,11 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
     e.ReportError(text::kSaveDataVersion, name);
     return false;
   }
+  // A script the game no longer has leaves the game as it was too.
+  if (!e.ScriptExists(ScriptPathOf(NameOf(scratch->scriptName)))) {
+    e.ReportError(text::kFileMissing, ScriptPathOf(NameOf(scratch->scriptName)));
+    return false;
+  }
   // The choice's and the system screens' pictures; cleared only once the file is
   // known good, so that a failed load leaves the screen as it was too.
   ClearSlots(e, 130, 189);
@@ -149,9 +156,8 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
   std::memcpy(lasting, state.flags + kFirstLasting, sizeof lasting);
   state = *scratch;
   scratch.reset();
-
   const std::string script(NameOf(state.scriptName));
-  if (!e.LoadScript("scr\\" + script + ".scr", &state, RunKind::Normal)) return false;
+  if (!e.LoadScript(ScriptPathOf(script), &state, RunKind::Normal)) return false;
   e.SetScriptName(script);
   e.MoveTo(host.Tracker().PositionOfVoice(e.ScriptPath(), state.voiceIndex));
 

@@ -85,6 +85,12 @@ bool ScriptEngine::ReuseLastScript(std::string_view path) {
   return true;
 }
 
+bool ScriptEngine::ScriptExists(std::string_view path) {
+  if (!m_host.GameResources().FindLooseFile(path).empty()) return true;
+  Archive* archive = m_host.ScriptArchive();
+  return archive && archive->IndexOf(path) >= 0;
+}
+
 bool ScriptEngine::ReadScriptBytes(std::string_view path) {
   if (ReuseLastScript(path)) return true;
   m_lastScript = {};

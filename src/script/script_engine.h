@@ -42,6 +42,8 @@ class ScriptEngine {
 
   // Loading and the readers every command uses.
   bool LoadScript(std::string_view path, GameState* state, RunKind run);
+  // Whether LoadScript would find `path` (a loose file or an entry of the container).
+  bool ScriptExists(std::string_view path);
   // Scripts loaded so far: a load is work, and costs a headless run virtual time.
   uint64_t Loads() const { return m_loads; }
   uint8_t SkipLineBreaks();

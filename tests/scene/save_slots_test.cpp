@@ -212,6 +212,15 @@ TEST_F(SaveRun, DamagedOrOlderFilesLeaveTheGameAsItWas) {
        },
        "セーブデータのバージョンが違います"},
       {"cut short", [](std::string& b) { b.resize(b.size() / 2); }, "セーブデータが壊れています"},
+      {"script gone",
+       [](std::string& b) {
+         auto state = std::make_unique<GameState>();
+         std::memcpy(state.get(), b.data(), kGameStateSize);
+         CopyName(state->scriptName, "gone");
+         state->checksum = GameStateChecksum(*state);
+         b.assign(reinterpret_cast<const char*>(state.get()), kGameStateSize);
+       },
+       "gone"},
   };
   Write(std::string(kWindow) + "A=1\r\nあ\r\nkey\r\nA=2\r\nい\r\nkey\r\n");
   for (const Case& c : cases) {
