@@ -674,6 +674,14 @@ class PageWait {
     if (m_input.WasPressed(input::kWheelUp)) return Wheel(input::kWheelUp);
     if (m_engine.NormalRun() && m_input.WasPressed(input::kShiftDown))
       return Key(input::kShiftDown);
+    if (m_engine.NormalRun() &&
+        (m_input.pressed & (input::kShiftUp | input::kShiftF1 | input::kShiftF2)) != 0) {
+      // Taken at the next pass, as the context menu's requests are.
+      RequestSaveByKeys(m_engine, m_input.pressed);
+      m_input.Consume();
+      m_happened = true;
+      return std::nullopt;
+    }
     if (m_input.WasPressed(input::kWheelDown)) return Wheel(input::kWheelDown);
     if (m_input.WasPressed(input::kCancel)) return Key(input::kCancel);
     if (m_input.WasPressed(input::kDecide)) return Click();

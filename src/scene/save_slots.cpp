@@ -17,6 +17,7 @@
 #include "render/text_renderer.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
+#include "script/input_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
 
@@ -206,6 +207,18 @@ SaveRequest TakeSaveRequests(ScriptEngine& e) {
     if (LoadSlot(e, save_slot::kLastChoice, Recall::No)) return SaveRequest::Loaded;
   }
   return SaveRequest::None;
+}
+
+void RequestSaveByKeys(ScriptEngine& e, uint32_t pressed) {
+  MainFormFlags& flags = e.Host().Flags();
+  std::error_code error;
+  if ((pressed & input::kShiftF1) != 0 &&
+      std::filesystem::exists(SlotPath(e, save_slot::kQuick), error))
+    flags.quickLoadRequested = true;
+  if ((pressed & input::kShiftF2) != 0) flags.quickSaveRequested = true;
+  if ((pressed & input::kShiftUp) != 0 &&
+      std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error))
+    flags.lastChoiceRequested = true;
 }
 
 void SaveModule::StepFrame(ScriptEngine& e) {

@@ -48,6 +48,10 @@ enum class SaveRequest : uint8_t { None, Saved, Loaded };
 // wait must end without touching the page.
 SaveRequest TakeSaveRequests(ScriptEngine& engine);
 
+// The keys of the page wait: Shift+F1 quick load (when there is a quick save),
+// Shift+F2 quick save, Shift+Up the last choice (when there is one).
+void RequestSaveByKeys(ScriptEngine& engine, uint32_t pressed);
+
 // Drops the requests while skipping to the next choice.
 class SaveModule : public SceneModule {
  public:

@@ -114,6 +114,18 @@ TEST_F(SaveRun, QuickSaveMidPageThenQuickLoadContinuesThePage) {
   }
 }
 
+// Shift+F2 saves and Shift+F1 loads at the page wait (the keys work in debug mode).
+TEST_F(SaveRun, ShiftF2SavesAndShiftF1Loads) {
+  Write(std::string(kWindow) + "A=A+1\r\nvo a\r\nあ\r\nkey\r\nB=1\r\nvo b\r\nい\r\nkey\r\n");
+  Run("300 keydown Shift\n310 key F2\n320 keyup Shift\n1500 click\n1800 keydown Shift\n"
+      "1810 key F1\n1820 keyup Shift\n",
+      2000, test::RunMode::Debug);
+  EXPECT_TRUE(test::FileExists(game / "Save800.dat"));
+  EXPECT_EQ(Register('A'), 1);
+  EXPECT_EQ(Register('B'), 0);
+  EXPECT_EQ(Page(), "あ");
+}
+
 // The notice stands at the top right, in white, for one second after the save.
 TEST_F(SaveRun, QuickSaveShowsItsNoticeForASecond) {
   Write(std::string(kWindow) + "あ\r\nkey\r\n");
