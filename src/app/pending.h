@@ -18,8 +18,8 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     // argument shape and go on (ScriptEngine::UnboundFamilies lists them).
     {"window_sel, def_sel, def_selmes, def_selmes2, select, select2, select_center_on/off",
      "choices"},
-    {"load, save: the save/load screen (SaveSlotAsked, LoadSlot with Recall::Yes and "
-     "NumberedSlot are ready for it); thumbnails",
+    {"load, save: the save/load screen (SaveSlotAsked, LoadSlot with Recall::Yes, NumberedSlot "
+     "and WriteBmp for the thumbnails are ready for it)",
      "save/load screen"},
     {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
     {"movie, midi", "movie and MIDI"},
