@@ -126,6 +126,44 @@ TEST_F(SaveRun, ShiftF2SavesAndShiftF1Loads) {
   EXPECT_EQ(Page(), "あ");
 }
 
+// The save screen's save into a used slot asks first when Save/OverWriteCheck is on.
+TEST_F(SaveRun, SavingOverAUsedSlotAsksFirst) {
+  Write(std::string(kWindow) + "あ\r\nkey\r\n");
+  struct Case {
+    const char* settings;
+    platform::Answer answer;
+    bool asked, saved;
+  };
+  for (const Case& c :
+       {Case{"", platform::Answer::No, true, false}, Case{"", platform::Answer::Yes, true, true},
+        Case{"[Save]\r\nOverWriteCheck=0\r\n", platform::Answer::No, false, true}}) {
+    game.Write(test::kSettingsFile, c.settings);
+    game.Write("Save001.dat", "an older save");
+    test::RunOptions options;
+    options.headless.answer = c.answer;
+    Engine& started = run.Start(options);
+    ASSERT_EQ(started.BringUp(), BringUpResult::Running);
+    EXPECT_EQ(SaveSlotAsked(*started.Script(), NumberedSlot(0, 0)), c.saved);
+    EXPECT_EQ(Report().find("question\tver 3.00\t上書きしてよろしいですか？") != std::string::npos,
+              c.asked)
+        << Report();
+    EXPECT_EQ(test::ReadFile(game / "Save001.dat") == "an older save", !c.saved);
+  }
+}
+
+// Nothing is written while the recap after a load runs.
+TEST_F(SaveRun, NothingIsSavedDuringTheRecap) {
+  Write(std::string(kWindow) + "あ\r\nkey\r\n");
+  Engine& started = run.Start();
+  ASSERT_EQ(started.BringUp(), BringUpResult::Running);
+  ScriptEngine& script = *started.Script();
+  script.FindModule<SaveModule>()->recapRunning = true;
+  EXPECT_FALSE(SaveSlot(script, 5));
+  script.FindModule<SaveModule>()->recapRunning = false;
+  EXPECT_TRUE(SaveSlot(script, 5));
+  EXPECT_TRUE(test::FileExists(game / "Save005.dat"));
+}
+
 // The notice stands at the top right, in white, for one second after the save.
 TEST_F(SaveRun, QuickSaveShowsItsNoticeForASecond) {
   Write(std::string(kWindow) + "あ\r\nkey\r\n");
