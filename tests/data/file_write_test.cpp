@@ -3,6 +3,7 @@
 #include "data/file_write.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,33 @@ TEST(FileWriteTest, AReadOnlyFolderFails) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write succeeded; 3: could not drop root";
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_FALSE(FileExists(TemporaryFileOf(path)));
+}
+
+// A real full disk: a small tmpfs where the machine lets the test mount one.
+TEST(FileWriteTest, AFullDiskKeepsTheOldFileAndMakesNoEmptyOne) {
+  TempDir dir;
+  const std::string disk = dir / "disk";
+  std::filesystem::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1536k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string old(1 << 20, 'o');
+  const std::string path = disk + "/Save001.dat";
+  const bool old_written = WriteWholeFile(path, old);
+  testing::internal::CaptureStderr();
+  const bool replaced = WriteWholeFile(path, std::string(1 << 20, 'n'));
+  const bool created = WriteWholeFile(disk + "/Save000.dat", std::string(1 << 20, 's'));
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string kept = ReadFile(path);
+  const bool temporary_left = FileExists(TemporaryFileOf(path));
+  const bool empty_made = FileExists(disk + "/Save000.dat");
+  ::umount2(disk.c_str(), MNT_DETACH);
+  ASSERT_TRUE(old_written);
+  EXPECT_FALSE(replaced);
+  EXPECT_FALSE(created);
+  EXPECT_NE(said.find("No space left"), std::string::npos) << said;
+  EXPECT_EQ(kept, old);
+  EXPECT_FALSE(temporary_left);
+  EXPECT_FALSE(empty_made);
 }
 
 // A process ended in the middle of a write (as a kill would) leaves the old file;
