@@ -16,17 +16,17 @@ struct PendingFeature {
 inline constexpr PendingFeature kPendingFeatures[] = {
     // Script commands whose family no scene module binds read the words of their
     // argument shape and go on (ScriptEngine::UnboundFamilies lists them).
-    {"load, save", "save slots"},
+    {"load, save: the save/load screen (SaveSlotAsked, LoadSlot with Recall::Yes, NumberedSlot "
+     "and WriteBmp for the thumbnails are ready for it)",
+     "save/load screen"},
     {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
     {"movie, midi", "movie and MIDI"},
     {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
      "title menu; option screen"},
     {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
      "option actions and their keys",
-     "backlog; save slots; next choice and last choice; option screen"},
-    {"close and title restart: game state into slot 700", "save slots"},
+     "backlog; next choice and last choice; option screen"},
     // Call points that scene/choice.cpp leaves for the work that brings them.
-    {"choice: the last-choice save before the answer (SaveLastChoice)", "save slots"},
     {"choice: its backlog record (text::kChoiceUnanswered) and the answer's replacement "
      "(RecordChoiceInBacklog, ReplaceChoiceInBacklog); the wheel opening the backlog",
      "backlog"},
@@ -34,16 +34,19 @@ inline constexpr PendingFeature kPendingFeatures[] = {
      "after it",
      "next choice and last choice"},
     {"choice: the flag window refreshed after the answer in debug mode", "debug tools"},
-    // The modules' hooks that the save work must call.
-    {"after a load: ScriptEngine::AfterLoad (particles replayed, then the stage, sound and "
-     "window rebuilt from the records)",
-     "save slots"},
+    // What the save slots wait for from other work (scene/save_slots.cpp).
+    {"save: layers from the newest backlog record and load: the page from the dropped record "
+     "(both coded against the ring; they act once the end of page writes records)",
+     "backlog"},
+    {"save refused while the title menu or MnKaisouExit is up; after a load: affection "
+     "display, pan offset, menus refreshed; the quick-load caption with Save800.dat's date; "
+     "menus disabled after a quick or last-choice load until the next page end",
+     "title menu; menus"},
+    {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels",
      "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
     // The context menu raises these in MainFormFlags; the scenes that act on them take them.
-    {"context menu CmQLoad, CmQSave: quickLoadRequested, quickSaveRequested", "save slots"},
-    {"context menu CmPrev: lastChoiceRequested (cg_Return is shown already)", "save slots"},
     {"context menu CmLogClose: closeBacklogRequested; backlogOpen while the backlog runs",
      "backlog"},
     {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",

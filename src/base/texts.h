@@ -96,6 +96,13 @@ extern const std::string_view kTitleOnlyInTopScript;
 extern const std::string_view kVoiceLimit;
 extern const std::string_view kSaveDataDamaged;
 
+// Save slots.
+extern const std::string_view kNoSaveData;       // followed by the file name
+extern const std::string_view kSaveDataVersion;  // an older record layout
+extern const std::string_view kSaveFailed;
+extern const std::string_view kQuickSaved;  // the notice after a quick save
+extern const std::string_view kOverwriteQuestion;
+
 // Text layout.
 extern const std::string_view kMessageOverflow;
 extern const std::string_view kBadControlCode;

@@ -14,6 +14,7 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/message.h"
+#include "scene/save_slots.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -54,7 +55,7 @@ int AnswerMark(ScriptEngine& e, const ChoiceList::Option& option) {
 
 // Work that lands with the save slots and the backlog (app/pending.h).
 // The last-choice save ("Save900.dat"): the state at the choice, before the answer.
-void SaveLastChoice(ScriptEngine&) {}
+void SaveLastChoice(ScriptEngine& e) { SaveSlot(e, save_slot::kLastChoice); }
 // The choice's backlog page, kChoiceUnanswered with the scene snapshot.
 void RecordChoiceInBacklog(ScriptEngine&) {}
 // The answer's page takes the place of that one.
@@ -178,6 +179,9 @@ class ChoiceWait {
   std::optional<ChoiceEnd> Pass() {
     if (m_host.Flags().returnToTitleRequested) return ChoiceEnd::Abandoned;
     if (m_engine.Pump() == Flow::Stop) return ChoiceEnd::Quit;
+    // A quick or last-choice load moves the script elsewhere: the choice is left.
+    if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
+      return ChoiceEnd::Abandoned;
     if (m_host.Debug().autoSelect && m_count > 0) {
       m_module.SetHovered(0);
       return ChoiceEnd::Picked;

@@ -15,6 +15,7 @@
 #include "render/display.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
+#include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
@@ -563,7 +564,7 @@ bool DragWindow(ScriptEngine& e) {
   return dragging;
 }
 
-enum class WaitEnd { Advance, Title, Quit };
+enum class WaitEnd { Advance, Title, Quit, Loaded };
 
 }  // namespace
 
@@ -608,6 +609,8 @@ class PageWait {
 
   std::optional<WaitEnd> Pass() {
     if (auto end = Leaving()) return end;
+    if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
+      return WaitEnd::Loaded;
     // Skipping to the next choice began during the wait (a key, the menu, a button).
     if (m_engine.FastForward()) return WaitEnd::Advance;
     m_active = m_host.WindowActive() || m_settings.noActive;
@@ -682,6 +685,14 @@ class PageWait {
     if (m_input.WasPressed(input::kWheelUp)) return Wheel(input::kWheelUp);
     if (m_engine.NormalRun() && m_input.WasPressed(input::kShiftDown))
       return Key(input::kShiftDown);
+    if (m_engine.NormalRun() &&
+        (m_input.pressed & (input::kShiftUp | input::kShiftF1 | input::kShiftF2)) != 0) {
+      // Taken at the next pass, as the context menu's requests are.
+      RequestSaveByKeys(m_engine, m_input.pressed);
+      m_input.Consume();
+      m_happened = true;
+      return std::nullopt;
+    }
     if (m_input.WasPressed(input::kWheelDown)) return Wheel(input::kWheelDown);
     if (m_input.WasPressed(input::kCancel)) return Key(input::kCancel);
     if (m_input.WasPressed(input::kDecide)) return Click();
@@ -797,6 +808,11 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     end = WaitAtPageEnd(m, e, skippable, page);
     if (end == WaitEnd::Quit) return Flow::Stop;
     if (end == WaitEnd::Title) return Flow::Continue;
+    if (end == WaitEnd::Loaded) {
+      // A saved game was loaded: the script stands on its page, drawn already.
+      Hide(e, slot::kWaitIcon);
+      return Flow::Continue;
+    }
     FadeVoiceOnAdvance(e);
     if (!e.AutoMode() && !e.SkipMode()) Hide(e, slot::kWaitIcon);
     e.Present();
@@ -968,6 +984,30 @@ void MessageModule::BeforeSceneChange(ScriptEngine& e) { LiftDarkening(e); }
 void MessageModule::ScriptLoading(ScriptEngine& e) { StateFor(e).newPage = true; }
 
 void MessageModule::BeginRecollection(ScriptEngine&) { m_recollection = MessageState{}; }
+
+void MessageModule::AfterLoad(ScriptEngine& e) {
+  MessageState& m = StateFor(e);
+  GameState& state = e.State();
+  for (int slot : {slot::kMessageText, slot::kNameBox, slot::kNameFrame, slot::kNameSurface})
+    Clear(e, slot);
+  e.Host().RebuildMessageFonts();
+  m.page.clear();
+  m.speaker.clear();
+  m.lastCharacter = 0;
+  m.carriedIndent = -1;
+  m.newPage = true;
+  // The newest record is the page the game was saved on; the script writes it
+  // again. A page that continued an earlier one shows that one's text first.
+  if (state.backlogCount > 0) {
+    state.backlogHead = (state.backlogHead + kBacklogCapacity - 1) % kBacklogCapacity;
+    --state.backlogCount;
+    m.newPage = state.backlog[state.backlogHead].newPage != 0;
+    if (!m.newPage && state.backlogCount > 0) {
+      const int previous = (state.backlogHead + kBacklogCapacity - 1) % kBacklogCapacity;
+      m.page = NameOf(state.backlog[previous].text);
+    }
+  }
+}
 
 void MessageModule::RebuildFromState(ScriptEngine& e) {
   MessageState& m = StateFor(e);

@@ -45,6 +45,7 @@ class MessageModule : public SceneModule {
   void ScriptLoading(ScriptEngine& engine) override;
   void BeginRecollection(ScriptEngine& second) override;
   void RebuildFromState(ScriptEngine& engine) override;
+  void AfterLoad(ScriptEngine& engine) override;
 
   // A recollection writes its pages apart from the game's.
   MessageState& StateFor(const ScriptEngine& engine);

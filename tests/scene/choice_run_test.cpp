@@ -276,6 +276,19 @@ TEST_F(ChoiceRun, ATakenOptionIsGreyTheNextTime) {
   }
 }
 
+// The state at the choice is saved before the answer; going back to the last
+// choice brings it again, with the option taken shown grey.
+TEST_F(ChoiceRun, TheLastChoiceComesBackWithTheTakenOptionGrey) {
+  Write("B=7\r\ndef_sel あ\r\ndef_sel い\r\nselect2 1\r\nB=8\r\nう\r\nkey\r\n");
+  Run("300 move 400 243\n400 click\n900 menu CmPrev\n", 2000);
+  ASSERT_TRUE(game.Exists("Save900.dat"));
+  // Back at the choice: the answer's work is undone and the option stands grey.
+  EXPECT_EQ(Register('B'), 7);
+  EXPECT_TRUE(At(slot::kChoiceTexts + 1).IsLoaded());
+  EXPECT_GT(WhitePixels(0), 0);
+  EXPECT_EQ(WhitePixels(1), 0);
+}
+
 TEST_F(ChoiceRun, FastForwardStopsAtAChoice) {
   Write("あ\r\nret\r\nい\r\nret\r\nA=1\r\ndef_sel え\r\ndef_sel お\r\nselect2 1\r\nB=1\r\n");
   // G at the first page skips to the choice even over unread pages.

@@ -27,8 +27,8 @@ TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
                                         F::BlueSky, F::AffectionDisplay}));
   std::vector<std::string_view> names;
   for (const auto& module : modules) names.push_back(module->Name());
-  EXPECT_EQ(names,
-            (std::vector<std::string_view>{"stage", "sound", "message", "choice", "accepted"}));
+  EXPECT_EQ(names, (std::vector<std::string_view>{"stage", "sound", "message", "choice", "accepted",
+                                                  "save"}));
 }
 
 // Records every hook it sees, and counts the commands it runs with its own state.
