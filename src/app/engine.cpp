@@ -13,6 +13,7 @@
 #include "base/texts.h"
 #include "data/archive.h"
 #include "data/file_handle.h"
+#include "data/file_write.h"
 #include "data/resources.h"
 #include "render/display.h"
 #include "render/slot_roles.h"
@@ -20,6 +21,7 @@
 #include "render/text_renderer.h"
 #include "scene/message.h"
 #include "scene/modules.h"
+#include "scene/save_slots.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -65,6 +67,20 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
     FileHandle::RemoveFile(GameFile("Save800.dat"));
     FileHandle::RemoveFile(GameFile("Save900.dat"));
   }
+  RemoveStaleTemporaries();
+}
+
+// A write cut short by a kill leaves its temporary file; the file it would have
+// replaced is whole, and the temporary is of no use.
+void Engine::RemoveStaleTemporaries() {
+  std::vector<std::string> written = {GameFile(kReadTrackerFile), m_options.settings_path};
+  for (int slot : {0, save_slot::kResume, save_slot::kQuick, save_slot::kLastChoice})
+    written.push_back(GameFile(SlotFileName(slot)));
+  for (int slot = NumberedSlot(0, 0);
+       slot <= NumberedSlot(save_slot::kPages - 1, save_slot::kPerPage - 1); ++slot)
+    written.push_back(GameFile(SlotFileName(slot)));
+  for (const std::string& path : written)
+    if (!path.empty()) FileHandle::RemoveFile(TemporaryFileOf(path));
 }
 
 Engine::~Engine() { Shutdown(); }
@@ -346,7 +362,6 @@ void Engine::StepFastForward() {
 
 void Engine::RestartAtTitle() {
   m_debug.autoSelect = false;
-  // The resume slot of a game left for the title joins with the save slots.
   if (m_display) m_display->SetShakeX(0);
   m_flags.returnToTitleRequested = false;
   m_script->SetAutoMode(false);
@@ -517,7 +532,7 @@ bool Engine::CloseQuery(CloseAnswer assume) {
   Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption,
                                     text::kQuitQuestion, Buttons::YesNoDefaultNo);
   if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
-  // The resume slot outside the top script joins with the save slots.
+  if (m_script) SaveResumeSlot(*m_script);
   m_tracker->Save(GameFile(kReadTrackerFile));
   m_flags.quitRequested = true;
   WriteSettingsFile();

@@ -163,6 +163,7 @@ class Engine : public ScriptHost {
   std::string GameFile(std::string_view name) const;
   bool GameFileExists(std::string_view name) const;
   void RestartAtTitle();
+  void RemoveStaleTemporaries();
   void StepFastForward();
   void FatalReport(std::string_view text);
   void WarnReport(std::string_view text);

@@ -11,6 +11,7 @@
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "scene/message.h"
+#include "scene/save_slots.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -189,8 +190,11 @@ void Engine::ShowIndicator(const char* picture) {
 
 void Engine::AskReturnToTitle() {
   if (m_reporter.Report(ReportKind::Question, text::kConfirmCaption, text::kTitleQuestion,
-                        Buttons::YesNoDefaultNo) == Answer::Yes)
-    m_flags.returnToTitleRequested = true;
+                        Buttons::YesNoDefaultNo) != Answer::Yes)
+    return;
+  // Written here, before any wait that sees the request clears the record.
+  if (m_script) SaveResumeSlot(*m_script);
+  m_flags.returnToTitleRequested = true;
 }
 
 }  // namespace vizido

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/sjis.h"
+#include "data/file_write.h"
 
 namespace vizido {
 namespace {
@@ -69,19 +70,7 @@ std::string ProfileFile::Text() const {
   return text;
 }
 
-bool ProfileFile::Save(const std::string& path) const {
-  // Written beside the target and renamed over it, so a failed write never
-  // leaves half a settings file.
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    std::string text = Text();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file.flush()) return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
-}
+bool ProfileFile::Save(const std::string& path) const { return WriteWholeFile(path, Text()); }
 
 ProfileFile::Section* ProfileFile::FindSection(std::string_view name) {
   for (size_t i = 1; i < m_sections.size(); ++i)

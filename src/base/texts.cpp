@@ -90,6 +90,12 @@ extern const std::string_view kVoiceLimit =
     "vo が１スクリプト中の制限 4096 を越えました\nファイルを分割して下さい";
 extern const std::string_view kSaveDataDamaged = "セーブデータが壊れています";
 
+extern const std::string_view kNoSaveData = "セーブデータがありません";
+extern const std::string_view kSaveDataVersion = "セーブデータのバージョンが違います";
+extern const std::string_view kSaveFailed = "セーブできませんでした";
+extern const std::string_view kQuickSaved = "［クイックセーブしました］";
+extern const std::string_view kOverwriteQuestion = "上書きしてよろしいですか？";
+
 extern const std::string_view kMessageOverflow = "メッセージがあふれました";
 extern const std::string_view kBadControlCode = "不正な制御コード";
 extern const std::string_view kDefaultIndentSet = "「（〔〈【";
@@ -104,6 +110,11 @@ extern const std::string_view kMenuAuto = "自動再生(&A)";
 extern const std::string_view kMenuAutoOn = "自動再生中(&A)";
 extern const std::string_view kMenuSkip = "スキップ(&S)";
 extern const std::string_view kMenuSkipOn = "スキップ中(&S)";
+
+extern const std::string_view kTooManyChoices = "選択肢はこれ以上登録できない";
+extern const std::string_view kChoiceUnanswered = "選択肢【未選択】";
+extern const std::string_view kChoiceAnswerOpen = "選択肢【";
+extern const std::string_view kChoiceAnswerClose = "】";
 
 extern const std::string_view kDefaultFontFace = "ＭＳ ゴシック";
 

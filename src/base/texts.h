@@ -96,6 +96,13 @@ extern const std::string_view kTitleOnlyInTopScript;
 extern const std::string_view kVoiceLimit;
 extern const std::string_view kSaveDataDamaged;
 
+// Save slots.
+extern const std::string_view kNoSaveData;       // followed by the file name
+extern const std::string_view kSaveDataVersion;  // an older record layout
+extern const std::string_view kSaveFailed;
+extern const std::string_view kQuickSaved;  // the notice after a quick save
+extern const std::string_view kOverwriteQuestion;
+
 // Text layout.
 extern const std::string_view kMessageOverflow;
 extern const std::string_view kBadControlCode;
@@ -112,6 +119,12 @@ extern const std::string_view kMenuAuto;
 extern const std::string_view kMenuAutoOn;
 extern const std::string_view kMenuSkip;
 extern const std::string_view kMenuSkipOn;
+
+// Choices.
+extern const std::string_view kTooManyChoices;
+extern const std::string_view kChoiceUnanswered;  // the backlog's page of a choice still open
+extern const std::string_view kChoiceAnswerOpen;  // the answer's page: open + option + close
+extern const std::string_view kChoiceAnswerClose;
 
 // Settings defaults.
 extern const std::string_view kDefaultFontFace;  // "ＭＳ ゴシック"

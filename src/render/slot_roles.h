@@ -62,9 +62,17 @@ inline constexpr int kBacklogTop = 105;
 inline constexpr int kBacklogBottom = 106;
 inline constexpr int kBacklogHighlight = 111;
 inline constexpr int kBacklogCounter = 129;
-// Slots of system screens that the backlog hides and shows again.
+// Slots of system screens that the backlog hides and shows again (a choice's among them).
 inline constexpr int kFirstScreenSlot = 130;
 inline constexpr int kLastScreenSlot = 189;
+// A choice, ten options at most: an invisible hit area over each option's
+// text, the highlight bar, the option bars and the option texts. The extras
+// screens use these slots too, never during a choice.
+inline constexpr int kMaxChoices = 10;
+inline constexpr int kChoiceHitAreas = 130;
+inline constexpr int kChoiceHighlight = 140;
+inline constexpr int kChoiceBars = 150;
+inline constexpr int kChoiceTexts = 180;
 
 // System screens, notices and the debug read-out.
 inline constexpr int kFastForwardIndicator = 298;  // "cg\_Skip" while skipping to a choice
@@ -79,5 +87,9 @@ static_assert(kFrameRate == kTop);
 static_assert(kDarkening == kCameraSlots && kStageSlots == kFirstWindow);
 static_assert(kTop == kCount - 1);
 static_assert(kBacklogOverlay == kWaitIcon);
+static_assert(kChoiceHitAreas >= kFirstScreenSlot &&
+              kChoiceTexts + kMaxChoices - 1 <= kLastScreenSlot);
+static_assert(kChoiceHitAreas + kMaxChoices <= kChoiceHighlight &&
+              kChoiceBars + kMaxChoices <= kChoiceTexts && kChoiceTexts + kMaxChoices < 230);
 
 }  // namespace vizido::slot

@@ -16,6 +16,7 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
+#include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
@@ -385,15 +386,18 @@ Flow Message(MessageModule& module, ScriptEngine& e, Command& c) {
   return AddText(m, e, c.Word(kMaxTextBytes), start);
 }
 
-Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
-  MessageState& m = module.StateFor(e);
+// The name box's text, made the first time, sized by the box's text width.
+void SetSpeaker(MessageState& m, ScriptEngine& e, std::string_view name) {
   if (!m.speakerExists) {
     m.speakerCapacity = static_cast<size_t>(std::max(0, e.State().windows[1].textWidth)) * 20 + 2;
     m.speakerExists = true;
   }
-  std::string name = c.Word();
-  m.speaker =
-      name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0));
+  m.speaker = std::string(
+      name.substr(0, FitWithoutSplitting(name, m.speakerCapacity > 0 ? m.speakerCapacity - 1 : 0)));
+}
+
+Flow Message2(MessageModule& module, ScriptEngine& e, Command& c) {
+  SetSpeaker(module.StateFor(e), e, c.Word());
   return Flow::Continue;
 }
 
@@ -478,6 +482,8 @@ bool ButtonShown(ScriptEngine& e, int slot) {
   }
 }
 
+}  // namespace
+
 void LayOutButtons(ScriptEngine& e) {
   const WindowDefinition& window = e.State().currentWindow;
   const bool icons = e.Host().GetSettings().windowIcon;
@@ -500,7 +506,6 @@ void LayOutButtons(ScriptEngine& e) {
   }
 }
 
-// The button under the cursor, or 0.
 int ButtonAt(ScriptEngine& e) {
   int hit = 0;
   for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
@@ -509,6 +514,8 @@ int ButtonAt(ScriptEngine& e) {
   }
   return hit;
 }
+
+namespace {
 
 void HideWindow(MessageState& m, ScriptEngine& e) {
   for (int slot = slot::kFirstWindow; slot <= slot::kLastWindow; ++slot) {
@@ -561,10 +568,11 @@ bool DragWindow(ScriptEngine& e) {
   return dragging;
 }
 
-enum class WaitEnd { Advance, Title, Quit, Resumed };
+enum class WaitEnd { Advance, Title, Quit, Loaded, Resumed };
 
-// What a click on a button does; true when the page wait ends.
-bool PressButton(ScriptEngine& e, int button) {
+}  // namespace
+
+bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
   switch (button) {
     case kSkip:
       e.SetSkipMode(true);
@@ -573,6 +581,8 @@ bool PressButton(ScriptEngine& e, int button) {
       e.SetAutoMode(true);
       return false;
     case kNextSelect:
+      // A choice is where skipping to the next choice would stop at once.
+      if (wait == WaitKind::Choice) return false;
       StartFastForward(e);
       return true;
     case kExit:
@@ -582,6 +592,8 @@ bool PressButton(ScriptEngine& e, int button) {
       return false;  // load, save, last choice and options open their screens later
   }
 }
+
+namespace {
 
 // The wait at the end of a page, one pass per frame: each kind of input has a
 // step of its own, and a step that ends the wait says how.
@@ -601,6 +613,8 @@ class PageWait {
 
   std::optional<WaitEnd> Pass() {
     if (auto end = Leaving()) return end;
+    if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
+      return WaitEnd::Loaded;
     // Skipping to the next choice began during the wait (a key, the menu, a button).
     if (m_engine.FastForward()) return WaitEnd::Advance;
     m_active = m_host.WindowActive() || m_settings.noActive;
@@ -675,6 +689,14 @@ class PageWait {
     if (m_input.WasPressed(input::kWheelUp)) return Wheel(input::kWheelUp);
     if (m_engine.NormalRun() && m_input.WasPressed(input::kShiftDown))
       return Key(input::kShiftDown);
+    if (m_engine.NormalRun() &&
+        (m_input.pressed & (input::kShiftUp | input::kShiftF1 | input::kShiftF2)) != 0) {
+      // Taken at the next pass, as the context menu's requests are.
+      RequestSaveByKeys(m_engine, m_input.pressed);
+      m_input.Consume();
+      m_happened = true;
+      return std::nullopt;
+    }
     if (m_input.WasPressed(input::kWheelDown)) return Wheel(input::kWheelDown);
     if (m_input.WasPressed(input::kCancel)) return Key(input::kCancel);
     if (m_input.WasPressed(input::kDecide)) return Click();
@@ -734,7 +756,7 @@ class PageWait {
       if (!Dragged()) return WaitEnd::Advance;
     } else if (m_over == kLog) {
       if (auto end = Backlog()) return end;
-    } else if (PressButton(m_engine, m_over)) {
+    } else if (PressButton(m_engine, m_over, WaitKind::Page)) {
       return WaitEnd::Advance;
     }
     ShowWaitIcon(m_message, m_engine, m_page);
@@ -805,8 +827,14 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     ShowWaitIcon(m, e, page);
     end = WaitAtPageEnd(m, e, skippable, page);
     if (end == WaitEnd::Quit) return Flow::Stop;
+    if (end == WaitEnd::Title) return Flow::Continue;
+    if (end == WaitEnd::Loaded) {
+      // A saved game was loaded: the script stands on its page, drawn already.
+      Hide(e, slot::kWaitIcon);
+      return Flow::Continue;
+    }
     // A resumed page was set up by the backlog; the script goes on from its start.
-    if (end == WaitEnd::Title || end == WaitEnd::Resumed) return Flow::Continue;
+    if (end == WaitEnd::Resumed) return Flow::Continue;
     FadeVoiceOnAdvance(e);
     if (!e.AutoMode() && !e.SkipMode()) Hide(e, slot::kWaitIcon);
     e.Present();
@@ -941,11 +969,63 @@ void MessageModule::Bind(CommandBinder& binder) {
   binder.Bind<&NameCheck>(F::NameCheck);
 }
 
+void MessageModule::ShowQuestion(ScriptEngine& e, std::string_view question,
+                                 std::string_view speaker) {
+  MessageState& m = StateFor(e);
+  m.page = question.substr(0, FitWithoutSplitting(question, MessageState::kPageSize - 1));
+  SetSpeaker(m, e, speaker);
+  // The page written before the choice gives way to its question.
+  Clear(e, slot::kTextSurface);
+  TextRenderer* renderer = e.Host().Text();
+  Sprite* sprite = Slot(e, slot::kMessageText);
+  const WindowDefinition& window = e.State().currentWindow;
+  if (renderer && sprite && !m.page.empty() && window.textWidth > 0 && window.textHeight > 0 &&
+      sprite->CreateBlank(window.textWidth * kCell + kCell, window.textHeight * 32 + kCell, 1)) {
+    sprite->Picture()->SetReady(true);
+    TextHolder holder;
+    holder.text = ReplaceMarkers(e.Host().GetSettings(), m.page);
+    holder.columns = window.textWidth;
+    holder.rows = window.textHeight;
+    renderer->LayoutMessage(holder, sprite->Picture());
+    sprite->SetPosition(window.x + window.textX, window.y + window.textY);
+    sprite->SetVisible(m.windowShown);
+  }
+  DrawNameBox(m, e);
+}
+
+void MessageModule::ClearQuestion(ScriptEngine& e) {
+  MessageState& m = StateFor(e);
+  for (int slot : {slot::kMessageText, slot::kNameBox, slot::kNameFrame, slot::kNameSurface})
+    Clear(e, slot);
+  m.speaker.clear();
+  m.newPage = true;
+}
+
 void MessageModule::BeforeSceneChange(ScriptEngine& e) { LiftDarkening(e); }
 
 void MessageModule::ScriptLoading(ScriptEngine& e) { StateFor(e).newPage = true; }
 
 void MessageModule::BeginRecollection(ScriptEngine&) { m_recollection = MessageState{}; }
+
+void MessageModule::AfterLoad(ScriptEngine& e) {
+  MessageState& m = StateFor(e);
+  GameState& state = e.State();
+  for (int slot : {slot::kMessageText, slot::kNameBox, slot::kNameFrame, slot::kNameSurface})
+    Clear(e, slot);
+  e.Host().RebuildMessageFonts();
+  m.page.clear();
+  m.speaker.clear();
+  m.lastCharacter = 0;
+  m.carriedIndent = -1;
+  m.newPage = true;
+  // The newest record is the page the game was saved on; the script writes it
+  // again. A page that continued an earlier one shows that one's text first.
+  if (backlog::Count(state) > 0) {
+    backlog::Rewind(state, 1);
+    m.newPage = backlog::HeadRecord(state).newPage != 0;
+    if (!m.newPage && backlog::Count(state) > 0) m.page = NameOf(backlog::Record(state, 1).text);
+  }
+}
 
 void MessageModule::RebuildFromState(ScriptEngine& e) {
   MessageState& m = StateFor(e);

@@ -45,6 +45,7 @@ class MessageModule : public SceneModule {
   void ScriptLoading(ScriptEngine& engine) override;
   void BeginRecollection(ScriptEngine& second) override;
   void RebuildFromState(ScriptEngine& engine) override;
+  void AfterLoad(ScriptEngine& engine) override;
 
   // A recollection writes its pages apart from the game's.
   MessageState& StateFor(const ScriptEngine& engine);
@@ -56,6 +57,13 @@ class MessageModule : public SceneModule {
   // The window back where its definition puts it, after the player dragged it.
   void ResetWindowPosition(ScriptEngine& engine);
 
+  // A choice's question takes the page, drawn in the window's text area, and
+  // its speaker the name box; once the choice is over both go and the next
+  // text starts a new page.
+  void ShowQuestion(ScriptEngine& engine, std::string_view question_sjis,
+                    std::string_view speaker_sjis);
+  void ClearQuestion(ScriptEngine& engine);
+
  private:
   MessageState m_main;
   MessageState m_recollection;
@@ -63,6 +71,14 @@ class MessageModule : public SceneModule {
 
 // Starts skipping to the next choice: the script runs without drawing.
 void StartFastForward(ScriptEngine& engine);
+
+// The window's button bar, which the wait of a choice shares with the page's.
+void LayOutButtons(ScriptEngine& engine);
+// The button under the cursor, or 0.
+int ButtonAt(ScriptEngine& engine);
+// What a click on a button does; true when the wait ends.
+enum class WaitKind : uint8_t { Page, Choice };
+bool PressButton(ScriptEngine& engine, int button, WaitKind wait);
 
 // The captions the context menu shows for the two modes.
 std::string_view AutoMenuCaption(bool on);

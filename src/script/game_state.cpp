@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "data/file_handle.h"
+#include "data/file_write.h"
 
 namespace vizido {
 
@@ -55,10 +57,7 @@ RecordReadResult ReadStateRecord(const std::string& path, GameState& state) {
 bool WriteStateRecord(const std::string& path, const GameState& state) {
   auto record = std::make_unique<GameState>(state);
   record->checksum = GameStateChecksum(*record);
-  FileHandle file;
-  if (!file.Open(path, FileHandle::Access::Write)) return false;
-  return file.Write(record.get(), static_cast<int32_t>(kGameStateSize)) ==
-         static_cast<int32_t>(kGameStateSize);
+  return WriteWholeFile(path, std::span<const uint8_t>(StateBytes(*record), kGameStateSize));
 }
 
 }  // namespace vizido

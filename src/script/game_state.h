@@ -39,6 +39,18 @@ struct WindowDefinition {
 };
 static_assert(sizeof(WindowDefinition) == 104);
 
+// The look of the choices as window_sel gave it. Values the layout does not
+// use are kept and saved all the same.
+struct ChoiceLook {
+  static constexpr int kTextY = 5;  // the index in `values` of the text y offset
+  char picture[64];                 // the bar picture "cg\%s"; empty for none
+  int32_t values[10];               // window_sel arguments 2-11
+  int32_t argument13;
+  int32_t pictureY;  // the bar picture's y offset
+  int32_t TextY() const { return values[kTextY]; }
+};
+static_assert(sizeof(ChoiceLook) == 112);
+
 // One page of the backlog ring with the scene as it was when the page began.
 // voiceIndex is where the page resumes: a voice line's index, or for text without one
 // -2 - the position of its statement (-1: the script's start).
@@ -103,10 +115,7 @@ struct GameState {
 
   WindowDefinition currentWindow;
 
-  char choicePicture[64];
-  int32_t choiceLook[10];  // window_sel arguments 2-11
-  int32_t choiceArgument13;
-  int32_t choicePictureY;
+  ChoiceLook choice;
   uint8_t unused3568[256];
 
   int32_t backlogHead;
@@ -132,7 +141,7 @@ struct SceneSwitches {
   uint8_t hsv[3];            // F2040: hue / 2 (signed), saturation, value
   uint8_t backgroundEffect;  // F2043
   uint8_t fontSize;          // F2044: the message text size code
-  uint8_t centredChoices;    // F2045
+  uint8_t centredChoices;    // F2045: select_center_on/off; kept, the layout ignores it
   uint8_t windowOff;         // F2046
   uint8_t autoRetOff;        // F2047
 };
@@ -147,6 +156,7 @@ static_assert(offsetof(SceneSwitches, tint) == 2037 - flag::kFirstSwitch);
 static_assert(offsetof(SceneSwitches, hsv) == 2040 - flag::kFirstSwitch);
 static_assert(offsetof(SceneSwitches, backgroundEffect) == 2043 - flag::kFirstSwitch);
 static_assert(offsetof(SceneSwitches, fontSize) == 2044 - flag::kFirstSwitch);
+static_assert(offsetof(SceneSwitches, centredChoices) == 2045 - flag::kFirstSwitch);
 static_assert(offsetof(SceneSwitches, autoRetOff) == 2047 - flag::kFirstSwitch);
 
 constexpr size_t kGameStateSize = 1043508;
@@ -174,11 +184,12 @@ static_assert(offsetof(GameState, voiceName) == 3284);
 static_assert(offsetof(GameState, voiceIndex) == 3348);
 static_assert(offsetof(GameState, currentWindow) == 3352);
 static_assert(offsetof(GameState, currentWindow) + offsetof(WindowDefinition, x) == 3416);
-static_assert(offsetof(GameState, choicePicture) == 3456);
-static_assert(offsetof(GameState, choiceLook) == 3520);
-static_assert(offsetof(GameState, choiceLook) + 5 * 4 == 3540);
-static_assert(offsetof(GameState, choiceArgument13) == 3560);
-static_assert(offsetof(GameState, choicePictureY) == 3564);
+static_assert(offsetof(GameState, choice) == 3456);
+static_assert(offsetof(GameState, choice) + offsetof(ChoiceLook, values) == 3520);
+static_assert(offsetof(GameState, choice) + offsetof(ChoiceLook, values) + ChoiceLook::kTextY * 4 ==
+              3540);
+static_assert(offsetof(GameState, choice) + offsetof(ChoiceLook, argument13) == 3560);
+static_assert(offsetof(GameState, choice) + offsetof(ChoiceLook, pictureY) == 3564);
 static_assert(offsetof(GameState, backlogHead) == 3824);
 static_assert(offsetof(GameState, backlogWrapped) == 3828);
 static_assert(offsetof(GameState, backlogCount) == 3832);

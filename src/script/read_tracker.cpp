@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/file_write.h"
+
 namespace vizido {
 
 namespace {
@@ -146,11 +148,7 @@ std::vector<uint8_t> ReadTracker::Serialize() const {
 bool ReadTracker::Save(const std::string& file_name) const {
   if (m_count == 0) return true;
   std::vector<uint8_t> bytes = Serialize();
-  std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file.flush());
+  return WriteWholeFile(file_name, bytes);
 }
 
 void ReadTracker::Deserialize(const std::vector<uint8_t>& bytes) {

@@ -43,6 +43,18 @@ void ScriptEngine::Reset() {
   ForEachModule([this](SceneModule& m) { m.ScriptLoading(*this); });
 }
 
+void ScriptEngine::MoveTo(int32_t pos) {
+  m_column = 0;
+  if (m_size <= 1) {
+    m_pos = 1;
+    m_lineNumber = 1;
+    return;
+  }
+  m_pos = std::clamp<int32_t>(pos, 1, std::max<int32_t>(m_size, 1));
+  m_lineNumber =
+      1 + static_cast<int32_t>(std::count(m_text.begin() + 1, m_text.begin() + m_pos, '\n'));
+}
+
 std::string_view ScriptEngine::Text() const {
   if (m_size <= 1) return {};
   return std::string_view(m_text.data() + 1, static_cast<size_t>(m_size - 1));
@@ -71,6 +83,12 @@ bool ScriptEngine::ReuseLastScript(std::string_view path) {
   m_text = m_lastScript.bytes;
   m_size = static_cast<int32_t>(m_text.size() - kScriptPadding);
   return true;
+}
+
+bool ScriptEngine::ScriptExists(std::string_view path) {
+  if (!m_host.GameResources().FindLooseFile(path).empty()) return true;
+  Archive* archive = m_host.ScriptArchive();
+  return archive && archive->IndexOf(path) >= 0;
 }
 
 bool ScriptEngine::ReadScriptBytes(std::string_view path) {

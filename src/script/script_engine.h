@@ -42,6 +42,8 @@ class ScriptEngine {
 
   // Loading and the readers every command uses.
   bool LoadScript(std::string_view path, GameState* state, RunKind run);
+  // Whether LoadScript would find `path` (a loose file or an entry of the container).
+  bool ScriptExists(std::string_view path);
   // Scripts loaded so far: a load is work, and costs a headless run virtual time.
   uint64_t Loads() const { return m_loads; }
   uint8_t SkipLineBreaks();
@@ -154,6 +156,9 @@ class ScriptEngine {
   int32_t LineNumber() const { return m_lineNumber; }
   int32_t Position() const { return m_pos; }
   void SetPosition(int32_t pos) { m_pos = pos; }
+  // Stands at `pos` of a freshly loaded script, the line counter counted up to it
+  // (a saved game resumes mid-script).
+  void MoveTo(int32_t pos);
   // Moves to `pos` on the next line, for a handler that takes the following
   // line into its statement: reports then name the line the script stands on.
   void ContinueOnNextLine(int32_t pos) {

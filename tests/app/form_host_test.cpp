@@ -209,7 +209,8 @@ TEST_F(FormRun, MenuPicksOnlyWhatTheMenuShows) {
   engine.RunMainLoop();
   engine.IdleUntilClosed();
   EXPECT_FALSE(engine.Flags().quickLoadRequested);
-  EXPECT_TRUE(engine.Flags().quickSaveRequested);
+  EXPECT_FALSE(engine.Flags().quickSaveRequested);  // taken by the page wait: saved
+  EXPECT_TRUE(test::FileExists(game / "Save800.dat"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/profile.h"
 #include "base/texts.h"
+#include "data/file_write.h"
 #include "support/test_support.h"
 
 namespace vizido {
@@ -98,6 +99,20 @@ TEST(Settings, WriteKeepsForeignSectionsAndWritesEveryKey) {
   EXPECT_FALSE(written.Get("CharaVoice", "2"));
   EXPECT_EQ(written.Get("CharaVolume", "0"), "255");
   EXPECT_EQ(written.Get("User", "Name"), "Dazovu");
+}
+
+TEST(Settings, AFailedWriteKeepsTheFileAndLeavesNoTemporary) {
+  TempDir dir;
+  std::string path = dir / "Vizido.ini";
+  WriteFile(path, "[Foreign]\nMine=kept\n");
+  Settings settings;
+  SettingsContext context;
+  ScopedWriteFault fault({.afterBytes = 20});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteSettings(path, settings, true, context));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Vizido.ini"), std::string::npos);
+  EXPECT_EQ(ReadFile(path), "[Foreign]\nMine=kept\n");
+  EXPECT_FALSE(test::FileExists(path + ".tmp"));
 }
 
 TEST(Settings, EditorKeysAreWrittenInDebugMode) {

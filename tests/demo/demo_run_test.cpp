@@ -2,11 +2,13 @@
 // with what the first run read
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "app/engine.h"
 #include "render/sprite.h"
+#include "render/texture.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
 #include "support/game_folder.h"
@@ -60,10 +62,14 @@ class DemoRun : public testing::Test {
   uint32_t ended_at = 0;
 };
 
-// A click a second lets every page and wait end; the whole game takes well under
-// two minutes of virtual time.
+// The pointer rests on the first option of the story's choice, where a click on a
+// page still passes it.
+constexpr const char* kOnFirstOption = "0 move 400 140\n";
+
+// A click a second lets every page and wait end and takes the first option; the
+// whole game takes well under two minutes of virtual time.
 std::string Clicks() {
-  std::string events;
+  std::string events = kOnFirstOption;
   for (int ms = 1500; ms < 120000; ms += 1000) events += std::to_string(ms) + " click\n";
   return events;
 }
@@ -123,14 +129,30 @@ TEST_F(DemoRun, SecondRunShowsReadTextGreyAndSkipsToTheEnd) {
   Run("", 3000);
   EXPECT_EQ(engine->SpriteAt(34)->TextColour() & 0xFFFFFF, 0x808080u);
 
-  // Skip mode runs through the whole read story without a click, and the title
-  // ends it. (The global flag of the first ending reaches a new game only through
-  // the title menu, so this run takes the same road.)
-  Run("500 key s\n", 30000);
+  // Skip mode runs through the whole read story, waiting only at the choice
+  // (reached at about 1.4 s), where the click takes the first option again; the
+  // title ends it.
+  Run(std::string(kOnFirstOption) + "500 key s\n5000 click\n", 30000);
   EXPECT_NE(Ran(kBackToTitle), std::string::npos);
   EXPECT_FALSE(engine->Script()->SkipMode());
   EXPECT_EQ(ScriptName(), "open");
   EXPECT_EQ(Report(), kClosedAtTheLimit);
+
+  // At the choice the option taken before is grey, the other white; the first
+  // option is highlighted under the pointer.
+  Run(std::string(kOnFirstOption) + "500 key s\n", 4000, {3500});
+  ASSERT_NE(Ran("s02:43: select2 1"), std::string::npos);
+  auto whitest = [&](int option) {
+    const Texture* picture = engine->SpriteAt(180 + option)->Picture();
+    uint32_t best = 0;
+    for (int y = 0; picture && y < picture->Height(); ++y)
+      for (int x = 0; x < picture->Width(); ++x)
+        best = std::max(best, picture->FramePixels(0)[y * picture->Pitch() + x] & 0xFF);
+    return best;
+  };
+  EXPECT_EQ(whitest(0), 0x80u);
+  EXPECT_EQ(whitest(1), 0xFFu);
+  EXPECT_TRUE(engine->SpriteAt(140)->IsVisible());
 }
 
 }  // namespace

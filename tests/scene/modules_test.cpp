@@ -23,13 +23,12 @@ TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
   SceneModules modules = CreateSceneModules();
   AddSceneModules(*host.engine, modules);
   EXPECT_EQ(host.engine->UnboundFamilies(),
-            (std::vector<CommandFamily>{F::ChoiceDefinition, F::Select, F::Movie, F::Midi,
-                                        F::SelectCenter, F::Menu, F::SaveLoad, F::DateDisplay,
+            (std::vector<CommandFamily>{F::Movie, F::Midi, F::Menu, F::SaveLoad, F::DateDisplay,
                                         F::BlueSky, F::AffectionDisplay}));
   std::vector<std::string_view> names;
   for (const auto& module : modules) names.push_back(module->Name());
-  EXPECT_EQ(names,
-            (std::vector<std::string_view>{"stage", "sound", "message", "backlog", "accepted"}));
+  EXPECT_EQ(names, (std::vector<std::string_view>{"stage", "sound", "backlog", "message", "choice",
+                                                  "accepted", "save"}));
 }
 
 // Records every hook it sees, and counts the commands it runs with its own state.

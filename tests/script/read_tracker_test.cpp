@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/file_write.h"
 #include "support/test_support.h"
 
 namespace vizido {
@@ -56,6 +57,25 @@ TEST(ReadTracker, FileRoundTripsByteForByte) {
   std::string copy = dir / "copy.dat";
   ASSERT_TRUE(again.Save(copy));
   EXPECT_EQ(test::ReadFile(copy), expected);
+}
+
+TEST(ReadTracker, AFailedWriteKeepsThePreviousFile) {
+  test::TempDir dir;
+  std::string file = dir / "SaveXXX.dat";
+  ReadTracker tracker;
+  tracker.BeginScript("scr\\a.scr");
+  for (int i = 0; i < 40; ++i) tracker.RegisterVoice("scr\\a.scr", i, 10 * i);
+  ASSERT_TRUE(tracker.Save(file));
+  std::string before = test::ReadFile(file);
+  tracker.IsRead("scr\\a.scr", 5, ReadTracker::Mark::Yes);
+  {
+    ScopedWriteFault fault({.afterBytes = 20});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(tracker.Save(file));
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(test::ReadFile(file), before);
+  EXPECT_FALSE(test::FileExists(TemporaryFileOf(file)));
 }
 
 TEST(ReadTracker, MarksBeyondTheRegisteredLinesAreKept) {

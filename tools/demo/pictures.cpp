@@ -1,6 +1,6 @@
 // pictures.cpp -- the demo game's pictures, drawn procedurally: backgrounds, an event
 // picture, two characters with two expressions each, the message window and its
-// system pictures, petals, and a wipe rule
+// system pictures, the choice bars, petals, and a wipe rule
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -348,6 +348,15 @@ void Window(const Builder& b) {
     }
     b.Psd(names[i], frames);
   }
+
+  // Choice bars: a pill across the middle, drawn at the window's alpha; the
+  // highlight glows behind the bar under the cursor.
+  Canvas bar(800, 44);
+  bar.RoundRectGradient(150, 4, 650, 40, 16, Rgb(0x3A4C8C, 0.95f), Rgb(0x1C2448, 0.95f), 1.5f);
+  b.Psd("sel", {bar});
+  Canvas lit(800, 44);
+  lit.RoundRectGradient(146, 0, 654, 44, 20, Rgb(0xFFE6A0), Rgb(0xF0A060), 1.5f);
+  b.Psd("sel_S", {lit});
 
   Canvas skip(120, 28, Rgb(0x1C2448));
   skip.RoundRect(1, 1, 119, 27, 6, Rgb(0xFFB080), 1.2f);

@@ -41,7 +41,7 @@ std::string FilterComment(std::string_view text) {
   return kept;
 }
 
-NameForm::NameForm() : Form("TNameForm", std::string(text::kNameFormCaption), true) {
+NameForm::NameForm() : DialogForm("TNameForm", std::string(text::kNameFormCaption)) {
   Add({.name = "EdName", .kind = ControlKind::Edit, .maxBytes = 2 * kDefaultMaxCharacters});
   Add({.name = "BtDefault",
        .kind = ControlKind::Button,
@@ -71,7 +71,7 @@ void NameForm::ShowText(std::string_view text_sjis) {
 }
 
 void NameForm::OnShow() {
-  m_result = ModalResult::None;
+  ResetResult();
   FindMutable("EdName")->maxBytes = 2 * m_maxCharacters;
   ShowText(m_currentName);
 }
@@ -87,19 +87,13 @@ void NameForm::Pressed(Control& control) {
     ShowText(m_defaultName);
   } else if (control.name == "BtOk") {
     m_currentName = Find("EdName")->text;
-    m_result = ModalResult::Ok;
-    RequestClose();
+    Finish(ModalResult::Ok);
   } else if (control.name == "BtCansel") {
     Cancel();
   }
 }
 
-void NameForm::Cancel() {
-  m_result = ModalResult::Cancel;
-  RequestClose();
-}
-
-CommentForm::CommentForm() : Form("TComForm", std::string(text::kCommentFormCaption), true) {
+CommentForm::CommentForm() : DialogForm("TComForm", std::string(text::kCommentFormCaption)) {
   Add({.name = "Label1",
        .kind = ControlKind::Label,
        .caption = std::string(text::kCommentOverwriteLabel)});
@@ -121,7 +115,7 @@ void CommentForm::SetComment(std::string_view comment) {
 }
 
 void CommentForm::OnShow() {
-  m_result = ModalResult::None;
+  ResetResult();
   Control* edit = FindMutable("EdComment");
   if (edit->text == kNoCommentMark) edit->text.clear();
 }
@@ -133,16 +127,10 @@ void CommentForm::Changed(Control& control) {
 void CommentForm::Pressed(Control& control) {
   if (control.name == "BtOk") {
     m_resultComment = Find("EdComment")->text;
-    m_result = ModalResult::Ok;
-    RequestClose();
+    Finish(ModalResult::Ok);
   } else if (control.name == "BtCansel") {
     Cancel();
   }
-}
-
-void CommentForm::Cancel() {
-  m_result = ModalResult::Cancel;
-  RequestClose();
 }
 
 }  // namespace vizido::forms

@@ -11,18 +11,16 @@
 namespace vizido::forms {
 
 // How a modal form was closed.
-enum class ModalResult : uint8_t { None, Ok, Cancel };
 
 // "名前の変更": the given or family name, full-width characters only. The caller sets
 // the maximum, the default and the current name, shows it modally, then reads the
 // current name, which only OK replaces.
-class NameForm : public Form {
+class NameForm : public DialogForm {
  public:
   static constexpr int kDefaultMaxCharacters = 3;
   static constexpr size_t kMaxNameBytes = 255;  // default and current name
 
   NameForm();
-  // The handler of showing would hide the query of the same name.
 
   void SetMaxCharacters(int count);  // kept in 1..kMaxNameBytes / 2
   void SetDefaultName(std::string_view name_sjis);
@@ -30,9 +28,6 @@ class NameForm : public Form {
   int MaxCharacters() const { return m_maxCharacters; }
   const std::string& DefaultName() const { return m_defaultName; }
   const std::string& CurrentName() const { return m_currentName; }
-  ModalResult Result() const { return m_result; }
-
-  void Cancel() override;
 
  protected:
   void OnShow() override;
@@ -46,26 +41,21 @@ class NameForm : public Form {
 
   int m_maxCharacters = kDefaultMaxCharacters;
   std::string m_defaultName, m_currentName;
-  ModalResult m_result = ModalResult::None;
 };
 
 // "コメントの入力": the comment stored with a save slot. The caller puts the slot's
 // comment in, shows it modally and saves only when the result is OK.
-class CommentForm : public Form {
+class CommentForm : public DialogForm {
  public:
   static constexpr size_t kMaxCommentBytes = 56;
   // The save screen's mark for a slot without a comment.
   static constexpr std::string_view kNoCommentMark = "\x01";
 
   CommentForm();
-  // The handler of showing would hide the query of the same name.
 
   void SetComment(std::string_view comment_sjis);
   // The comment OK took, for the save code's comment buffer.
   const std::string& ResultComment() const { return m_resultComment; }
-  ModalResult Result() const { return m_result; }
-
-  void Cancel() override;
 
  protected:
   void OnShow() override;
@@ -74,7 +64,6 @@ class CommentForm : public Form {
 
  private:
   std::string m_resultComment;
-  ModalResult m_result = ModalResult::None;
 };
 
 // What the name edit keeps of a text: its double-byte characters, except the

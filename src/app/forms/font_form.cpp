@@ -12,7 +12,7 @@ constexpr const char* kStyleGroup = "style";
 }  // namespace
 
 FontForm::FontForm(std::vector<std::string> faces_sjis, std::string face_sjis, int style)
-    : Form("TFontDialog", std::string(text::kFontFormCaption), true),
+    : DialogForm("TFontDialog", std::string(text::kFontFormCaption)),
       m_face(std::move(face_sjis)),
       m_style(std::clamp(style, 0, 3)) {
   Add({.name = "LbFace", .kind = ControlKind::Label, .caption = std::string(text::kFontFaceLabel)});
@@ -39,7 +39,7 @@ FontForm::FontForm(std::vector<std::string> faces_sjis, std::string face_sjis, i
 }
 
 void FontForm::OnShow() {
-  m_result = ModalResult::None;
+  ResetResult();
   // A face that is not installed shows no selection; OK then keeps it.
   const auto& faces = Find("CBoxFace")->items;
   auto at = std::find(faces.begin(), faces.end(), m_face);
@@ -57,13 +57,7 @@ void FontForm::Pressed(Control& control) {
   const Control* face = Find("CBoxFace");
   if (face->value >= 0) m_face = face->items[static_cast<size_t>(face->value)];
   if (ValueOf("CbUnderline") == 0) m_style = std::max(RadioIndex(kStyleGroup), 0);
-  m_result = ModalResult::Ok;
-  RequestClose();
-}
-
-void FontForm::Cancel() {
-  m_result = ModalResult::Cancel;
-  RequestClose();
+  Finish(ModalResult::Ok);
 }
 
 }  // namespace vizido::forms

@@ -13,16 +13,13 @@ namespace vizido::forms {
 // Modal. Style codes as the settings keep them: 0 none, 1 bold, 2 italic,
 // 3 bold italic. A choice with underline keeps the old code, as the original's
 // dialog did for any style it had no code for.
-class FontForm : public Form {
+class FontForm : public DialogForm {
  public:
   // `faces_sjis`: the faces offered, in order; `face_sjis`, `style`: the current ones.
   FontForm(std::vector<std::string> faces_sjis, std::string face_sjis, int style);
 
-  ModalResult Result() const { return m_result; }
   const std::string& Face() const { return m_face; }
   int Style() const { return m_style; }
-
-  void Cancel() override;
 
  protected:
   void OnShow() override;
@@ -31,7 +28,6 @@ class FontForm : public Form {
  private:
   std::string m_face;
   int m_style;
-  ModalResult m_result = ModalResult::None;
 };
 
 }  // namespace vizido::forms

@@ -103,6 +103,27 @@ class Form {
   std::vector<Control> m_controls;
 };
 
+enum class ModalResult : uint8_t { None, Ok, Cancel };
+
+// A modal dialog that ends with OK or Cancel; Escape and the close button cancel.
+class DialogForm : public Form {
+ public:
+  DialogForm(std::string name, std::string caption_sjis)
+      : Form(std::move(name), std::move(caption_sjis), true) {}
+  ModalResult Result() const { return m_result; }
+  void Cancel() override { Finish(ModalResult::Cancel); }
+
+ protected:
+  void Finish(ModalResult result) {
+    m_result = result;
+    RequestClose();
+  }
+  void ResetResult() { m_result = ModalResult::None; }
+
+ private:
+  ModalResult m_result = ModalResult::None;
+};
+
 // The bytes of `text` that fit in `max_bytes` without splitting a double-byte character.
 std::string_view CutToBytes(std::string_view text_sjis, size_t max_bytes);
 

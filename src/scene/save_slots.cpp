@@ -1,0 +1,232 @@
+// save_slots.cpp -- the state record written to and read back from "SaveNNN.dat",
+// the rebuild of the stage, sound and page after a load, and the menu's requests
+#include "scene/save_slots.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "base/sjis.h"
+#include "base/texts.h"
+#include "data/file_handle.h"
+#include "data/resources.h"
+#include "render/slot_roles.h"
+#include "render/sprite.h"
+#include "render/text_layout.h"
+#include "render/text_renderer.h"
+#include "scene/backlog.h"
+#include "scene/stage.h"
+#include "script/game_state.h"
+#include "script/input_state.h"
+#include "script/read_tracker.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+
+namespace {
+
+// The flags that no load may clear: seen pictures, unlocked extras.
+constexpr int kFirstLasting = flag::kFirstGlobal;
+constexpr int kLastingCount = flag::kLastMerged - flag::kFirstGlobal + 1;
+static_assert(kLastingCount == 997);
+
+constexpr int kNoticeSteps = 10;
+constexpr uint32_t kNoticeStepMs = 100;
+constexpr int kNoticeY = 4;
+constexpr int kNoticeCellWidth = 24;
+
+std::string SlotPath(ScriptEngine& e, int slot) {
+  return ResolveGamePath(e.Host().GameDir(), SlotFileName(slot));
+}
+
+void ClearSlots(ScriptEngine& e, int first, int last) {
+  for (int s = first; s <= last; ++s)
+    if (Sprite* sprite = e.Host().SpriteAt(s)) sprite->Unload();
+}
+
+// A save describes the stage as it was when the current page began: the layers of
+// the newest backlog record, when the ring holds one.
+void TakeLayersOfNewestPage(GameState& record) {
+  if (backlog::Count(record) == 0) return;
+  const BacklogRecord& page = backlog::Record(record, 1);
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    CopyName(record.layerName[layer], NameOf(page.layerName[layer]));
+    record.layerX[layer] = page.layerX[layer];
+    record.layerY[layer] = page.layerY[layer];
+    record.layerBrightness[layer] = page.layerBrightness[layer];
+    record.layerAlpha[layer] = page.layerAlpha[layer];
+  }
+}
+
+// The rebuild leaves brightness and alpha alone (fast-forward's end keeps what the
+// script set); a load takes them from the record.
+void SetLayerLevels(ScriptEngine& e) {
+  const GameState& state = e.State();
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    Sprite* sprite = e.Host().SpriteAt(stage::kRecordSlots[layer]);
+    if (!sprite || !sprite->IsLoaded()) continue;
+    sprite->SetBrightness(state.layerBrightness[layer]);
+    sprite->SetAlpha(state.layerAlpha[layer]);
+  }
+}
+
+void ShowQuickSaveNotice(ScriptEngine& e) {
+  Sprite* top = e.Host().SpriteAt(slot::kTop);
+  TextRenderer* renderer = e.Host().Text();
+  if (!top || !renderer) return;
+  renderer->CreateLabel(*top, text::kQuickSaved, font::kMessage, kUnreadColour);
+  top->SetPosition(800 - static_cast<int>(text::kQuickSaved.size() / 2) * kNoticeCellWidth,
+                   kNoticeY);
+  top->SetVisible(true);
+  for (int step = 0; step < kNoticeSteps; ++step) {
+    if (e.Pump() == Flow::Stop) break;
+    e.Present();
+    e.Host().Clock().Sleep(kNoticeStepMs);
+  }
+  top->Unload();
+}
+
+std::string ScriptPathOf(std::string_view name) { return "scr\\" + std::string(name) + ".scr"; }
+
+bool ReadTrackingOn(ScriptEngine& e) { return Switches(e.State()).readTrackingOff == 0; }
+
+}  // namespace
+
+std::string SlotFileName(int slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Save%03d.dat", slot);
+  return name;
+}
+
+int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + position + 1; }
+
+bool SaveSlot(ScriptEngine& e, int slot) {
+  if (!e.NormalRun()) return false;
+  if (SaveModule* module = e.FindModule<SaveModule>(); module && module->recapRunning) return false;
+  auto record = std::make_unique<GameState>(e.State());
+  TakeLayersOfNewestPage(*record);
+  if (WriteStateRecord(SlotPath(e, slot), *record)) return true;
+  e.ReportError(text::kSaveFailed, SlotFileName(slot));
+  return false;
+}
+
+bool SaveSlotAsked(ScriptEngine& e, int slot) {
+  ScriptHost& host = e.Host();
+  std::error_code error;
+  if (host.GetSettings().overWriteCheck && std::filesystem::exists(SlotPath(e, slot), error) &&
+      host.Reporter().Report(platform::ReportKind::Question, text::kVersionCaption,
+                             text::kOverwriteQuestion,
+                             platform::Buttons::YesNo) != platform::Answer::Yes)
+    return false;
+  return SaveSlot(e, slot);
+}
+
+bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
+  ScriptHost& host = e.Host();
+  const std::string name = SlotFileName(slot);
+  // Read apart first: a missing, damaged or older file leaves the game as it was.
+  auto scratch = std::make_unique<GameState>();
+  ResetGameState(*scratch);
+  switch (ReadStateRecord(SlotPath(e, slot), *scratch)) {
+    case RecordReadResult::Missing:
+      e.ReportError(text::kNoSaveData, name);
+      return false;
+    case RecordReadResult::Damaged:
+      e.ReportError(text::kSaveDataDamaged, name);
+      return false;
+    case RecordReadResult::Ok:
+      break;
+  }
+  if (scratch->version < kStateVersion) {
+    e.ReportError(text::kSaveDataVersion, name);
+    return false;
+  }
+  // A script the game no longer has leaves the game as it was too.
+  if (!e.ScriptExists(ScriptPathOf(NameOf(scratch->scriptName)))) {
+    e.ReportError(text::kFileMissing, ScriptPathOf(NameOf(scratch->scriptName)));
+    return false;
+  }
+  // The choice's and the system screens' pictures; cleared only once the file is
+  // known good, so that a failed load leaves the screen as it was too.
+  ClearSlots(e, 130, 189);
+  ClearSlots(e, 230, 295);
+
+  GameState& state = e.State();
+  uint8_t lasting[kLastingCount];
+  std::memcpy(lasting, state.flags + kFirstLasting, sizeof lasting);
+  state = *scratch;
+  scratch.reset();
+  const std::string script(NameOf(state.scriptName));
+  if (!e.LoadScript(ScriptPathOf(script), &state, RunKind::Normal)) return false;
+  e.SetScriptName(script);
+  e.MoveTo(host.Tracker().PositionOfVoice(e.ScriptPath(), state.voiceIndex));
+
+  if (recall == Recall::Yes && host.GetSettings().recall) {
+    ClearSlots(e, 230, 289);
+    ClearSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
+    SaveModule* module = e.FindModule<SaveModule>();
+    if (module) module->recapRunning = true;
+    e.RunRecollection("recall", 0, Quiet::Yes);
+    if (module) module->recapRunning = false;
+  }
+
+  for (int i = 0; i < kLastingCount; ++i) state.flags[kFirstLasting + i] |= lasting[i];
+  // Particles, then stage, sound, window and page from the records.
+  e.AfterLoad();
+  SetLayerLevels(e);
+  return true;
+}
+
+void SaveResumeSlot(ScriptEngine& e) {
+  if (EqualsIgnoreCase(NameOf(e.Host().MainState().scriptName), "open")) return;
+  SaveSlot(e, save_slot::kResume);
+}
+
+SaveRequest TakeSaveRequests(ScriptEngine& e) {
+  MainFormFlags& flags = e.Host().Flags();
+  if (e.FastForward()) {
+    flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+    return SaveRequest::None;
+  }
+  if (flags.quickSaveRequested) {
+    flags.quickSaveRequested = false;
+    if (ReadTrackingOn(e) && SaveSlot(e, save_slot::kQuick)) {
+      ShowQuickSaveNotice(e);
+      return SaveRequest::Saved;
+    }
+  }
+  if (flags.quickLoadRequested) {
+    flags.quickLoadRequested = false;
+    if (ReadTrackingOn(e) && LoadSlot(e, save_slot::kQuick, Recall::Yes))
+      return SaveRequest::Loaded;
+  }
+  if (flags.lastChoiceRequested) {
+    flags.lastChoiceRequested = false;
+    if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) indicator->Unload();
+    if (LoadSlot(e, save_slot::kLastChoice, Recall::No)) return SaveRequest::Loaded;
+  }
+  return SaveRequest::None;
+}
+
+void RequestSaveByKeys(ScriptEngine& e, uint32_t pressed) {
+  MainFormFlags& flags = e.Host().Flags();
+  std::error_code error;
+  if ((pressed & input::kShiftF1) != 0 &&
+      std::filesystem::exists(SlotPath(e, save_slot::kQuick), error))
+    flags.quickLoadRequested = true;
+  if ((pressed & input::kShiftF2) != 0) flags.quickSaveRequested = true;
+  if ((pressed & input::kShiftUp) != 0 &&
+      std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error))
+    flags.lastChoiceRequested = true;
+}
+
+void SaveModule::StepFrame(ScriptEngine& e) {
+  if (!e.FastForward()) return;
+  MainFormFlags& flags = e.Host().Flags();
+  flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+}
+
+std::unique_ptr<SceneModule> MakeSaveModule() { return std::make_unique<SaveModule>(); }
+
+}  // namespace vizido

@@ -1,0 +1,66 @@
+// save_slots.h -- save slots: saving and loading the state record, quick save and
+// quick load, the last-choice slot and the resume slot
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/scene_module.h"
+
+namespace vizido {
+
+class ScriptEngine;
+
+namespace save_slot {
+constexpr int kResume = 700;
+constexpr int kQuick = 800;
+constexpr int kLastChoice = 900;
+constexpr int kPages = 6;
+constexpr int kPerPage = 10;
+}  // namespace save_slot
+
+// "Save%03d.dat".
+std::string SlotFileName(int slot);
+// The numbered slots of the save screen: page 0..5, position 0..9 -> 1..60.
+int NumberedSlot(int page, int position);
+
+// Writes the running game into `slot`. Nothing is written outside the main run or
+// while a recap runs after a load; a failed write is reported and the game goes
+// on. True when the file was written.
+bool SaveSlot(ScriptEngine& engine, int slot);
+// The save screen's save: when the slot's file exists and Save/OverWriteCheck is
+// on, only a yes to the overwrite question saves.
+bool SaveSlotAsked(ScriptEngine& engine, int slot);
+
+enum class Recall : uint8_t { No, Yes };
+// Loads `slot` into the running game. A missing, damaged or older file is
+// reported and leaves the running game as it was; false.
+bool LoadSlot(ScriptEngine& engine, int slot, Recall recall);
+
+// The resume slot: written when the player leaves a game that is not the top script.
+void SaveResumeSlot(ScriptEngine& engine);
+
+// What the safe point of a wait did with the menu's save requests.
+enum class SaveRequest : uint8_t { None, Saved, Loaded };
+// The quick save, quick load and last-choice requests, taken at the safe point
+// of a page or choice wait. Loaded: the script now stands somewhere else and the
+// wait must end without touching the page.
+SaveRequest TakeSaveRequests(ScriptEngine& engine);
+
+// The keys of the page wait: Shift+F1 quick load (when there is a quick save),
+// Shift+F2 quick save, Shift+Up the last choice (when there is one).
+void RequestSaveByKeys(ScriptEngine& engine, uint32_t pressed);
+
+// Drops the requests while skipping to the next choice.
+class SaveModule : public SceneModule {
+ public:
+  std::string_view Name() const override { return "save"; }
+  void Bind(CommandBinder&) override {}
+  void StepFrame(ScriptEngine& engine) override;
+
+  // A recap sub-run after a load: saves are refused meanwhile.
+  bool recapRunning = false;
+};
+
+}  // namespace vizido
