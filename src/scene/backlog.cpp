@@ -473,7 +473,8 @@ class BacklogScreen {
                       NameOf(record.channel2Name) == NameOf(m_state.channel2Name) &&
                       NameOf(record.channel5Name) == NameOf(m_state.channel5Name) &&
                       NameOf(record.channel6Name) == NameOf(m_state.channel6Name);
-    if (same && m_soundSet) return;
+    // Music that plays on is not started again from its beginning.
+    if (same) return;
     CopyName(m_state.musicName, NameOf(record.musicName));
     CopyName(m_state.channel2Name, NameOf(record.channel2Name));
     CopyName(m_state.channel5Name, NameOf(record.channel5Name));
@@ -482,7 +483,6 @@ class BacklogScreen {
     m_state.channel5Loop = record.channel5Loop;
     m_state.channel6Loop = record.channel6Loop;
     RestoreSound(m_engine);
-    m_soundSet = true;
   }
 
   bool ButtonWanted(Action action) {
@@ -755,7 +755,6 @@ class BacklogScreen {
   InputState& m_input;
   int m_page = 1;
   bool m_nameBox = false;
-  bool m_soundSet = false;
   int m_hoveredSlot = 0;
   Action m_held = Action::None;
   uint32_t m_heldSince = 0;

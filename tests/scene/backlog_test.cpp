@@ -373,5 +373,25 @@ TEST_F(BacklogRun, TheScreenDarkensTheStageAndShowsThePagesButtons) {
   EXPECT_GT(white, 20);  // "  1/1"
 }
 
+// A choice leaves one page, the placeholder while it waits and the answer after it.
+TEST_F(BacklogRun, AChoiceLeavesItsAnswerInPlaceOfThePlaceholder) {
+  const std::string script = std::string(kWindow) +
+                             "あ\r\nret\r\ndef_sel いち\r\ndef_sel NULL\r\ndef_sel さん\r\n"
+                             "select2 1\r\nう\r\nret\r\n";
+  auto text = [&](int page) { return SjisToUtf8(NameOf(backlog::Record(State(), page).text)); };
+  Run(script, "300 click\n", 800);  // waiting at the choice
+  ASSERT_EQ(State().backlogCount, 2);
+  EXPECT_EQ(text(1), "選択肢【未選択】");
+  // The second option shown (its text at y = 233) is さん.
+  Run(script, "300 click\n600 move 400 243\n700 click\n", 1200);
+  ASSERT_EQ(State().backlogCount, 3);
+  EXPECT_EQ(text(1), "う");
+  EXPECT_EQ(text(2), "選択肢【さん】");
+  EXPECT_EQ(text(3), "あ");
+  EXPECT_EQ(backlog::Record(State(), 2).speaker[0], '\0');
+  EXPECT_EQ(backlog::Record(State(), 2).newPage, 1);
+  EXPECT_EQ(backlog::Record(State(), 1).newPage, 1);  // the next text starts a new page
+}
+
 }  // namespace
 }  // namespace vizido
