@@ -688,8 +688,11 @@ class BacklogScreen {
     m_page = std::clamp(page, 1, backlog::Count(m_state));
     ShowPage(Scene::Always);
     const BacklogRecord& chosen = Shown();
-    if (chosen.scriptName[0] == '\0') {
-      // A record that never had a scene (a ring from elsewhere): nothing to resume.
+    const std::string chosen_path = "scr\\" + std::string(NameOf(chosen.scriptName)) + ".scr";
+    // A record that never had a scene, or names a script the game no longer has, leaves
+    // the story where it stands.
+    if (chosen.scriptName[0] == '\0' || !m_engine.ScriptExists(chosen_path)) {
+      if (chosen.scriptName[0] != '\0') m_engine.ReportError(text::kFileMissing, chosen_path);
       CleanUp();
       RestoreSlots();
       return BacklogEnd::Closed;
@@ -719,11 +722,7 @@ class BacklogScreen {
     CopyName(m_state.scriptName, name);
     if (!m_engine.LoadScript(path, &m_state, m_engine.Run())) return BacklogEnd::Quit;
     const int32_t position = ResumePosition(m_engine, path, voice_index);
-    // The interpreter counts lines as it passes them; a reopened script counts them
-    // up to the position so that reports name the right line.
-    for (int32_t p = 1; p < position && p < m_engine.Size(); ++p)
-      if (m_engine.ByteAt(p) == '\n') m_engine.ContinueOnNextLine(p + 1);
-    m_engine.SetPosition(position);
+    m_engine.MoveTo(position);
     m_host.RebuildMessageFonts();
     m_state.currentWindow = m_state.windows[Switches(m_state).novelMode != 0 ? 2 : 0];
     if (BacklogModule* module = ModuleOf(m_engine)) {

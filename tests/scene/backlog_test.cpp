@@ -106,6 +106,27 @@ TEST(BacklogRing, ALoadedRingOutOfRangeIsRepairedAndReported) {
   EXPECT_EQ(OpenBacklog(*host.engine), BacklogEnd::NotOpened);
 }
 
+// A record that names no script, or one the game no longer has, leaves the story where
+// it stands: the ring is not rewound.
+TEST(BacklogRing, ARecordWithoutAScriptToResumeLeavesTheRingAsItWas) {
+  for (const char* script : {"", "gone"}) {
+    SCOPED_TRACE(script);
+    test::FakeHost host;
+    host.WriteScript("open", "\r\n");
+    ASSERT_TRUE(host.Load());
+    host.AddModule<BacklogModule>();
+    CopyName(backlog::HeadRecord(*host.state).scriptName, script);
+    backlog::Advance(*host.state);
+    host.input.Press(input::kCancel);
+    host.messageBudget = 100;
+    EXPECT_EQ(OpenBacklog(*host.engine), BacklogEnd::Closed);
+    EXPECT_EQ(host.state->backlogCount, 1);
+    EXPECT_EQ(host.state->backlogHead, 1);
+    EXPECT_EQ(host.ReportTexts().size(), std::string(script).empty() ? 0u : 1u);
+    EXPECT_FALSE(host.flags.backlogOpen);
+  }
+}
+
 // A layered picture whose layers are frames: each a solid rectangle in its colour.
 std::vector<uint8_t> FramesPsd(int width, int height,
                                const std::vector<std::array<int, 8>>& frames) {
