@@ -118,10 +118,6 @@ void EndRecord(ScriptEngine& e, BacklogRecord& record, int32_t text_y) {
   backlog::Advance(state);
 }
 
-}  // namespace
-
-namespace {
-
 // The snapshot, with where the story resumes for it (see ResumePosition).
 void WriteSnapshot(ScriptEngine& e, int32_t resume_point) {
   GameState& state = e.State();
@@ -167,7 +163,7 @@ int32_t ResumePosition(ScriptEngine& e, std::string_view path, int32_t point) {
 
 void WriteBacklogSnapshot(ScriptEngine& e) { WriteSnapshot(e, e.State().voiceIndex); }
 
-void BacklogTextStarts(ScriptEngine& e, int32_t start) {
+void TakeBacklogSnapshotOnce(ScriptEngine& e, int32_t start) {
   BacklogModule* module = ModuleOf(e);
   if (!module) return;
   BacklogModule::Writing& writing = module->For(e);

@@ -74,8 +74,9 @@ class BacklogModule : public SceneModule {
   Writing m_recollection;
 };
 
-// Every record can be resumed: text that no voice line or choice introduced takes the
-// snapshot of its record, to resume at the statement at `start`.
-void BacklogTextStarts(ScriptEngine& engine, int32_t start);
+// Every record can be resumed: unless a voice line or a choice took its snapshot, the
+// record takes it at its first text, or at a page end without text, to resume at the
+// statement at `start`.
+void TakeBacklogSnapshotOnce(ScriptEngine& engine, int32_t start);
 
 }  // namespace vizido

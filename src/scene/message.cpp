@@ -312,7 +312,7 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text, int32_t start) 
     e.ReportError(text::kWindowNotDefined, "");
     return Flow::Stop;
   }
-  BacklogTextStarts(e, start);
+  TakeBacklogSnapshotOnce(e, start);
   GameState& state = e.State();
   ScriptHost& host = e.Host();
   const Settings& s = host.GetSettings();
@@ -820,6 +820,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     e.SetAutoMode(false);
     e.SetSkipMode(false);
   }
+  TakeBacklogSnapshotOnce(e, c.Start());
   WriteBacklogPage(e, m.speaker, m.page);
   WaitEnd end = WaitEnd::Advance;
   if (!e.FastForward()) {

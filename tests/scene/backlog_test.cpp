@@ -414,5 +414,15 @@ TEST_F(BacklogRun, AChoiceLeavesItsAnswerInPlaceOfThePlaceholder) {
   EXPECT_EQ(backlog::Record(State(), 1).newPage, 1);  // the next text starts a new page
 }
 
+// A page that ended without text has a scene of its own: it resumes at its wait.
+TEST_F(BacklogRun, APageWithoutTextResumesAtItsWait) {
+  Run(std::string(kWindow) + "ret\r\nA=1\r\nあ\r\nret\r\nB=1\r\n",
+      "300 click\n600 wheelup\n700 wheelup\n800 key Esc\n", 1500);
+  EXPECT_EQ(State().registers[0], 0);
+  EXPECT_EQ(SjisToUtf8(Message().page), "");
+  EXPECT_EQ(State().backlogCount, 1);
+  EXPECT_EQ(TimesRan("open:4: ret"), 2u);
+}
+
 }  // namespace
 }  // namespace vizido
