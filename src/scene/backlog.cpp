@@ -237,6 +237,15 @@ bool TrackedPage(const BacklogRecord& record) {
   return record.flags[flag::kFirstSwitch + offsetof(SceneSwitches, readTrackingOff)] == 0;
 }
 
+// A ring out of range (a damaged or foreign file) is brought back into it and reported.
+void CheckRing(ScriptEngine& e) {
+  GameState& state = e.State();
+  const int32_t head = state.backlogHead, count = state.backlogCount;
+  if (!backlog::Repair(state)) return;
+  e.ShowSystemError("BACKLOG", kBacklogRepaired, text::kSaveDataDamaged,
+                    "head " + std::to_string(head) + ", count " + std::to_string(count));
+}
+
 class BacklogScreen {
  public:
   explicit BacklogScreen(ScriptEngine& e)
@@ -760,19 +769,15 @@ class BacklogScreen {
 }  // namespace
 
 BacklogEnd OpenBacklog(ScriptEngine& e) {
-  if (ModuleOf(e)) ModuleOf(e)->AfterLoad(e);
+  CheckRing(e);
   return BacklogScreen(e).Run();
 }
 
 void BacklogModule::BeginRecollection(ScriptEngine&) { m_recollection = Writing{}; }
 
 void BacklogModule::AfterLoad(ScriptEngine& e) {
-  GameState& state = e.State();
-  const int32_t head = state.backlogHead, count = state.backlogCount;
   For(e).snapshotTaken = false;
-  if (!backlog::Repair(state)) return;
-  e.ShowSystemError("BACKLOG", kBacklogRepaired, text::kSaveDataDamaged,
-                    "head " + std::to_string(head) + ", count " + std::to_string(count));
+  CheckRing(e);
 }
 
 BacklogModule::Writing& BacklogModule::For(const ScriptEngine& e) {
