@@ -19,7 +19,15 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"load, save: the save/load screen (SaveSlotAsked, LoadSlot with Recall::Yes, NumberedSlot "
      "and WriteBmp for the thumbnails are ready for it)",
      "save/load screen"},
-    {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
+    // The screens the title menu opens (screens/entry_points.cpp answers as if each
+    // closed at once).
+    {"title menu: RunLoadScreen (load)", "save/load screen"},
+    {"title menu: RunExtrasScreens (extras; a scene leaves its request in F1023)",
+     "extras screens"},
+    {"title menu: RunOptionScreen (settings)", "option screen"},
+    {"title menu: the main menu's MnTitle item disabled while it runs (the return-to-title "
+     "question is refused meanwhile)",
+     "menus"},
     {"movie, midi", "movie and MIDI"},
     {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
      "title menu; option screen"},
@@ -38,7 +46,7 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"save: layers from the newest backlog record and load: the page from the dropped record "
      "(both coded against the ring; they act once the end of page writes records)",
      "backlog"},
-    {"save refused while the title menu or MnKaisouExit is up; after a load: affection "
+    {"save refused while MnKaisouExit is up; after a load: affection "
      "display, pan offset, menus refreshed; the quick-load caption with Save800.dat's date; "
      "menus disabled after a quick or last-choice load until the next page end",
      "title menu; menus"},

@@ -102,7 +102,7 @@ std::string SlotFileName(int slot) {
 int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + position + 1; }
 
 bool SaveSlot(ScriptEngine& e, int slot) {
-  if (!e.NormalRun()) return false;
+  if (!e.NormalRun() || e.Host().Flags().titleMenuOpen) return false;
   if (SaveModule* module = e.FindModule<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);
