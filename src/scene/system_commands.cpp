@@ -207,13 +207,26 @@ std::string FormatDate(std::string_view format, const platform::LocalTime& t) {
     } else if (byte == '%' && i + 1 < format.size() &&
                std::isalpha(static_cast<unsigned char>(format[i + 1]))) {
       switch (std::tolower(static_cast<unsigned char>(format[i + 1]))) {
-        case 'y': AppendWide(piece, t.year, 1); break;
-        case 'm': AppendWide(piece, t.month, 1); break;
-        case 'd': AppendWide(piece, t.day, 1); break;
-        case 'h': AppendWide(piece, t.hour, 2); break;
-        case 'n': AppendWide(piece, t.minute, 2); break;
-        case 's': AppendWide(piece, t.second, 2); break;
-        default: break;
+        case 'y':
+          AppendWide(piece, t.year, 1);
+          break;
+        case 'm':
+          AppendWide(piece, t.month, 1);
+          break;
+        case 'd':
+          AppendWide(piece, t.day, 1);
+          break;
+        case 'h':
+          AppendWide(piece, t.hour, 2);
+          break;
+        case 'n':
+          AppendWide(piece, t.minute, 2);
+          break;
+        case 's':
+          AppendWide(piece, t.second, 2);
+          break;
+        default:
+          break;
       }
       i += 2;
     } else {

@@ -28,8 +28,8 @@ enum class MenuEnd : uint8_t { NewGame, Loaded, ReturnAtOnce, Closing };
 
 void DeleteResumeSlot(ScriptEngine& e) {
   std::error_code error;
-  std::filesystem::remove(
-      ResolveGamePath(e.Host().GameDir(), SlotFileName(save_slot::kResume)), error);
+  std::filesystem::remove(ResolveGamePath(e.Host().GameDir(), SlotFileName(save_slot::kResume)),
+                          error);
 }
 
 void UnloadSlots(ScriptEngine& e, int first, int last) {
@@ -150,7 +150,6 @@ Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
 
   TitleLoop loop(module, e);
   const MenuEnd end = loop.Run();
-  module.highlighted = title::kNone;
   switch (end) {
     case MenuEnd::Closing:
       LeaveForClosing(e);

@@ -19,9 +19,9 @@ inline constexpr int kNone = -1;
 enum Item : int { kStart = 0, kLoad = 1, kExtras = 2, kOptions = 3, kExit = 4, kItemCount = 5 };
 
 inline constexpr std::string_view kBackground = "cg\\_MnBack.bmp";
-inline constexpr std::string_view kButtons[kItemCount] = {
-    "cg\\_MnStart.psd", "cg\\_MnLoad.psd", "cg\\_MnOmake.psd", "cg\\_MnOption.psd",
-    "cg\\_MnEnd.psd"};
+inline constexpr std::string_view kButtons[kItemCount] = {"cg\\_MnStart.psd", "cg\\_MnLoad.psd",
+                                                          "cg\\_MnOmake.psd", "cg\\_MnOption.psd",
+                                                          "cg\\_MnEnd.psd"};
 inline constexpr std::string_view kMusic = "wav\\bgm00.wav";
 
 // Builds the screen on slots 130..169: the background, the buttons (the extras

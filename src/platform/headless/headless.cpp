@@ -265,8 +265,8 @@ std::optional<LocalTime> ParseLocalTime(std::string_view text) {
   const year_month_day ymd(year(v[0]), month(static_cast<unsigned>(v[1])),
                            day(static_cast<unsigned>(v[2])));
   if (!ymd.ok() || v[3] > 23 || v[4] > 59 || v[5] > 59) return std::nullopt;
-  return LocalTime{.year = v[0], .month = v[1], .day = v[2], .hour = v[3], .minute = v[4],
-                   .second = v[5]};
+  return LocalTime{
+      .year = v[0], .month = v[1], .day = v[2], .hour = v[3], .minute = v[4], .second = v[5]};
 }
 
 HeadlessWindow::HeadlessWindow(Clock& clock, HeadlessOptions& options)

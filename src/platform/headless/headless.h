@@ -32,7 +32,7 @@ struct HeadlessOptions {
   uint32_t max_ms = 0;          // 0: no limit
   std::vector<Snapshot> snapshots;
   DisplayMode desktop{1920, 1080, 32, 60};
-  std::string audio_out;  // a WAVE file for what the sound output plays; empty: none
+  std::string audio_out;                // a WAVE file for what the sound output plays; empty: none
   std::optional<LocalTime> local_time;  // the local date at virtual 0 ms; none: the machine's
 };
 
