@@ -25,12 +25,12 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"title menu: RunExtrasScreens (extras; a scene leaves its request in F1023)",
      "extras screens"},
     {"title menu: RunOptionScreen (settings)", "option screen"},
-    {"title menu: the main menu's MnTitle item disabled while it runs (the return-to-title "
-     "question is refused meanwhile)",
+    {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
+     "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
      "menus"},
     {"movie, midi", "movie and MIDI"},
     {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
-     "title menu; option screen"},
+     "menus; option screen"},
     {"end of page: the backlog record; the button bar's backlog, load, save, last-choice and "
      "option actions and their keys",
      "backlog; next choice and last choice; option screen"},
@@ -46,10 +46,10 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"save: layers from the newest backlog record and load: the page from the dropped record "
      "(both coded against the ring; they act once the end of page writes records)",
      "backlog"},
-    {"save refused while MnKaisouExit is up; after a load: affection "
-     "display, pan offset, menus refreshed; the quick-load caption with Save800.dat's date; "
-     "menus disabled after a quick or last-choice load until the next page end",
-     "title menu; menus"},
+    {"save refused while MnKaisouExit is up; after a load: pan offset, menus refreshed; the "
+     "quick-load caption with Save800.dat's date; menus disabled after a quick or last-choice "
+     "load until the next page end",
+     "extras screens; menus"},
     {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels",
      "extras screens"},

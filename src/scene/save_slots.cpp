@@ -16,6 +16,7 @@
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
 #include "scene/stage.h"
+#include "scene/system_commands.h"
 #include "script/game_state.h"
 #include "script/input_state.h"
 #include "script/read_tracker.h"
@@ -175,6 +176,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
   // Particles, then stage, sound, window and page from the records.
   e.AfterLoad();
   SetLayerLevels(e);
+  RefreshAffectionDisplay(e);
   return true;
 }
 

@@ -76,25 +76,24 @@ void PlayAffectionSound(ScriptEngine& e) {
   channel->Play(audio::Loop::No);
 }
 
-Flow AffectionDisplay(ScriptEngine& e, Command& c) {
-  std::string focus = c.Word();
+void DrawAffection(ScriptEngine& e, std::string_view focus) {
   const uint8_t* flags = e.State().flags;
   const int mode = flags[kAffectionMode];
-  if (mode == 0) return Flow::Continue;
+  if (mode == 0) return;
   Sprite* bar = e.Host().SpriteAt(slot::kAffectionBar);
   Sprite* frame = e.Host().SpriteAt(slot::kAffectionFrame);
   if (mode == kAffectionHidden) {
     if (bar) bar->SetVisible(false);
     if (frame) frame->SetVisible(false);
-    return Flow::Continue;
+    return;
   }
-  const int32_t value = e.Evaluate(focus);
+  const int32_t value = focus.empty() ? 0 : e.Evaluate(focus);
   if (value != 0) PlayAffectionSound(e);
-  if (!bar || !frame) return Flow::Continue;
+  if (!bar || !frame) return;
   const int alpha = value != 0 ? kOpaque : e.Host().GetSettings().affectionAlpha;
   frame->LoadPicture("cg\\_KoClose.psd");
   frame->SetAlpha(alpha);
-  if (!bar->CreateBlank(kBarWidth, kBarHeight, 1)) return Flow::Continue;
+  if (!bar->CreateBlank(kBarWidth, kBarHeight, 1)) return;
   bar->SetAlpha(alpha);
   bar->SetVisible(true);
   Texture* surface = bar->Picture();
@@ -118,6 +117,11 @@ Flow AffectionDisplay(ScriptEngine& e, Command& c) {
     if (gauge_cell < gauge->FrameCount())
       DrawInto(*surface, *gauge, gauge_cell, character.gaugeX, kGaugeY);
   }
+}
+
+Flow AffectionDisplay(ScriptEngine& e, Command& c) {
+  std::string focus = c.Word();
+  DrawAffection(e, focus);
   return Flow::Continue;
 }
 
@@ -194,6 +198,8 @@ void AppendWide(std::string& out, int value, int min_digits) {
 }
 
 }  // namespace
+
+void RefreshAffectionDisplay(ScriptEngine& e) { DrawAffection(e, ""); }
 
 std::string FormatDate(std::string_view format, const platform::LocalTime& t) {
   std::string out;

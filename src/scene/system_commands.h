@@ -10,12 +10,18 @@
 
 namespace vizido {
 
+class ScriptEngine;
+
 // koukando_disp, date_disp, date_disp2, blue_sky.
 class SystemCommandsModule : public SceneModule {
  public:
   std::string_view Name() const override { return "system"; }
   void Bind(CommandBinder& binder) override;
 };
+
+// The affection bar drawn again from F100..F105 with no character named (no sound),
+// after a page and after a load.
+void RefreshAffectionDisplay(ScriptEngine& engine);
 
 // The text of a date format: %y %m %d plain, %h %n %s two digits, any other
 // letter nothing; every digit full-width; two-byte characters and other bytes

@@ -298,5 +298,17 @@ TEST_F(AffectionRun, TheBarShowsPlatesAndGauges) {
   EXPECT_EQ(SnapshotPixel(800, 790, 20), 0x802020u);
 }
 
+TEST_F(AffectionRun, APageEndDrawsTheBarAgainWithNoCharacterNamed) {
+  WriteBar();
+  Write("window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\nF100=1 F101=3\r\n"
+        "あ\r\nret\r\nwait 1\r\n");
+  snapshots = {300, 1200};
+  Run("600 click\n", 2000);
+  EXPECT_EQ(SnapshotPixel(300, 50, 20), 0u);
+  // Every plate in focus at cell 2, at the setting's alpha 128 over black.
+  const uint32_t plate = SnapshotPixel(1200, 50, 20);
+  EXPECT_EQ(plate, 0x304060u) << std::hex << plate;
+}
+
 }  // namespace
 }  // namespace vizido
