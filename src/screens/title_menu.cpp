@@ -3,8 +3,10 @@
 #include "screens/title_menu.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"

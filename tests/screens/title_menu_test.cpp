@@ -300,8 +300,9 @@ TEST_F(AffectionRun, TheBarShowsPlatesAndGauges) {
 
 TEST_F(AffectionRun, APageEndDrawsTheBarAgainWithNoCharacterNamed) {
   WriteBar();
-  Write("window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\nF100=1 F101=3\r\n"
-        "あ\r\nret\r\nwait 1\r\n");
+  Write(
+      "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\nF100=1 F101=3\r\n"
+      "あ\r\nret\r\nwait 1\r\n");
   snapshots = {300, 1200};
   Run("600 click\n", 2000);
   EXPECT_EQ(SnapshotPixel(300, 50, 20), 0u);
