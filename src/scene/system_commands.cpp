@@ -183,7 +183,6 @@ Flow BlueSky(ScriptEngine& e, Command&) {
           (finished[i] || sky[i]->GetFrame() >= sky[i]->GetFrameCount() - kSkyOverlapFrames))
         sky[i + 1]->SetVisible(true);
     }
-    if (host.CloseWhenNoInputCanCome()) break;
   }
   return Flow::Continue;
 }

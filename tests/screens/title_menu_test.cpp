@@ -311,5 +311,30 @@ TEST_F(AffectionRun, APageEndDrawsTheBarAgainWithNoCharacterNamed) {
   EXPECT_EQ(plate, 0x304060u) << std::hex << plate;
 }
 
+// Three short pictures: each shows when the one before nears its end, and the
+// sequence ends by itself once the third has played; a missing picture ends it too.
+TEST_F(TitleRun, TheSkySequencePlaysItsThreePicturesAndEnds) {
+  for (int i = 1; i <= 3; ++i) {
+    test::PsdSpec sky;
+    sky.width = 800;
+    sky.height = 72;
+    sky.channels = 4;
+    sky.negative_count = true;
+    for (int frame = 0; frame < 10; ++frame)
+      sky.layers.push_back(test::SolidLayer(0, 0, 72, 800, 0xFF4080C0u + uint32_t(frame)));
+    game.Write("cg/BlueSky" + std::to_string(i) + ".psd", test::WritePsd(sky));
+  }
+  Write("blue_sky\r\nA=1\r\nblue_sky\r\nB=1\r\n");
+  Run("", 5000);
+  EXPECT_EQ(State().registers[0], 1);
+  EXPECT_EQ(State().registers[1], 1);
+  for (int slot : {10, 12, 14}) EXPECT_FALSE(engine->SpriteAt(slot)->IsVisible()) << slot;
+  EXPECT_LT(run.Ticks(), 4000u);
+
+  std::filesystem::remove(game / "cg/BlueSky2.psd");
+  Run("", 5000);
+  EXPECT_EQ(State().registers[1], 1);
+}
+
 }  // namespace
 }  // namespace vizido
