@@ -200,6 +200,22 @@ TEST_F(TitleRun, ExitAsksTheCloseQuestion) {
   EXPECT_LT(run.Ticks(), 2000u);
 }
 
+// The system data may name a story script; quitting at the title still writes no
+// resume slot, and the screen is cleared.
+TEST_F(TitleRun, ClosingAtTheTitleWritesNoResumeSlot) {
+  auto saved = std::make_unique<GameState>();
+  ResetGameState(*saved);
+  CopyName(saved->scriptName, "s01");
+  ASSERT_TRUE(WriteStateRecord(game / "Save000.dat", *saved));
+  game.WriteScript("s01", "A=1\r\n");
+  Write("menu\r\n");
+  Run("", 1000);
+  EXPECT_NE(Report().find("question\t確認"), std::string::npos);
+  EXPECT_FALSE(game.Exists("Save700.dat"));
+  EXPECT_FALSE(engine->SpriteAt(title::kBackgroundSlot)->IsLoaded());
+  EXPECT_FALSE(engine->Flags().titleMenuOpen);
+}
+
 TEST(DateText, DigitsAreFullWidthAndOtherBytesStay) {
   const platform::LocalTime t{
       .year = 2007, .month = 3, .day = 2, .hour = 9, .minute = 5, .second = 7};
