@@ -11,6 +11,7 @@ const char* const kUsage =
     "usage: Vizido [OpenDebugMode|CloseDebugMode] [--game DIR] [--headless] [--events FILE]\n"
     "              [--answer yes|no] [--max-ms N] [--snapshot MS:FILE.png]... [--report FILE]\n"
     "              [--audio-out FILE.wav] [--trace FILE] [--strict]\n"
+    "              [--date YYYY-MM-DDTHH:MM:SS]\n"
     "exit status: 0 ended normally, 1 another instance runs, 2 bad command line or no\n"
     "display, 3 ended by a fatal error, 4 --strict and a script or system error was reported\n";
 
@@ -60,6 +61,9 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     } else if (option == "--max-ms") {
       if (!value(text) || !ParseMs(text, line.max_ms))
         return Error{"--max-ms needs a number of milliseconds"};
+    } else if (option == "--date") {
+      if (!value(text) || !(line.local_time = platform::ParseLocalTime(text)))
+        return Error{"--date takes YYYY-MM-DDTHH:MM:SS"};
     } else if (option == "--snapshot") {
       size_t colon = std::string::npos;
       platform::Snapshot shot;

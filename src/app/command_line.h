@@ -1,6 +1,7 @@
 // command_line.h -- the player's command line
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct CommandLine {
   std::string report_file;
   std::string audio_out;
   std::string trace_file;
+  std::optional<platform::LocalTime> local_time;  // --date: the headless clock's local date
   bool strict = false;  // script and system errors make the exit status non-zero
 };
 

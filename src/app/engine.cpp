@@ -22,6 +22,7 @@
 #include "scene/message.h"
 #include "scene/modules.h"
 #include "scene/save_slots.h"
+#include "screens/title_menu.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -253,6 +254,7 @@ void Engine::CreateInterpreter() { m_script = std::make_unique<ScriptEngine>(*th
 
 void Engine::AddSceneModules() {
   m_modules = CreateSceneModules();
+  m_modules.push_back(MakeTitleMenuModule());
   vizido::AddSceneModules(*m_script, m_modules);
 }
 
@@ -569,6 +571,10 @@ bool Engine::CloseWhenNoInputCanCome() {
   if (!m_platform.headless || !m_platform.window->InputExhausted()) return false;
   if (CloseQuery(CloseAnswer::AssumeYes)) CloseWindow();
   return true;
+}
+
+void Engine::RequestClose() {
+  if (CloseQuery()) CloseWindow();
 }
 
 void Engine::ScriptRanToEnd() {

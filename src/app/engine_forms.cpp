@@ -189,6 +189,7 @@ void Engine::ShowIndicator(const char* picture) {
 }
 
 void Engine::AskReturnToTitle() {
+  if (m_flags.titleMenuOpen) return;
   if (m_reporter.Report(ReportKind::Question, text::kConfirmCaption, text::kTitleQuestion,
                         Buttons::YesNoDefaultNo) != Answer::Yes)
     return;

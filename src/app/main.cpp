@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     headless.max_ms = line.max_ms;
     headless.snapshots = line.snapshots;
     headless.audio_out = line.audio_out;
+    headless.local_time = line.local_time;
     backend = platform::CreateHeadlessPlatform(headless);
     platform::CloseOnTerminationSignals();
   }

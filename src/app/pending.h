@@ -19,20 +19,28 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"load, save: the save/load screen (SaveSlotAsked, LoadSlot with Recall::Yes, NumberedSlot "
      "and WriteBmp for the thumbnails are ready for it)",
      "save/load screen"},
-    {"menu, date_disp, date_disp2, blue_sky, koukando_disp", "title menu"},
+    // The screens the title menu opens (screens/entry_points.cpp answers as if each
+    // closed at once).
+    {"title menu: RunLoadScreen (load)", "save/load screen"},
+    {"title menu: RunExtrasScreens (extras; a scene leaves its request in F1023)",
+     "extras screens"},
+    {"title menu: RunOptionScreen (settings)", "option screen"},
+    {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
+     "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
+     "menus"},
     {"movie, midi", "movie and MIDI"},
     {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
-     "title menu; option screen"},
+     "menus; option screen"},
     {"end of page: the button bar's load, save, last-choice and option actions and their keys",
      "save/load screen; next choice and last choice; option screen"},
     {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
      "after it",
      "next choice and last choice"},
     {"choice: the flag window refreshed after the answer in debug mode", "debug tools"},
-    {"save refused while the title menu or MnKaisouExit is up; after a load: affection "
-     "display, pan offset, menus refreshed; the quick-load caption with Save800.dat's date; "
-     "menus disabled after a quick or last-choice load until the next page end",
-     "title menu; menus"},
+    {"save refused while MnKaisouExit is up; after a load: pan offset, menus refreshed; the "
+     "quick-load caption with Save800.dat's date; menus disabled after a quick or last-choice "
+     "load until the next page end",
+     "extras screens; menus"},
     {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
     {"recollection: fades, the menu item, hiding and restoring sprites and channels",
      "extras screens"},

@@ -19,6 +19,7 @@
 #include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
+#include "scene/system_commands.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
@@ -838,6 +839,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     if (end == WaitEnd::Resumed) return Flow::Continue;
     FadeVoiceOnAdvance(e);
     if (!e.AutoMode() && !e.SkipMode()) Hide(e, slot::kWaitIcon);
+    RefreshAffectionDisplay(e);
     e.Present();
   }
   ClearOneShotEffects(state);

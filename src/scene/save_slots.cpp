@@ -17,6 +17,7 @@
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
 #include "scene/stage.h"
+#include "scene/system_commands.h"
 #include "script/game_state.h"
 #include "script/input_state.h"
 #include "script/read_tracker.h"
@@ -102,7 +103,7 @@ std::string SlotFileName(int slot) {
 int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + position + 1; }
 
 bool SaveSlot(ScriptEngine& e, int slot) {
-  if (!e.NormalRun()) return false;
+  if (!e.NormalRun() || e.Host().Flags().titleMenuOpen) return false;
   if (SaveModule* module = e.FindModule<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);
@@ -175,6 +176,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
   // Particles, then stage, sound, window and page from the records.
   e.AfterLoad();
   SetLayerLevels(e);
+  RefreshAffectionDisplay(e);
   return true;
 }
 

@@ -44,6 +44,8 @@ struct MainFormFlags {
   bool waitingAtMessage = false;
   bool backlogOpen = false;
   bool saveLoadOpen = false;
+  // The title menu runs: saves are refused and the return to the title is off.
+  bool titleMenuOpen = false;
   // The context menu's requests for the scenes that act on them.
   bool quickLoadRequested = false;
   bool quickSaveRequested = false;
@@ -108,6 +110,8 @@ class ScriptHost {
   // has delivered all of its events and has no time limit): the run closes as a
   // player would, and the wait sees the window closing. False when input may come.
   virtual bool CloseWhenNoInputCanCome() { return false; }
+  // The player asks to close the main window: the close question follows.
+  virtual void RequestClose() {}
   virtual audio::SoundDevice* Sound() { return nullptr; }
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
   // Every statement the interpreter is about to run: the script's name, the

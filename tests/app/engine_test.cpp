@@ -314,6 +314,18 @@ TEST(Player, BadOptionsAreExplained) {
   test::TempDir locks;
   EXPECT_EQ(RunPlayer({"--headless", "--max-ms", "soon"}, locks), kExitCannotStart);
   EXPECT_EQ(RunPlayer({"--frobnicate"}, locks), kExitCannotStart);
+  EXPECT_EQ(RunPlayer({"--headless", "--date", "2007-02-30T09:05:00"}, locks), kExitCannotStart);
+}
+
+TEST(Player, DateSetsTheHeadlessClocksLocalDate) {
+  auto line = ParseCommandLine({"--headless", "--date", "2007-03-02T09:05:00"});
+  ASSERT_TRUE(line);
+  ASSERT_TRUE(line.Value().local_time);
+  EXPECT_EQ(line.Value().local_time->year, 2007);
+  EXPECT_EQ(line.Value().local_time->day, 2);
+  EXPECT_EQ(line.Value().local_time->minute, 5);
+  EXPECT_FALSE(ParseCommandLine({"--date"}));
+  EXPECT_FALSE(ParseCommandLine({}).Value().local_time);
 }
 
 // A script that only goes back to the title reloads itself at every statement;

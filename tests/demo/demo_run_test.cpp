@@ -1,5 +1,5 @@
-// demo_run_test.cpp -- the demo game played headless from start to end, then again
-// with what the first run read
+// demo_run_test.cpp -- the demo game played headless from its title to the end, then
+// again with what the first play left in the system data and the read marks
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,8 +52,9 @@ class DemoRun : public testing::Test {
   }
   static constexpr const char* kClosedAtTheLimit =
       "question\t確認\t本当に終了してもよろしいですか？\n";
-  // The story's last statement: back to the title page.
+  // The story's last statement: back to the title screen.
   static constexpr const char* kBackToTitle = "s04:12: title";
+  static constexpr const char* kTitleMenu = "open:5: menu";
 
   test::GameFolder game;
   test::HeadlessRun run{game};
@@ -62,15 +63,17 @@ class DemoRun : public testing::Test {
   uint32_t ended_at = 0;
 };
 
-// The pointer rests on the first option of the story's choice, where a click on a
-// page still passes it.
-constexpr const char* kOnFirstOption = "0 move 400 140\n";
+// At the title, the down key lights "start" and the enter key takes it.
+constexpr const char* kStart = "500 key Down\n600 key Enter\n";
+// Then the pointer rests on the first option of the story's choice, where a click on
+// a page still passes it, and off every title button.
+constexpr const char* kOnFirstOption = "1500 move 400 140\n";
 
-// A click a second lets every page and wait end and takes the first option; the
-// whole game takes well under two minutes of virtual time.
-std::string Clicks() {
-  std::string events = kOnFirstOption;
-  for (int ms = 1500; ms < 120000; ms += 1000) events += std::to_string(ms) + " click\n";
+// Start, then a click a second lets every page and wait end and takes the first
+// option; the first play ends at the title again within 30 s of virtual time.
+std::string Clicks(uint32_t until = 120000) {
+  std::string events = std::string(kStart) + kOnFirstOption;
+  for (uint32_t ms = 2500; ms < until; ms += 1000) events += std::to_string(ms) + " click\n";
   return events;
 }
 
@@ -92,14 +95,13 @@ TEST_F(DemoRun, PlaysToItsEndAndReturnsToTheTitle) {
   std::vector<platform::Snapshot> shots = Run(Clicks(), 120000, times).snapshots;
 
   // Nothing was reported but the close at the time limit: a finished story goes
-  // back to its title page.
+  // back to its title screen, where the clicks off its buttons do nothing.
   EXPECT_EQ(Report(), kClosedAtTheLimit);
   EXPECT_NE(Ran("s03a:26: F1100=1"), std::string::npos);  // the first ending was reached
   size_t title = Ran(kBackToTitle);
   ASSERT_NE(title, std::string::npos) << trace.str().substr(trace.str().size() - 2000);
-  EXPECT_NE(
-      Ran("open:1: ; 雨あがりの屋上 ― Vizido のデモゲーム（新しいゲームのひな形でもある）", title),
-      std::string::npos);
+  EXPECT_NE(Ran(kTitleMenu, title), std::string::npos);
+  EXPECT_EQ(Ran("s01:1: ; 第一話　放課後の教室", title), std::string::npos);
 
   // Some frame shows the window (its frame's gold stud comes from the patch
   // container), a page of text, and a character's face.
@@ -121,38 +123,47 @@ TEST_F(DemoRun, PlaysToItsEndAndReturnsToTheTitle) {
   EXPECT_TRUE(together);
 }
 
-TEST_F(DemoRun, SecondRunShowsReadTextGreyAndSkipsToTheEnd) {
-  Run(Clicks(), 120000);
+// The title screen shows its background and the lit start button.
+TEST_F(DemoRun, OpensOnTheTitleScreen) {
+  Run("300 move 620 295\n", 1000, {800});
+  EXPECT_EQ(Report(), kClosedAtTheLimit);
+  Frame frame;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(800), frame.image));
+  // The lit "start" button is orange-yellow, "load" under it dark blue.
+  const uint32_t lit = frame.At(530, 285), load = frame.At(530, 350);
+  EXPECT_GT(lit >> 16 & 0xFF, 0xE0u) << std::hex << lit;
+  EXPECT_LT(load >> 16 & 0xFF, 0x80u) << std::hex << load;
+}
+
+// Title, start, the first ending, the title again, start: the global flag the first
+// ending wrote into the system data takes the second play to the other ending.
+TEST_F(DemoRun, ASecondPlayReachesTheOtherEndingThroughTheGlobalFlag) {
+  Run(Clicks(100000) + "35000 key Down\n35100 key Enter\n", 100000);
+  EXPECT_EQ(Report(), kClosedAtTheLimit);
+  const size_t first = Ran("s03a:26: F1100=1");
+  ASSERT_NE(first, std::string::npos);
+  const size_t title = Ran(kBackToTitle, first);
+  ASSERT_NE(title, std::string::npos);
+  const size_t menu = Ran(kTitleMenu, title);
+  ASSERT_NE(menu, std::string::npos);
+  const size_t second = Ran("s02:42: change s03b", menu);
+  ASSERT_NE(second, std::string::npos) << trace.str().substr(menu, 3000);
+  EXPECT_EQ(Ran("s02:52: select2 1", menu), std::string::npos);  // no choice the second time
+  EXPECT_NE(Ran(kBackToTitle, second), std::string::npos);
+}
+
+// A new run of the player: the title reads the system data, and skip mode runs
+// through the text read before and stops at Koharu's line that only the global flag
+// shows, never read.
+TEST_F(DemoRun, ANewRunSkipsWhatWasReadAndStopsAtTheLineTheFlagBrings) {
+  Run(Clicks(), 40000);
   ASSERT_NE(Ran(kBackToTitle), std::string::npos);
 
-  // The title page again: read, so grey.
-  Run("", 3000);
-  EXPECT_EQ(engine->SpriteAt(34)->TextColour() & 0xFFFFFF, 0x808080u);
-
-  // Skip mode runs through the whole read story, waiting only at the choice
-  // (reached at about 1.4 s), where the click takes the first option again; the
-  // title ends it.
-  Run(std::string(kOnFirstOption) + "500 key s\n5000 click\n", 30000);
-  EXPECT_NE(Ran(kBackToTitle), std::string::npos);
+  Run(std::string(kStart) + "1500 key s\n", 30000);
+  EXPECT_NE(Ran("s02:37: [F1100=1]"), std::string::npos);
+  EXPECT_EQ(Ran("s02:42: change s03b"), std::string::npos);
   EXPECT_FALSE(engine->Script()->SkipMode());
-  EXPECT_EQ(ScriptName(), "open");
-  EXPECT_EQ(Report(), kClosedAtTheLimit);
-
-  // At the choice the option taken before is grey, the other white; the first
-  // option is highlighted under the pointer.
-  Run(std::string(kOnFirstOption) + "500 key s\n", 4000, {3500});
-  ASSERT_NE(Ran("s02:43: select2 1"), std::string::npos);
-  auto whitest = [&](int option) {
-    const Texture* picture = engine->SpriteAt(180 + option)->Picture();
-    uint32_t best = 0;
-    for (int y = 0; picture && y < picture->Height(); ++y)
-      for (int x = 0; x < picture->Width(); ++x)
-        best = std::max(best, picture->FramePixels(0)[y * picture->Pitch() + x] & 0xFF);
-    return best;
-  };
-  EXPECT_EQ(whitest(0), 0x80u);
-  EXPECT_EQ(whitest(1), 0xFFu);
-  EXPECT_TRUE(engine->SpriteAt(140)->IsVisible());
+  EXPECT_EQ(ScriptName(), "s02");
 }
 
 }  // namespace

@@ -88,6 +88,33 @@ TEST(Events, ErrorsNameTheLine) {
   }
 }
 
+TEST(VirtualClock, TheLocalDateGivenMovesOnWithVirtualTime) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {{"2007-03-02T09:05:00", true},
+               {"2007-3-2T9:05:00", true},
+               {"2007-02-30T09:05:00", false},
+               {"2007-03-02T24:00:00", false},
+               {"2007-03-02 09:05:00", false},
+               {"2007-03-02T09:05", false},
+               {"", false},
+               {"2007-03-02T09:05:00x", false}};
+  for (const auto& c : cases) EXPECT_EQ(ParseLocalTime(c.text).has_value(), c.valid) << c.text;
+
+  VirtualClock clock;
+  clock.SetLocalStart(ParseLocalTime("2007-12-31T23:59:59"));
+  clock.Sleep(1500);
+  const LocalTime t = clock.Now();
+  EXPECT_EQ(t.year, 2008);
+  EXPECT_EQ(t.month, 1);
+  EXPECT_EQ(t.day, 1);
+  EXPECT_EQ(t.hour, 0);
+  EXPECT_EQ(t.minute, 0);
+  EXPECT_EQ(t.second, 0);
+  EXPECT_EQ(t.millisecond, 500);
+}
+
 TEST(HeadlessWindow, DeliversEventsAsVirtualTimePasses) {
   HeadlessOptions options;
   options.events = ParseEvents("50 click\n").Value();

@@ -17,18 +17,18 @@ namespace {
 using F = CommandFamily;
 using test::FakeHost;
 
+// The title menu (Menu) is bound by the screens, which the engine adds after these.
 TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
   FakeHost host;
   host.Load("none");
   SceneModules modules = CreateSceneModules();
   AddSceneModules(*host.engine, modules);
   EXPECT_EQ(host.engine->UnboundFamilies(),
-            (std::vector<CommandFamily>{F::Movie, F::Midi, F::Menu, F::SaveLoad, F::DateDisplay,
-                                        F::BlueSky, F::AffectionDisplay}));
+            (std::vector<CommandFamily>{F::Movie, F::Midi, F::Menu, F::SaveLoad}));
   std::vector<std::string_view> names;
   for (const auto& module : modules) names.push_back(module->Name());
   EXPECT_EQ(names, (std::vector<std::string_view>{"stage", "sound", "backlog", "message", "choice",
-                                                  "accepted", "save"}));
+                                                  "accepted", "save", "system"}));
 }
 
 // Records every hook it sees, and counts the commands it runs with its own state.

@@ -1,6 +1,6 @@
 // pictures.cpp -- the demo game's pictures, drawn procedurally: backgrounds, an event
 // picture, two characters with two expressions each, the message window and its
-// system pictures, the choice bars, petals, and a wipe rule
+// system pictures, the choice bars, petals, a wipe rule and the title screen
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -414,6 +414,36 @@ void BacklogWindow(const Builder& b) {
   }
 }
 
+// The title screen: the evening roof with the game's name, and five buttons placed
+// at (512, 267), each drawn at its own row of a 288 x 333 picture; frame 1 lit.
+void Title(const Builder& b, const Canvas& evening) {
+  Canvas back(800, 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) back.At(x, y) = evening.At(x + 100, y);
+  back.RoundRectGradient(40, 70, 470, 190, 18, Rgb(0x1C2448, 0.55f), Rgb(0x0E1330, 0.7f), 2);
+  const std::string name = "雨あがりの屋上";
+  back.Text(255 - Canvas::TextWidth(name, 48, true) / 2, 96, name, 48, Rgb(0xFFF2D0), true);
+  const std::string sub = "Vizido demo";
+  back.Text(255 - Canvas::TextWidth(sub, 20) / 2, 154, sub, 20, Rgb(0xFFD08A));
+  b.Bmp("_MnBack", back);
+
+  const char* names[] = {"_MnStart", "_MnLoad", "_MnOmake", "_MnOption", "_MnEnd"};
+  const char* labels[] = {"はじめから", "つづきから", "おまけ", "設定", "終了"};
+  for (int i = 0; i < 5; ++i) {
+    std::vector<Canvas> frames;
+    for (int lit = 0; lit < 2; ++lit) {
+      Canvas c(288, 333);
+      float top = float(i) * 62;
+      c.RoundRectGradient(4, top + 4, 244, top + 52, 22, lit ? Rgb(0xFFE6A0) : Rgb(0x3A4C8C, 0.9f),
+                          lit ? Rgb(0xF0A060) : Rgb(0x1C2448, 0.9f), 1.5f);
+      int width = Canvas::TextWidth(labels[i], 22);
+      c.Text(124 - width / 2, int(top) + 17, labels[i], 22, lit ? Rgb(0x2A1E10) : Rgb(0xFFFFFF));
+      frames.push_back(c);
+    }
+    b.Psd(names[i], frames);
+  }
+}
+
 }  // namespace
 
 void BuildPictures(const Builder& b) {
@@ -425,7 +455,9 @@ void BuildPictures(const Builder& b) {
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) roof_middle.At(x, y) = roof.At(x + 100, y);
   b.Bmp("ev_roof", roof_middle);
-  b.Bmp("bg_roof_eve", Roof(true));
+  Canvas evening = Roof(true);
+  b.Bmp("bg_roof_eve", evening);
+  Title(b, evening);
   b.Bmp("ev_stars", StarEvent());
 
   // A wide strip of clouds that drifts over the sky, wrapping at 1600 pixels.

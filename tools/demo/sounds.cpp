@@ -246,7 +246,8 @@ bool HaveEspeak() { return std::system("command -v espeak-ng >/dev/null 2>&1") =
 bool BuildSounds(const Builder& b) {
   b.Wave("bgm_day", VorbisWave(DayTheme(), 2, kRate, 0.3f));
   b.Wave("bgm_night", VorbisWave(NightTheme(), 2, kRate, 0.3f));
-  b.Wave("se_chime", PcmWave(Chime(), 1, 22050));  // the one sound kept as plain PCM
+  b.Wave("bgm00", VorbisWave(NightTheme(), 2, kRate, 0.3f));  // the title's music
+  b.Wave("se_chime", PcmWave(Chime(), 1, 22050));             // the one sound kept as plain PCM
   b.Wave("se_door", VorbisWave(Door(), 1, 22050, 0.3f));
   b.Wave("se_wind", VorbisWave(Wind(), 2, 22050, 0.2f));
   b.Wave("se_sparkle", VorbisWave(Sparkle(), 1, 22050, 0.3f));

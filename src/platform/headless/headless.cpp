@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -225,7 +226,48 @@ Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
   return parser.SortedEvents();
 }
 
-LocalTime VirtualClock::Now() { return LocalTimeNow(); }
+LocalTime VirtualClock::Now() {
+  if (!m_localStart) return LocalTimeNow();
+  using namespace std::chrono;
+  const LocalTime& t = *m_localStart;
+  const sys_days day = year_month_day(year(t.year), month(static_cast<unsigned>(t.month)),
+                                      std::chrono::day(static_cast<unsigned>(t.day)));
+  const auto at = day + hours(t.hour) + minutes(t.minute) + seconds(t.second) +
+                  milliseconds(t.millisecond) + milliseconds(m_now);
+  const sys_days date = floor<days>(at);
+  const year_month_day ymd(date);
+  const hh_mm_ss time(floor<milliseconds>(at - date));
+  return {.year = static_cast<int>(ymd.year()),
+          .month = static_cast<int>(static_cast<unsigned>(ymd.month())),
+          .day = static_cast<int>(static_cast<unsigned>(ymd.day())),
+          .hour = static_cast<int>(time.hours().count()),
+          .minute = static_cast<int>(time.minutes().count()),
+          .second = static_cast<int>(time.seconds().count()),
+          .millisecond = static_cast<int>(time.subseconds().count())};
+}
+
+std::optional<LocalTime> ParseLocalTime(std::string_view text) {
+  int v[6] = {};
+  const char separators[] = "--T::";
+  size_t pos = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) {
+      if (pos >= text.size() || text[pos] != separators[i - 1]) return std::nullopt;
+      ++pos;
+    }
+    const size_t start = pos;
+    while (pos < text.size() && pos - start < 4 && text[pos] >= '0' && text[pos] <= '9')
+      v[i] = v[i] * 10 + (text[pos++] - '0');
+    if (pos == start) return std::nullopt;
+  }
+  if (pos != text.size()) return std::nullopt;
+  using namespace std::chrono;
+  const year_month_day ymd(year(v[0]), month(static_cast<unsigned>(v[1])),
+                           day(static_cast<unsigned>(v[2])));
+  if (!ymd.ok() || v[3] > 23 || v[4] > 59 || v[5] > 59) return std::nullopt;
+  return LocalTime{
+      .year = v[0], .month = v[1], .day = v[2], .hour = v[3], .minute = v[4], .second = v[5]};
+}
 
 HeadlessWindow::HeadlessWindow(Clock& clock, HeadlessOptions& options)
     : m_clock(clock), m_options(options), m_pending(options.events.begin(), options.events.end()) {
@@ -345,6 +387,7 @@ std::optional<std::string> HeadlessDialogs::ChooseFile(std::string_view, std::st
 Platform CreateHeadlessPlatform(HeadlessOptions& options) {
   Platform platform;
   auto clock = std::make_unique<VirtualClock>();
+  clock->SetLocalStart(options.local_time);
   auto window = std::make_unique<HeadlessWindow>(*clock, options);
   platform.audio = std::make_unique<HeadlessAudioOutput>(*clock, options.audio_out);
   platform.dialogs = std::make_unique<HeadlessDialogs>(*window, options.answer);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -31,12 +32,16 @@ struct HeadlessOptions {
   uint32_t max_ms = 0;          // 0: no limit
   std::vector<Snapshot> snapshots;
   DisplayMode desktop{1920, 1080, 32, 60};
-  std::string audio_out;  // a WAVE file for what the sound output plays; empty: none
+  std::string audio_out;                // a WAVE file for what the sound output plays; empty: none
+  std::optional<LocalTime> local_time;  // the local date at virtual 0 ms; none: the machine's
 };
 
 // Parses an events file: one event per line, "<virtual ms> <event> [args]".
 // Key events expand to their press and release; a click to button down and up.
 Result<std::vector<TimedEvent>> ParseEvents(const std::string& text);
+
+// "YYYY-MM-DDTHH:MM:SS" as a valid local date and time.
+std::optional<LocalTime> ParseLocalTime(std::string_view text);
 
 // The virtual-key code of an events-file key name ("Enter", "F1", "a"); 0 when unknown.
 int KeyCodeFromName(const std::string& name);
@@ -48,12 +53,15 @@ class VirtualClock : public Clock {
     m_now += ms;
     if (m_onAdvance) m_onAdvance();
   }
+  // The machine's local time, or the start given plus the virtual time passed.
   LocalTime Now() override;
+  void SetLocalStart(const std::optional<LocalTime>& start) { m_localStart = start; }
   // Called after every advance of the time (the headless sound output renders then).
   void SetAdvanceHook(std::function<void()> hook) { m_onAdvance = std::move(hook); }
 
  private:
   uint32_t m_now = 0;
+  std::optional<LocalTime> m_localStart;
   std::function<void()> m_onAdvance;
 };
 

@@ -1,0 +1,16 @@
+// entry_points.h -- the system screens the title menu opens, each brought by its own
+// work (app/pending.h lists those not built yet)
+#pragma once
+
+namespace vizido {
+
+class ScriptEngine;
+
+// The load screen: true when a saved game was loaded (the script now stands in it).
+bool RunLoadScreen(ScriptEngine& engine);
+// The extras screens; a scene they start leaves its request in F1023.
+void RunExtrasScreens(ScriptEngine& engine);
+// The option screen: true when the title menu must return at once.
+bool RunOptionScreen(ScriptEngine& engine);
+
+}  // namespace vizido

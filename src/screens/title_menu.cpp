@@ -1,0 +1,201 @@
+// title_menu.cpp -- menu: the system data read, the title screen, the highlight by
+// mouse and keys, and the five choices
+#include "screens/title_menu.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "audio/channel_roles.h"
+#include "audio/sound_device.h"
+#include "data/resources.h"
+#include "render/sprite.h"
+#include "scene/save_slots.h"
+#include "screens/entry_points.h"
+#include "screens/title_screen.h"
+#include "script/game_state.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+
+namespace {
+
+constexpr int kExtrasFlag = 2000;
+constexpr int kLastStageSlot = 169;
+constexpr int kMusicFadeStep = -5;
+
+enum class MenuEnd : uint8_t { NewGame, Loaded, ReturnAtOnce, Closing };
+
+void DeleteResumeSlot(ScriptEngine& e) {
+  std::error_code error;
+  std::filesystem::remove(ResolveGamePath(e.Host().GameDir(), SlotFileName(save_slot::kResume)),
+                          error);
+}
+
+void UnloadSlots(ScriptEngine& e, int first, int last) {
+  for (int s = first; s <= last; ++s)
+    if (Sprite* sprite = e.Host().SpriteAt(s)) sprite->Unload();
+}
+
+// The window closes while the title runs.
+void LeaveForClosing(ScriptEngine& e) {
+  e.Host().Flags().titleMenuOpen = false;
+  if (audio::SoundChannel* music = e.Host().Channel(channel::kMusic))
+    music->StartFade(music->Volume(), kMusicFadeStep);
+  UnloadSlots(e, 0, kLastStageSlot);
+}
+
+class TitleLoop {
+ public:
+  TitleLoop(TitleMenuModule& module, ScriptEngine& e)
+      : m_module(module), m_engine(e), m_host(e.Host()) {}
+
+  MenuEnd Run() {
+    Show();
+    for (;;) {
+      if (m_engine.Pump() == Flow::Stop) return MenuEnd::Closing;
+      m_host.Flags().returnToTitleRequested = false;
+      m_engine.Present();
+      FollowMouse();
+      if (auto end = FollowInput()) return *end;
+      Highlight(m_module.highlighted);
+      if (m_host.CloseWhenNoInputCanCome()) return MenuEnd::Closing;
+    }
+  }
+
+ private:
+  void Show() {
+    title::ShowTitle(m_engine, m_module.extrasUnlocked);
+    m_module.highlighted = title::kNone;
+    m_shown = INT_MIN;
+    m_mouseX = m_mouseY = INT_MIN;
+    title::FadeSlots(m_engine, title::kFirstSlot, title::kLastSlot, 0, 255);
+  }
+
+  void FollowMouse() {
+    const int x = m_engine.MouseX(), y = m_engine.MouseY();
+    if (x == m_mouseX && y == m_mouseY) return;
+    m_mouseX = x, m_mouseY = y;
+    m_module.highlighted = title::ItemAt(m_engine, x, y);
+  }
+
+  void Highlight(int item) {
+    if (item == m_shown) return;
+    title::ShowHighlight(m_engine, item);
+    m_shown = item;
+  }
+
+  std::optional<MenuEnd> FollowInput() {
+    InputState& input = m_host.Input();
+    const uint32_t pressed = input.pressed;
+    if (pressed == 0) return std::nullopt;
+    input.Consume();
+    int& item = m_module.highlighted;
+    if (pressed & input::kUp) {
+      item = title::StepItem(item, -1, m_module.extrasUnlocked);
+    } else if (pressed & input::kDown) {
+      item = title::StepItem(item, 1, m_module.extrasUnlocked);
+    } else if ((pressed & input::kDecide) && item != title::kNone) {
+      return Choose(item);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<MenuEnd> Choose(int item) {
+    switch (item) {
+      case title::kStart:
+        ClearForNewGame(m_engine, false);
+        DeleteResumeSlot(m_engine);
+        return MenuEnd::NewGame;
+      case title::kLoad:
+        if (!RunLoadScreen(m_engine)) return std::nullopt;
+        return MenuEnd::Loaded;
+      case title::kExtras: {
+        RunExtrasScreens(m_engine);
+        const uint8_t request = m_engine.State().flags[flag::kExtrasStart];
+        if (request == 1 || request == 2) {
+          ClearForNewGame(m_engine, true);
+          DeleteResumeSlot(m_engine);
+          return MenuEnd::NewGame;
+        }
+        Show();
+        return std::nullopt;
+      }
+      case title::kOptions:
+        if (RunOptionScreen(m_engine)) return MenuEnd::ReturnAtOnce;
+        return std::nullopt;
+      case title::kExit:
+        m_host.RequestClose();
+        return std::nullopt;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  TitleMenuModule& m_module;
+  ScriptEngine& m_engine;
+  ScriptHost& m_host;
+  int m_shown = INT_MIN;
+  int m_mouseX = INT_MIN, m_mouseY = INT_MIN;
+};
+
+Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
+  ScriptHost& host = e.Host();
+  MainFormFlags& flags = host.Flags();
+  // Saves are refused and the return to the title is off while the menu runs.
+  flags.titleMenuOpen = true;
+  e.ReadSystemData();
+  Switches(e.State()).backgroundEffect = 0;
+  module.extrasUnlocked = e.State().flags[kExtrasFlag] != 0 || host.Debug().extrasAll;
+
+  TitleLoop loop(module, e);
+  const MenuEnd end = loop.Run();
+  switch (end) {
+    case MenuEnd::Closing:
+      LeaveForClosing(e);
+      return Flow::Stop;
+    case MenuEnd::Loaded:
+      UnloadSlots(e, title::kFirstSlot, title::kLastSlot);
+      flags.titleMenuOpen = false;
+      DeleteResumeSlot(e);
+      return Flow::Continue;
+    case MenuEnd::ReturnAtOnce:
+      return Flow::Continue;
+    case MenuEnd::NewGame:
+      break;
+  }
+  Switches(e.State()).backgroundEffect = 0;
+  flags.titleMenuOpen = false;
+  if (audio::SoundChannel* music = host.Channel(channel::kMusic))
+    music->SetVolume(host.GetSettings().volumeBgm, audio::Remember::Yes);
+  if (!title::FadeSlots(e, 0, kLastStageSlot, 255, 0)) return Flow::Stop;
+  UnloadSlots(e, 0, kLastStageSlot);
+  return Flow::Continue;
+}
+
+}  // namespace
+
+void ClearForNewGame(ScriptEngine& e, bool keep_extras_start) {
+  GameState& state = e.State();
+  constexpr int kKept = kFlagCount - flag::kExtrasStart;
+  uint8_t kept[kKept];
+  std::memcpy(kept, state.flags + flag::kExtrasStart, sizeof kept);
+  auto* bytes = reinterpret_cast<uint8_t*>(&state);
+  const size_t from = offsetof(GameState, scriptName);
+  std::memset(bytes + from, 0, sizeof state - from);
+  std::memcpy(state.flags + flag::kFirstGlobal, kept + 1, sizeof kept - 1);
+  if (keep_extras_start) state.flags[flag::kExtrasStart] = kept[0];
+  CopyName(state.scriptName, "open");
+  Switches(state).fontSize = 0;
+  e.Host().RebuildMessageFonts();
+}
+
+void TitleMenuModule::Bind(CommandBinder& binder) {
+  binder.Bind<&Menu>(CommandFamily::Menu, *this);
+}
+
+std::unique_ptr<SceneModule> MakeTitleMenuModule() { return std::make_unique<TitleMenuModule>(); }
+
+}  // namespace vizido
