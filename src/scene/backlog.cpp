@@ -89,6 +89,21 @@ void CopyWhole(char (&field)[N], std::string_view text) {
   CopyName(field, text.substr(0, FitWithoutSplitting(text, N - 1)));
 }
 
+// The eight layer records between the state and a backlog record, either way.
+template <typename From, typename To>
+void CopyLayers(const From& from, To& to) {
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    CopyWhole(to.layerName[layer], NameOf(from.layerName[layer]));
+    to.layerX[layer] = from.layerX[layer];
+    to.layerY[layer] = from.layerY[layer];
+    to.layerBrightness[layer] = from.layerBrightness[layer];
+    to.layerAlpha[layer] = from.layerAlpha[layer];
+    to.layerWrap[layer] = from.layerWrap[layer];
+    to.layerVelocityX[layer] = from.layerVelocityX[layer];
+    to.layerVelocityY[layer] = from.layerVelocityY[layer];
+  }
+}
+
 // The speaker as the record keeps it: a speaker that is just a name marker is that name.
 std::string RecordedSpeaker(ScriptEngine& e, std::string_view speaker) {
   const Settings& s = e.Host().GetSettings();
@@ -134,16 +149,7 @@ void WriteSnapshot(ScriptEngine& e, int32_t resume_point) {
   record.voiceIndex = resume_point;
   std::memcpy(record.registers, state.registers, sizeof record.registers);
   std::memcpy(record.flags, state.flags, sizeof record.flags);
-  for (int layer = 0; layer < kLayerCount; ++layer) {
-    CopyWhole(record.layerName[layer], NameOf(state.layerName[layer]));
-    record.layerX[layer] = state.layerX[layer];
-    record.layerY[layer] = state.layerY[layer];
-    record.layerBrightness[layer] = state.layerBrightness[layer];
-    record.layerAlpha[layer] = state.layerAlpha[layer];
-    record.layerWrap[layer] = state.layerWrap[layer];
-    record.layerVelocityX[layer] = state.layerVelocityX[layer];
-    record.layerVelocityY[layer] = state.layerVelocityY[layer];
-  }
+  CopyLayers(state, record);
   if (BacklogModule* module = ModuleOf(e)) module->For(e).snapshotTaken = true;
 }
 
@@ -441,16 +447,7 @@ class BacklogScreen {
       same = same && NameOf(record.layerName[layer]) == NameOf(m_state.layerName[layer]) &&
              record.layerX[layer] == m_state.layerX[layer] &&
              record.layerY[layer] == m_state.layerY[layer];
-    for (int layer = 0; layer < kLayerCount; ++layer) {
-      CopyName(m_state.layerName[layer], NameOf(record.layerName[layer]));
-      m_state.layerX[layer] = record.layerX[layer];
-      m_state.layerY[layer] = record.layerY[layer];
-      m_state.layerBrightness[layer] = record.layerBrightness[layer];
-      m_state.layerAlpha[layer] = record.layerAlpha[layer];
-      m_state.layerWrap[layer] = record.layerWrap[layer];
-      m_state.layerVelocityX[layer] = record.layerVelocityX[layer];
-      m_state.layerVelocityY[layer] = record.layerVelocityY[layer];
-    }
+    CopyLayers(record, m_state);
     const size_t tint = flag::kFirstSwitch + offsetof(SceneSwitches, tint);
     const size_t effect = flag::kFirstSwitch + offsetof(SceneSwitches, backgroundEffect);
     same = same && std::memcmp(m_state.flags + tint, record.flags + tint, effect + 1 - tint) == 0 &&
