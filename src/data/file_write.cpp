@@ -28,7 +28,8 @@ void SayFailure(const std::string& path, const char* step, int error) {
 size_t WriteBytes(std::FILE* file, std::span<const uint8_t> bytes) {
   size_t limit = bytes.size();
   if (t_fault) limit = std::min(limit, t_fault->afterBytes);
-  size_t put = std::fwrite(bytes.data(), 1, limit, file);
+  // An empty file writes nothing (and an empty span may hold no pointer at all).
+  size_t put = limit == 0 ? 0 : std::fwrite(bytes.data(), 1, limit, file);
   if (put == limit && limit < bytes.size() && t_fault) {
     if (t_fault->kind == WriteFault::Kind::Exit) {
       std::fflush(file);
