@@ -108,8 +108,18 @@ class Window {
 };
 
 // Form and Menu are recorded in the report file but never shown as boxes.
-enum class ReportKind : uint8_t { Fatal, ScriptError, SystemError, Message, Question, Form, Menu };
-inline constexpr size_t kReportKinds = 7;
+// Information is a notice with the information icon (the updater's success box).
+enum class ReportKind : uint8_t {
+  Fatal,
+  ScriptError,
+  SystemError,
+  Message,
+  Question,
+  Form,
+  Menu,
+  Information
+};
+inline constexpr size_t kReportKinds = 8;
 // One line of a popup menu as a view shows it.
 struct MenuEntry {
   std::string caption;  // Shift-JIS, '&' before the access key; empty for a separator
@@ -118,8 +128,8 @@ struct MenuEntry {
   bool checked = false;
 };
 
-enum class Buttons : uint8_t { Ok, YesNo, YesNoDefaultNo };
-enum class Answer : uint8_t { Ok, Yes, No };
+enum class Buttons : uint8_t { Ok, YesNo, YesNoDefaultNo, RetryCancel };
+enum class Answer : uint8_t { Ok, Yes, No, Retry, Cancel };
 
 class Dialogs {
  public:
@@ -141,6 +151,11 @@ class Dialogs {
   // A file to open; nothing when the player cancels.
   virtual std::optional<std::string> ChooseFile(std::string_view /*caption_sjis*/,
                                                 std::string_view /*folder*/) {
+    return std::nullopt;
+  }
+  // A folder to write into, starting at `folder`; nothing when the user cancels.
+  virtual std::optional<std::string> ChooseFolder(std::string_view /*caption_sjis*/,
+                                                  std::string_view /*folder*/) {
     return std::nullopt;
   }
 };

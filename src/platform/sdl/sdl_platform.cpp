@@ -565,6 +565,16 @@ class SdlDialogs : public Dialogs {
     return view.Chosen();
   }
 
+  std::optional<std::string> ChooseFolder(std::string_view caption_sjis,
+                                          std::string_view folder) override {
+    SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
+    if (!ui) return std::nullopt;
+    FileChooserView view(*ui, SjisToUtf8(caption_sjis), std::filesystem::path(folder),
+                         FileChooserView::Target::Folder);
+    m_window.RunModal(view, UiNav::Keyboard);
+    return view.Chosen();
+  }
+
   int PopupMenu(const std::vector<MenuEntry>& entries, int x, int y) override {
     SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
     if (!ui || entries.empty()) return -1;
