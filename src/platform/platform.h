@@ -94,6 +94,9 @@ class Window {
   virtual void SetDisplayMode(const std::optional<DisplayMode>& /*mode*/) {}
   // Moves the window's top left corner to a screen point.
   virtual void SetWindowPosition(int /*x*/, int /*y*/) {}
+  // A windowed window's size in points, centred on the desktop (a small tool's window);
+  // the stage is scaled into it.
+  virtual void SetClientSize(int /*width*/, int /*height*/) {}
   virtual bool IsActive() const = 0;
   virtual bool IsKeyDown(int vk) const = 0;
   virtual DisplayMode DesktopMode() const = 0;

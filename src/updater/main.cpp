@@ -29,6 +29,7 @@ constexpr const char* kUpdaterUsage =
 constexpr int kExitBadCommandLine = 2;
 // A scripted run's frame: how far the virtual clock moves per turn of the loop.
 constexpr uint32_t kFrameMs = 16;
+constexpr int kWindowWidth = 560, kWindowHeight = 420;
 
 struct UpdaterLine {
   bool headless = false;
@@ -191,6 +192,9 @@ int main(int argc, char** argv) {
   updater::UpdaterForm form(std::move(services));
 
   backend.window->Open(form.Caption());
+  // The original's window is a small fixed one; this one is kept at the stage's shape
+  // so that its boxes and the folder browser fit inside it.
+  backend.window->SetClientSize(kWindowWidth, kWindowHeight);
   reporter.Report(platform::ReportKind::Form, form.Caption(), "open");
   form.Open();
   if (!backend.dialogs->RunModalForm(form)) scripted.Run(form);

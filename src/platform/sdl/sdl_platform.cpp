@@ -188,6 +188,13 @@ class SdlWindow : public Window {
     if (!IsFullscreen()) SDL_SetWindowPosition(m_window, x, y);
   }
 
+  void SetClientSize(int width, int height) override {
+    if (IsFullscreen() || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(m_window, width, height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    Redraw();
+  }
+
   bool IsFullscreen() const override {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
