@@ -387,6 +387,30 @@ TEST_F(UpdateProgramTest, TheGameRunningAnsweredNoCancels) {
   EXPECT_EQ(Listing(GameFolder()), before);
 }
 
+TEST_F(UpdateProgramTest, MakeUpdateBuildsAnUpdaterThatCarriesTheThreeFiles) {
+  const auto payloads = PayloadsOf("made");
+  const char* names[] = {"player", "scr", "wav2"};
+  std::vector<std::string> args = {"make-update"};
+  for (size_t i = 0; i < 3; ++i) {
+    test::WriteFile(m_dir / names[i], payloads[i].bytes);
+    args.push_back(m_dir / names[i]);
+  }
+  args.push_back(m_carrier);
+  test::ProgramRun made =
+      test::RunProgram(std::string(VIZIDO_BIN_DIR) + "/vizido-arc", args, m_dir);
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const Payload& payload : payloads) {
+    PayloadLookup found = FindPayload(m_carrier, payload.name);
+    EXPECT_EQ(found.error, PayloadError::None) << payload.name;
+    EXPECT_EQ(found.bytes, payload.bytes);
+  }
+  test::WriteFile(m_dir / "config/vizido/install.ini", platform::FormatInstallRecord(GameFolder()));
+  test::ProgramRun run = Run("0 press BtUpdate\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i)
+    EXPECT_EQ(test::ReadBytes(Game(kUpdateTargets[i].file)), payloads[i].bytes);
+}
+
 TEST_F(UpdateProgramTest, ABadCommandLineIsRefused) {
   EXPECT_EQ(test::RunProgram(m_carrier, {"--bogus"}, m_dir).status, 2);
 }
