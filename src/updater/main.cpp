@@ -93,8 +93,8 @@ class ScriptedRun {
     m_backend.clock->Sleep(kFrameMs);
     while (Poll()) {
     }
-    if (m_backend.window->InputExhausted() && m_held.empty()) m_closing = true;
-    return !m_closing;
+    // With no input left nobody can end the game or answer again: the window closes.
+    return !m_closing && !m_backend.window->InputExhausted();
   }
 
   void Run(updater::UpdaterForm& form) {

@@ -370,21 +370,43 @@ TEST_F(UpdateProgramTest, AChosenFolderAndTheTimeLimit) {
             "form\tアップデーター\tclose\n");
 }
 
-TEST_F(UpdateProgramTest, TheGameRunningAnsweredNoCancels) {
+size_t CountOf(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(UpdateProgramTest, WhileTheGameRunsNoCancelsAndYesRetriesUntilTheWindowCloses) {
   test::WriteFile(m_dir / "config/vizido/install.ini", platform::FormatInstallRecord(GameFolder()));
   ::setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
   auto lock = platform::InstanceLock::TryAcquire(kInstanceLockName);
   ::unsetenv("XDG_RUNTIME_DIR");
   ASSERT_TRUE(lock);
+  std::string asked = "system-error\tエラー\t" +
+                      std::string(kRunning).replace(std::string(kRunning).find('\n'), 1, "\\n");
+  struct Case {
+    std::vector<std::string> flags;
+    bool once;  // else asked again and again until the time limit
+  } cases[] = {
+      {{"--answer", "no"}, true},
+      {{"--answer", "yes", "--max-ms", "200"}, false},
+      {{"--answer", "yes"}, false},  // until the events have run out
+  };
   auto before = Listing(GameFolder());
-  test::ProgramRun run = Run("0 press BtUpdate\n", {"--answer", "no"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Report(),
-            "form\tアップデーター\topen\n"
-            "system-error\tエラー\t" +
-                std::string(kRunning).replace(std::string(kRunning).find('\n'), 1, "\\n") +
-                "\nform\tアップデーター\tclose\n");
-  EXPECT_EQ(Listing(GameFolder()), before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.size());
+    test::ProgramRun run = Run("0 press BtUpdate\n100 move 1 1\n", c.flags);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string report = Report();
+    EXPECT_EQ(report.rfind("form\tアップデーター\topen\n", 0), 0u) << report;
+    EXPECT_TRUE(report.ends_with("form\tアップデーター\tclose\n")) << report;
+    if (c.once)
+      EXPECT_EQ(CountOf(report, asked), 1u);
+    else
+      EXPECT_GE(CountOf(report, asked), 2u);
+    EXPECT_EQ(Listing(GameFolder()), before);
+  }
 }
 
 TEST_F(UpdateProgramTest, MakeUpdateBuildsAnUpdaterThatCarriesTheThreeFiles) {
