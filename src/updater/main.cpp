@@ -26,7 +26,6 @@ using platform::EventType;
 
 constexpr const char* kUpdaterUsage =
     "usage: Update [--headless] [--events FILE] [--answer yes|no] [--max-ms N] [--report FILE]\n";
-constexpr int kExitBadCommandLine = 2;
 // A scripted run's frame: how far the virtual clock moves per turn of the loop.
 constexpr uint32_t kFrameMs = 16;
 constexpr int kWindowWidth = 560, kWindowHeight = 420;
@@ -78,7 +77,7 @@ bool Parse(const std::vector<std::string>& args, UpdaterLine& line, std::string&
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "Update: %s\n%s", message.c_str(), kUpdaterUsage);
-  return kExitBadCommandLine;
+  return kExitCannotStart;
 }
 
 // A scripted run: events drive the window's buttons; a close request, the time
@@ -154,7 +153,7 @@ int main(int argc, char** argv) {
   platform::HeadlessOptions headless;
   platform::Platform backend;
 #ifdef VIZIDO_HAVE_SDL
-  if (!headless_run && !platform::CreateSdlPlatform(backend)) return kExitBadCommandLine;
+  if (!headless_run && !platform::CreateSdlPlatform(backend)) return kExitCannotStart;
 #endif
   if (headless_run) {
     if (!line.events_file.empty()) {
