@@ -15,6 +15,7 @@
 #include "data/file_handle.h"
 #include "data/file_write.h"
 #include "data/resources.h"
+#include "platform/install_record.h"
 #include "render/display.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
@@ -111,6 +112,7 @@ void Engine::WarnReport(std::string_view text) {
 
 BringUpResult Engine::BringUp() {
   if (!CheckGameFolder()) return BringUpResult::FatalIdle;
+  RecordInstallation();
   ReadDisplayModes();
   if (!OpenWindow()) return BringUpResult::FatalClose;
   if (!CreateDisplay()) return BringUpResult::FatalClose;
@@ -140,6 +142,20 @@ bool Engine::CheckGameFolder() {
   if (std::filesystem::is_directory(m_options.game_dir, error)) return true;
   FatalReport(text::kFolderChangeFailed);
   return false;
+}
+
+// The updater finds the game through this record, as the original's installation
+// record in the registry. Scripted runs leave the user's record alone.
+void Engine::RecordInstallation() {
+  if (m_platform.headless) return;
+  const std::string path = platform::InstallRecordPath();
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(m_options.game_dir, error);
+  if (path.empty() || error) return;
+  const std::string record = platform::FormatInstallRecord(folder.lexically_normal().string());
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (platform::ReadInstallDir(path) != platform::ParseInstallDir(record))
+    WriteWholeFile(path, record);
 }
 
 void Engine::ReadDisplayModes() {

@@ -170,6 +170,7 @@ class Engine : public ScriptHost {
   void WarnReport(std::string_view text);
   // The bring-up steps in their order. A step that returns false has shown its fatal report.
   bool CheckGameFolder();
+  void RecordInstallation();
   void ReadDisplayModes();
   bool OpenWindow();
   bool CreateDisplay();

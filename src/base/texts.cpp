@@ -302,4 +302,33 @@ constexpr ControlCaption kOptionControlCaptionTable[] = {
 }  // namespace
 extern const std::span<const ControlCaption> kOptionControlCaptions = kOptionControlCaptionTable;
 
+extern const std::string_view kUpdaterCaption = "アップデーター";
+extern const std::string_view kUpdaterLabel = "Vevazevur Update 1";
+extern const std::string_view kUpdateButton = "アップデート";
+extern const std::string_view kUpdateFolderButton = "書き込み先を指定してアップデート";
+extern const std::string_view kUpdaterEndButton = "終了";
+extern const std::string_view kClearSaveDataCheck = "セーブ／既読データをクリア";
+extern const std::string_view kUpdateFolderPrompt =
+    "書き込み先のフォルダを指定\n注意：上書きされます";
+extern const std::string_view kGameNotInstalled =
+    "ゲームが正しくインストールされていないか\n"
+    "アンインストールされています";
+extern const std::string_view kUpdateDone = "正常にアップデートできました";
+extern const std::string_view kGameRunningRetry =
+    "ゲームが起動しています\n"
+    "ゲームを終了させてから［再試行］を押して下さい"
+    "［キャンセル］で終了します";
+extern const std::string_view kGameInstallBroken = "ゲームが正常にインストールされていません";
+extern const std::string_view kPayloadNotFound = "リソースが見つかりません";
+extern const std::string_view kPayloadSizeWrong = "リソースのサイズがおかしい";
+extern const std::string_view kPayloadUnreadable = "リソースをロードできません";
+extern const std::string_view kUpdateCopying = "コピー中．．．";
+extern const std::string_view kUpdateCannotCreate = "ファイルが作成できません";
+extern const std::string_view kUpdateShortWrite = "正常に書き込めませんでした";
+extern const std::string_view kUpdateTimeNotSet = "ファイル時刻の設定が出来ませんでした";
+extern const std::string_view kUpdateWriteFailed = "書き込みに失敗しました\n";
+extern const std::string_view kUpdateSizeDiffers = "データサイズが違います";
+extern const std::string_view kUpdateOutOfMemory = "メモリが足りません";
+extern const std::string_view kUpdateDataDiffers = "データが違います";
+
 }  // namespace vizido::text

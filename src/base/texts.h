@@ -219,4 +219,28 @@ struct ControlCaption {
 };
 extern const std::span<const ControlCaption> kOptionControlCaptions;
 
+// The updater's window, boxes and folder browser.
+extern const std::string_view kUpdaterCaption;  // "アップデーター"
+extern const std::string_view kUpdaterLabel;    // "Vevazevur Update 1"
+extern const std::string_view kUpdateButton;    // "アップデート"
+extern const std::string_view kUpdateFolderButton;  // "書き込み先を指定してアップデート"
+extern const std::string_view kUpdaterEndButton;    // "終了"
+extern const std::string_view kClearSaveDataCheck;  // "セーブ／既読データをクリア"
+extern const std::string_view kUpdateFolderPrompt;  // the folder browser's title, two lines
+extern const std::string_view kGameNotInstalled;    // no record or an empty one
+extern const std::string_view kUpdateDone;          // "正常にアップデートできました"
+extern const std::string_view kGameRunningRetry;    // Retry / Cancel
+extern const std::string_view kGameInstallBroken;  // "ゲームが正常にインストールされていません"
+extern const std::string_view kPayloadNotFound;     // "リソースが見つかりません"
+extern const std::string_view kPayloadSizeWrong;    // "リソースのサイズがおかしい"
+extern const std::string_view kPayloadUnreadable;   // "リソースをロードできません"
+extern const std::string_view kUpdateCopying;       // "コピー中．．．"
+extern const std::string_view kUpdateCannotCreate;  // "ファイルが作成できません"
+extern const std::string_view kUpdateShortWrite;    // "正常に書き込めませんでした"
+extern const std::string_view kUpdateTimeNotSet;  // "ファイル時刻の設定が出来ませんでした"
+extern const std::string_view kUpdateWriteFailed;  // followed by the path
+extern const std::string_view kUpdateSizeDiffers;  // followed by the path
+extern const std::string_view kUpdateOutOfMemory;  // followed by the path
+extern const std::string_view kUpdateDataDiffers;  // followed by the path
+
 }  // namespace vizido::text

@@ -94,6 +94,8 @@ BoxIcon IconOf(ReportKind kind) {
     case ReportKind::ScriptError:
       // The script error report is the debug dialog, which has no icon.
       return BoxIcon::None;
+    case ReportKind::Information:
+      return BoxIcon::Information;
     case ReportKind::Form:
     case ReportKind::Menu:
       return BoxIcon::None;  // never shown as boxes
@@ -117,6 +119,11 @@ MessageBoxModel MessageBoxModel::ForReport(ReportKind kind, std::string caption,
       box.m_buttons = {{"はい", static_cast<int>(Answer::Yes)},
                        {"いいえ", static_cast<int>(Answer::No)}};
       box.m_focused = buttons == Buttons::YesNoDefaultNo ? 1 : 0;
+      box.m_escape = 1;
+      break;
+    case Buttons::RetryCancel:
+      box.m_buttons = {{"再試行", static_cast<int>(Answer::Retry)},
+                       {"キャンセル", static_cast<int>(Answer::Cancel)}};
       box.m_escape = 1;
       break;
   }

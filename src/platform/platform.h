@@ -94,6 +94,9 @@ class Window {
   virtual void SetDisplayMode(const std::optional<DisplayMode>& /*mode*/) {}
   // Moves the window's top left corner to a screen point.
   virtual void SetWindowPosition(int /*x*/, int /*y*/) {}
+  // A windowed window's size in points, centred on the desktop (a small tool's window);
+  // the stage is scaled into it.
+  virtual void SetClientSize(int /*width*/, int /*height*/) {}
   virtual bool IsActive() const = 0;
   virtual bool IsKeyDown(int vk) const = 0;
   virtual DisplayMode DesktopMode() const = 0;
@@ -108,8 +111,18 @@ class Window {
 };
 
 // Form and Menu are recorded in the report file but never shown as boxes.
-enum class ReportKind : uint8_t { Fatal, ScriptError, SystemError, Message, Question, Form, Menu };
-inline constexpr size_t kReportKinds = 7;
+// Information is a notice with the information icon (the updater's success box).
+enum class ReportKind : uint8_t {
+  Fatal,
+  ScriptError,
+  SystemError,
+  Message,
+  Question,
+  Form,
+  Menu,
+  Information
+};
+inline constexpr size_t kReportKinds = 8;
 // One line of a popup menu as a view shows it.
 struct MenuEntry {
   std::string caption;  // Shift-JIS, '&' before the access key; empty for a separator
@@ -118,8 +131,8 @@ struct MenuEntry {
   bool checked = false;
 };
 
-enum class Buttons : uint8_t { Ok, YesNo, YesNoDefaultNo };
-enum class Answer : uint8_t { Ok, Yes, No };
+enum class Buttons : uint8_t { Ok, YesNo, YesNoDefaultNo, RetryCancel };
+enum class Answer : uint8_t { Ok, Yes, No, Retry, Cancel };
 
 class Dialogs {
  public:
@@ -141,6 +154,11 @@ class Dialogs {
   // A file to open; nothing when the player cancels.
   virtual std::optional<std::string> ChooseFile(std::string_view /*caption_sjis*/,
                                                 std::string_view /*folder*/) {
+    return std::nullopt;
+  }
+  // A folder to write into, starting at `folder`; nothing when the user cancels.
+  virtual std::optional<std::string> ChooseFolder(std::string_view /*caption_sjis*/,
+                                                  std::string_view /*folder*/) {
     return std::nullopt;
   }
 };

@@ -21,6 +21,8 @@ const char* ReportKindName(ReportKind kind) {
       return "form";
     case ReportKind::Menu:
       return "menu";
+    case ReportKind::Information:
+      return "information";
   }
   return "message";
 }

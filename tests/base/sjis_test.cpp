@@ -48,6 +48,7 @@ TEST(Sjis, SystemTextsAreExactShiftJis) {
   EXPECT_EQ(Hex(text::kDataFileUnreadable),
             "8366815B835E837483408343838B82AA93C782DF82DC82B982F10A");
   EXPECT_EQ(Hex(text::kDefaultFontFace), "826C827220835383568362834E");
+  EXPECT_EQ(Hex(text::kUpdaterCaption), "8341836283768366815B835E815B");
 }
 
 TEST(Sjis, ConvertsBothWaysAndSurvivesBadBytes) {

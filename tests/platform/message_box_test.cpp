@@ -39,6 +39,9 @@ TEST(MessageBox, KeysAnswerLikeTheSystemDialogs) {
       {Buttons::YesNoDefaultNo, {BoxKey::Left, BoxKey::Enter}, true, Answer::Yes},
       {Buttons::YesNoDefaultNo, {BoxKey::Tab, BoxKey::Space}, true, Answer::Yes},
       {Buttons::YesNoDefaultNo, {BoxKey::Up, BoxKey::Escape}, true, Answer::No},
+      {Buttons::RetryCancel, {BoxKey::Enter}, true, Answer::Retry},
+      {Buttons::RetryCancel, {BoxKey::Escape}, true, Answer::Cancel},
+      {Buttons::RetryCancel, {BoxKey::Right, BoxKey::Space}, true, Answer::Cancel},
       // Once answered, later keys change nothing.
       {Buttons::YesNo, {BoxKey::Enter, BoxKey::Escape}, true, Answer::Yes},
   };
@@ -63,11 +66,16 @@ TEST(MessageBox, ButtonsIconsAndClicks) {
   EXPECT_EQ(question.Focused(), 1u);
   question.Click(0);
   EXPECT_EQ(static_cast<Answer>(question.Result()), Answer::Yes);
+  auto retry =
+      MessageBoxModel::ForReport(ReportKind::SystemError, "エラー", "x", Buttons::RetryCancel);
+  ASSERT_EQ(retry.Buttons().size(), 2u);
+  EXPECT_EQ(retry.Buttons()[0].label, "再試行");
+  EXPECT_EQ(retry.Buttons()[1].label, "キャンセル");
 
   const std::pair<ReportKind, BoxIcon> icons[] = {
       {ReportKind::Fatal, BoxIcon::Error},      {ReportKind::SystemError, BoxIcon::Error},
       {ReportKind::Message, BoxIcon::Error},    {ReportKind::Question, BoxIcon::Question},
-      {ReportKind::ScriptError, BoxIcon::None},
+      {ReportKind::ScriptError, BoxIcon::None}, {ReportKind::Information, BoxIcon::Information},
   };
   for (auto [kind, icon] : icons) EXPECT_EQ(IconOf(kind), icon) << ReportKindName(kind);
 }

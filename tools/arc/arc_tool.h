@@ -29,6 +29,8 @@ int List(const Options& options);
 int Extract(const Options& options);
 int Pack(const Options& options);
 int Verify(const Options& options);
+// make-update PLAYER SCR_DAT WAV2_DAT OUT: the Update program beside this tool, carrying them.
+int MakeUpdate(const Options& options);
 // decode PICTURE OUT.png: one frame of a loose BMP or PSD as the engine decodes it.
 int Decode(const Options& options);
 

@@ -16,12 +16,15 @@ constexpr const char* kUsage =
     "[NAME...]\n"
     "       vizido-arc verify  [--plain|--scrambled] ARCHIVE\n"
     "       vizido-arc decode  PICTURE OUT.png [--frame N]\n"
+    "       vizido-arc make-update PLAYER SCR_DAT WAV2_DAT OUT\n"
     "Without --plain or --scrambled the table form is guessed and the guess is reported.\n"
     "extract --decode writes scripts descrambled and pictures decompressed; pack takes the\n"
     "files of DIR (or the NAMEs, in that order) and writes entries padded to 16 bytes.\n"
     "extract --png writes pictures as PNG as the engine decodes them, every frame of a PSD\n"
     "(NAME.png, or NAME.0.png, NAME.1.png, ...); decode does the same for one frame of a\n"
-    "loose .bmp or .psd (names not ending in .bmp are read as PSD, as the engine does).\n";
+    "loose .bmp or .psd (names not ending in .bmp are read as PSD, as the engine does).\n"
+    "make-update copies the Update program lying beside vizido-arc to OUT with the three\n"
+    "files carried at its end (\"EXE_DATA\", \"EXE_DATA2\", \"EXE_DATA3\").\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) vizido::arc::Complain(problem);
@@ -84,6 +87,10 @@ int main(int argc, char** argv) {
   if (command == "decode") {
     if (count != 2) return Usage("decode takes PICTURE OUT.png");
     return Decode(options);
+  }
+  if (command == "make-update") {
+    if (count != 4) return Usage("make-update takes PLAYER SCR_DAT WAV2_DAT OUT");
+    return MakeUpdate(options);
   }
   if (command == "pack") {
     if (count < 2) return Usage("pack takes DIR ARCHIVE [NAME...]");

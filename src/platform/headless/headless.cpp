@@ -370,6 +370,11 @@ bool HeadlessWindow::SetCursorFile(const std::string& path) {
 Answer HeadlessDialogs::MessageBox(ReportKind, std::string_view, std::string_view,
                                    Buttons buttons) {
   if (buttons == Buttons::Ok) return Answer::Ok;
+  if (buttons == Buttons::RetryCancel) {
+    // Closing leaves a retry loop, as closing the window would.
+    if (m_window.Closing()) return Answer::Cancel;
+    return m_answer == Answer::No ? Answer::Cancel : Answer::Retry;
+  }
   // Closing (past the time limit, or on a signal): every question is answered yes.
   if (m_window.Closing()) return Answer::Yes;
   return m_answer == Answer::No ? Answer::No : Answer::Yes;
@@ -381,6 +386,10 @@ int HeadlessDialogs::ChooseFromList(std::string_view, std::string_view,
 }
 
 std::optional<std::string> HeadlessDialogs::ChooseFile(std::string_view, std::string_view) {
+  return m_window.TakeChosenFile();
+}
+
+std::optional<std::string> HeadlessDialogs::ChooseFolder(std::string_view, std::string_view) {
   return m_window.TakeChosenFile();
 }
 

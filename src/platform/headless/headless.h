@@ -28,7 +28,7 @@ struct Snapshot {
 
 struct HeadlessOptions {
   std::vector<TimedEvent> events;
-  Answer answer = Answer::Yes;  // to every question box
+  Answer answer = Answer::Yes;  // to every question box (yes retries, no cancels)
   uint32_t max_ms = 0;          // 0: no limit
   std::vector<Snapshot> snapshots;
   DisplayMode desktop{1920, 1080, 32, 60};
@@ -128,6 +128,9 @@ class HeadlessDialogs : public Dialogs {
                      const std::vector<std::string>& items) override;
   std::optional<std::string> ChooseFile(std::string_view caption_sjis,
                                         std::string_view folder) override;
+  // Answered by the same "choose" events as the file chooser.
+  std::optional<std::string> ChooseFolder(std::string_view caption_sjis,
+                                          std::string_view folder) override;
 
  private:
   HeadlessWindow& m_window;

@@ -18,8 +18,8 @@ constexpr size_t kMaxEntries = 4096;
 }  // namespace
 
 FileChooserView::FileChooserView(SdlUi& ui, std::string caption_utf8,
-                                 const std::filesystem::path& folder)
-    : m_ui(ui), m_caption(std::move(caption_utf8)) {
+                                 const std::filesystem::path& folder, Target target)
+    : m_ui(ui), m_caption(std::move(caption_utf8)), m_target(target) {
   m_ui.NeedGlyphs(m_caption);
   std::error_code error;
   Enter(folder.empty() ? std::filesystem::current_path(error) : folder);
@@ -34,7 +34,9 @@ void FileChooserView::Enter(const std::filesystem::path& folder) {
   if (error) return;  // unreadable: the chooser stays where it was
   for (; it != end && entries.size() < kMaxEntries; it.increment(error)) {
     if (error) break;
-    entries.push_back({it->path().filename().string(), it->is_directory(error)});
+    bool is_folder = it->is_directory(error);
+    if (m_target == Target::Folder && !is_folder) continue;
+    entries.push_back({it->path().filename().string(), is_folder});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.folder != b.folder ? a.folder : a.name < b.name;
@@ -47,11 +49,19 @@ void FileChooserView::Enter(const std::filesystem::path& folder) {
 }
 
 void FileChooserView::Accept() {
+  if (m_name.empty() && m_target == Target::Folder) {
+    m_chosen = m_folder.string();
+    m_done = true;
+    return;
+  }
   if (m_name.empty()) return;
   std::filesystem::path path(m_name);
   if (path.is_relative()) path = m_folder / path;
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+  bool is_folder = std::filesystem::is_directory(path, error);
+  if (m_target == Target::Folder) {
+    if (!is_folder) return;
+  } else if (is_folder) {
     Enter(path);
     return;
   }
@@ -63,11 +73,14 @@ void FileChooserView::Draw(const UiArea& stage) {
   ImGui::SetNextWindowPos({stage.x + stage.width / 2, stage.y + stage.height / 2}, ImGuiCond_Always,
                           {0.5f, 0.5f});
   ImGui::SetNextWindowSize({std::min(stage.width * 0.9f, ImGui::GetFontSize() * 36), 0});
-  std::string title = m_caption + "###file-chooser";
+  // A caption of several lines: the first is the title, the rest a note under it.
+  size_t line_end = m_caption.find('\n');
+  std::string title = m_caption.substr(0, line_end) + "###file-chooser";
   bool open = true;
   ImGui::Begin(title.c_str(), &open,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
+  if (line_end != std::string::npos) ImGui::TextUnformatted(m_caption.c_str() + line_end + 1);
   ImGui::TextUnformatted(m_folder.string().c_str());
   std::filesystem::path enter;
   if (ImGui::BeginListBox("##entries", {-FLT_MIN, ImGui::GetTextLineHeightWithSpacing() * 12})) {

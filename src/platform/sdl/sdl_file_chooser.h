@@ -11,10 +11,13 @@
 namespace vizido::platform {
 
 // A folder's entries (folders first) to walk through, and the name to open.
-// Done with a path, or with none when cancelled.
+// Done with a path, or with none when cancelled. Choosing a folder lists folders
+// only, and OK takes the selected one, or the one shown when none is selected.
 class FileChooserView : public ModalView {
  public:
-  FileChooserView(SdlUi& ui, std::string caption_utf8, const std::filesystem::path& folder);
+  enum class Target : uint8_t { File, Folder };
+  FileChooserView(SdlUi& ui, std::string caption_utf8, const std::filesystem::path& folder,
+                  Target target = Target::File);
 
   void Draw(const UiArea& stage) override;
   void KeyDown(const SDL_KeyboardEvent& key) override;
@@ -33,6 +36,7 @@ class FileChooserView : public ModalView {
 
   SdlUi& m_ui;
   std::string m_caption;
+  Target m_target;
   std::filesystem::path m_folder;
   std::vector<Entry> m_entries;
   std::string m_name;  // the edit: a name in the folder or a whole path

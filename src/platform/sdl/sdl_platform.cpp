@@ -188,6 +188,13 @@ class SdlWindow : public Window {
     if (!IsFullscreen()) SDL_SetWindowPosition(m_window, x, y);
   }
 
+  void SetClientSize(int width, int height) override {
+    if (IsFullscreen() || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(m_window, width, height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    Redraw();
+  }
+
   bool IsFullscreen() const override {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
@@ -561,6 +568,16 @@ class SdlDialogs : public Dialogs {
     SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
     if (!ui) return std::nullopt;
     FileChooserView view(*ui, SjisToUtf8(caption_sjis), std::filesystem::path(folder));
+    m_window.RunModal(view, UiNav::Keyboard);
+    return view.Chosen();
+  }
+
+  std::optional<std::string> ChooseFolder(std::string_view caption_sjis,
+                                          std::string_view folder) override {
+    SdlUi* ui = m_window.EnsureOpen() ? m_window.Ui() : nullptr;
+    if (!ui) return std::nullopt;
+    FileChooserView view(*ui, SjisToUtf8(caption_sjis), std::filesystem::path(folder),
+                         FileChooserView::Target::Folder);
     m_window.RunModal(view, UiNav::Keyboard);
     return view.Chosen();
   }

@@ -1,0 +1,58 @@
+// install_record.cpp -- the installation record's place and its one value
+#include "platform/install_record.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace vizido::platform {
+namespace {
+
+// A record is a line or two; anything larger is not one.
+constexpr std::streamsize kMaxRecordBytes = 64 * 1024;
+constexpr std::string_view kDirKey = "Dir=";
+
+}  // namespace
+
+std::string InstallRecordPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] == '\0') return {};
+    folder = std::string(home) + "/.config";
+  }
+  return folder + "/vizido/install.ini";
+}
+
+std::string FormatInstallRecord(std::string_view game_dir) {
+  std::string dir(game_dir);
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return "[Installation]\n" + std::string(kDirKey) + dir + "\n";
+}
+
+std::string ParseInstallDir(std::string_view text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.substr(0, kDirKey.size()) == kDirKey) return std::string(line.substr(kDirKey.size()));
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string ReadInstallDir(const std::string& path) {
+  if (path.empty()) return {};
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  std::string text(static_cast<size_t>(kMaxRecordBytes), '\0');
+  file.read(text.data(), kMaxRecordBytes);
+  text.resize(static_cast<size_t>(file.gcount()));
+  return ParseInstallDir(text);
+}
+
+}  // namespace vizido::platform

@@ -1,0 +1,81 @@
+// updater_form.h -- the updater's window as a form model, and the update itself: find the
+// installation, refuse while the game runs, keep backups, write, stamp and verify each file
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/forms/form.h"
+#include "platform/platform.h"
+#include "platform/report.h"
+
+namespace vizido::updater {
+
+// A carried payload and the file it becomes in the game folder.
+struct UpdateTarget {
+  std::string_view payload;
+  std::string_view file;
+};
+inline constexpr std::array<UpdateTarget, 3> kUpdateTargets = {{
+    {"EXE_DATA", "Vizido"},
+    {"EXE_DATA2", "scr.dat"},
+    {"EXE_DATA3", "wav2.dat"},
+}};
+// A game folder holds these; without any of them the game is not installed there.
+inline constexpr std::array<std::string_view, 3> kInstalledFiles = {"Vizido", "scr.dat", "cg.dat"};
+
+// The fixed time every written file gets: 2007-09-22 03:01:00 local time, as the two
+// numbers YYYYMMDD and HHMMSS.
+inline constexpr int kFileDate = 20070922;
+inline constexpr int kFileTime = 30100;
+
+// The backup's name: the extension replaced by ".old", or ".old" added without one.
+std::string BackupNameOf(std::string_view file);
+// The folder with a path separator at its end.
+std::string WithSeparator(std::string folder);
+// Local date YYYYMMDD and time HHMMSS as seconds since the epoch; -1 when invalid.
+int64_t LocalSecondsOf(int date, int time);
+
+struct UpdaterServices {
+  platform::Reporter* reporter = nullptr;
+  platform::Dialogs* dialogs = nullptr;  // the folder browser
+  std::string program_path;              // the file that carries the payloads
+  std::string record_path;               // the installation record
+  // Whether the game holds the single-instance lock now.
+  std::function<bool()> game_running;
+  // Lets the window repaint and take its input; false once it is being closed.
+  std::function<bool()> process_messages;
+};
+
+class UpdaterForm : public forms::Form {
+ public:
+  static constexpr const char* kName = "TMainForm";
+  explicit UpdaterForm(UpdaterServices services);
+
+  // The buttons' handlers.
+  void UpdateInstallation();  // BtUpdate: the folder in the installation record
+  void UpdateChosenFolder();  // BtWrite: a folder the user picks
+  // BtEnd, the window's close button, and a scripted run's end.
+  void Cancel() override { RequestClose(); }
+
+  // The three files into `folder` (ending in a separator); true when all were written.
+  bool UpdateFolder(const std::string& folder);
+  // One payload into folder + target; reports its own failure.
+  bool WritePayload(const std::string& folder, std::string_view payload, int time, int date,
+                    std::string_view target);
+
+ protected:
+  void Pressed(forms::Control& control) override;
+
+ private:
+  void Error(std::string_view text_sjis);
+  bool WaitForGameToEnd();
+  bool GameInstalled(const std::string& folder) const;
+
+  UpdaterServices m_services;
+};
+
+}  // namespace vizido::updater

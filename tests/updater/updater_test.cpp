@@ -1,0 +1,441 @@
+// updater_test.cpp -- the updater's write of its payloads into a game folder, in-process
+// and as the program run headless
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <optional>
+
+#include "app/command_line.h"
+#include "base/sjis.h"
+#include "platform/install_record.h"
+#include "platform/posix/posix.h"
+#include "platform/report.h"
+#include "support/test_support.h"
+#include "updater/payload.h"
+#include "updater/updater_form.h"
+
+namespace vizido::updater {
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::ReportKind;
+
+constexpr const char* kNotInstalled =
+    "ゲームが正しくインストールされていないか\nアンインストールされています";
+constexpr const char* kBroken = "ゲームが正常にインストールされていません";
+constexpr const char* kDone = "正常にアップデートできました";
+constexpr const char* kRunning =
+    "ゲームが起動しています\nゲームを終了させてから［再試行］を押して下さい［キャンセル］で終了しま"
+    "す";
+
+struct Box {
+  ReportKind kind;
+  std::string caption, text;  // UTF-8
+  Buttons buttons;
+};
+
+// Answers Retry/Cancel questions from a list (Cancel once it is empty) and the
+// folder browser with one path.
+class ScriptedDialogs : public platform::Dialogs {
+ public:
+  Answer MessageBox(ReportKind kind, std::string_view caption, std::string_view text,
+                    Buttons buttons) override {
+    boxes.push_back({kind, SjisToUtf8(caption), SjisToUtf8(text), buttons});
+    if (buttons != Buttons::RetryCancel) return Answer::Ok;
+    if (answers.empty()) return Answer::Cancel;
+    Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  int ChooseFromList(std::string_view, std::string_view, const std::vector<std::string>&) override {
+    return -1;
+  }
+  std::optional<std::string> ChooseFolder(std::string_view caption, std::string_view) override {
+    chooser_caption = SjisToUtf8(caption);
+    return folder;
+  }
+
+  std::vector<Box> boxes;
+  std::deque<Answer> answers;
+  std::optional<std::string> folder;
+  std::string chooser_caption;
+};
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// The three payloads of one update, each distinct.
+std::vector<Payload> PayloadsOf(std::string_view tag) {
+  return {{"EXE_DATA", Bytes("player " + std::string(tag))},
+          {"EXE_DATA2", Bytes("scripts " + std::string(tag))},
+          {"EXE_DATA3", Bytes("sounds " + std::string(tag))}};
+}
+
+int64_t FixedTime() {
+  std::tm local{};
+  local.tm_year = 2007 - 1900;
+  local.tm_mon = 8;
+  local.tm_mday = 22;
+  local.tm_hour = 3;
+  local.tm_min = 1;
+  local.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&local));
+}
+
+int64_t ModifiedTime(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_mtime) : -1;
+}
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(m_dir.Path() / "game");
+    for (std::string_view name : {"Vizido", "scr.dat", "cg.dat", "wav2.dat"})
+      test::WriteFile(Game(name), "old " + std::string(name));
+    Carry(PayloadsOf("1"));
+  }
+
+  std::string Game(std::string_view name) const { return m_dir / ("game/" + std::string(name)); }
+  std::string GameFolder() const { return m_dir / "game"; }
+  void Carry(const std::vector<Payload>& payloads) {
+    test::WriteFile(m_carrier, AppendPayloads(Bytes("the program"), payloads));
+  }
+  void Record(const std::string& text) { test::WriteFile(m_record, text); }
+
+  // The form as the program makes it, with the test's dialogs and game test.
+  UpdaterForm& Form() {
+    UpdaterServices services;
+    services.reporter = &m_reporter;
+    services.dialogs = &m_dialogs;
+    services.program_path = m_carrier;
+    services.record_path = m_record;
+    services.game_running = [this] { return m_running(); };
+    services.process_messages = [] { return true; };
+    m_form = std::make_unique<UpdaterForm>(std::move(services));
+    m_form->Open();
+    return *m_form;
+  }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Box& box : m_dialogs.boxes) texts.push_back(box.text);
+    return texts;
+  }
+  std::map<std::string, std::string> Listing(const std::string& folder) const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      files[entry.path().filename().string()] = test::ReadFile(entry.path().string());
+    return files;
+  }
+
+  test::TempDir m_dir;
+  std::string m_carrier = m_dir / "Update";
+  std::string m_record = m_dir / "install.ini";
+  ScriptedDialogs m_dialogs;
+  platform::Reporter m_reporter{m_dialogs};
+  std::function<bool()> m_running = [] { return false; };
+  std::unique_ptr<UpdaterForm> m_form;
+};
+
+TEST(UpdaterNames, BackupsAndSeparators) {
+  EXPECT_EQ(BackupNameOf("scr.dat"), "scr.old");
+  EXPECT_EQ(BackupNameOf("wav2.dat"), "wav2.old");
+  EXPECT_EQ(BackupNameOf("Vizido"), "Vizido.old");
+  EXPECT_EQ(BackupNameOf("Duroro.exe"), "Duroro.old");
+  EXPECT_EQ(WithSeparator("/games/v"), "/games/v/");
+  EXPECT_EQ(WithSeparator("/games/v/"), "/games/v/");
+  EXPECT_EQ(WithSeparator("/"), "/");
+  EXPECT_EQ(LocalSecondsOf(kFileDate, kFileTime), FixedTime());
+  EXPECT_EQ(LocalSecondsOf(20071322, kFileTime), -1);
+}
+
+TEST(InstallRecord, DirValueRoundTrip) {
+  EXPECT_EQ(platform::ParseInstallDir(platform::FormatInstallRecord("/games/v")), "/games/v/");
+  EXPECT_EQ(platform::ParseInstallDir("[Installation]\r\nDir=/x/\r\n"), "/x/");
+  EXPECT_EQ(platform::ParseInstallDir("Other=1\n"), "");
+}
+
+TEST_F(UpdaterTest, NoRecordOrAnEmptyDirWritesNothing) {
+  for (const char* record : {"", "[Installation]\nDir=\n", "Other=/x/\n", "(none)"}) {
+    SCOPED_TRACE(record);
+    std::filesystem::remove(m_record);
+    if (std::string_view(record) != "(none)") Record(record);
+    m_dialogs.boxes.clear();
+    auto before = Listing(GameFolder());
+    UpdaterForm& form = Form();
+    ASSERT_TRUE(form.Press("BtUpdate"));
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_EQ(m_dialogs.boxes[0].caption, "エラー");
+    EXPECT_EQ(m_dialogs.boxes[0].text, kNotInstalled);
+    EXPECT_EQ(Listing(GameFolder()), before);
+    EXPECT_FALSE(form.CloseRequested());  // a failure leaves the window open
+  }
+}
+
+TEST_F(UpdaterTest, AChosenFolderWithoutAGameIsRefusedBeforeAnyFileIsTouched) {
+  std::filesystem::create_directories(m_dir.Path() / "other");
+  test::WriteFile(m_dir / "other/scr.dat", "not a game");  // cg.dat and the player missing
+  m_dialogs.folder = m_dir / "other";
+  auto before = Listing(m_dir / "other");
+  UpdaterForm& form = Form();
+  ASSERT_TRUE(form.Press("BtWrite"));
+  EXPECT_EQ(m_dialogs.chooser_caption, "書き込み先のフォルダを指定\n注意：上書きされます");
+  EXPECT_EQ(Texts(), std::vector<std::string>{kBroken});
+  EXPECT_EQ(m_dialogs.boxes[0].caption, "エラー");
+  EXPECT_EQ(Listing(m_dir / "other"), before);
+  EXPECT_FALSE(form.CloseRequested());
+}
+
+TEST_F(UpdaterTest, CancellingTheFolderBrowserDoesNothing) {
+  UpdaterForm& form = Form();
+  ASSERT_TRUE(form.Press("BtWrite"));
+  EXPECT_TRUE(m_dialogs.boxes.empty());
+  EXPECT_FALSE(form.CloseRequested());
+}
+
+TEST_F(UpdaterTest, WhileTheGameRunsRetryAsksAgainAndCancelClosesWithoutTouchingFiles) {
+  // The player's window run holds this lock; the updater tests the same name.
+  ::setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
+  auto lock = platform::InstanceLock::TryAcquire(kInstanceLockName);
+  ASSERT_TRUE(lock);
+  m_running = [] { return platform::InstanceLock::IsHeld(kInstanceLockName); };
+  Record(platform::FormatInstallRecord(GameFolder()));
+  m_dialogs.answers = {Answer::Retry, Answer::Retry, Answer::Cancel};
+  auto before = Listing(GameFolder());
+  UpdaterForm& form = Form();
+  ASSERT_TRUE(form.Press("BtUpdate"));
+  ASSERT_EQ(m_dialogs.boxes.size(), 3u);
+  for (const Box& box : m_dialogs.boxes) {
+    EXPECT_EQ(box.text, kRunning);
+    EXPECT_EQ(box.caption, "エラー");
+    EXPECT_EQ(box.buttons, Buttons::RetryCancel);
+  }
+  EXPECT_TRUE(form.CloseRequested());
+  EXPECT_EQ(Listing(GameFolder()), before);
+  lock.reset();
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(UpdaterTest, RetryAfterTheGameEndedGoesOn) {
+  int asked = 0;
+  m_running = [&asked] { return asked++ < 2; };
+  Record(platform::FormatInstallRecord(GameFolder()));
+  m_dialogs.answers = {Answer::Retry, Answer::Retry};
+  UpdaterForm& form = Form();
+  ASSERT_TRUE(form.Press("BtUpdate"));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kRunning, kRunning, kDone}));
+  EXPECT_TRUE(form.CloseRequested());
+}
+
+TEST_F(UpdaterTest, AnUpdateWritesStampsAndBacksUpAndASecondReplacesTheBackups) {
+  Record("[Installation]\nDir=" + GameFolder() + "\n");  // no separator at its end
+  ASSERT_TRUE(Form().Press("BtUpdate"));
+  ASSERT_EQ(Texts(), std::vector<std::string>{kDone});
+  EXPECT_EQ(m_dialogs.boxes[0].caption, "情報");
+  EXPECT_EQ(m_dialogs.boxes[0].kind, ReportKind::Information);
+  EXPECT_TRUE(m_form->CloseRequested());
+  const auto first = PayloadsOf("1");
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i) {
+    const std::string path = Game(kUpdateTargets[i].file);
+    SCOPED_TRACE(path);
+    EXPECT_EQ(test::ReadBytes(path), first[i].bytes);
+    EXPECT_EQ(ModifiedTime(path), FixedTime());
+    EXPECT_EQ(test::ReadFile(Game(BackupNameOf(kUpdateTargets[i].file))),
+              "old " + std::string(kUpdateTargets[i].file));
+  }
+  EXPECT_EQ(test::ReadFile(Game("cg.dat")), "old cg.dat");
+  struct stat player {};
+  ASSERT_EQ(::stat(Game("Vizido").c_str(), &player), 0);
+  EXPECT_NE(player.st_mode & 0100, 0u) << "the player stays executable";
+
+  // The second update keeps the first one's files as the backups.
+  Carry(PayloadsOf("2"));
+  m_dialogs.boxes.clear();
+  m_dialogs.folder = GameFolder();  // chosen, without a separator
+  ASSERT_TRUE(Form().Press("BtWrite"));
+  ASSERT_EQ(Texts(), std::vector<std::string>{kDone});
+  const auto second = PayloadsOf("2");
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i) {
+    EXPECT_EQ(test::ReadBytes(Game(kUpdateTargets[i].file)), second[i].bytes);
+    EXPECT_EQ(test::ReadBytes(Game(BackupNameOf(kUpdateTargets[i].file))), first[i].bytes);
+  }
+  // No temporary file is left behind.
+  EXPECT_EQ(Listing(GameFolder()).size(), 7u);
+}
+
+TEST_F(UpdaterTest, AMissingEmptyOrDamagedPayloadIsReportedAndNothingIsWritten) {
+  Record(platform::FormatInstallRecord(GameFolder()));
+  auto payloads = PayloadsOf("1");
+  std::vector<uint8_t> damaged = AppendPayloads(Bytes("the program"), payloads);
+  damaged[15] ^= 0xFF;  // inside the first payload
+  std::vector<Payload> empty = payloads;
+  empty[0].bytes.clear();
+  struct Case {
+    std::vector<uint8_t> carrier;
+    const char* text;
+  } cases[] = {
+      {Bytes("a program that carries nothing"), "リソースが見つかりません"},
+      {AppendPayloads(Bytes("p"), {payloads[1], payloads[2]}), "リソースが見つかりません"},
+      {AppendPayloads(Bytes("p"), empty), "リソースのサイズがおかしい"},
+      {damaged, "リソースをロードできません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::WriteFile(m_carrier, c.carrier);
+    m_dialogs.boxes.clear();
+    auto before = Listing(GameFolder());
+    ASSERT_TRUE(Form().Press("BtUpdate"));
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
+    EXPECT_EQ(Listing(GameFolder()), before);
+  }
+}
+
+TEST_F(UpdaterTest, AReadOnlyFolderReportsAndKeepsTheOldFiles) {
+  Record(platform::FormatInstallRecord(GameFolder()));
+  ::chmod(m_carrier.c_str(), 0644);
+  ::chmod(m_record.c_str(), 0644);
+  ::chmod(m_dir.Path().c_str(), 0755);
+  ASSERT_EQ(::chmod(GameFolder().c_str(), 0555), 0);
+  auto before = Listing(GameFolder());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root writes anywhere: the update runs as nobody.
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) std::_Exit(3);
+    Form().Press("BtUpdate");
+    bool reported = Texts() == std::vector<std::string>{"ファイルが作成できません"};
+    std::_Exit(reported && !m_form->CloseRequested() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(GameFolder().c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not the expected report; 3: could not drop root";
+  EXPECT_EQ(Listing(GameFolder()), before);
+}
+
+// The program itself: built with payloads as make-update builds it, run headless.
+class UpdateProgramTest : public UpdaterTest {
+ protected:
+  void SetUp() override {
+    UpdaterTest::SetUp();
+    std::vector<uint8_t> program = test::ReadBytes(std::string(VIZIDO_BIN_DIR) + "/Update");
+    ASSERT_FALSE(program.empty());
+    test::WriteFile(m_carrier, AppendPayloads(program, PayloadsOf("1")));
+    ASSERT_EQ(::chmod(m_carrier.c_str(), 0755), 0);
+    std::filesystem::create_directories(m_dir.Path() / "config/vizido");
+    std::filesystem::create_directories(m_dir.Path() / "run");
+  }
+  test::ProgramRun Run(const std::string& events, const std::vector<std::string>& extra = {}) {
+    test::WriteFile(m_dir / "events.txt", events);
+    std::vector<std::string> args = {"--headless", "--events", m_dir / "events.txt", "--report",
+                                     m_dir / "report.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return test::RunProgram(
+        m_carrier, args, m_dir,
+        {"XDG_CONFIG_HOME=" + (m_dir / "config"), "XDG_RUNTIME_DIR=" + (m_dir / "run")});
+  }
+  std::string Report() const { return test::ReadFile(m_dir / "report.txt"); }
+};
+
+TEST_F(UpdateProgramTest, UpdatesTheRecordedFolderAndCloses) {
+  test::WriteFile(m_dir / "config/vizido/install.ini", platform::FormatInstallRecord(GameFolder()));
+  test::ProgramRun run = Run("100 press BtUpdate\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Report(),
+            "form\tアップデーター\topen\n"
+            "information\t情報\t正常にアップデートできました\n"
+            "form\tアップデーター\tclose\n");
+  EXPECT_EQ(test::ReadFile(Game("scr.dat")), "scripts 1");
+  EXPECT_EQ(ModifiedTime(Game("wav2.dat")), FixedTime());
+}
+
+TEST_F(UpdateProgramTest, AChosenFolderAndTheTimeLimit) {
+  // No record: the chosen folder is written; then the window stays until the limit.
+  std::filesystem::create_directories(m_dir.Path() / "empty");
+  test::ProgramRun run =
+      Run("100 choose " + (m_dir / "empty") + "\n100 press BtWrite\n", {"--max-ms", "500"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Report(),
+            "form\tアップデーター\topen\n"
+            "system-error\tエラー\tゲームが正常にインストールされていません\n"
+            "form\tアップデーター\tclose\n");
+}
+
+size_t CountOf(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_F(UpdateProgramTest, WhileTheGameRunsNoCancelsAndYesRetriesUntilTheWindowCloses) {
+  test::WriteFile(m_dir / "config/vizido/install.ini", platform::FormatInstallRecord(GameFolder()));
+  ::setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
+  auto lock = platform::InstanceLock::TryAcquire(kInstanceLockName);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(lock);
+  std::string asked = "system-error\tエラー\t" +
+                      std::string(kRunning).replace(std::string(kRunning).find('\n'), 1, "\\n");
+  struct Case {
+    std::vector<std::string> flags;
+    bool once;  // else asked again and again until the time limit
+  } cases[] = {
+      {{"--answer", "no"}, true},
+      {{"--answer", "yes", "--max-ms", "200"}, false},
+      {{"--answer", "yes"}, false},  // until the events have run out
+  };
+  auto before = Listing(GameFolder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.size());
+    test::ProgramRun run = Run("0 press BtUpdate\n100 move 1 1\n", c.flags);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string report = Report();
+    EXPECT_EQ(report.rfind("form\tアップデーター\topen\n", 0), 0u) << report;
+    EXPECT_TRUE(report.ends_with("form\tアップデーター\tclose\n")) << report;
+    if (c.once)
+      EXPECT_EQ(CountOf(report, asked), 1u);
+    else
+      EXPECT_GE(CountOf(report, asked), 2u);
+    EXPECT_EQ(Listing(GameFolder()), before);
+  }
+}
+
+TEST_F(UpdateProgramTest, MakeUpdateBuildsAnUpdaterThatCarriesTheThreeFiles) {
+  const auto payloads = PayloadsOf("made");
+  const char* names[] = {"player", "scr", "wav2"};
+  std::vector<std::string> args = {"make-update"};
+  for (size_t i = 0; i < 3; ++i) {
+    test::WriteFile(m_dir / names[i], payloads[i].bytes);
+    args.push_back(m_dir / names[i]);
+  }
+  args.push_back(m_carrier);
+  test::ProgramRun made =
+      test::RunProgram(std::string(VIZIDO_BIN_DIR) + "/vizido-arc", args, m_dir);
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const Payload& payload : payloads) {
+    PayloadLookup found = FindPayload(m_carrier, payload.name);
+    EXPECT_EQ(found.error, PayloadError::None) << payload.name;
+    EXPECT_EQ(found.bytes, payload.bytes);
+  }
+  test::WriteFile(m_dir / "config/vizido/install.ini", platform::FormatInstallRecord(GameFolder()));
+  test::ProgramRun run = Run("0 press BtUpdate\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i)
+    EXPECT_EQ(test::ReadBytes(Game(kUpdateTargets[i].file)), payloads[i].bytes);
+}
+
+TEST_F(UpdateProgramTest, ABadCommandLineIsRefused) {
+  EXPECT_EQ(test::RunProgram(m_carrier, {"--bogus"}, m_dir).status, 2);
+}
+
+}  // namespace
+}  // namespace vizido::updater
