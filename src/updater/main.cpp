@@ -2,8 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,11 +155,7 @@ int main(int argc, char** argv) {
 #endif
   if (headless_run) {
     if (!line.events_file.empty()) {
-      std::ifstream file(line.events_file, std::ios::binary);
-      if (!file) return Fail("cannot read the events file " + line.events_file);
-      std::stringstream text;
-      text << file.rdbuf();
-      auto events = platform::ParseEvents(text.str());
+      auto events = platform::ReadEventsFile(line.events_file);
       if (!events) return Fail(events.ErrorMessage());
       headless.events = std::move(events.Value());
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -214,6 +215,14 @@ Result<bool> EventsParser::ParseNamed(const std::string& name, std::istream& arg
 }
 
 }  // namespace
+
+Result<std::vector<TimedEvent>> ReadEventsFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return Error{"cannot read the events file " + path};
+  std::stringstream text;
+  text << file.rdbuf();
+  return ParseEvents(text.str());
+}
 
 Result<std::vector<TimedEvent>> ParseEvents(const std::string& text) {
   EventsParser parser;

@@ -39,6 +39,8 @@ struct HeadlessOptions {
 // Parses an events file: one event per line, "<virtual ms> <event> [args]".
 // Key events expand to their press and release; a click to button down and up.
 Result<std::vector<TimedEvent>> ParseEvents(const std::string& text);
+// An events file read and parsed; the error names the file when it cannot be read.
+Result<std::vector<TimedEvent>> ReadEventsFile(const std::string& path);
 
 // "YYYY-MM-DDTHH:MM:SS" as a valid local date and time.
 std::optional<LocalTime> ParseLocalTime(std::string_view text);
