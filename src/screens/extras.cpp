@@ -36,9 +36,10 @@ bool RunExtras(ScriptEngine& e) {
     if (choice == kClosing || choice == kLeaveButton || choice == kLeave) break;
   }
   e.SetExtrasMusic({});
+  if (choice == kClosing) return false;
   // The title screen, built again by the menu, starts its own music.
   UnloadSlots(e, kFirstSlot, kLastSlot);
-  return choice != kClosing;
+  return true;
 }
 
 }  // namespace extras

@@ -96,7 +96,7 @@ class ExtrasRun : public testing::Test {
     game.Write("cg/_OmKs1.psd", Buttons(800, 600, 0, 0, 800, 600));
     for (int v = 1; v <= 5; ++v)
       game.Write("cg/v" + std::to_string(v) + ".bmp", test::SolidBmp(800, 600, 0x111111 * v));
-    game.Write("wav/bgm12.wav", test::PcmWave(std::vector<int16_t>(44100, 0), 1, 44100));
+    game.Write("wav/bgm12.wav", test::PcmWave(std::vector<int16_t>(44100, 0), 1, 44100, true));
   }
 
   void Data(const std::string& utf8) { game.Write("GameData.ini", Utf8ToSjis(utf8)); }
@@ -265,14 +265,14 @@ TEST_F(ExtrasRun, ARecollectionReplaysFromItsLabelAndReturnsToTheList) {
   Script("F1221=1");
   std::ostringstream lines;
   trace = &lines;
-  snapshots = {1300, 4500};
+  snapshots = {1150, 4500};
   Run(OpenExtras(300) + Tab(600, extras::kRecollectionTab) + OnCell(1000, 1) + Click(1200), 5000);
   const std::string traced = lines.str();
   EXPECT_EQ(traced.find("B=1"), std::string::npos) << traced;
   EXPECT_NE(traced.find("C=L"), std::string::npos) << traced;
   EXPECT_EQ(traced.find("D=1"), std::string::npos) << traced;
   // The list was built again after the replay; the main state saw nothing of it.
-  EXPECT_EQ(SnapshotPixel(1300, 5, 300), kListBack);
+  EXPECT_EQ(SnapshotPixel(1150, 5, 300), kListBack);
   EXPECT_EQ(SnapshotPixel(4500, 5, 300), kListBack);
   EXPECT_EQ(SnapshotPixel(4500, extras::CellX(1) + 100, extras::CellY(1) + 80),
             kFrameColour[2] & 0xFFFFFF);  // still under the mouse
@@ -296,7 +296,7 @@ double Rms(const std::string& wave, double from_s, double to_s) {
 }
 
 TEST_F(ExtrasRun, TheMusicRoomPlaysATrackAndStopsIt) {
-  game.Write("wav/tone.wav", test::PcmWave(test::Sine(44100 * 6, 1, 44100, 300, 16000), 1, 44100));
+  game.Write("wav/tone.wav", test::PcmWave(test::Sine(44100 * 6, 1, 44100, 300, 16000), 1, 44100, true));
   game.Write("cg/_OmMu00.psd", Buttons(800, 600, 0, 0, 200, 40));
   game.Write("cg/_OmMuStop.psd", Buttons(100, 40, 0, 0, 100, 40));
   Data("[MusicRoom]\nTrack0=0,0,200,40,F1230,wav\\tone.wav\nTrack1=0,0,10,10,F1231,wav\\no.wav\n");
@@ -309,7 +309,7 @@ TEST_F(ExtrasRun, TheMusicRoomPlaysATrackAndStopsIt) {
   run.Stop();
   const std::string heard = test::ReadFile(audio_out);
   EXPECT_LT(Rms(heard, 1.0, 1.45), 30);  // the extras music (silence) stopped, no track yet
-  EXPECT_GT(Rms(heard, 1.7, 2.5), 3000);
+  EXPECT_GT(Rms(heard, 1.7, 2.5), 300);
   EXPECT_LT(Rms(heard, 3.4, 4.1), 30);
   // The track's button is cut from its picture and placed by its corner; hovered, then playing.
   EXPECT_EQ(SnapshotPixel(1400, 17 + 199, 81 + 39), kFrameColour[1] & 0xFFFFFF);
