@@ -1,5 +1,6 @@
 // extras_gallery.cpp -- the picture gallery: six pages of cells that count the pictures
 // seen, and the full-screen viewer that scrolls pictures larger than the stage
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -78,8 +79,10 @@ class Gallery : public ScreenLoop {
     UnloadSlots(m_engine, kFirstSlot, kLastSlot);
     ShowButton(m_engine, kBackgroundSlot, kBackground, 0, 0);
     const bool fraction = m_host.DebugMode() || AllUnlocked(m_engine);
-    LoadSheet(m_engine, SheetName(m_page));
     const auto& cells = Tables(m_engine).gallery[size_t(m_page)];
+    // A page without cells needs no sheet.
+    if (std::any_of(cells.begin(), cells.end(), [](auto& c) { return !c.variants.empty(); }))
+      LoadSheet(m_engine, SheetName(m_page));
     for (int i = 0; i < kCells; ++i) {
       const GalleryCell& cell = cells[size_t(i)];
       m_unlocked[size_t(i)] = false;

@@ -32,9 +32,9 @@ class RecollectionList : public ScreenLoop {
   void Show() override {
     UnloadSlots(m_engine, kFirstSlot, kLastSlot);
     ShowButton(m_engine, kBackgroundSlot, "cg\\_OmKsBack.bmp", 0, 0);
-    LoadSheet(m_engine, "cg\\_OmKs1.psd");
     int entries = 0, seen = 0;
     const auto& cells = Tables(m_engine).recollection;
+    if (cells[0].kind != int(RecollectionKind::End)) LoadSheet(m_engine, "cg\\_OmKs1.psd");
     m_unlocked.fill(false);
     for (size_t i = 0; i < cells.size(); ++i) {
       if (cells[i].kind == int(RecollectionKind::End)) break;

@@ -98,9 +98,11 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet
   if (Sprite* background = m_host.SpriteAt(slot::kBackground)) background->SetVisible(false);
   for (int s : slot::kCharacters)
     if (Sprite* sprite = m_host.SpriteAt(s)) sprite->SetVisible(false);
+  const bool loaded =
+      !closing && second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection);
+  // The modules start the replay's state from the loaded copy.
   ForEachModule([&](SceneModule& m) { m.BeginRecollection(*second); });
-  if (!closing && second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection) &&
-      (label.empty() || second->Goto(label) == Flow::Continue)) {
+  if (loaded && (label.empty() || second->Goto(label) == Flow::Continue)) {
     HideSlots(*this, slot::kFirstScreenSlot, kLastExtrasSlot);
     ClearCover(*this);
     m_recollectionRunning = true;
