@@ -54,7 +54,7 @@ class DemoRun : public testing::Test {
       "question\t確認\t本当に終了してもよろしいですか？\n";
   // The story's last statement: back to the title screen.
   static constexpr const char* kBackToTitle = "s04:15: title";
-  static constexpr const char* kTitleMenu = "open:5: menu";
+  static constexpr const char* kTitleMenu = "open:25: menu";
 
   test::GameFolder game;
   test::HeadlessRun run{game};

@@ -113,8 +113,10 @@ class ExtrasRun : public testing::Test {
     options.mode = mode;
     options.trace = trace;
     if (!audio_out.empty()) options.headless.audio_out = audio_out;
-    run.Run(options);
-    engine = run.engine.get();
+    Engine& started = run.Start(options);
+    started.Debug().extrasAll = extras_all;
+    started.Run();
+    engine = &started;
   }
 
   uint32_t SnapshotPixel(uint32_t ms, int x, int y) {
@@ -130,6 +132,7 @@ class ExtrasRun : public testing::Test {
   test::RunMode mode = test::RunMode::Normal;
   std::ostream* trace = nullptr;
   std::string audio_out;
+  bool extras_all = false;  // the debug switch "おまけＡＬＬオン"
 };
 
 TEST(ExtrasCounts, AllSeenShowsTheTotalElseTheFraction) {
@@ -197,6 +200,39 @@ TEST_F(ExtrasRun, NothingSeenShowsASingleDigitZeroAtTheRight) {
   // A locked cell shows frame 0.
   EXPECT_EQ(SnapshotPixel(1000, extras::CellX(0) + 100, extras::CellY(0) + 80),
             kFrameColour[0] & 0xFFFFFF);
+}
+
+// The wheel (Page Up and Down in debug mode) and the left and right keys turn the
+// pages round; the current page's tab shows frame 2.
+TEST_F(ExtrasRun, PageKeysGoRoundBothWays) {
+  Data("[Gallery1]\nCell0=v1,F1201\n");
+  Script("F1201=1");
+  snapshots = {700, 1000, 1300, 1600};
+  Run(OpenExtras(300) + "800 wheelup\n1100 key Right\n1400 key Left\n", 1800);
+  auto tab = [&](uint32_t ms, int page) {
+    return SnapshotPixel(ms, 389 + (page - 1) * 50 + 10, 77 + 10);
+  };
+  const uint32_t current = kFrameColour[2] & 0xFFFFFF, other = kFrameColour[0] & 0xFFFFFF;
+  EXPECT_EQ(tab(700, 1), current);
+  EXPECT_EQ(tab(1000, 6), current);
+  EXPECT_EQ(tab(1000, 1), other);
+  EXPECT_EQ(tab(1300, 1), current);
+  EXPECT_EQ(tab(1600, 6), current);
+}
+
+// The debug switch shows the extras item without F2000 and unlocks every picture.
+TEST_F(ExtrasRun, TheDebugSwitchUnlocksEverything) {
+  Data("[Gallery1]\nCell0=v1,F1201,v2,F1202\n");
+  game.WriteScript("open", "menu\r\nA=1\r\n");
+  extras_all = true;
+  snapshots = {1000};
+  Run(OpenExtras(300), 1200);
+  EXPECT_EQ(engine->SpriteAt(extras::kFirstCountSlot)->GetWidth(), 3 * 12 + 4);  // "2/2"
+  EXPECT_EQ(SnapshotPixel(1000, extras::CellX(0) + 100, extras::CellY(0) + 80),
+            kFrameColour[1] & 0xFFFFFF);
+  EXPECT_EQ(SnapshotPixel(1000, 435 + 5, 538 + 5), DigitColour(1) & 0xFFFFFF);
+  EXPECT_EQ(SnapshotPixel(1000, 466 + 5, 538 + 5), DigitColour(0) & 0xFFFFFF);
+  EXPECT_EQ(SnapshotPixel(1000, 497 + 5, 538 + 5), DigitColour(0) & 0xFFFFFF);
 }
 
 TEST_F(ExtrasRun, ThePercentageCountsEveryPage) {
@@ -296,7 +332,8 @@ double Rms(const std::string& wave, double from_s, double to_s) {
 }
 
 TEST_F(ExtrasRun, TheMusicRoomPlaysATrackAndStopsIt) {
-  game.Write("wav/tone.wav", test::PcmWave(test::Sine(44100 * 6, 1, 44100, 300, 16000), 1, 44100, true));
+  game.Write("wav/tone.wav",
+             test::PcmWave(test::Sine(44100 * 6, 1, 44100, 300, 16000), 1, 44100, true));
   game.Write("cg/_OmMu00.psd", Buttons(800, 600, 0, 0, 200, 40));
   game.Write("cg/_OmMuStop.psd", Buttons(100, 40, 0, 0, 100, 40));
   Data("[MusicRoom]\nTrack0=0,0,200,40,F1230,wav\\tone.wav\nTrack1=0,0,10,10,F1231,wav\\no.wav\n");
