@@ -318,6 +318,28 @@ TEST_F(ExtrasRun, ARecollectionReplaysFromItsLabelAndReturnsToTheList) {
   EXPECT_FALSE(engine->Flags().recollectionExitShown);
 }
 
+// The window's exit button, shown only in a replay, ends it at its page wait.
+TEST_F(ExtrasRun, TheWindowsExitButtonLeavesAReplay) {
+  game.Write("cg/_iExit.psd", Buttons(100, 30, 0, 0, 100, 30, 2));
+  Data("[Recollection]\nCell0=F1220,2,scene\n");
+  game.WriteScript("scene",
+                   "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nあ\r\nret\r\nD=1\r\n"
+                   "い\r\nret\r\n");
+  Script("F1220=1");
+  std::ostringstream lines;
+  trace = &lines;
+  snapshots = {2000, 3500};
+  Run(OpenExtras(300) + Tab(600, extras::kRecollectionTab) + OnCell(1000, 0) + Click(1200) +
+          Move(1800, 332 + 50, 434 + 15) + Click(2200),
+      4000);
+  const std::string traced = lines.str();
+  EXPECT_NE(traced.find("ret"), std::string::npos) << traced;
+  EXPECT_EQ(traced.find("D=1"), std::string::npos) << traced;
+  EXPECT_EQ(SnapshotPixel(2000, 332 + 50, 434 + 15), kFrameColour[1] & 0xFFFFFF);  // lit
+  EXPECT_EQ(SnapshotPixel(3500, 5, 300), kListBack);
+  EXPECT_FALSE(engine->Flags().returnToMenuRequested);
+}
+
 double Rms(const std::string& wave, double from_s, double to_s) {
   double sum = 0;
   size_t n = 0;
@@ -352,6 +374,21 @@ TEST_F(ExtrasRun, TheMusicRoomPlaysATrackAndStopsIt) {
   EXPECT_EQ(SnapshotPixel(1400, 17 + 199, 81 + 39), kFrameColour[1] & 0xFFFFFF);
   EXPECT_EQ(SnapshotPixel(2000, 17 + 199, 81 + 39), kFrameColour[2] & 0xFFFFFF);
   EXPECT_EQ(SnapshotPixel(2000, 17 + 200, 81 + 39), kListBack);
+}
+
+// The extras play their own music; the music room stops it and leaving the room
+// starts it again.
+TEST_F(ExtrasRun, LeavingTheMusicRoomStartsTheExtrasMusicAgain) {
+  game.Write("wav/bgm12.wav",
+             test::PcmWave(test::Sine(44100 * 8, 1, 44100, 300, 16000), 1, 44100, true));
+  Script("");
+  audio_out = game / "out.wav";
+  Run(OpenExtras(300) + Tab(1500, extras::kMusicTab) + Tab(2500, extras::kGalleryTab), 4000);
+  run.Stop();
+  const std::string heard = test::ReadFile(audio_out);
+  EXPECT_GT(Rms(heard, 0.8, 1.5), 300);
+  EXPECT_LT(Rms(heard, 1.9, 2.6), 30);
+  EXPECT_GT(Rms(heard, 3.0, 3.8), 300);
 }
 
 TEST_F(ExtrasRun, TheVoiceRoomMarksAButtonWhileItsVoicePlays) {
