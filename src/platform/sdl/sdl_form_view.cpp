@@ -270,6 +270,11 @@ void FormDrawer::DrawEdit(const Control& control) {
   auto editing = m_editing.find(name);
   std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
+  if (control.readOnly) {
+    ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
+                     ImGuiInputTextFlags_ReadOnly);
+    return;
+  }
   size_t max_bytes = static_cast<size_t>(std::max(control.maxBytes, 0));
   bool changed = max_bytes > 0
                      ? ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
