@@ -67,11 +67,10 @@ DebugForm::DebugForm(DebugFormHost& host)
        .caption = "Jump Option",
        .parent = "GbEditor",
        .maxBytes = kEditorFieldBytes});
-  Control jump = Button("BtEdJump", text::kMenuEditor);
-  jump.parent = "GbEditor";
-  Add(std::move(jump));
-  Add(Button("BtUnread", text::kUnreadButton));
+  // The usual way out first.
   Add(Button("BtClose", text::kCloseButton));
+  Add(Button("BtUnread", text::kUnreadButton));
+  Add(Button("BtEdJump", text::kMenuEditor));
 }
 
 void DebugForm::ShowRunningLine(std::string_view script, int32_t line,
@@ -129,11 +128,15 @@ FlagForm::FlagForm(const FlagSource& source)
   Add({.name = "SgFlag", .kind = ControlKind::Grid});
   Add({.name = "SgSystem", .kind = ControlKind::Grid});
   Add({.name = "GbMacro", .kind = ControlKind::Group, .caption = std::string(text::kMacroGroup)});
-  Add({.name = "EdMacro", .kind = ControlKind::Edit, .parent = "GbMacro", .maxBytes = 63});
-  Control definition = ReadOnlyEdit("EdDefine", "");
+  Add({.name = "EdMacro",
+       .kind = ControlKind::Edit,
+       .caption = "Name",
+       .parent = "GbMacro",
+       .maxBytes = 63});
+  Control definition = ReadOnlyEdit("EdDefine", "Define");
   definition.parent = "GbMacro";
   Add(std::move(definition));
-  Control value = ReadOnlyEdit("EdValue", "");
+  Control value = ReadOnlyEdit("EdValue", "Value");
   value.parent = "GbMacro";
   Add(std::move(value));
   Add(Button("BtOk", text::kOkButton));
