@@ -387,6 +387,11 @@ void Engine::RestartAtTitle() {
   m_script->SetSkipMode(false);
   m_script->EndFastForward();
   std::fill(std::begin(m_state->flags), std::end(m_state->flags), 0);
+  // The scene's names that the debug form shows go with the game that was left.
+  for (int layer = 0; layer <= 4; ++layer) CopyName(m_state->layerName[layer], "");
+  CopyName(m_state->musicName, "");
+  CopyName(m_state->channel2Name, "");
+  CopyName(m_state->voiceName, "");
   m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal);
   m_script->TitleRestart();
   ClearStageAndSound();

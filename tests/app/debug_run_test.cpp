@@ -178,6 +178,23 @@ TEST_F(DebugRun, DebugSwitchesToggleAndTheMenuChecksThem) {
   EXPECT_TRUE(engine.Menu().Find("CmOmake")->checked);
 }
 
+TEST_F(DebugRun, ReturnToTheTitleClearsAutomaticChoiceAndTheNamesTheFormShows) {
+  Engine& engine = Start("100 menu CmDebugSelect\n200 key T\n", 1000);
+  GameState& state = engine.MainState();
+  CopyName(state.layerName[0], "bg_room");
+  CopyName(state.layerName[4], "sp_four");
+  CopyName(state.musicName, "bgm_day");
+  CopyName(state.channel2Name, "se_door");
+  CopyName(state.voiceName, "v001");
+  RunToTheEnd(engine);
+  EXPECT_NE(run.Report().find("question\t確認\tタイトル画面に戻りますか"), std::string::npos);
+  EXPECT_FALSE(engine.Debug().autoSelect);
+  for (std::string_view name :
+       {NameOf(state.layerName[0]), NameOf(state.layerName[4]), NameOf(state.musicName),
+        NameOf(state.channel2Name), NameOf(state.voiceName)})
+    EXPECT_EQ(name, "");
+}
+
 TEST_F(DebugRun, EditorStartsWithTheTemplatesArgumentsOrReportsThatItCannot) {
   game.WriteScript("open", "A=1\r\n@loop\r\nwait 0.01\r\ngoto loop\r\n");
   game.Write(test::kSettingsFile,
