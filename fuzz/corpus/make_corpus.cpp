@@ -345,6 +345,12 @@ void Scripts(const fs::path& root, const fs::path& demo) {
   seeds.Add("unterminated", Concat({0}, Text("N\"open quote\r\n{\r\n[A=")));
 }
 
+void UnreadSearches(const fs::path& root) {
+  Seeds seeds(root, "fuzz_unread_search");
+  seeds.Add("voices", Script("; vo commented\nvo v001\nあ\nret\nvox v002\nvo_sel 2\n\tvo v003\n"));
+  seeds.Add("jump-option", Text("+%d \"%s\" %x %"));
+}
+
 void TextLayouts(const fs::path& root) {
   Seeds seeds(root, "fuzz_text_layout");
   // Six bytes shape the box (columns, rows, font size, font, x, y, and flags in the top
@@ -392,5 +398,6 @@ int main(int argc, char** argv) {
   Scripts(root, fs::path(VIZIDO_SOURCE_DIR) / "demo");
   TextLayouts(root);
   GameDatas(root, fs::path(VIZIDO_SOURCE_DIR) / "demo");
+  UnreadSearches(root);
   return 0;
 }

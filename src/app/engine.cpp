@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/engine_debug.h"
 #include "app/engine_options.h"
 #include "audio/channel_roles.h"
 #include "audio/codec.h"
@@ -395,6 +396,11 @@ void Engine::RestartAtTitle() {
   m_script->SetSkipMode(false);
   m_script->EndFastForward();
   std::fill(std::begin(m_state->flags), std::end(m_state->flags), 0);
+  // The scene's names that the debug form shows go with the game that was left.
+  for (int layer = 0; layer <= 4; ++layer) CopyName(m_state->layerName[layer], "");
+  CopyName(m_state->musicName, "");
+  CopyName(m_state->channel2Name, "");
+  CopyName(m_state->voiceName, "");
   m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal);
   m_script->TitleRestart();
   ClearStageAndSound();
@@ -521,8 +527,25 @@ void Engine::HandleAction(InputAction action) {
     case InputAction::TitleQuestion:
       AskReturnToTitle();
       break;
-    default:
-      // The debug tools are listed in pending.h until their work lands.
+    case InputAction::DebugCopyLine:
+      CopyRunningLine();
+      break;
+    case InputAction::DebugShowLine:
+      ShowRunningLine();
+      break;
+    case InputAction::DebugOpenEditor:
+      OpenEditor();
+      break;
+    case InputAction::DebugFlags:
+      ShowFlagViewer();
+      break;
+    case InputAction::DebugJump:
+      AskJumpTarget();
+      break;
+    case InputAction::DebugNextScript:
+      ActOnDebugRequest(forms::MenuRequest::NextScript);
+      break;
+    case InputAction::None:
       break;
   }
 }
@@ -587,6 +610,7 @@ void Engine::PresentStage() {
 }
 
 void Engine::TraceStatement(std::string_view script, int32_t line, std::string_view text) {
+  if (m_options.debug_mode) m_recentLines.Add(script, line, text);
   if (!m_options.trace) return;
   // Flushed line by line: a trace matters most when the run never ends.
   *m_options.trace << SjisToUtf8(script) << ':' << line << ": " << SjisToUtf8(text) << std::endl;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/debug_tools.h"
 #include "app/form_host.h"
 #include "app/forms/context_menu.h"
 #include "app/input.h"
@@ -39,8 +40,12 @@ class ScriptEngine;
 class TextRenderer;
 class SpriteTable;
 namespace forms {
+class DebugForm;
+class FlagForm;
+class JumpForm;
 class OptionsForm;
-}
+}  // namespace forms
+class EngineDebugHost;
 struct GameState;
 
 struct EngineOptions {
@@ -142,6 +147,8 @@ class Engine : public ScriptHost {
   bool CloseWhenNoInputCanCome() override;
   void RequestClose() override;
   void TraceStatement(std::string_view script, int32_t line, std::string_view text) override;
+  void FlagsChanged() override;
+  void ShowScriptError(std::string_view caption_sjis, std::string_view text_sjis) override;
   // Null until the bring-up created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;
@@ -158,6 +165,17 @@ class Engine : public ScriptHost {
   forms::MenuContext MenuState() const;
   void ActOnMenu(forms::MenuRequest request);
   void OpenOptionsDialog();
+  // The debug tools (engine_debug.cpp); each does nothing outside debug mode.
+  friend class EngineDebugHost;
+  void ActOnDebugRequest(forms::MenuRequest request);
+  void ShowRunningLine();
+  void CopyRunningLine();
+  void OpenEditor();
+  void ShowFlagViewer();
+  void AskJumpTarget();
+  void StartDebugJump(int32_t line);
+  std::string UnreadSearch();
+  forms::DebugForm& DebugDialog();
   void WriteSettingsFile();
   friend class EngineOptionsHost;
   void ShowIndicator(const char* picture);
@@ -234,6 +252,11 @@ class Engine : public ScriptHost {
   forms::ContextMenu m_menu;
   std::unique_ptr<EngineOptionsHost> m_optionsHost;
   std::unique_ptr<forms::OptionsForm> m_optionsForm;
+  debug::RecentLines m_recentLines;
+  std::unique_ptr<EngineDebugHost> m_debugHost;
+  std::unique_ptr<forms::DebugForm> m_debugForm;
+  std::unique_ptr<forms::FlagForm> m_flagForm;
+  std::unique_ptr<forms::JumpForm> m_jumpForm;
   int m_busyPasses = 0;
   static constexpr uint32_t kFastForwardFrameMs = 100;
   uint32_t m_fastForwardFrameAt = 0;

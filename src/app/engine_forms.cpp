@@ -162,7 +162,7 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
       if (CloseQuery()) CloseWindow();
       break;
     default:
-      // The debug items are listed in pending.h until the debug tools land.
+      ActOnDebugRequest(request);
       break;
   }
 }

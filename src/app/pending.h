@@ -34,17 +34,13 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
      "after it",
      "next choice and last choice"},
-    {"choice: the flag window refreshed after the answer in debug mode", "debug tools"},
     {"after a load: pan offset, menus refreshed; the quick-load caption with Save800.dat's "
      "date; menus disabled after a quick or last-choice load until the next page end",
      "menus"},
     {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
-    {"script error report in the debug dialog (now a plain box)", "debug tools"},
     // The context menu raises these in MainFormFlags; the scenes that act on them take them.
     {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",
      "save slots"},
-    {"context menu debug items CmNowLine ... CmOmake (Engine::ActOnMenu)", "debug tools"},
-    {"debug keys C, D, E, F, J, N; flag dialog refresh after assignments", "debug tools"},
     {"backlog: the affection display refreshed after a resume; the hover sound of a "
      "system-voice set on channel 3",
      "title menu; system voices"},

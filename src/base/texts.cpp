@@ -336,4 +336,16 @@ extern const std::string_view kDataLineBroken = "ゲームデータの行が読�
 extern const std::string_view kDataFlagOutOfRange = "フラグ番号が範囲外";
 extern const std::string_view kDataEntryOutOfRange = "項目の番号が範囲外";
 
+extern const std::string_view kDebugFormCaption = "デバッグ";
+extern const std::string_view kCloseButton = "閉じる";
+extern const std::string_view kUnreadButton = "未読位置確認";
+extern const std::string_view kLaunchFailed = "起動エラー";
+extern const std::string_view kFlagFormCaption = "フラグ";
+extern const std::string_view kFlagStartLabel = "開始番号 F";
+extern const std::string_view kMacroGroup = "マクロ";
+extern const std::string_view kJumpFormCaption = "スキップ先";
+extern const std::string_view kUnreadHere = "ここが未読です";
+extern const std::string_view kUnreadOffsetFormat = "0x%X (%d) バイト";
+extern const std::string_view kNoUnread = "未読は見つかりませんでした";
+
 }  // namespace vizido::text

@@ -98,6 +98,7 @@ BoxIcon IconOf(ReportKind kind) {
       return BoxIcon::Information;
     case ReportKind::Form:
     case ReportKind::Menu:
+    case ReportKind::Clipboard:
       return BoxIcon::None;  // never shown as boxes
   }
   return BoxIcon::None;

@@ -110,8 +110,9 @@ class Window {
   virtual bool InputExhausted() const { return false; }
 };
 
-// Form and Menu are recorded in the report file but never shown as boxes.
-// Information is a notice with the information icon (the updater's success box).
+// Form, Menu and Clipboard (the text put on the clipboard) are recorded in the
+// report file but never shown as boxes. Information is a notice with the
+// information icon (the updater's success box).
 enum class ReportKind : uint8_t {
   Fatal,
   ScriptError,
@@ -120,9 +121,10 @@ enum class ReportKind : uint8_t {
   Question,
   Form,
   Menu,
-  Information
+  Information,
+  Clipboard
 };
-inline constexpr size_t kReportKinds = 8;
+inline constexpr size_t kReportKinds = 9;
 // One line of a popup menu as a view shows it.
 struct MenuEntry {
   std::string caption;  // Shift-JIS, '&' before the access key; empty for a separator

@@ -23,6 +23,8 @@ const char* ReportKindName(ReportKind kind) {
       return "menu";
     case ReportKind::Information:
       return "information";
+    case ReportKind::Clipboard:
+      return "clipboard";
   }
   return "message";
 }
@@ -62,15 +64,20 @@ std::string Reporter::FormatLine(ReportKind kind, std::string_view caption_sjis,
   return line;
 }
 
-Answer Reporter::Report(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
-                        Buttons buttons) {
+void Reporter::Record(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis) {
   ++m_counts[static_cast<size_t>(kind)];
   if (m_file) {
     std::string line = FormatLine(kind, caption_sjis, text_sjis);
     std::fwrite(line.data(), 1, line.size(), m_file);
     std::fflush(m_file);
   }
-  if (kind == ReportKind::Form || kind == ReportKind::Menu) return Answer::Ok;
+}
+
+Answer Reporter::Report(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
+                        Buttons buttons) {
+  Record(kind, caption_sjis, text_sjis);
+  if (kind == ReportKind::Form || kind == ReportKind::Menu || kind == ReportKind::Clipboard)
+    return Answer::Ok;
   return m_dialogs.MessageBox(kind, caption_sjis, text_sjis, buttons);
 }
 

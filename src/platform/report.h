@@ -25,6 +25,9 @@ class Reporter {
   Answer Report(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
                 Buttons buttons = Buttons::Ok);
 
+  // Records a report without showing it: the caller shows it in a form of its own.
+  void Record(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis);
+
   // How many reports of a kind were made in this run (for the exit status).
   int Count(ReportKind kind) const { return m_counts[static_cast<size_t>(kind)]; }
 

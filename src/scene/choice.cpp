@@ -386,7 +386,7 @@ Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
   state.registers['S' - 'A'] = answer->ordinal + 1;
   if (ReadTrackingOn(e))
     host.Tracker().IsRead(e.ScriptPath(), AnswerMark(e, *answer), ReadTracker::Mark::Yes);
-  // In debug mode the flag window is refreshed here once it exists.
+  if (host.DebugMode()) host.FlagsChanged();
   ReplaceChoiceInBacklog(e, std::string(text::kChoiceAnswerOpen) + answer->text +
                                 std::string(text::kChoiceAnswerClose));
   return Flow::Continue;

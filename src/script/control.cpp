@@ -98,6 +98,7 @@ struct ControlCommands {
     int32_t value = c.Number();
     int32_t drawn = static_cast<int32_t>(e.m_host.Random()() & 0x7FFFFFFF);
     e.m_state->registers['R' - 'A'] = value == 0 ? 0 : drawn % value;
+    if (e.m_host.DebugMode()) e.m_host.FlagsChanged();
     return Flow::Continue;
   }
 

@@ -306,6 +306,7 @@ Flow ScriptEngine::Assign(std::string_view target, char kind, int32_t value,
     ReportError(text::kCannotAssign, target);
     return Flow::Stop;
   }
+  if (m_host.DebugMode()) m_host.FlagsChanged();
   return Flow::Continue;
 }
 

@@ -121,6 +121,12 @@ class ScriptHost {
   // line, and the line from the statement on (Shift-JIS).
   virtual void TraceStatement(std::string_view /*script*/, int32_t /*line*/,
                               std::string_view /*text*/) {}
+  // Flags or registers were assigned (an assignment, random, a choice's answer):
+  // the debug flag viewer shows them again.
+  virtual void FlagsChanged() {}
+  // The script error report: "NAME (NUMBER)" and its three lines. The application
+  // may show it in a form of its own; the default is the report's box.
+  virtual void ShowScriptError(std::string_view caption_sjis, std::string_view text_sjis);
   // The game's data tables (character voices, ...); empty without a data file.
   virtual const GameData& Data() const;
 };

@@ -113,6 +113,12 @@ bool ReadTracker::IsRead(std::string_view path, int index, Mark mark) {
   return false;
 }
 
+bool ReadTracker::WasRead(std::string_view path, int index) {
+  int found = Find(path);
+  if (found < 0 || index < 0 || index >= kMaxVoices) return false;
+  return (*m_entries[found].readFlags)[index] == 1;
+}
+
 int ReadTracker::UsedOf(std::string_view path) {
   int found = Find(path);
   return found < 0 ? -1 : m_entries[found].used;

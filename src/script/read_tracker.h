@@ -43,6 +43,9 @@ class ReadTracker {
   // Whether line `index` was read; with `mark`, it is read from now on.
   enum class Mark { No, Yes };
   bool IsRead(std::string_view path, int index, Mark mark);
+  // Whether line `index` was read, leaving the tracker as it is (a script it does
+  // not know has nothing read).
+  bool WasRead(std::string_view path, int index);
 
   bool Save(const std::string& file_name) const;
   bool Load(const std::string& file_name);

@@ -308,7 +308,11 @@ void ScriptEngine::ReportScriptError(std::string_view message, std::string_view 
   std::string caption = std::string(name) + " (" + std::to_string(number) + ")";
   std::string body = std::string(text::kScriptErrorTitle) + "\n" + std::string(message) + " " +
                      std::string(detail) + "\n" + std::string(line_text);
-  m_host.Reporter().Report(platform::ReportKind::ScriptError, caption, body);
+  m_host.ShowScriptError(caption, body);
+}
+
+void ScriptHost::ShowScriptError(std::string_view caption_sjis, std::string_view text_sjis) {
+  Reporter().Report(platform::ReportKind::ScriptError, caption_sjis, text_sjis);
 }
 
 void ScriptEngine::ReportError(std::string_view message, std::string_view detail) {

@@ -19,6 +19,19 @@ TEST(ReadTracker, MarksAndAnswers) {
   EXPECT_FALSE(tracker.IsRead("scr\\a.scr", 9999, ReadTracker::Mark::Yes));  // never outside
 }
 
+TEST(ReadTracker, AskingWithoutMarkingLeavesTheTrackerAsItIs) {
+  ReadTracker tracker;
+  EXPECT_FALSE(tracker.WasRead("scr\\a.scr", 0));  // unknown: not added
+  EXPECT_EQ(tracker.Count(), 0);
+  tracker.AddScript("scr\\a.scr");
+  tracker.IsRead("scr\\a.scr", 2, ReadTracker::Mark::Yes);
+  EXPECT_TRUE(tracker.WasRead("scr\\a.scr", 2));
+  EXPECT_FALSE(tracker.WasRead("scr\\a.scr", 1));
+  EXPECT_FALSE(tracker.WasRead("scr\\a.scr", -1));
+  EXPECT_FALSE(tracker.WasRead("scr\\a.scr", ReadTracker::kMaxVoices));
+  EXPECT_EQ(tracker.Count(), 1);
+}
+
 TEST(ReadTracker, VoicePositions) {
   ReadTracker tracker;
   EXPECT_FALSE(tracker.BeginScript("s"));

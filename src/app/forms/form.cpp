@@ -143,7 +143,8 @@ bool Form::Set(std::string_view name, int value) {
 
 bool Form::SetText(std::string_view name, std::string_view text_sjis) {
   Control* control = FindMutable(name);
-  if (!control || !Usable(*control) || control->kind != ControlKind::Edit) return false;
+  if (!control || !Usable(*control) || control->kind != ControlKind::Edit || control->readOnly)
+    return false;
   control->text = control->maxBytes > 0
                       ? std::string(CutToBytes(text_sjis, static_cast<size_t>(control->maxBytes)))
                       : std::string(text_sjis);

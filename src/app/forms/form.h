@@ -36,6 +36,7 @@ struct Control {
   std::string parent{};              // the page or group holding it; empty: the form
   std::string group{};               // radios of one group exclude each other
   int maxBytes = 0;                  // edits: 0 for no limit
+  bool readOnly = false;             // edits: shown and selectable, never typed in
   bool enabled = true;
   bool visible = true;
 };

@@ -411,7 +411,7 @@ Platform CreateHeadlessPlatform(HeadlessOptions& options) {
   platform.dialogs = std::make_unique<HeadlessDialogs>(*window, options.answer);
   platform.clock = std::move(clock);
   platform.window = std::move(window);
-  platform.system = std::make_unique<PosixSystem>();
+  platform.system = std::make_unique<HeadlessSystem>();
   platform.headless = true;
   return platform;
 }

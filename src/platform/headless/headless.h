@@ -13,6 +13,7 @@
 
 #include "base/result.h"
 #include "platform/platform.h"
+#include "platform/posix/posix.h"
 
 namespace vizido::platform {
 
@@ -137,6 +138,32 @@ class HeadlessDialogs : public Dialogs {
  private:
   HeadlessWindow& m_window;
   Answer m_answer;
+};
+
+// The system services of a run without a desktop: the clipboard is this object's
+// own (the engine also records what it copies as a "clipboard" report line), and
+// programs are started as on any POSIX system, each start remembered.
+class HeadlessSystem : public PosixSystem {
+ public:
+  struct Launched {
+    std::string program;
+    std::vector<std::string> args;
+  };
+
+  bool SetClipboardText(std::string_view text_sjis) override {
+    m_clipboard = std::string(text_sjis);
+    return true;
+  }
+  bool Launch(const std::string& program, const std::vector<std::string>& args) override {
+    m_launched.push_back({program, args});
+    return PosixSystem::Launch(program, args);
+  }
+  const std::string& ClipboardText() const { return m_clipboard; }  // Shift-JIS
+  const std::vector<Launched>& LaunchedPrograms() const { return m_launched; }
+
+ private:
+  std::string m_clipboard;
+  std::vector<Launched> m_launched;
 };
 
 // Builds the headless services. The options must outlive the platform.

@@ -240,13 +240,9 @@ void FormDrawer::DrawControl(const Control& control) {
     case ControlKind::Label:
       ImGui::TextUnformatted(Text(control.caption).c_str());
       break;
-    case ControlKind::Memo: {
-      std::string text = Text(control.text);
-      ImGui::InputTextMultiline(Label("", name).c_str(), &text,
-                                {ImGui::GetFontSize() * 24, ImGui::GetTextLineHeight() * 8},
-                                ImGuiInputTextFlags_ReadOnly);
+    case ControlKind::Memo:
+      DrawMemo(control);
       break;
-    }
     case ControlKind::Grid:
       DrawGrid(control);
       break;
@@ -270,6 +266,11 @@ void FormDrawer::DrawEdit(const Control& control) {
   auto editing = m_editing.find(name);
   std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
+  if (control.readOnly) {
+    ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
+                     ImGuiInputTextFlags_ReadOnly);
+    return;
+  }
   size_t max_bytes = static_cast<size_t>(std::max(control.maxBytes, 0));
   bool changed = max_bytes > 0
                      ? ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
@@ -287,23 +288,62 @@ void FormDrawer::DrawEdit(const Control& control) {
     m_editing.erase(name);
 }
 
+// A memo shows its last lines when its text changes: the newest line is the one that
+// matters, and the form must fit on the stage.
+void FormDrawer::DrawMemo(const Control& control) {
+  constexpr float kLines = 6;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImVec2 size{ImGui::GetFontSize() * 24,
+              ImGui::GetTextLineHeightWithSpacing() * kLines + style.WindowPadding.y * 2};
+  ImGui::BeginChild(Label("", control.name).c_str(), size, true,
+                    ImGuiWindowFlags_HorizontalScrollbar);
+  ImGui::TextUnformatted(Text(control.text).c_str());
+  std::string& shown = m_memoShown[control.name];
+  if (shown != control.text) {
+    ImGui::SetScrollHereY(1.0f);
+    shown = control.text;
+  }
+  ImGui::EndChild();
+}
+
+// A grid as wide as its cells need, up to a limit past which it scrolls sideways;
+// every row shows, up to a limit past which it scrolls down.
 void FormDrawer::DrawGrid(const Control& control) {
-  size_t columns = 1;
+  constexpr size_t kMostColumns = 64;  // ImGui's table limit is far above any form's
+  constexpr float kMostLines = 12, kMostWidthInEms = 40;
   std::vector<std::vector<std::string>> rows;
+  std::vector<float> widths;
   for (const std::string& row : control.items) {
     rows.push_back(SplitCells(row));
-    columns = std::max(columns, rows.back().size());
+    std::vector<std::string>& cells = rows.back();
+    if (cells.size() > kMostColumns) cells.resize(kMostColumns);
+    for (size_t c = 0; c < cells.size(); ++c) {
+      cells[c] = Text(cells[c]);
+      if (widths.size() <= c) widths.push_back(0);
+      widths[c] = std::max(widths[c], ImGui::CalcTextSize(cells[c].c_str()).x);
+    }
   }
-  columns = std::min<size_t>(columns, 64);  // ImGui's table limit is far above any form's
-  ImVec2 size{ImGui::GetFontSize() * 30, ImGui::GetTextLineHeightWithSpacing() * 10};
-  if (!ImGui::BeginTable(Label("", control.name).c_str(), static_cast<int>(columns),
-                         ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY, size))
+  if (widths.empty()) return;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float content = 0;
+  for (float width : widths) content += width + style.CellPadding.x * 2 + 1;
+  const float line = ImGui::GetTextLineHeight() + style.CellPadding.y * 2;
+  const float most_width = ImGui::GetFontSize() * kMostWidthInEms;
+  const float lines = std::min(static_cast<float>(rows.size()), kMostLines);
+  // Room for a scroll bar when the cells do not fit.
+  const float bar = content > most_width ? style.ScrollbarSize : 0;
+  ImVec2 size{std::min(content + 2, most_width), lines * line + bar + 2};
+  ImGuiTableFlags flags = ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit |
+                          ImGuiTableFlags_ScrollX | ImGuiTableFlags_ScrollY;
+  if (!ImGui::BeginTable(Label("", control.name).c_str(), static_cast<int>(widths.size()), flags,
+                         size))
     return;
-  for (size_t r = 0; r < rows.size(); ++r) {
+  for (float width : widths) ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed, width);
+  for (const std::vector<std::string>& cells : rows) {
     ImGui::TableNextRow();
-    for (size_t c = 0; c < rows[r].size() && c < columns; ++c) {
+    for (size_t c = 0; c < cells.size(); ++c) {
       ImGui::TableSetColumnIndex(static_cast<int>(c));
-      ImGui::TextUnformatted(Text(rows[r][c]).c_str());
+      ImGui::TextUnformatted(cells[c].c_str());
     }
   }
   ImGui::EndTable();

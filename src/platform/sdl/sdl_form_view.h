@@ -37,13 +37,15 @@ class FormDrawer {
   void DrawControl(const forms::Control& control);
   void DrawEdit(const forms::Control& control);
   void DrawGrid(const forms::Control& control);
+  void DrawMemo(const forms::Control& control);
   // The UTF-8 of a Shift-JIS text, its glyphs brought into the atlas.
   std::string Text(const std::string& sjis);
 
   SdlUi& m_ui;
   forms::Form& m_form;
-  std::map<std::string, std::string> m_editing;  // edits' UTF-8 text while they have the focus
-  std::map<std::string, bool> m_pagesShown;      // tab bars whose first selection was made
+  std::map<std::string, std::string> m_editing;    // edits' UTF-8 text while they have the focus
+  std::map<std::string, bool> m_pagesShown;        // tab bars whose first selection was made
+  std::map<std::string, std::string> m_memoShown;  // memos' text when last scrolled to the end
   UiArea m_rect{};
   int m_frames = 0;        // frames drawn since the form opened
   float m_pageHeight = 0;  // a listed page's frame, from the stage's height
