@@ -141,6 +141,7 @@ class Engine : public ScriptHost {
   void RebuildMessageFonts() override { BuildMessageFonts(); }
   bool CloseWhenNoInputCanCome() override;
   void RequestClose() override;
+  bool AskSaveComment(std::string& comment_sjis) override;
   void TraceStatement(std::string_view script, int32_t line, std::string_view text) override;
   // Null until the bring-up created them.
   audio::SoundDevice* Sound() override { return m_sound.get(); }
