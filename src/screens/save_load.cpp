@@ -19,6 +19,7 @@
 #include "render/bmp_write.h"
 #include "render/display.h"
 #include "render/pixel_ops.h"
+#include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
@@ -204,14 +205,18 @@ class ScreenRun {
   }
   int SlotOf(int entry) const { return NumberedSlot(m_module.page, entry); }
 
-  // The stage as the player saw it, for the thumbnails; black without a display.
+  // The stage as the player saw it, for the thumbnails; with Save/SamWin off only
+  // the stage's layers (slots 0..29), without the message window. Black without a
+  // display.
   void Grab() {
     DisplayDevice* display = m_host.Display();
     const size_t pixels = size_t{kStageWidth} * kStageHeight;
-    if (display && display->Frame().size() == pixels)
+    m_grab.assign(pixels, kOpaqueBlack);
+    if (!display) return;
+    if (!m_host.GetSettings().thumbnailsShowWindow)
+      display->DrawStillWithout(m_grab, slot::kFirstWindow, slot::kLastWindow);
+    else if (display->Frame().size() == pixels)
       m_grab = display->Frame();
-    else
-      m_grab.assign(pixels, kOpaqueBlack);
   }
 
   void Enter() {

@@ -133,15 +133,18 @@ TEST(SaveLoadScreen, TheCommentComesFromARecordOfTheRightSize) {
 
 // The stage's background: every pixel different enough that a thumbnail taken
 // from the wrong rows or columns would show it.
+uint32_t PatternAt(uint32_t x, uint32_t y) {
+  return ((x * 37 + y * 11) & 255) << 16 | ((x * 5 + y * 29) & 255) << 8 | ((x ^ y) & 255);
+}
+// A background layer stands 100 pixels left of the stage's edge.
+uint32_t StageAt(uint32_t x, uint32_t y) { return PatternAt(x + 100, y); }
 std::vector<uint8_t> PatternBmp() {
   test::BmpSpec spec;
   spec.width = 800;
   spec.height = 600;
   spec.values.resize(800 * 600);
   for (uint32_t y = 0; y < 600; ++y)
-    for (uint32_t x = 0; x < 800; ++x)
-      spec.values[y * 800 + x] =
-          ((x * 37 + y * 11) & 255) << 16 | ((x * 5 + y * 29) & 255) << 8 | ((x ^ y) & 255);
+    for (uint32_t x = 0; x < 800; ++x) spec.values[y * 800 + x] = PatternAt(x, y);
   return test::WriteBmp(spec);
 }
 
@@ -258,6 +261,14 @@ class SaveLoadRun : public testing::Test {
   std::map<uint32_t, RgbaImage> images;
 };
 
+// How many bytes of a file differ from the expected ones (all of them when the sizes differ).
+size_t DifferingBytes(const std::string& file, const std::vector<uint8_t>& expected) {
+  if (file.size() != expected.size()) return std::max(file.size(), expected.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < file.size(); ++i) differing += uint8_t(file[i]) != expected[i];
+  return differing;
+}
+
 uint32_t Le32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   for (size_t i = 0; i < 4; ++i) value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
@@ -282,9 +293,7 @@ TEST_F(SaveLoadRun, ThirdPageEighthEntrySavesSlot28WithItsThumbnails) {
 
   const std::vector<uint32_t> frame = test::PngPixels(run.SnapshotPath(500));
   ASSERT_EQ(frame.size(), 800u * 600u);
-  const std::string large = game.Read("Save028b.bmp");
-  const std::vector<uint8_t> expected = EncodeBmp(frame, 0);
-  EXPECT_EQ(large, std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(DifferingBytes(game.Read("Save028b.bmp"), EncodeBmp(frame, 0)), 0);
 
   std::vector<int> kept;
   for (int k = 0; k < 800; k += 4)
@@ -426,14 +435,31 @@ TEST_F(SaveLoadRun, OverwriteAnsweredNoLeavesTheSlot) {
   EXPECT_FALSE(test::FileExists(game / "Save001b.bmp"));
 }
 
-// A cancelled comment dialog saves nothing.
+// A cancelled comment dialog saves nothing; leaving the screen shows the stage again.
 TEST_F(SaveLoadRun, CancelledCommentSavesNothing) {
   Write("あ\r\nret\r\n");
+  snapshots = {800, 1000};
   Run(MoveTo(300, kSaveButtonX, kButtonY) + At(400, "click") + MoveToEntry(500, 0) +
-          At(600, "click") + At(700, "press BtCansel") + At(900, "key Esc"),
-      1100);
+          At(600, "click") + At(700, "press BtCansel") + At(900, "key Esc") +
+          MoveTo(1200, 700, 300),
+      1300);
   EXPECT_FALSE(test::FileExists(game / "Save001.dat"));
   EXPECT_FALSE(test::FileExists(game / "Save001s.bmp"));
+  EXPECT_EQ(Pixel(800, 300, 300), kSaveBack);
+  EXPECT_EQ(Pixel(1000, 300, 300), StageAt(300, 300));
+}
+
+// With Save/SamWin off the thumbnails show the stage without the message window.
+TEST_F(SaveLoadRun, WithoutTheWindowTheThumbnailIsTheStage) {
+  Write("あいう\r\nret\r\n");
+  game.Write(test::kSettingsFile, "[Save]\r\nSamWin=0\r\n");
+  Run(SaveInto(300, 0) + At(1000, "key Esc"), 1200);
+  std::vector<uint32_t> stage(800 * 600);
+  for (uint32_t y = 0; y < 600; ++y)
+    for (uint32_t x = 0; x < 700; ++x) stage[y * 800 + x] = 0xFF000000 | StageAt(x, y);
+  for (uint32_t y = 0; y < 600; ++y)
+    for (uint32_t x = 700; x < 800; ++x) stage[y * 800 + x] = 0xFF000000;
+  EXPECT_EQ(DifferingBytes(game.Read("Save001b.bmp"), EncodeBmp(stage, 0)), 0);
 }
 
 // A save made on the screen is loaded from the screen in a second run: the story

@@ -35,10 +35,10 @@ void Background(const Builder& b, const Look& look) {
   for (int column = 0; column < 2; ++column)
     for (int row = 0; row < 5; ++row) {
       const float x = float(kColumnX[column]), y = float(kRowY[row]);
-      c.RoundRectGradient(x - 151, y - 14, x + 205, y + 88, 10, Rgb(look.panel, 0.85f),
+      c.RoundRectGradient(x - 151, y - 12, x + 205, y + 82.5f, 10, Rgb(look.panel, 0.85f),
                           Rgb(look.bottom, 0.85f), 1.5f);
       // The thumbnail's place, dark until a save puts its picture there.
-      c.RoundRect(x - 145, y - 10, x - 21, y + 84, 3, Rgb(0x000000, 0.55f));
+      c.RoundRect(x - 145, y - 10, x - 21, y + 82, 3, Rgb(0x000000, 0.55f));
       const std::string number = std::to_string(column * 5 + row + 1);
       c.Text(int(x) + 150, int(y) + 56, number, 20, Rgb(look.accent, 0.7f));
     }
