@@ -573,6 +573,12 @@ enum class WaitEnd { Advance, Title, Quit, Loaded, Resumed };
 
 }  // namespace
 
+std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& e, uint32_t pressed) {
+  if ((pressed & input::kF1) != 0 && ButtonShown(e, kLoad)) return SaveLoadMode::Load;
+  if ((pressed & input::kF2) != 0 && ButtonShown(e, kSave)) return SaveLoadMode::Save;
+  return std::nullopt;
+}
+
 bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
   switch (button) {
     case kSkip:
@@ -692,10 +698,7 @@ class PageWait {
   std::optional<WaitEnd> LatchedInput() {
     if (!m_message.windowShown && m_input.pressed != 0) return WakeWindow();
     if (m_input.WasPressed(input::kWheelUp)) return Wheel(input::kWheelUp);
-    if (m_input.WasPressed(input::kF1) && ButtonShown(m_engine, kLoad))
-      return ScreenKey(SaveLoadMode::Load);
-    if (m_input.WasPressed(input::kF2) && ButtonShown(m_engine, kSave))
-      return ScreenKey(SaveLoadMode::Save);
+    if (auto mode = ScreenKeyMode(m_engine, m_input.pressed)) return ScreenKey(*mode);
     if (m_engine.NormalRun() && m_input.WasPressed(input::kShiftDown))
       return Key(input::kShiftDown);
     if (m_engine.NormalRun() &&

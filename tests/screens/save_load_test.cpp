@@ -499,6 +499,15 @@ TEST_F(SaveLoadRun, TitleLoadItemLoads) {
   EXPECT_EQ(engine->MainState().registers['A' - 'A'], 0);
 }
 
+// In debug mode F2 opens the save screen at a choice too (F1 at a page is below).
+TEST_F(SaveLoadRun, F2SavesAtAChoice) {
+  Write("vo a\r\nあ\r\nret\r\ndef_sel はい\r\ndef_sel いいえ\r\nselect2 1\r\n");
+  Run(At(300, "click") + At(600, "key F2") + MoveToEntry(700, 0) + At(800, "click") +
+          At(900, "press BtOk") + At(1000, "key Esc"),
+      1200, test::RunMode::Debug);
+  EXPECT_TRUE(Slot(1)) << Report();
+}
+
 // The context menu's close item, offered while the screen is open, closes it.
 TEST_F(SaveLoadRun, ContextMenuClosesTheScreen) {
   Write("あ\r\nret\r\nい\r\nret\r\n");
