@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"
@@ -172,7 +173,8 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 enum class Outcome : uint8_t { Stay, Leave, Loaded };
 
-class ScreenRun {
+// One opening of the screen.
+class ScreenRun final : public SaveLoadModule::OpenScreen {
  public:
   ScreenRun(SaveLoadModule& module, ScriptEngine& e, SaveLoadMode mode)
       : m_module(module),
@@ -186,6 +188,15 @@ class ScreenRun {
     const bool loaded = Loop();
     Leave(loaded);
     return loaded;
+  }
+
+  // A deleted save's entry, when this page shows it.
+  void Refresh(int slot) override {
+    for (int entry = 0; entry < kEntries; ++entry)
+      if (SlotOf(entry) == slot) {
+        ShowEntry(entry);
+        ShowHover();
+      }
   }
 
  private:
@@ -536,7 +547,18 @@ void SaveLoadModule::Bind(CommandBinder& binder) {
 
 bool SaveLoadModule::RunSaveLoad(ScriptEngine& e, SaveLoadMode mode) {
   ScreenRun run(*this, e, mode);
-  return run.Run();
+  OpenScreen* outer = std::exchange(m_open, &run);
+  const bool loaded = run.Run();
+  m_open = outer;
+  return loaded;
+}
+
+void SaveLoadModule::DeleteEntry(ScriptEngine& e, int slot) {
+  const std::string& dir = e.Host().GameDir();
+  for (const std::string& name :
+       {SlotFileName(slot), SmallThumbnailName(slot), LargeThumbnailName(slot)})
+    FileHandle::RemoveFile(ResolveGamePath(dir, name));
+  if (m_open) m_open->Refresh(slot);
 }
 
 std::unique_ptr<SceneModule> MakeSaveLoadModule() { return std::make_unique<SaveLoadModule>(); }
