@@ -142,7 +142,8 @@ std::optional<std::string> ReadSaveComment(const std::string& path) {
                  FileHandle::SeekFrom::Begin) ||
       file.Read(comment, sizeof comment) != static_cast<int32_t>(sizeof comment))
     return std::nullopt;
-  return std::string(comment, strnlen(comment, sizeof comment - 1));
+  const std::string_view text(comment, strnlen(comment, sizeof comment - 1));
+  return std::string(text.substr(0, FitWithoutSplitting(text, text.size())));
 }
 
 }  // namespace saveload

@@ -126,6 +126,11 @@ TEST(SaveLoadScreen, TheCommentComesFromARecordOfTheRightSize) {
   EXPECT_FALSE(ReadSaveComment(dir / "Save002.dat"));
   EXPECT_FALSE(ReadSaveComment(dir / "Save003.dat"));
   EXPECT_FALSE(ReadSaveComment(dir / "Save004.dat"));
+  // A damaged comment: no terminating zero and a lead byte at its end.
+  std::memset(state->saveComment, 'a', sizeof state->saveComment);
+  state->saveComment[126] = '\x82';
+  ASSERT_TRUE(WriteStateRecord(dir / "Save005.dat", *state));
+  EXPECT_EQ(ReadSaveComment(dir / "Save005.dat"), std::string(126, 'a'));
 }
 
 // ---------------------------------------------------------------------------
