@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/engine.h"
+#include "app/forms/entry_forms.h"
 #include "app/forms/font_form.h"
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -178,6 +179,15 @@ void Engine::OpenFontDialog() {
   m_flags.fontStyle = m_settings.fontStyle = form.Style();
   BuildMessageFonts();
   m_flags.fontChanged = true;
+}
+
+bool Engine::AskSaveComment(std::string& comment) {
+  forms::CommentForm form;
+  form.SetComment(comment.empty() ? forms::CommentForm::kNoCommentMark : comment);
+  ShowForm(form);
+  if (form.Result() != forms::ModalResult::Ok) return false;
+  comment = form.ResultComment();
+  return true;
 }
 
 void Engine::ShowIndicator(const char* picture) {

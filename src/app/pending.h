@@ -16,21 +16,17 @@ struct PendingFeature {
 inline constexpr PendingFeature kPendingFeatures[] = {
     // Script commands whose family no scene module binds read the words of their
     // argument shape and go on (ScriptEngine::UnboundFamilies lists them).
-    {"load, save: the save/load screen (SaveSlotAsked, LoadSlot with Recall::Yes, NumberedSlot "
-     "and WriteBmp for the thumbnails are ready for it)",
-     "save/load screen"},
+    {"movie, midi", "movie and MIDI"},
     // The screens the title menu opens (screens/entry_points.cpp answers as if each
     // closed at once).
-    {"title menu: RunLoadScreen (load)", "save/load screen"},
     {"title menu: RunOptionScreen (settings)", "option screen"},
     {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
      "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
      "menus"},
-    {"movie, midi", "movie and MIDI"},
     {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
      "menus; option screen"},
-    {"end of page: the button bar's load, save, last-choice and option actions and their keys",
-     "save/load screen; next choice and last choice; option screen"},
+    {"end of page: the button bar's last-choice and option actions",
+     "next choice and last choice; option screen"},
     {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
      "after it",
      "next choice and last choice"},
@@ -39,8 +35,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
      "menus"},
     {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
     // The context menu raises these in MainFormFlags; the scenes that act on them take them.
-    {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",
-     "save slots"},
     {"backlog: the affection display refreshed after a resume; the hover sound of a "
      "system-voice set on channel 3",
      "title menu; system voices"},

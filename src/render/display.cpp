@@ -60,6 +60,14 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
   return true;
 }
 
+void DisplayDevice::DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last) {
+  out.assign(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack);
+  if (!m_sprites) return;
+  Surface target{out.data(), platform::kStageWidth, platform::kStageHeight, platform::kStageWidth};
+  DrawSlots(target, 0, std::min(skip_first, slot::kCount) - 1, Advance::No, true, nullptr);
+  DrawSlots(target, std::max(skip_last + 1, 0), slot::kCount - 1, Advance::No, true, nullptr);
+}
+
 bool DisplayDevice::SetZoom(int level) {
   if (!m_ready) return false;
   m_zoom = std::clamp(level, 0, 255);

@@ -66,6 +66,11 @@ class DisplayDevice {
   // drawn into its own picture. False when the target has no picture.
   bool CaptureStage(Sprite& target);
 
+  // The frame as RenderFrame would draw it now, without slots skip_first..skip_last,
+  // into `out`; nothing advances and nothing is presented (save thumbnails without
+  // the message window).
+  void DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last);
+
   // The last frame drawn (800 x 600, bytes B, G, R, A).
   const std::vector<uint32_t>& Frame() const { return m_frame; }
   int FramesDrawn() const { return m_framesDrawn; }

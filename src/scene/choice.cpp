@@ -279,6 +279,8 @@ class ChoiceWait {
         return ChoiceEnd::Abandoned;
     } else if (pressed & input::kWheelUp) {
       return Backlog();
+    } else if (auto mode = ScreenKeyMode(m_engine, pressed)) {
+      if (OpenSaveLoadScreen(m_engine, *mode)) return ChoiceEnd::Abandoned;
     }
     return std::nullopt;
   }

@@ -573,6 +573,12 @@ enum class WaitEnd { Advance, Title, Quit, Loaded, Resumed };
 
 }  // namespace
 
+std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& e, uint32_t pressed) {
+  if ((pressed & input::kF1) != 0 && ButtonShown(e, kLoad)) return SaveLoadMode::Load;
+  if ((pressed & input::kF2) != 0 && ButtonShown(e, kSave)) return SaveLoadMode::Save;
+  return std::nullopt;
+}
+
 bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
   switch (button) {
     case kSkip:
@@ -589,8 +595,12 @@ bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
     case kExit:
       e.Host().Flags().returnToMenuRequested = true;
       return true;
+    case kLoad:
+    case kSave:
+      // A game loaded from the screen abandons the wait.
+      return OpenSaveLoadScreen(e, button == kLoad ? SaveLoadMode::Load : SaveLoadMode::Save);
     default:
-      return false;  // load, save, last choice and options open their screens later
+      return false;  // last choice and options open their screens later
   }
 }
 
@@ -688,6 +698,7 @@ class PageWait {
   std::optional<WaitEnd> LatchedInput() {
     if (!m_message.windowShown && m_input.pressed != 0) return WakeWindow();
     if (m_input.WasPressed(input::kWheelUp)) return Wheel(input::kWheelUp);
+    if (auto mode = ScreenKeyMode(m_engine, m_input.pressed)) return ScreenKey(*mode);
     if (m_engine.NormalRun() && m_input.WasPressed(input::kShiftDown))
       return Key(input::kShiftDown);
     if (m_engine.NormalRun() &&
@@ -735,6 +746,19 @@ class PageWait {
     }
   }
 
+  // F1 and F2 open the load and save screens, as their buttons do.
+  std::optional<WaitEnd> ScreenKey(SaveLoadMode mode) {
+    m_input.Consume();
+    return SaveLoad(mode);
+  }
+
+  // The save/load screen over the waiting page; a load leaves the page behind.
+  std::optional<WaitEnd> SaveLoad(SaveLoadMode mode) {
+    m_happened = true;
+    if (OpenSaveLoadScreen(m_engine, mode)) return WaitEnd::Loaded;
+    return std::nullopt;
+  }
+
   // Shift+Down skips to the next choice; the cancel key hides the window.
   std::optional<WaitEnd> Key(uint32_t bit) {
     m_input.Consume();
@@ -757,6 +781,9 @@ class PageWait {
       if (!Dragged()) return WaitEnd::Advance;
     } else if (m_over == kLog) {
       if (auto end = Backlog()) return end;
+    } else if (m_over == kLoad || m_over == kSave) {
+      if (auto end = SaveLoad(m_over == kLoad ? SaveLoadMode::Load : SaveLoadMode::Save))
+        return end;
     } else if (PressButton(m_engine, m_over, WaitKind::Page)) {
       return WaitEnd::Advance;
     }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "scene/save_slots.h"
 #include "script/scene_module.h"
 
 namespace vizido {
@@ -76,6 +78,9 @@ void StartFastForward(ScriptEngine& engine);
 void LayOutButtons(ScriptEngine& engine);
 // The button under the cursor, or 0.
 int ButtonAt(ScriptEngine& engine);
+// The screen F1 (load) or F2 (save) opens at a page or choice wait: only while its
+// button would show.
+std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& engine, uint32_t pressed);
 // What a click on a button does; true when the wait ends.
 enum class WaitKind : uint8_t { Page, Choice };
 bool PressButton(ScriptEngine& engine, int button, WaitKind wait);

@@ -102,18 +102,19 @@ std::string SlotFileName(int slot) {
 
 int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + position + 1; }
 
-bool SaveSlot(ScriptEngine& e, int slot) {
+bool SaveSlot(ScriptEngine& e, int slot, std::string_view comment) {
   const MainFormFlags& flags = e.Host().Flags();
   if (!e.NormalRun() || flags.titleMenuOpen || flags.recollectionExitShown) return false;
   if (SaveModule* module = e.FindModule<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);
+  CopyName(record->saveComment, comment);
   if (WriteStateRecord(SlotPath(e, slot), *record)) return true;
   e.ReportError(text::kSaveFailed, SlotFileName(slot));
   return false;
 }
 
-bool SaveSlotAsked(ScriptEngine& e, int slot) {
+bool SaveSlotAsked(ScriptEngine& e, int slot, std::string_view comment) {
   ScriptHost& host = e.Host();
   std::error_code error;
   if (host.GetSettings().overWriteCheck && std::filesystem::exists(SlotPath(e, slot), error) &&
@@ -121,10 +122,10 @@ bool SaveSlotAsked(ScriptEngine& e, int slot) {
                              text::kOverwriteQuestion,
                              platform::Buttons::YesNo) != platform::Answer::Yes)
     return false;
-  return SaveSlot(e, slot);
+  return SaveSlot(e, slot, comment);
 }
 
-bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
+bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
   ScriptHost& host = e.Host();
   const std::string name = SlotFileName(slot);
   // Read apart first: a missing, damaged or older file leaves the game as it was.
@@ -151,6 +152,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
   }
   // The choice's and the system screens' pictures; cleared only once the file is
   // known good, so that a failed load leaves the screen as it was too.
+  if (clear == StageClear::Everything) ClearSlots(e, 0, 229);
   ClearSlots(e, 130, 189);
   ClearSlots(e, 230, 295);
 
@@ -179,6 +181,11 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall) {
   SetLayerLevels(e);
   RefreshAffectionDisplay(e);
   return true;
+}
+
+bool OpenSaveLoadScreen(ScriptEngine& e, SaveLoadMode mode) {
+  SaveLoadScreen* screen = e.FindModule<SaveLoadScreen>();
+  return screen && screen->RunSaveLoad(e, mode);
 }
 
 void SaveResumeSlot(ScriptEngine& e) {

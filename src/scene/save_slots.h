@@ -25,18 +25,34 @@ std::string SlotFileName(int slot);
 // The numbered slots of the save screen: page 0..5, position 0..9 -> 1..60.
 int NumberedSlot(int page, int position);
 
-// Writes the running game into `slot`. Nothing is written outside the main run or
-// while a recap runs after a load; a failed write is reported and the game goes
-// on. True when the file was written.
-bool SaveSlot(ScriptEngine& engine, int slot);
+// Writes the running game into `slot` with `comment_sjis` (at most 127 bytes kept).
+// Nothing is written outside the main run or while a recap runs after a load; a
+// failed write is reported and the game goes on. True when the file was written.
+bool SaveSlot(ScriptEngine& engine, int slot, std::string_view comment_sjis = {});
 // The save screen's save: when the slot's file exists and Save/OverWriteCheck is
 // on, only a yes to the overwrite question saves.
-bool SaveSlotAsked(ScriptEngine& engine, int slot);
+bool SaveSlotAsked(ScriptEngine& engine, int slot, std::string_view comment_sjis = {});
 
 enum class Recall : uint8_t { No, Yes };
+// What a load clears besides the choice's and the system screens' pictures: the
+// save/load screen clears the whole stage (slots 0..229) too.
+enum class StageClear : uint8_t { ScreensOnly, Everything };
 // Loads `slot` into the running game. A missing, damaged or older file is
-// reported and leaves the running game as it was; false.
-bool LoadSlot(ScriptEngine& engine, int slot, Recall recall);
+// reported and leaves the running game (and its stage) as it was; false.
+bool LoadSlot(ScriptEngine& engine, int slot, Recall recall,
+              StageClear clear = StageClear::ScreensOnly);
+
+// The save/load screen, built above the scenes: the page and choice waits and the
+// load and save commands reach it through this.
+enum class SaveLoadMode : uint8_t { Load, Save };
+class SaveLoadScreen {
+ public:
+  virtual ~SaveLoadScreen() = default;
+  // True when a game was loaded (the script now stands in it).
+  virtual bool RunSaveLoad(ScriptEngine& engine, SaveLoadMode mode) = 0;
+};
+// Runs the screen when a module offers it; false otherwise.
+bool OpenSaveLoadScreen(ScriptEngine& engine, SaveLoadMode mode);
 
 // The resume slot: written when the player leaves a game that is not the top script.
 void SaveResumeSlot(ScriptEngine& engine);

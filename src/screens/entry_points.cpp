@@ -1,9 +1,12 @@
-// entry_points.cpp -- the screens not built yet open as nothing and return at once
+// entry_points.cpp -- the screens the title menu opens; those not built yet open as
+// nothing and return at once
 #include "screens/entry_points.h"
+
+#include "scene/save_slots.h"
 
 namespace vizido {
 
-bool RunLoadScreen(ScriptEngine&) { return false; }
+bool RunLoadScreen(ScriptEngine& e) { return OpenSaveLoadScreen(e, SaveLoadMode::Load); }
 bool RunOptionScreen(ScriptEngine&) { return false; }
 
 }  // namespace vizido

@@ -39,7 +39,8 @@ uint32_t GameStateChecksum(const GameState& state) {
 void CopyName(char* field, size_t field_size, std::string_view name) {
   if (field_size == 0) return;
   size_t length = std::min(name.size(), field_size - 1);
-  std::memcpy(field, name.data(), length);
+  // An empty view may hold no pointer at all.
+  if (length > 0) std::memcpy(field, name.data(), length);
   std::memset(field + length, 0, field_size - length);
 }
 

@@ -116,7 +116,9 @@ struct GameState {
   WindowDefinition currentWindow;
 
   ChoiceLook choice;
-  uint8_t unused3568[256];
+  // The comment the save screen stores with a numbered save (Shift-JIS, zero-ended).
+  char saveComment[128];
+  uint8_t unused3696[128];
 
   int32_t backlogHead;
   uint8_t backlogWrapped;
@@ -190,6 +192,7 @@ static_assert(offsetof(GameState, choice) + offsetof(ChoiceLook, values) + Choic
               3540);
 static_assert(offsetof(GameState, choice) + offsetof(ChoiceLook, argument13) == 3560);
 static_assert(offsetof(GameState, choice) + offsetof(ChoiceLook, pictureY) == 3564);
+static_assert(offsetof(GameState, saveComment) == 3568);
 static_assert(offsetof(GameState, backlogHead) == 3824);
 static_assert(offsetof(GameState, backlogWrapped) == 3828);
 static_assert(offsetof(GameState, backlogCount) == 3832);

@@ -115,6 +115,9 @@ class ScriptHost {
   virtual bool CloseWhenNoInputCanCome() { return false; }
   // The player asks to close the main window: the close question follows.
   virtual void RequestClose() {}
+  // The save comment dialog: shows `comment_sjis` and on OK replaces it with what the
+  // player typed; false when the player cancelled. A host without dialogs keeps it.
+  virtual bool AskSaveComment(std::string& /*comment_sjis*/) { return true; }
   virtual audio::SoundDevice* Sound() { return nullptr; }
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
   // Every statement the interpreter is about to run: the script's name, the

@@ -20,6 +20,7 @@ struct Builder {
 };
 
 void BuildPictures(const Builder& b);
+void BuildSaveLoadPictures(const Builder& b);
 // False when a voice line had to be synthesised without espeak-ng (not an error).
 bool BuildSounds(const Builder& b);
 // The extras screens' pictures and music, after the pictures and sounds they reuse.

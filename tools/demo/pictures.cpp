@@ -458,6 +458,7 @@ void BuildPictures(const Builder& b) {
   Canvas evening = Roof(true);
   b.Bmp("bg_roof_eve", evening);
   Title(b, evening);
+  BuildSaveLoadPictures(b);
   b.Bmp("ev_stars", StarEvent());
 
   // A wide strip of clouds that drifts over the sky, wrapping at 1600 pixels.

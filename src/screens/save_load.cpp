@@ -1,0 +1,567 @@
+// save_load.cpp -- the save/load screen's loop: entries, pages, hover, keys, the
+// comment and overwrite questions, the preview, and the thumbnails of a save
+#include "screens/save_load.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "audio/channel_roles.h"
+#include "audio/sound_device.h"
+#include "base/sjis.h"
+#include "base/texts.h"
+#include "data/file_handle.h"
+#include "data/resources.h"
+#include "render/bmp.h"
+#include "render/bmp_write.h"
+#include "render/display.h"
+#include "render/pixel_ops.h"
+#include "render/slot_roles.h"
+#include "render/sprite.h"
+#include "render/text_layout.h"
+#include "render/text_renderer.h"
+#include "scene/message.h"
+#include "script/game_state.h"
+#include "script/input_state.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+
+namespace saveload {
+
+namespace {
+
+constexpr int kRowY[5] = {73, 168, 263, 358, 453};
+constexpr int kLeftX = 180, kRightX = 559;
+constexpr int kPerColumn = 5;
+constexpr int kLargeCode = 0, kSmallCode = 5;
+constexpr size_t kMaxCommentBytes = 56;
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+
+std::string SlotFile(const char* format, int slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, format, slot);
+  return name;
+}
+
+void ReplaceAll(std::string& text, std::string_view marker, std::string_view name) {
+  for (size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + name.size()))
+    text.replace(at, marker.size(), name);
+}
+
+}  // namespace
+
+Point EntryPlace(int entry) {
+  return {entry < kPerColumn ? kLeftX : kRightX, kRowY[std::clamp(entry, 0, 9) % kPerColumn]};
+}
+
+bool InEntry(int entry, int x, int y) {
+  const Point at = EntryPlace(entry);
+  return x >= at.x && x < at.x + kEntryWidth && y >= at.y && y < at.y + kEntryHeight;
+}
+
+int StepEntry(int from, uint32_t pressed) {
+  if (from < 0 || from >= kEntries) return 0;
+  int to = from;
+  if (pressed & input::kUp) to -= 1;
+  if (pressed & input::kDown) to += 1;
+  if (pressed & input::kLeft) to -= kPerColumn;
+  if (pressed & input::kRight) to += kPerColumn;
+  return std::clamp(to, 0, kEntries - 1);
+}
+
+int StepPage(int page, int by) {
+  return ((page + by) % save_slot::kPages + save_slot::kPages) % save_slot::kPages;
+}
+
+std::string DateText(int32_t date, int32_t time) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%4d/%02d/%02d %02d:%02d", date / 10000, date / 100 % 100,
+                date % 100, time / 10000, time / 100 % 100);
+  return text;
+}
+
+std::string DefaultComment(std::string_view page, const Settings& settings) {
+  std::string text(page);
+  ReplaceAll(text, text::kGivenNamePlaceholder, settings.userName);
+  ReplaceAll(text, text::kFamilyNamePlaceholder, settings.userFamily);
+  std::string kept;
+  for (size_t i = 0; i < text.size();) {
+    if (IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size()) {
+      if (kept.size() + 2 > kMaxCommentBytes) break;
+      kept.append(text, i, 2);
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return kept;
+}
+
+std::string SmallThumbnailName(int slot) { return SlotFile("Save%03ds.bmp", slot); }
+std::string LargeThumbnailName(int slot) { return SlotFile("Save%03db.bmp", slot); }
+
+void WriteThumbnails(const std::string& game_dir, int slot, std::span<const uint32_t> grab,
+                     bool full_size) {
+  constexpr size_t kPixels = size_t{kStageWidth} * kStageHeight;
+  if (grab.size() < kPixels) return;
+  std::vector<uint32_t> copy(grab.begin(), grab.begin() + kPixels);
+  if (full_size) WriteBmp(ResolveGamePath(game_dir, LargeThumbnailName(slot)), copy, kLargeCode);
+  pixel::BoxAverage4(copy.data(), kStageWidth, kStageHeight, kStageWidth * 4);
+  WriteBmp(ResolveGamePath(game_dir, SmallThumbnailName(slot)), copy, kSmallCode);
+}
+
+std::vector<uint32_t> ReadPictureOfSize(const std::string& path, int width, int height) {
+  FileHandle file;
+  if (!file.Open(path, FileHandle::Access::Read)) return {};
+  // A picture of the wanted size is never larger than this; anything larger is not one.
+  const int64_t limit = int64_t{width} * height * 4 + 4096;
+  const int32_t size = file.Size();
+  if (size <= 0 || size > limit) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (file.Read(bytes.data(), size) != size) return {};
+  BmpLimits limits;
+  limits.max_side = std::max(width, height);
+  limits.max_pixels = int64_t{width} * height;
+  Result<BmpImage> image = DecodeBmp(bytes, limits);
+  if (!image || image->info.width != width || image->info.height != height) return {};
+  return std::move(image->pixels);
+}
+
+std::optional<std::string> ReadSaveComment(const std::string& path) {
+  FileHandle file;
+  if (!file.Open(path, FileHandle::Access::Read)) return std::nullopt;
+  if (file.Size() != static_cast<int32_t>(kGameStateSize)) return std::nullopt;
+  char comment[sizeof GameState::saveComment] = {};
+  if (!file.Seek(static_cast<int32_t>(offsetof(GameState, saveComment)),
+                 FileHandle::SeekFrom::Begin) ||
+      file.Read(comment, sizeof comment) != static_cast<int32_t>(sizeof comment))
+    return std::nullopt;
+  const std::string_view text(comment, strnlen(comment, sizeof comment - 1));
+  return std::string(text.substr(0, FitWithoutSplitting(text, text.size())));
+}
+
+}  // namespace saveload
+
+namespace {
+
+using namespace saveload;
+
+struct Pictures {
+  const char* background;
+  const char* selection;
+  const char* tabFormat;
+  const char* marker;
+  const char* confirm;
+  int confirmX;
+};
+constexpr Pictures kLoadPictures = {"cg\\_MLLoadBack.bmp", "cg\\_MLLoadSel.psd",
+                                    "cg\\_MLLoadP%d.psd",  "cg\\_MLLoadBigExist.psd",
+                                    "cg\\_iLoad.psd",      331};
+constexpr Pictures kSavePictures = {"cg\\_MLSaveBack.bmp", "cg\\_MLSaveSel.psd",
+                                    "cg\\_MLSaveP%d.psd",  "cg\\_MLSaveBigExist.psd",
+                                    "cg\\_iSave.psd",      279};
+constexpr const char* kPreviewFrame = "cg\\_MLMsg.psd";
+constexpr const char* kPreviewCancel = "cg\\_MLCancel.psd";
+constexpr int kPreviewFrameX = 201, kPreviewFrameY = 451, kConfirmY = 457;
+constexpr int kVoiceFadeStep = -20;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+enum class Outcome : uint8_t { Stay, Leave, Loaded };
+
+// One opening of the screen.
+class ScreenRun final : public SaveLoadModule::OpenScreen {
+ public:
+  ScreenRun(SaveLoadModule& module, ScriptEngine& e, SaveLoadMode mode)
+      : m_module(module),
+        m_engine(e),
+        m_host(e.Host()),
+        m_mode(mode),
+        m_pictures(mode == SaveLoadMode::Load ? kLoadPictures : kSavePictures) {}
+
+  bool Run() {
+    Enter();
+    const bool loaded = Loop();
+    Leave(loaded);
+    return loaded;
+  }
+
+  // A deleted save's entry, when this page shows it.
+  void Refresh(int slot) override {
+    for (int entry = 0; entry < kEntries; ++entry)
+      if (SlotOf(entry) == slot) {
+        ShowEntry(entry);
+        ShowHover();
+      }
+  }
+
+ private:
+  struct Entry {
+    bool empty = true;
+    std::string comment;
+  };
+
+  Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
+  void Unload(int slot) {
+    if (Sprite* sprite = Slot(slot)) sprite->Unload();
+  }
+  std::string GamePath(const std::string& name) { return ResolveGamePath(m_host.GameDir(), name); }
+  bool FileExists(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(GamePath(name), error);
+  }
+  int SlotOf(int entry) const { return NumberedSlot(m_module.page, entry); }
+
+  // The stage as the player saw it, for the thumbnails; with Save/SamWin off only
+  // the stage's layers (slots 0..29), without the message window. Black without a
+  // display.
+  void Grab() {
+    DisplayDevice* display = m_host.Display();
+    const size_t pixels = size_t{kStageWidth} * kStageHeight;
+    m_grab.assign(pixels, kOpaqueBlack);
+    if (!display) return;
+    if (!m_host.GetSettings().thumbnailsShowWindow)
+      display->DrawStillWithout(m_grab, slot::kFirstWindow, slot::kLastWindow);
+    else if (display->Frame().size() == pixels)
+      m_grab = display->Frame();
+  }
+
+  void Enter() {
+    Grab();
+    for (int s = 0; s <= kLastStageSlot; ++s) {
+      Sprite* sprite = Slot(s);
+      m_stageVisible[size_t(s)] = sprite && sprite->IsVisible();
+      if (sprite) sprite->SetVisible(false);
+    }
+    ShowPage();
+    if (audio::SoundChannel* voice = m_host.Channel(channel::kVoice))
+      voice->StartFade(m_host.GetSettings().volumeVoice, kVoiceFadeStep);
+    m_host.Flags().saveLoadOpen = true;
+    m_host.Flags().closeSaveLoadRequested = false;
+  }
+
+  void Leave(bool loaded) {
+    MainFormFlags& flags = m_host.Flags();
+    flags.saveLoadOpen = false;
+    flags.closeSaveLoadRequested = false;
+    if (!loaded) {
+      for (int s = kBackgroundSlot; s <= kLastScreenSlot; ++s) Unload(s);
+      for (int s = 0; s <= kLastStageSlot; ++s)
+        if (Sprite* sprite = Slot(s); sprite && m_stageVisible[size_t(s)]) sprite->SetVisible(true);
+    }
+    m_grab.clear();
+  }
+
+  // Leaves on closing, a return to the title, the menu's close item or when no
+  // input can come; true when a game was loaded.
+  bool Loop() {
+    for (;;) {
+      if (m_engine.Pump() == Flow::Stop) return false;
+      const MainFormFlags& flags = m_host.Flags();
+      if (flags.returnToTitleRequested || flags.closeSaveLoadRequested) return false;
+      m_engine.Present();
+      FollowMouse();
+      switch (FollowInput()) {
+        case Outcome::Leave:
+          return false;
+        case Outcome::Loaded:
+          return true;
+        case Outcome::Stay:
+          break;
+      }
+      if (m_host.CloseWhenNoInputCanCome()) return false;
+    }
+  }
+
+  void ShowPage() {
+    if (Sprite* background = Slot(kBackgroundSlot)) background->LoadPicture(m_pictures.background);
+    if (Sprite* selection = Slot(kSelectionSlot);
+        selection && selection->LoadPicture(m_pictures.selection))
+      selection->SetVisible(false);
+    for (int tab = 0; tab < save_slot::kPages; ++tab) {
+      Sprite* sprite = Slot(kFirstTabSlot + tab);
+      char name[64];
+      std::snprintf(name, sizeof name, m_pictures.tabFormat, tab + 1);
+      if (!sprite || !sprite->LoadPicture(name)) continue;
+      sprite->SetPosition(kTabX, kTabY);
+      sprite->StopAnimation();
+      sprite->SetFrame(tab == m_module.page ? 2 : 0);
+    }
+    for (int entry = 0; entry < kEntries; ++entry) ShowEntry(entry);
+    // The hover is found again from where the mouse is.
+    m_item = kNoItem;
+    m_mouseX = m_mouseY = INT_MIN;
+    ShowHover();
+  }
+
+  void ShowEntry(int entry) {
+    Unload(kFirstDateSlot + entry);
+    Unload(kFirstThumbnailSlot + entry);
+    Unload(kFirstMarkerSlot + entry);
+    Entry& e = m_entries[size_t(entry)];
+    e = Entry{};
+    const int slot = SlotOf(entry);
+    const std::string path = GamePath(SlotFileName(slot));
+    std::optional<std::string> comment = ReadSaveComment(path);
+    if (!comment) return;
+    e.empty = false;
+    e.comment = std::move(*comment);
+    const Point at = EntryPlace(entry);
+    FileHandle file;
+    int32_t date = 0, time = 0;
+    if (file.Open(path, FileHandle::Access::Read)) file.TimeNumbers(date, time);
+    Sprite* label = Slot(kFirstDateSlot + entry);
+    if (TextRenderer* text = m_host.Text();
+        label && text && text->CreateLabel(*label, DateText(date, time), font::kMessage, kWhite)) {
+      label->SetPosition(at.x, at.y);
+      label->SetVisible(true);
+    }
+    if (FileExists(SmallThumbnailName(slot)))
+      ShowPicture(kFirstThumbnailSlot + entry, SmallThumbnailName(slot), kThumbnailWidth,
+                  kThumbnailHeight, at.x - 143, at.y - 8);
+    if (FileExists(LargeThumbnailName(slot)))
+      if (Sprite* marker = Slot(kFirstMarkerSlot + entry);
+          marker && marker->LoadPicture(m_pictures.marker)) {
+        marker->StopAnimation();
+        marker->SetFrame(0);
+        marker->SetPosition(at.x - 12, at.y + 36);
+      }
+  }
+
+  // A saved picture read apart from the game's pictures: one that is damaged or of
+  // another size shows as an empty (black) picture, and nothing is reported.
+  void ShowPicture(int slot, const std::string& name, int width, int height, int x, int y) {
+    Sprite* sprite = Slot(slot);
+    if (!sprite || !sprite->CreateBlank(width, height, 1)) return;
+    std::vector<uint32_t> pixels = ReadPictureOfSize(GamePath(name), width, height);
+    Texture* picture = sprite->Picture();
+    uint32_t* frame = picture ? picture->LockFrame(0) : nullptr;
+    if (frame && pixels.size() == size_t(width) * size_t(height))
+      std::memcpy(frame, pixels.data(), pixels.size() * sizeof(uint32_t));
+    else if (picture)
+      picture->FillFrame(kOpaqueBlack, 0);
+    sprite->SetPosition(x, y);
+    sprite->SetVisible(true);
+  }
+
+  int ItemAt(int x, int y) {
+    for (int entry = 0; entry < kEntries; ++entry)
+      if (InEntry(entry, x, y)) return entry;
+    for (int entry = 0; entry < kEntries; ++entry)
+      if (Sprite* s = Slot(kFirstThumbnailSlot + entry); s && s->HitTest(x, y))
+        return kThumbnailItem + entry;
+    for (int entry = 0; entry < kEntries; ++entry)
+      if (Sprite* s = Slot(kFirstMarkerSlot + entry); s && s->HitTest(x, y))
+        return kMarkerItem + entry;
+    for (int slot = kFirstButtonSlot; slot <= kLastButtonSlot; ++slot)
+      if (Sprite* s = Slot(slot); s && s->HitTest(x, y) && s->GetFrame() != 2)
+        return slot - (kFirstButtonSlot - kLeaveItem);
+    return kNoItem;
+  }
+
+  void FollowMouse() {
+    const int x = m_engine.MouseX(), y = m_engine.MouseY();
+    if (x == m_mouseX && y == m_mouseY) return;
+    m_mouseX = x, m_mouseY = y;
+    const int item = ItemAt(x, y);
+    if (item == m_item) return;
+    m_item = item;
+    ShowHover();
+  }
+
+  // The selection frame and comment line for an entry, frame 1 for a marker or a
+  // button; everything else back to rest.
+  void ShowHover() {
+    if (Sprite* selection = Slot(kSelectionSlot)) selection->SetVisible(false);
+    Unload(kCommentSlot);
+    for (int entry = 0; entry < kEntries; ++entry)
+      if (Sprite* marker = Slot(kFirstMarkerSlot + entry); marker && marker->IsLoaded())
+        marker->SetFrame(0);
+    for (int slot = kFirstButtonSlot; slot <= kLastButtonSlot; ++slot)
+      if (Sprite* button = Slot(slot); button && button->IsLoaded() && button->GetFrame() != 2)
+        button->SetFrame(0);
+    if (m_item >= 0 && m_item < kEntries) {
+      const Point at = EntryPlace(m_item);
+      if (Sprite* selection = Slot(kSelectionSlot); selection && selection->IsLoaded()) {
+        selection->SetPosition(at.x - 23, at.y - 10);
+        selection->SetVisible(true);
+      }
+      const Entry& entry = m_entries[size_t(m_item)];
+      Sprite* line = Slot(kCommentSlot);
+      TextRenderer* text = m_host.Text();
+      if (!entry.empty && !entry.comment.empty() && line && text &&
+          text->CreateLabel(*line, entry.comment, font::kMessage, kWhite)) {
+        line->SetPosition(kCommentX, kCommentY);
+        line->SetVisible(true);
+      }
+    } else if (m_item >= kMarkerItem && m_item < kMarkerItem + kEntries) {
+      if (Sprite* marker = Slot(kFirstMarkerSlot + m_item - kMarkerItem)) marker->SetFrame(1);
+    } else if (m_item >= kLeaveItem) {
+      if (Sprite* button = Slot(m_item + (kFirstButtonSlot - kLeaveItem))) button->SetFrame(1);
+    }
+  }
+
+  Outcome FollowInput() {
+    InputState& input = m_host.Input();
+    const uint32_t pressed = input.pressed;
+    if (pressed == 0) return Outcome::Stay;
+    input.Consume();
+    if (pressed & input::kDecide) return Decide(m_item);
+    if (pressed & input::kCancel) return Outcome::Leave;
+    if (pressed & (input::kWheelDown | input::kWheelUp)) {
+      m_module.page = StepPage(m_module.page, pressed & input::kWheelDown ? 1 : -1);
+      ShowPage();
+    } else if (pressed & (input::kUp | input::kDown | input::kLeft | input::kRight)) {
+      m_item = StepEntry(m_item, pressed);
+      ShowHover();
+    }
+    return Outcome::Stay;
+  }
+
+  Outcome Decide(int item) {
+    if (item == kLeaveItem) return Outcome::Leave;
+    if (item >= kFirstTabItem && item < kFirstTabItem + save_slot::kPages) {
+      m_module.page = item - kFirstTabItem;
+      ShowPage();
+      return Outcome::Stay;
+    }
+    if (item >= kThumbnailItem && item < kMarkerItem + kEntries) {
+      const int entry = item % kEntries;
+      if (m_mode == SaveLoadMode::Save && !FileExists(SlotFileName(SlotOf(entry))))
+        return Outcome::Stay;
+      if (!Preview(SlotOf(entry))) return Outcome::Stay;
+      return Choose(entry);
+    }
+    if (item >= 0 && item < kEntries) return Choose(item);
+    return Outcome::Stay;
+  }
+
+  Outcome Choose(int entry) {
+    const int slot = SlotOf(entry);
+    if (m_mode == SaveLoadMode::Load) {
+      if (m_entries[size_t(entry)].empty) return Outcome::Stay;
+      return LoadSlot(m_engine, slot, Recall::Yes, StageClear::Everything) ? Outcome::Loaded
+                                                                           : Outcome::Stay;
+    }
+    std::string comment = DefaultComment(CurrentPage(), m_host.GetSettings());
+    if (!m_host.AskSaveComment(comment)) return Outcome::Stay;
+    if (!SaveSlotAsked(m_engine, slot, comment)) return Outcome::Stay;
+    WriteThumbnails(m_host.GameDir(), slot, m_grab, m_host.GetSettings().fullSizeThumbnails);
+    ShowEntry(entry);
+    ShowHover();
+    return Outcome::Stay;
+  }
+
+  std::string CurrentPage() {
+    MessageModule* message = m_engine.FindModule<MessageModule>();
+    return message ? message->StateFor(m_engine).page : std::string();
+  }
+
+  // The large screenshot with its confirm and cancel buttons; true when confirmed.
+  bool Preview(int slot) {
+    const std::string shot = LargeThumbnailName(slot);
+    if (!FileExists(shot)) return false;
+    std::array<bool, 300 - kBackgroundSlot> visible{};
+    for (int s = kBackgroundSlot; s < 300; ++s) {
+      Sprite* sprite = Slot(s);
+      visible[size_t(s - kBackgroundSlot)] = sprite && sprite->IsVisible();
+      if (sprite) sprite->SetVisible(false);
+    }
+    ShowPicture(kShotSlot, shot, kStageWidth, kStageHeight, 0, 0);
+    PlaceButton(kFrameSlot, kPreviewFrame, kPreviewFrameX, kPreviewFrameY);
+    PlaceButton(kConfirmSlot, m_pictures.confirm, m_pictures.confirmX, kConfirmY);
+    PlaceButton(kCancelSlot, kPreviewCancel, kPreviewFrameX, kPreviewFrameY);
+    const bool confirmed = PreviewLoop();
+    for (int s = kBackgroundSlot; s < 300; ++s)
+      if (Sprite* sprite = Slot(s); sprite && visible[size_t(s - kBackgroundSlot)])
+        sprite->SetVisible(true);
+    for (int s = kShotSlot; s <= kCancelSlot; ++s) Unload(s);
+    // The mouse may stand somewhere else now.
+    m_mouseX = m_mouseY = INT_MIN;
+    return confirmed;
+  }
+
+  void PlaceButton(int slot, const char* picture, int x, int y) {
+    Sprite* sprite = Slot(slot);
+    if (!sprite || !sprite->LoadPicture(picture)) return;
+    sprite->StopAnimation();
+    sprite->SetFrame(0);
+    sprite->SetPosition(x, y);
+  }
+
+  bool PreviewLoop() {
+    InputState& input = m_host.Input();
+    int hovered = 0;
+    for (;;) {
+      if (m_engine.Pump() == Flow::Stop) return false;
+      const MainFormFlags& flags = m_host.Flags();
+      if (flags.returnToTitleRequested || flags.closeSaveLoadRequested) return false;
+      m_engine.Present();
+      const int x = m_engine.MouseX(), y = m_engine.MouseY();
+      int over = 0;
+      if (Sprite* cancel = Slot(kCancelSlot); cancel && cancel->HitTest(x, y))
+        over = kCancelSlot;
+      else if (Sprite* confirm = Slot(kConfirmSlot); confirm && confirm->HitTest(x, y))
+        over = kConfirmSlot;
+      if (over != hovered) {
+        if (Sprite* old = Slot(hovered)) old->SetFrame(0);
+        if (Sprite* now = Slot(over)) now->SetFrame(1);
+        hovered = over;
+      }
+      if (const uint32_t pressed = input.pressed; pressed != 0) {
+        input.Consume();
+        if (pressed & input::kDecide) return hovered != kCancelSlot;
+        if (pressed & input::kCancel) return false;
+      }
+      if (m_host.CloseWhenNoInputCanCome()) return false;
+    }
+  }
+
+  SaveLoadModule& m_module;
+  ScriptEngine& m_engine;
+  ScriptHost& m_host;
+  const SaveLoadMode m_mode;
+  const Pictures& m_pictures;
+  std::vector<uint32_t> m_grab;
+  std::array<bool, kLastStageSlot + 1> m_stageVisible{};
+  std::array<Entry, kEntries> m_entries{};
+  int m_item = kNoItem;
+  int m_mouseX = INT_MIN, m_mouseY = INT_MIN;
+};
+
+// load (variant 1) and save (variant 0): the screen in that mode.
+Flow SaveLoadCommand(SaveLoadModule& module, ScriptEngine& e, Command& c) {
+  module.RunSaveLoad(e, c.Row().variant == 1 ? SaveLoadMode::Load : SaveLoadMode::Save);
+  return e.Host().Flags().quitRequested ? Flow::Stop : Flow::Continue;
+}
+
+}  // namespace
+
+void SaveLoadModule::Bind(CommandBinder& binder) {
+  binder.Bind<&SaveLoadCommand>(CommandFamily::SaveLoad, *this);
+}
+
+bool SaveLoadModule::RunSaveLoad(ScriptEngine& e, SaveLoadMode mode) {
+  ScreenRun run(*this, e, mode);
+  OpenScreen* outer = std::exchange(m_open, &run);
+  const bool loaded = run.Run();
+  m_open = outer;
+  return loaded;
+}
+
+void SaveLoadModule::DeleteEntry(ScriptEngine& e, int slot) {
+  const std::string& dir = e.Host().GameDir();
+  for (const std::string& name :
+       {SlotFileName(slot), SmallThumbnailName(slot), LargeThumbnailName(slot)})
+    FileHandle::RemoveFile(ResolveGamePath(dir, name));
+  if (m_open) m_open->Refresh(slot);
+}
+
+std::unique_ptr<SceneModule> MakeSaveLoadModule() { return std::make_unique<SaveLoadModule>(); }
+
+}  // namespace vizido

@@ -1,0 +1,70 @@
+// save_load_demo_test.cpp -- the demo game's save/load screen: its pictures load, a
+// save writes its thumbnails, and the load screen's preview shows the saved screen
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/engine.h"
+#include "base/png.h"
+#include "render/bmp.h"
+#include "support/game_folder.h"
+#include "support/headless_run.h"
+#include "support/picture_fixture.h"
+
+namespace vizido {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
+
+// In debug mode F2 and F1 open the screens at a page; entry 0's hit rectangle is
+// at (180, 73), its marker at (168, 109).
+TEST(DemoSaveLoad, SavesAndPreviewsWithTheDemosPictures) {
+  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
+  test::GameFolder game;
+  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
+    fs::copy_file(kDemo / file, game / file);
+  test::HeadlessRun run{game};
+  test::RunOptions options;
+  options.mode = test::RunMode::Debug;
+  options.headless.max_ms = 11000;
+  options.snapshots = {9400, 9900};
+  options.events =
+      "500 key Down\n600 key Enter\n2500 click\n4500 click\n6500 click\n"
+      "8000 key F2\n8200 move 240 85\n8300 click\n8500 press BtOk\n8700 key Esc\n"
+      "9000 key F1\n9200 move 400 300\n9500 move 180 116\n9600 click\n10000 key Esc\n"
+      "10200 key Esc\n";
+  run.Run(options);
+  const std::string report = run.Report();
+  for (const char* file : {"Save001.dat", "Save001s.bmp", "Save001b.bmp"})
+    EXPECT_TRUE(test::FileExists(game / file)) << file << "\n" << report;
+  EXPECT_EQ(report.find("system-error"), std::string::npos) << report;
+
+  // The load screen shows the date in white over its own background.
+  RgbaImage screen;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(9400), screen));
+  int white = 0;
+  for (int y = 73; y < 97; ++y)
+    for (int x = 180; x < 372; ++x) white += (test::PixelAt(screen, x, y) & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_GT(white, 100);
+
+  // The preview shows the saved screenshot above its frame.
+  const std::string bytes = game.Read("Save001b.bmp");
+  Result<BmpImage> shot =
+      DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(shot);
+  RgbaImage preview;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(9900), preview));
+  int same = 0;
+  for (int y = 100; y < 400; y += 10)
+    for (int x = 100; x < 700; x += 10)
+      same += (test::PixelAt(preview, x, y) & 0xFFFFFF) ==
+              (shot->pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF);
+  EXPECT_EQ(same, 30 * 60);
+}
+
+}  // namespace
+}  // namespace vizido
