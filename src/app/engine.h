@@ -105,10 +105,13 @@ class Engine : public ScriptHost {
   void PopUpContextMenu(int x, int y, std::string_view pick = {});
   const forms::ContextMenu& Menu() const { return m_menu; }
   // The return-to-title question; yes requests the return.
-  void AskReturnToTitle();
+  void AskReturnToTitle() override;
   // The message font dialog: OK takes the face and style into the settings, rebuilds
   // the four message fonts and marks the change for the text drawn next.
-  void OpenFontDialog();
+  void OpenFontDialog() override;
+  // The name dialog of the options over the given name.
+  bool EditGivenName() override;
+  SettingEffects* Effects() override;
 
   // The interpreter's view of the services.
   platform::Reporter& Reporter() override { return m_reporter; }
@@ -158,6 +161,7 @@ class Engine : public ScriptHost {
   forms::MenuContext MenuState() const;
   void ActOnMenu(forms::MenuRequest request);
   void OpenOptionsDialog();
+  EngineOptionsHost& OptionsHostOf();
   void WriteSettingsFile();
   friend class EngineOptionsHost;
   void ShowIndicator(const char* picture);

@@ -24,15 +24,13 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"title menu: RunLoadScreen (load)", "save/load screen"},
     {"title menu: RunExtrasScreens (extras; a scene leaves its request in F1023)",
      "extras screens"},
-    {"title menu: RunOptionScreen (settings)", "option screen"},
     {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
      "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
      "menus"},
     {"movie, midi", "movie and MIDI"},
-    {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
-     "menus; option screen"},
-    {"end of page: the button bar's load, save, last-choice and option actions and their keys",
-     "save/load screen; next choice and last choice; option screen"},
+    {"the font dialog (Engine::OpenFontDialog) from the system command", "menus"},
+    {"end of page: the button bar's load, save and last-choice actions and their keys",
+     "save/load screen; next choice and last choice"},
     {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
      "after it",
      "next choice and last choice"},

@@ -5,6 +5,5 @@ namespace vizido {
 
 bool RunLoadScreen(ScriptEngine&) { return false; }
 void RunExtrasScreens(ScriptEngine&) {}
-bool RunOptionScreen(ScriptEngine&) { return false; }
 
 }  // namespace vizido

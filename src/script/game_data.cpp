@@ -23,7 +23,7 @@ std::string_view Trim(std::string_view text) {
 
 GameData ParseGameData(std::string_view text) {
   // Section name -> key -> value.
-  std::map<std::string, std::map<std::string, std::string>> sections;
+  IniSections sections;
   std::string current;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -68,6 +68,7 @@ GameData ParseGameData(std::string_view text) {
       data.backgroundTints.push_back({std::string(name), preset});
     }
   }
+  data.optionScreen = ReadOptionLayout(sections);
   return data;
 }
 

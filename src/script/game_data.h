@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/option_layout.h"
+
 namespace vizido {
 
 // One entry of the character voice table: voices whose names begin with one of
@@ -12,7 +14,7 @@ namespace vizido {
 // prefixes stands for every other speaker.
 struct CharacterVoice {
   std::string name;    // display name, Shift-JIS
-  std::string label1;  // label identifiers of the options screen
+  std::string label1;  // the two sample voices, played as "wav\NAME.wav"
   std::string label2;
   std::vector<std::string> prefixes;
 };
@@ -29,6 +31,7 @@ struct GameData {
   static constexpr size_t kMaxBackgroundTints = 1024;
   std::vector<CharacterVoice> characterVoices;
   std::vector<BackgroundTint> backgroundTints;
+  OptionScreenLayout optionScreen;  // [OptionPage1] .. [OptionPage3]
 };
 
 // The data file: Shift-JIS INI text in the game folder. Sections [CharaVoice0],

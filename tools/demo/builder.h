@@ -20,6 +20,8 @@ struct Builder {
 };
 
 void BuildPictures(const Builder& b);
+// The option screen's pictures (pictures_options.cpp).
+void BuildOptionPictures(const Builder& b);
 // False when a voice line had to be synthesised without espeak-ng (not an error).
 bool BuildSounds(const Builder& b);
 
