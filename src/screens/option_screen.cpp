@@ -442,9 +442,10 @@ class OptionScreen {
       const int slots[] = {kRowSamples1 + i, kRowSamples2 + i};
       for (size_t k = 0; k < 2; ++k) {
         const std::string voice = *voices[k];
+        if (voice.empty()) continue;
         AddButton(slots[k], kSamples[k], places[k], [this, at, voice] {
           SettingEffects* effects = m_host.Effects();
-          if (!effects || voice.empty()) return;
+          if (!effects) return;
           const int volume = std::clamp(m_settings.characterVolume[at], 0, kMaxValue) *
                              std::clamp(m_settings.volumeVoice, 0, kMaxValue) / 256;
           effects->PlayTestSound(channel::kVoice, voice, volume);

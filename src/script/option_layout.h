@@ -67,11 +67,11 @@ struct OptionScreenLayout {
                                                  {324, 470}}};
   std::array<Character, kCharacterRows> characters = DefaultCharacters();
 
-  // Rows 46 pixels apart from y = 70: the switch, the track and the two sample buttons.
+  // Rows 46 pixels apart from y = 96: the switch, the track and the two sample buttons.
   static constexpr std::array<Character, kCharacterRows> DefaultCharacters() {
     std::array<Character, kCharacterRows> rows{};
     for (int i = 0; i < kCharacterRows; ++i) {
-      const int y = 70 + 46 * i;
+      const int y = 96 + 46 * i;
       rows[static_cast<size_t>(i)] = {{{140, y}, {200, y}}, {262, y + 14}, {494, y}, {538, y}};
     }
     return rows;

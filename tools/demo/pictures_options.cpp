@@ -113,7 +113,7 @@ void Page1(const Builder& b, const Layout& l) {
 
 void Page2(const Builder& b, const Layout& l) {
   Canvas c = PageBackground("サウンド");
-  const char* rows[] = {"音楽", "効果音", "音声", "環境音"};
+  const char* rows[] = {"音楽", "効果音", "音声", "効果音２"};
   for (size_t i = 0; i < l.page2Selectors.size(); ++i) {
     const Layout::Selector& s = l.page2Selectors[i];
     RowLabel(c, s.first.y + 4, rows[i], 20);
@@ -133,6 +133,10 @@ void Page2(const Builder& b, const Layout& l) {
 void Page3(const Builder& b, const Layout& l) {
   Canvas c = PageBackground("キャラクターの声");
   std::vector<std::string> names = CharacterNames(b);
+  const int header_y = l.characters[0].voice.first.y - 26;
+  c.Text(l.characters[0].voice.first.x, header_y, "声", 14, kSoft);
+  c.Text(l.characters[0].track.x, header_y, "音量", 14, kSoft);
+  c.Text(l.characters[0].sample1.x, header_y, "試聴", 14, kSoft);
   for (size_t i = 0; i < names.size() && i < l.characters.size(); ++i) {
     const Layout::Character& row = l.characters[i];
     RowLabel(c, row.voice.first.y + 5, names[i]);
