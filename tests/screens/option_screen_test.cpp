@@ -345,5 +345,48 @@ TEST_F(OptionScreenRun, AtTheTitleThereIsNoReturnToTheTitle) {
   EXPECT_EQ(run.Report().find("タイトル画面に戻りますか？"), std::string::npos);
 }
 
+TEST_F(OptionScreenRun, PageOneButtonsOpenTheFontDialogAndCloseTheGame) {
+  const struct {
+    size_t button;
+    const char* reported;
+  } cases[] = {{0, "form\tフォント\topen"},
+               {2, "question\t確認\t本当に終了してもよろしいですか？"}};
+  for (const auto& c : cases) {
+    const test::RunResult result =
+        RunFromTitle(ClickAt(700, kLayout.page1Buttons[c.button], 5, 5), 5000);
+    EXPECT_NE(result.report.find(c.reported), std::string::npos) << result.report;
+    if (c.button == 2) {
+      EXPECT_LT(result.endedAt, 2000u);  // the close was confirmed at once
+    }
+  }
+}
+
+TEST_F(OptionScreenRun, ARightClickOrEscClosesTheScreen) {
+  for (const char* event : {"rclick", "key Esc"}) {
+    snapshots = {1200};
+    RunFromTitle("800 " + std::string(event) + "\n", 1300);
+    EXPECT_EQ(SnapshotPixel(1200, 50, 300), 0x000000u) << event;  // the title again
+  }
+}
+
+// The voice of the waiting page is released when the screen opens.
+TEST_F(OptionScreenRun, OpeningReleasesTheVoiceChannel) {
+  game.Write("cg/_iOption.psd", FramesPsd(40, 20, {0xFF5A6EA0, 0xFF96BEFF}));
+  game.Write("wav/long.wav",
+             test::PcmWave(test::Sine(44100 * 3, 1, 44100, 300, 16000), 1, 44100, true));
+  game.WriteScript("open",
+                   "; page\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\n"
+                   "vo long\r\nあ\r\nret\r\n");
+  audio_out = game / "out.wav";
+  Run(ClickAt(600, {332 + 10, 434 + 10}), 1500);
+  run.Stop();
+  const std::vector<uint8_t> bytes = test::ReadBytes(audio_out);
+  ASSERT_GT(bytes.size(), 44u);
+  const std::vector<int16_t> samples =
+      test::Samples(std::vector<uint8_t>(bytes.begin() + 44, bytes.end()));
+  EXPECT_GT(RmsBetween(samples, 200, 500), 300);
+  EXPECT_LT(RmsBetween(samples, 800, 1400), 1);
+}
+
 }  // namespace
 }  // namespace vizido
