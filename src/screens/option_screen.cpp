@@ -98,7 +98,7 @@ struct Control {
   std::function<int()> value{};       // the choice's place, the slider's value
   std::function<void(int)> change{};  // to a place or a value
   std::function<void()> press{};      // buttons
-  int trackWidth() const {
+  int TrackWidth() const {
     return rule == SliderRule::Character ? OptionScreenLayout::kCharacterTrackWidth
                                          : OptionScreenLayout::kTrackWidth;
   }
@@ -545,7 +545,7 @@ class OptionScreen {
       } else if (control.kind == Kind::Slider) {
         const Point track = control.places[0];
         const Point top_left{track.x, track.y - kKnobAbove};
-        if (!Inside(x, y, top_left, control.trackWidth(), OptionScreenLayout::kTrackHeight))
+        if (!Inside(x, y, top_left, control.TrackWidth(), OptionScreenLayout::kTrackHeight))
           continue;
         m_dragging = static_cast<int>(i);
         Slide(control, x);
@@ -558,7 +558,7 @@ class OptionScreen {
   // The knob follows the mouse (x - 4) within the track and the value is taken again.
   void Slide(const Control& control, int mouse_x) {
     const Point track = control.places[0];
-    const int x = std::clamp(mouse_x, track.x, track.x + control.trackWidth() - 1);
+    const int x = std::clamp(mouse_x, track.x, track.x + control.TrackWidth() - 1);
     control.change(options::SliderValue(control.rule, track.x, x));
     if (Sprite* knob = Slot(control.slot)) knob->SetPosition(x - kKnobHalf, track.y - kKnobAbove);
   }
