@@ -9,6 +9,9 @@ namespace vizido {
 namespace {
 
 using Point = OptionScreenLayout::Point;
+
+// Positions beyond this are refused, so hit tests never overflow.
+constexpr int kFarthest = 10000;
 using Selector = OptionScreenLayout::Selector;
 
 // Exactly `count` comma-separated integers, or nothing.
@@ -24,7 +27,7 @@ std::vector<int> Numbers(const IniSections& sections, const char* section, const
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     int number = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc()) return {};
+    if (error != std::errc() || number < -kFarthest || number > kFarthest) return {};
     numbers.push_back(number);
     text.remove_prefix(static_cast<size_t>(end - text.data()));
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

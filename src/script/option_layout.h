@@ -84,8 +84,8 @@ using IniSections = std::map<std::string, std::map<std::string, std::string>>;
 // [OptionPage1] Item10..Item12=X,Y (buttons), Item20..Item24=X1,Y1,X2,Y2 (selectors),
 // Item30..Item35=X,Y (tracks); [OptionPage2] Item10..Item13 (selectors), Item20..Item23
 // (tracks), Item30..Item40=X,Y (guide voice choices); [OptionPage3] Chara0..Chara10=
-// X1,Y1,X2,Y2,TRACKX,TRACKY,SAMPLE1X,SAMPLE1Y,SAMPLE2X,SAMPLE2Y. A key that is missing or
-// does not hold its count of numbers keeps the default.
+// X1,Y1,X2,Y2,TRACKX,TRACKY,SAMPLE1X,SAMPLE1Y,SAMPLE2X,SAMPLE2Y. A key that is missing, does
+// not hold its count of numbers or holds one beyond +-10000 keeps the default.
 OptionScreenLayout ReadOptionLayout(const IniSections& sections);
 
 }  // namespace vizido

@@ -12,6 +12,7 @@ TEST(OptionLayout, KeysOverrideTheirDefaultsAndBadValuesKeepThem) {
   const GameData data = ParseGameData(
       "[OptionPage1]\nItem10=1,2\nItem20=10, 20, 30, 40\nItem30=5,6,7\nItem31=x,1\n"
       "[OptionPage2]\nItem13=1,2,3,4\nItem23=-8,9\nItem40=100,200\nItem41=1,1\n"
+      "Item20=2147483647,5\n"
       "[OptionPage3]\nChara10=1,2,3,4,5,6,7,8,9,10\nChara0=1,2,3\nChara11=1,2,3,4,5,6,7,8,9,10\n");
   const OptionScreenLayout& l = data.optionScreen;
   const OptionScreenLayout defaults;
@@ -24,6 +25,7 @@ TEST(OptionLayout, KeysOverrideTheirDefaultsAndBadValuesKeepThem) {
   EXPECT_EQ(l.page1Tracks[1].x, defaults.page1Tracks[1].x);
   EXPECT_EQ(l.page2Selectors[3].second.x, 3);
   EXPECT_EQ(l.page2Tracks[3].x, -8);
+  EXPECT_EQ(l.page2Tracks[0].x, defaults.page2Tracks[0].x);  // far off the stage
   EXPECT_EQ(l.guideChoices[10].y, 200);
   EXPECT_EQ(l.characters[10].sample2.y, 10);
   EXPECT_EQ(l.characters[10].track.x, 5);
