@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,7 @@ TEST_F(OptionScreenRun, TheMusicSwitchStopsAndPlaysTheMusicChannel) {
   RunFromTitle(ClickAt(600, Tab(2)) + ClickAt(800, kLayout.page2Selectors[0].second, 5, 5), 1200);
   EXPECT_FALSE(S().bgmOn);
   EXPECT_FALSE(engine->Channel(channel::kMusic)->IsPlaying());
+  std::filesystem::remove(game / test::kSettingsFile);  // the second run starts with music on
   RunFromTitle(ClickAt(600, Tab(2)) + ClickAt(800, kLayout.page2Selectors[0].second, 5, 5) +
                    ClickAt(900, kLayout.page2Selectors[0].first, 5, 5),
                1200);
@@ -386,6 +388,26 @@ TEST_F(OptionScreenRun, OpeningReleasesTheVoiceChannel) {
       test::Samples(std::vector<uint8_t>(bytes.begin() + 44, bytes.end()));
   EXPECT_GT(RmsBetween(samples, 200, 500), 300);
   EXPECT_LT(RmsBetween(samples, 800, 1400), 1);
+}
+
+// The effects switch stops the effect channels and plays them again with their own
+// loop flags: the looping ambience of the page loops on.
+TEST_F(OptionScreenRun, TheEffectsSwitchStopsAndReplaysTheAmbience) {
+  game.Write("cg/_iOption.psd", FramesPsd(40, 20, {0xFF5A6EA0, 0xFF96BEFF}));
+  game.Write("wav/amb.wav", test::PcmWave(test::Sine(22050, 1, 22050, 200), 1, 22050));
+  game.WriteScript("open",
+                   "; page\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\n"
+                   "se_bgm1 amb\r\nあ\r\nret\r\n");
+  const auto& effects = kLayout.page2Selectors[1];
+  const std::string open = ClickAt(500, {332 + 10, 434 + 10}) + ClickAt(700, Tab(2));
+  Run(open + ClickAt(900, effects.second, 5, 5), 1200);
+  EXPECT_FALSE(S().seOn);
+  EXPECT_FALSE(engine->Channel(channel::kAmbience)->IsPlaying());
+  std::filesystem::remove(game / test::kSettingsFile);  // the second run starts with effects on
+  Run(open + ClickAt(900, effects.second, 5, 5) + ClickAt(1000, effects.first, 5, 5), 1200);
+  EXPECT_TRUE(S().seOn);
+  EXPECT_TRUE(engine->Channel(channel::kAmbience)->IsPlaying());
+  EXPECT_TRUE(engine->Channel(channel::kAmbience)->IsLooping());
 }
 
 }  // namespace
