@@ -4,6 +4,5 @@
 namespace vizido {
 
 bool RunLoadScreen(ScriptEngine&) { return false; }
-void RunExtrasScreens(ScriptEngine&) {}
 
 }  // namespace vizido

@@ -24,5 +24,7 @@ void BuildPictures(const Builder& b);
 void BuildOptionPictures(const Builder& b);
 // False when a voice line had to be synthesised without espeak-ng (not an error).
 bool BuildSounds(const Builder& b);
+// The extras screens' pictures and music, after the pictures and sounds they reuse.
+void BuildExtras(const Builder& b);
 
 }  // namespace demo

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   demo::BuildPictures(b);
   demo::BuildOptionPictures(b);
   bool spoken = demo::BuildSounds(b);
+  demo::BuildExtras(b);
   if (!spoken)
     std::fputs("vizido-demo: espeak-ng missing or failing: voice lines are synthesised murmurs\n",
                stderr);

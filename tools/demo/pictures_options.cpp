@@ -75,9 +75,11 @@ std::vector<Canvas> Button(int width, int height, const std::string& caption, in
 std::vector<std::string> CharacterNames(const Builder& b) {
   std::ifstream in(b.source + "/GameData.ini");
   std::vector<std::string> names;
+  bool voice_section = false;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("Name=", 0) == 0) names.push_back(line.substr(5));
+    if (!line.empty() && line[0] == '[') voice_section = line.rfind("[CharaVoice", 0) == 0;
+    if (voice_section && line.rfind("Name=", 0) == 0) names.push_back(line.substr(5));
   }
   return names;
 }
