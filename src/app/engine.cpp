@@ -24,6 +24,7 @@
 #include "scene/message.h"
 #include "scene/modules.h"
 #include "scene/save_slots.h"
+#include "screens/option_screen.h"
 #include "screens/save_load.h"
 #include "screens/title_menu.h"
 #include "script/define_table.h"
@@ -283,6 +284,7 @@ void Engine::AddSceneModules() {
   m_modules = CreateSceneModules();
   m_modules.push_back(MakeTitleMenuModule());
   m_modules.push_back(MakeSaveLoadModule());
+  m_modules.push_back(MakeOptionScreenModule());
   vizido::AddSceneModules(*m_script, m_modules);
 }
 
@@ -299,6 +301,8 @@ bool Engine::StartTopScript() {
 bool Engine::LoadSettings() {
   m_settingsContext.debug_mode = m_options.debug_mode;
   m_settingsContext.refresh_rates = m_refreshRates;
+  // The per-character keys are read and written for the entries of the voice table.
+  m_settingsContext.character_voices = static_cast<int>(m_gameData.characterVoices.size());
   SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
   m_refreshIndex = read.refresh_index;
   m_flags.fontFace = m_settings.fontName;

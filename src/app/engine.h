@@ -110,10 +110,13 @@ class Engine : public ScriptHost {
   void PopUpContextMenu(int x, int y, std::string_view pick = {});
   const forms::ContextMenu& Menu() const { return m_menu; }
   // The return-to-title question; yes requests the return.
-  void AskReturnToTitle();
+  void AskReturnToTitle() override;
   // The message font dialog: OK takes the face and style into the settings, rebuilds
   // the four message fonts and marks the change for the text drawn next.
-  void OpenFontDialog();
+  void OpenFontDialog() override;
+  // The name dialog of the options over the given name.
+  bool EditGivenName() override;
+  SettingEffects* Effects() override;
 
   // The interpreter's view of the services.
   platform::Reporter& Reporter() override { return m_reporter; }
@@ -177,6 +180,7 @@ class Engine : public ScriptHost {
   void StartDebugJump(int32_t line);
   std::string UnreadSearch();
   forms::DebugForm& DebugDialog();
+  EngineOptionsHost& OptionsHostOf();
   void WriteSettingsFile();
   friend class EngineOptionsHost;
   void ShowIndicator(const char* picture);

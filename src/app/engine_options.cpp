@@ -11,6 +11,7 @@
 #include "render/display.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
+#include "render/text_renderer.h"
 #include "scene/message.h"
 #include "scene/sound.h"
 #include "script/game_state.h"
@@ -93,12 +94,24 @@ void EngineOptionsHost::ApplyCursor() { m_engine.ChooseCursor(); }
 void EngineOptionsHost::WriteSettings() { m_engine.WriteSettingsFile(); }
 void EngineOptionsHost::SetWindowed(bool windowed) { m_engine.SetWindowed(windowed); }
 
+EngineOptionsHost& Engine::OptionsHostOf() {
+  if (!m_optionsHost) m_optionsHost = std::make_unique<EngineOptionsHost>(*this);
+  return *m_optionsHost;
+}
+
 void Engine::OpenOptionsDialog() {
-  if (!m_optionsForm) {
-    m_optionsHost = std::make_unique<EngineOptionsHost>(*this);
-    m_optionsForm = std::make_unique<forms::OptionsForm>(m_settings, *m_optionsHost);
-  }
+  if (!m_optionsForm)
+    m_optionsForm = std::make_unique<forms::OptionsForm>(m_settings, OptionsHostOf());
   ShowForm(*m_optionsForm);
+}
+
+SettingEffects* Engine::Effects() { return &OptionsHostOf(); }
+
+bool Engine::EditGivenName() {
+  forms::NameForm form;
+  forms::EditName(OptionsHostOf(), form, m_settings.userName, forms::kDefaultGivenName);
+  if (m_text) m_text->SetNames(m_settings.userName, m_settings.userFamily);
+  return form.Result() == forms::ModalResult::Ok;
 }
 
 }  // namespace vizido

@@ -19,14 +19,11 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"movie, midi", "movie and MIDI"},
     // The screens the title menu opens (screens/entry_points.cpp answers as if each
     // closed at once).
-    {"title menu: RunOptionScreen (settings)", "option screen"},
     {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
      "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
      "menus"},
-    {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
-     "menus; option screen"},
-    {"end of page: the button bar's last-choice and option actions",
-     "next choice and last choice; option screen"},
+    {"the font dialog (Engine::OpenFontDialog) from the system command", "menus"},
+    {"end of page: the button bar's last-choice action", "next choice and last choice"},
     {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
      "after it",
      "next choice and last choice"},

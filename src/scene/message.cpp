@@ -20,6 +20,7 @@
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "scene/system_commands.h"
+#include "scene/system_screens.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
@@ -599,8 +600,12 @@ bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
     case kSave:
       // A game loaded from the screen abandons the wait.
       return OpenSaveLoadScreen(e, button == kLoad ? SaveLoadMode::Load : SaveLoadMode::Save);
+    case kOption:
+      // A return to the title asked for there ends the wait at its next pass.
+      if (auto* screens = e.FindModule<OptionScreenOpener>()) screens->RunOptionScreen(e);
+      return false;
     default:
-      return false;  // last choice and options open their screens later
+      return false;  // last choice opens its screen later
   }
 }
 

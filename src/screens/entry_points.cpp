@@ -7,6 +7,5 @@
 namespace vizido {
 
 bool RunLoadScreen(ScriptEngine& e) { return OpenSaveLoadScreen(e, SaveLoadMode::Load); }
-bool RunOptionScreen(ScriptEngine&) { return false; }
 
 }  // namespace vizido

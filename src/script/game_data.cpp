@@ -25,7 +25,7 @@ GameData ParseGameData(std::string_view text) {
   GameData data;
   data.extras = ParseExtrasTables(text, data.problems);
   // Section name -> key -> value.
-  std::map<std::string, std::map<std::string, std::string>> sections;
+  IniSections sections;
   std::string current;
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -69,6 +69,7 @@ GameData ParseGameData(std::string_view text) {
       data.backgroundTints.push_back({std::string(name), preset});
     }
   }
+  data.optionScreen = ReadOptionLayout(sections);
   return data;
 }
 

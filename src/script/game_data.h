@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/extras_data.h"
+#include "script/option_layout.h"
 
 namespace vizido {
 
@@ -14,7 +15,7 @@ namespace vizido {
 // prefixes stands for every other speaker.
 struct CharacterVoice {
   std::string name;    // display name, Shift-JIS
-  std::string label1;  // label identifiers of the options screen
+  std::string label1;  // the two sample voices, played as "wav\NAME.wav"
   std::string label2;
   std::vector<std::string> prefixes;
 };
@@ -31,6 +32,7 @@ struct GameData {
   static constexpr size_t kMaxBackgroundTints = 1024;
   std::vector<CharacterVoice> characterVoices;
   std::vector<BackgroundTint> backgroundTints;
+  OptionScreenLayout optionScreen;  // [OptionPage1] .. [OptionPage3]
   ExtrasTables extras;
   // Lines of the extras sections that could not be taken (the application reports them).
   std::vector<DataProblem> problems;

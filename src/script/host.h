@@ -21,6 +21,7 @@ class Sprite;
 class TextRenderer;
 class ReadTracker;
 class Resources;
+class SettingEffects;
 struct GameData;
 struct GameState;
 namespace audio {
@@ -132,6 +133,16 @@ class ScriptHost {
   virtual void ShowScriptError(std::string_view caption_sjis, std::string_view text_sjis);
   // The game's data tables (character voices, ...); empty without a data file.
   virtual const GameData& Data() const;
+
+  // The settings' own dialogs and what a changed setting does at once, for the
+  // option screen; null or nothing where no application stands behind.
+  virtual SettingEffects* Effects() { return nullptr; }
+  // The message font dialog: OK takes the face and style and marks the change.
+  virtual void OpenFontDialog() {}
+  // The name dialog over the given name; true when OK closed it.
+  virtual bool EditGivenName() { return false; }
+  // The return-to-title question; yes requests the return.
+  virtual void AskReturnToTitle() {}
 };
 
 }  // namespace vizido

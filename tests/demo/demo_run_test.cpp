@@ -135,6 +135,43 @@ TEST_F(DemoRun, OpensOnTheTitleScreen) {
   EXPECT_LT(load >> 16 & 0xFF, 0x80u) << std::hex << load;
 }
 
+// The title's "設定" opens the option screen; its tabs show the three pages, each
+// lighting its own tab in the warm colour of the page shown.
+TEST_F(DemoRun, TheOptionScreenShowsItsThreePages) {
+  const int tab_x[3] = {505 + 20, 505 + 94 + 20, 505 + 188 + 20};
+  std::string events = "300 move 630 480\n400 click\n";
+  for (int page = 2; page <= 3; ++page) {
+    const uint32_t at = 1000 * static_cast<uint32_t>(page);
+    events += std::to_string(at) + " move " + std::to_string(tab_x[page - 1]) + " 36\n" +
+              std::to_string(at + 20) + " click\n" + std::to_string(at + 200) + " move 400 590\n";
+  }
+  const uint32_t shown[3] = {900, 2900, 3500};
+  Run(events, 3600, {shown[0], shown[1], shown[2]});
+  EXPECT_EQ(Report(), kClosedAtTheLimit);
+  std::vector<Frame> pages(3);
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(shown[page]), pages[static_cast<size_t>(page)].image));
+    for (int tab = 0; tab < 3; ++tab) {
+      const uint32_t pixel = pages[static_cast<size_t>(page)].At(tab_x[tab], 40);
+      const uint32_t red = pixel >> 16 & 0xFF, blue = pixel & 0xFF;
+      if (tab == page) {
+        EXPECT_GT(red, blue) << "page " << page + 1 << " tab " << tab + 1;
+      } else {
+        EXPECT_GT(blue, red) << "page " << page + 1 << " tab " << tab + 1;
+      }
+    }
+  }
+  // The headings differ from page to page.
+  int differing = 0;
+  for (int x = 36; x < 300; ++x) differing += pages[0].At(x, 32) != pages[2].At(x, 32);
+  EXPECT_GT(differing, 20);
+  // Page 3 names three characters; the third has no sample voices, so no buttons.
+  Frame& third = pages[2];
+  EXPECT_NE(third.At(494 + 20, 96 + 14), third.At(494 + 20, 96 + 2 * 46 + 14));
+  // Closed at the limit: the title is back under the screen's slots.
+  EXPECT_FALSE(engine->SpriteAt(230)->IsLoaded());
+}
+
 // Title, start, the first ending, the title again, start: the global flag the first
 // ending wrote into the system data takes the second play to the other ending.
 TEST_F(DemoRun, ASecondPlayReachesTheOtherEndingThroughTheGlobalFlag) {

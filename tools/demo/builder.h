@@ -21,6 +21,8 @@ struct Builder {
 
 void BuildPictures(const Builder& b);
 void BuildSaveLoadPictures(const Builder& b);
+// The option screen's pictures (pictures_options.cpp).
+void BuildOptionPictures(const Builder& b);
 // False when a voice line had to be synthesised without espeak-ng (not an error).
 bool BuildSounds(const Builder& b);
 // The extras screens' pictures and music, after the pictures and sounds they reuse.

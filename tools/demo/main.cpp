@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   demo::WriteFileText((game / "GameData.ini").string(), data);
 
   demo::BuildPictures(b);
+  demo::BuildOptionPictures(b);
   bool spoken = demo::BuildSounds(b);
   demo::BuildExtras(b);
   if (!spoken)

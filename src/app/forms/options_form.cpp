@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -14,7 +15,6 @@
 namespace vizido::forms {
 namespace {
 
-constexpr std::string_view kDefaultGivenName = "Dazovu";
 constexpr int kNameMaxCharacters = 3;
 constexpr int kAtMostMessageSpeed = 255;
 constexpr int kBgmDownPercentPerStep = -10;
@@ -349,26 +349,21 @@ const LabelBinding kLabels[] = {
     {"TbPan", "LbPan"},         {"TbChrVol", "LbChrVol"},
 };
 
-// The bars that act while they move: the setting, the switch that must be on for
-// the channels to follow, and the channels.
+// The bars that act while they move: the setting, and the volume it is when it is one.
 struct ImmediateBar {
   const char* control;
   int Settings::*field;
-  bool Settings::*switchedOn;   // null: no switch
-  std::array<int, 3> channels;  // -1: unused
+  std::optional<VolumeSetting> volume;
 };
 const ImmediateBar kImmediateBars[] = {
-    {"TbRed", &Settings::windowRed, nullptr, {-1, -1, -1}},
-    {"TbGreen", &Settings::windowGreen, nullptr, {-1, -1, -1}},
-    {"TbBlue", &Settings::windowBlue, nullptr, {-1, -1, -1}},
-    {"TbAlpha", &Settings::windowAlpha, nullptr, {-1, -1, -1}},
-    {"TbBgm", &Settings::volumeBgm, &Settings::bgmOn, {channel::kMusic, -1, -1}},
-    {"TbSe",
-     &Settings::volumeSe,
-     &Settings::seOn,
-     {channel::kEffect, channel::kSystemEffect, channel::kAmbience}},
-    {"TbVoice", &Settings::volumeVoice, &Settings::voiceOn, {channel::kVoice, -1, -1}},
-    {"TbSeX", &Settings::volumeSeX, &Settings::seXOn, {channel::kExtraEffect, -1, -1}},
+    {"TbRed", &Settings::windowRed, std::nullopt},
+    {"TbGreen", &Settings::windowGreen, std::nullopt},
+    {"TbBlue", &Settings::windowBlue, std::nullopt},
+    {"TbAlpha", &Settings::windowAlpha, std::nullopt},
+    {"TbBgm", &Settings::volumeBgm, VolumeSetting::Bgm},
+    {"TbSe", &Settings::volumeSe, VolumeSetting::Se},
+    {"TbVoice", &Settings::volumeVoice, VolumeSetting::Voice},
+    {"TbSeX", &Settings::volumeSeX, VolumeSetting::SeX},
 };
 
 const ImmediateBar* FindImmediateBar(std::string_view control) {
@@ -531,13 +526,13 @@ void OptionsForm::UpdateLabels() {
 void OptionsForm::ApplyBar(const Control& bar) {
   const ImmediateBar* immediate = FindImmediateBar(bar.name);
   if (!immediate) return;
-  m_settings.*immediate->field = bar.value;
+  if (immediate->volume)
+    ChangeVolume(m_settings, m_host, *immediate->volume, bar.value);
+  else if (bar.name == "TbAlpha")
+    ChangeWindowAlpha(m_settings, m_host, bar.value);
+  else
+    m_settings.*immediate->field = bar.value;
   UpdateLabels();
-  if (bar.name == "TbAlpha") m_host.ApplyWindowOpacity(bar.value);
-  if (!immediate->switchedOn || m_settings.*immediate->switchedOn) {
-    for (int channel : immediate->channels)
-      if (channel >= 0) m_host.SetChannelVolume(channel, bar.value);
-  }
   m_host.PresentFrame();
 }
 
@@ -660,12 +655,16 @@ void OptionsForm::Cancel() {
   RequestClose();
 }
 
+void EditName(OptionsHost& host, NameForm& form, std::string& name, std::string_view fallback) {
+  form.SetMaxCharacters(kNameMaxCharacters);
+  form.SetDefaultName(fallback);
+  form.SetCurrentName(name);
+  host.RunNameDialog(form);
+  name = CutToBytes(form.CurrentName(), kNameBufferSize - 1);
+}
+
 void OptionsForm::EditName(std::string& name, std::string_view fallback, std::string_view edit) {
-  m_nameForm.SetMaxCharacters(kNameMaxCharacters);
-  m_nameForm.SetDefaultName(fallback);
-  m_nameForm.SetCurrentName(name);
-  m_host.RunNameDialog(m_nameForm);
-  name = CutToBytes(m_nameForm.CurrentName(), kNameBufferSize - 1);
+  forms::EditName(m_host, m_nameForm, name, fallback);
   FindMutable(edit)->text = name;
 }
 

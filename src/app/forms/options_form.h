@@ -13,6 +13,7 @@
 #include "app/forms/form.h"
 #include "app/settings.h"
 #include "script/game_data.h"
+#include "script/setting_changes.h"
 #include "script/settings.h"
 
 namespace vizido::forms {
@@ -23,12 +24,7 @@ struct GuideVoice {
   std::string voice;  // played as "wav\NAME.wav"
 };
 
-// The sounds a switch restarts or silences.
-enum class SoundGroup : uint8_t {
-  Music,        // channel 0
-  Effects,      // channels 2 and 5
-  ExtraEffect,  // channel 6
-};
+using vizido::SoundGroup;
 
 // What the cursor file chooser is asked for.
 struct FileChoice {
@@ -39,31 +35,20 @@ struct FileChoice {
 
 // Everything the options dialog does to the rest of the program. The engine
 // implements it; tests use a fake.
-class OptionsHost {
+class OptionsHost : public SettingEffects {
  public:
-  virtual ~OptionsHost() = default;
-
   // What the dialog shows.
   virtual int AffectionMode() const = 0;  // flag F100: 0 hides the affection page
-  virtual bool InRecollection() const = 0;
-  virtual bool FullScreen() const = 0;
   virtual const std::vector<CharacterVoice>& CharacterVoices() const = 0;
   virtual const std::vector<GuideVoice>& GuideVoices() const = 0;
   // For reading the defaults file; its refresh rates fill CBoxRefresh.
   virtual const SettingsContext& ReadingContext() const = 0;
   virtual std::string ExecutableFolder() const = 0;
 
-  // Changes the player sees or hears at once.
-  virtual void ApplyWindowOpacity(int alpha) = 0;     // message window sprites
+  // Changes the player sees or hears at once, besides those of SettingEffects.
   virtual void ApplyAffectionOpacity(int alpha) = 0;  // affection display sprites
-  virtual void SetChannelVolume(int channel, int volume) = 0;
-  // Plays the group's current sounds again by the settings' switches, or silences them.
-  virtual void ReplaySound(SoundGroup group) = 0;
-  virtual void PresentFrame() = 0;  // repaint the stage and show one frame
+  virtual void PresentFrame() = 0;                    // repaint the stage and show one frame
   virtual void ResetWindowPosition() = 0;
-  // Plays "wav\NAME.wav" once on `channel` at `volume`.
-  virtual void PlayTestSound(int channel, std::string_view name_sjis, int volume) = 0;
-  virtual void StopChannel(int channel) = 0;
 
   // Other dialogs. RunNameDialog shows the form modally and returns after it closed
   // (true for OK); ChooseFile gives the chosen path, nothing when cancelled.
@@ -73,8 +58,14 @@ class OptionsHost {
   // Confirming.
   virtual void ApplyCursor() = 0;  // from Mouse/Type and Mouse/Name of the settings
   virtual void WriteSettings() = 0;
-  virtual void SetWindowed(bool windowed) = 0;
 };
+
+// The hero's standard given name, the name dialog's default.
+inline constexpr std::string_view kDefaultGivenName = "Dazovu";
+
+// The name dialog over `name` (at most three characters, `fallback` its default
+// button's name); the name takes what the dialog closed with.
+void EditName(OptionsHost& host, NameForm& form, std::string& name, std::string_view fallback);
 
 // "設定" (TOptionForm), modeless. Each control edits the setting of the same name
 // in the settings file's key table.
