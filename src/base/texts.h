@@ -243,4 +243,7 @@ extern const std::string_view kUpdateSizeDiffers;  // followed by the path
 extern const std::string_view kUpdateOutOfMemory;  // followed by the path
 extern const std::string_view kUpdateDataDiffers;  // followed by the path
 
+// Authoring: a UTF-8 script ("scr\NAME.txt") holds a character Shift-JIS lacks.
+extern const std::string_view kNoShiftJisForm;  // "Shift-JISにない文字があります"
+
 }  // namespace vizido::text
