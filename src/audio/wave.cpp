@@ -143,6 +143,23 @@ bool ParsePlainOgg(std::span<const uint8_t> bytes, WaveFile& file) {
   file.format.blockAlign = static_cast<uint16_t>(file.format.channels * 2);
   file.format.bytesPerSecond = file.format.rate * file.format.blockAlign;
   file.data = bytes;
+  // The length a fact chunk would give: the last granule position of the stream.
+  for (size_t at = 0; at + kPageHeader <= bytes.size();) {
+    if (std::memcmp(bytes.data() + at, "OggS", 4) != 0) {
+      ++at;
+      continue;
+    }
+    size_t size = kPageHeader + bytes[at + 26];
+    if (at + size > bytes.size()) break;
+    for (size_t i = 0; i < bytes[at + 26]; ++i) size += bytes[at + kPageHeader + i];
+    const uint64_t granule =
+        LoadU32(bytes.data() + at + 6) | uint64_t{LoadU32(bytes.data() + at + 10)} << 32;
+    if (granule != UINT64_MAX && granule <= UINT32_MAX) {
+      file.hasFact = true;
+      file.sampleCount = static_cast<uint32_t>(granule);
+    }
+    at += size;
+  }
   return true;
 }
 

@@ -6,19 +6,18 @@
 #include "support/container_fixture.h"
 #include "support/game_folder.h"
 #include "support/picture_fixture.h"
-#include "support/wave_fixture.h"
 
 namespace vizido {
 namespace {
 
-// A game with the files its scripts name: a background, a sprite (as PNG), a sound
-// (as Ogg-less WAVE) and a message window of 10 characters by 2 rows.
+// A game with the files its scripts name: a background, a sprite (as PNG), a sound,
+// and a message window of 10 characters by 2 rows.
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game.Write("cg/room.bmp", test::SolidBmp(4, 4, 0x102030));
     game.Write("cg/girl.png", std::string("\x89PNG\r\n\x1A\n", 8));
-    game.Write("wav/rain.wav", test::PcmWave(test::Sine(100, 1, 22050, 440), 1, 22050));
+    game.Write("wav/rain.wav", "RIFF");  // the check looks for files, it decodes none
   }
 
   // open.txt: the window, then `body`.
