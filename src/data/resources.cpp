@@ -187,9 +187,9 @@ std::string Resources::Choose(std::initializer_list<std::string_view> candidates
 
 bool Resources::Load(std::string_view path, std::vector<uint8_t>& bytes, ResourceOrigin& origin) {
   bytes.clear();
-  std::string chosen = Choose({path});
-  if (!chosen.empty()) path = chosen;
+  const std::string alternative = AuthoringAlternative(path);
   std::string loose = FindLooseFile(path);
+  if (loose.empty() && !alternative.empty()) loose = FindLooseFile(alternative);
   FileHandle file;
   if (!loose.empty() && file.Open(loose, FileHandle::Access::Read)) {
     int32_t size = file.Size();
@@ -203,7 +203,12 @@ bool Resources::Load(std::string_view path, std::vector<uint8_t>& bytes, Resourc
   }
 
   Archive* archive = ArchiveFor(path);
-  if (!archive || !archive->Find(path)) return false;
+  bool found = archive && archive->Find(path);
+  if (!found && !alternative.empty()) {
+    archive = ArchiveFor(alternative);
+    found = archive && archive->Find(alternative);
+  }
+  if (!found) return false;
   uint32_t size = archive->Size();
   bytes.resize(size);
   int32_t got = archive->Read(bytes.data(), size);
