@@ -176,6 +176,12 @@ TEST(ArcToolTest, BuildPacksAGameFromItsSourceFolders) {
                           "a\x81\x76\r\nret\r\n"));
   EXPECT_TRUE(sounds.Find("v.wav"));
   EXPECT_TRUE(fs::exists(dir / "game/cg.dat"));
+  // extract --text gives the author's form back.
+  run = RunArc(dir, {"extract", "--text", dir / "game/scr.dat", dir / "text"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(dir / "text/open.txt"),
+            "\xE3\x80\x8C"
+            "a\xE3\x80\x8D\nret\n");
 
   // A character Shift-JIS lacks stops the build at its line.
   MakeFolder(dir / "src/scr", {{"s01.txt", ToBytes("ret\n\xE2\x98\x82\n")}});

@@ -20,6 +20,7 @@ struct Options {
   ExtractMode extract = ExtractMode::Stored;
   bool pictures_as_png = false;    // extract --png
   bool verbose = false;            // notes such as the guessed table form
+  bool scripts_as_text = false;    // extract --text: scripts as UTF-8 "NAME.txt"
   bool scripts_from_text = false;  // pack: UTF-8 "NAME.txt" becomes the entry "NAME.scr"
   int frame = 0;                   // decode --frame N
   std::vector<std::string> operands;

@@ -219,6 +219,16 @@ int Extract(const Options& options) {
       if (damaged) status = 1;
     }
     if (options.extract == ExtractMode::Decode) DecodeEntry(entry->Name(), bytes);
+    if (options.scripts_as_text && HasEnding(entry->Name(), ".scr")) {
+      // The form an author edits: UTF-8 "NAME.txt" with LF line ends, no marker byte.
+      DescrambleScript(bytes);
+      std::string sjis(bytes.begin() + (bytes.empty() ? 0 : 1), bytes.end());
+      std::string text;
+      for (char c : SjisToUtf8(sjis))
+        if (c != '\r') text += c;
+      bytes.assign(text.begin(), text.end());
+      file_name = fs::path(file_name).stem().string() + ".txt";
+    }
     std::string target = (fs::path(folder) / file_name).string();
     FileHandle out;
     if (!out.Open(target, FileHandle::Access::Write) ||

@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vizido-arc list    [--plain|--scrambled] ARCHIVE\n"
-    "       vizido-arc extract [--plain|--scrambled] [--decode] [--png] ARCHIVE DIR [NAME...]\n"
+    "       vizido-arc extract [--plain|--scrambled] [--decode] [--png] [--text] ARCHIVE DIR "
+    "[NAME...]\n"
     "       vizido-arc pack    [--plain|--scrambled] [--scramble-scripts] [--compress-pictures] "
     "DIR ARCHIVE "
     "[NAME...]\n"
@@ -26,6 +27,8 @@ constexpr const char* kUsage =
     "loose .bmp or .psd (names not ending in .bmp are read as PSD, as the engine does).\n"
     "build packs SRCDIR/scr (.scr, or UTF-8 .txt converted), SRCDIR/cg and SRCDIR/wav (and\n"
     "cg2, wav2 when present) into GAMEDIR's scr.dat, cg.dat, wav.dat as the engine reads them.\n"
+    "extract --text writes scripts as UTF-8 NAME.txt with LF line ends, the form the player\n"
+    "reads beside (or instead of) NAME.scr.\n"
     "make-update copies the Update program lying beside vizido-arc to OUT with the three\n"
     "files carried at its end (\"EXE_DATA\", \"EXE_DATA2\", \"EXE_DATA3\").\n";
 
@@ -69,6 +72,8 @@ int main(int argc, char** argv) {
       if (value.empty() || *end != '\0' || frame < 0 || frame > 1000)
         return Usage("--frame takes a frame number");
       options.frame = int(frame);
+    } else if (arg == "--text" && command == "extract") {
+      options.scripts_as_text = true;
     } else if (arg == "--decode" && command == "extract") {
       options.extract = ExtractMode::Decode;
     } else if (arg == "--scramble-scripts" && command == "pack") {
