@@ -52,6 +52,17 @@ bool IsDelimiter(char c) {
   return std::strchr("+-*/%=!<>&|[]{}\t\r\n ", c) != nullptr || c == '\0';
 }
 
+// An "=" outside two-byte characters makes a statement an assignment.
+bool HasAssignmentSign(std::string_view word) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (Lead(word[i]))
+      ++i;
+    else if (word[i] == '=')
+      return true;
+  }
+  return false;
+}
+
 // One script as the engine would load it.
 struct Script {
   std::string name;  // without folder and ending, as written
@@ -185,22 +196,17 @@ std::optional<Script> GameChecker::Load(const std::string& name) {
     if (!ReadFileBytes(loose, bytes)) return std::nullopt;
     script.file = fs::relative(loose, m_gameDir).generic_string();
   } else {
-    const Archive* holder = nullptr;
+    // The patch wins, as when playing.
     const Archive* patch = m_scripts.Patch();
-    if (patch && patch->IsOpen() && patch->IndexOf(path) >= 0)
-      holder = patch;
-    else if (m_scripts.IsOpen() && m_scripts.IndexOf(path) >= 0)
-      holder = &m_scripts;
-    if (!holder) return std::nullopt;
-    Archive& reader = holder == patch ? const_cast<Archive&>(*patch) : m_scripts;
-    if (!reader.SelectIndex(reader.IndexOf(path))) return std::nullopt;
-    const uint32_t size = reader.Size();
+    const bool in_patch = patch && patch->IsOpen() && patch->IndexOf(path) >= 0;
+    if (!m_scripts.Find(path)) return std::nullopt;
+    const uint32_t size = m_scripts.Size();
     if (size == 0 || size > kMaxScriptBytes) return std::nullopt;
     bytes.assign(size, '\0');
-    if (reader.Read(bytes.data(), size) != static_cast<int32_t>(size)) return std::nullopt;
-    const char* container = holder == patch ? "arc2.scr" : "scr.dat";
-    const char* entry = reader.NameAt(reader.IndexOf(path));
-    script.file = std::string(container) + "/" + Utf8(entry ? entry : name + ".scr");
+    const bool read = m_scripts.Read(bytes.data(), size) == static_cast<int32_t>(size);
+    m_scripts.EndRead();
+    if (!read) return std::nullopt;
+    script.file = std::string(in_patch ? "arc2.scr/" : "scr.dat/") + Utf8(name) + ".scr";
   }
   if (utf8) {
     ConvertedScript converted = Utf8ScriptToSjis(bytes);
@@ -307,9 +313,8 @@ std::string GameChecker::ReadWord() {
     if (m_quoted ? c == '"' : (c == '\0' || c == '\t' || c == '\r' || c == ' ')) break;
     ++k;
   }
-  std::string word = m_text.substr(m_pos, k);
-  // A quoted word's line feeds count as the engine's reader never counts them: not at all.
-  return word;
+  // Line feeds inside a quoted word are not counted, as the engine's reader does not.
+  return m_text.substr(m_pos, k);
 }
 
 bool GameChecker::HasWordOnLine() const {
@@ -362,16 +367,7 @@ void GameChecker::Walk(const Script& script) {
         m_openBlocks.pop_back();
     } else if (first == '[') {
       CheckCondition(line);
-    } else if (std::any_of(word.begin(), word.end(), [](char c) { return c == '='; }) && [&] {
-                 for (size_t i = 0; i < word.size(); ++i) {
-                   if (Lead(word[i])) {
-                     ++i;
-                     continue;
-                   }
-                   if (word[i] == '=') return true;
-                 }
-                 return false;
-               }()) {
+    } else if (HasAssignmentSign(word)) {
       m_pos += word.size();
       CheckAssignment(word, line);
     } else if (first == '$' || Lead(first)) {
