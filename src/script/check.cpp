@@ -470,6 +470,9 @@ void GameChecker::CheckArgument(char kind, const std::string& argument, int line
     case 'n':
       CheckExpression(argument, line);
       break;
+    case 'o':
+      if (argument == "NULL") break;
+      [[fallthrough]];
     case 'p': {
       // "&F<n>": text kept in the flag area, known only while playing.
       if (argument.size() > 2 && argument[0] == '&' && argument[1] == 'F') break;

@@ -79,6 +79,8 @@ TEST_F(CheckTest, EachMistakeIsNamedWithItsLine) {
       {"se2 thunder\n", "2: sound 'thunder' not found (wav\\thunder.wav or .ogg)"},
       {"change s09\n", "2: script 's09' not found (scr\\s09.scr or .txt)"},
       {"movie op\n", "2: movie 'op.mpg' not found"},
+      {"window 1 0 0 9 9 0 0 9 9 frame 0 0\n",
+       "2: picture 'frame' not found (cg\\frame.bmp, .psd or .png)"},
       {"midi theme\n", "2: MIDI file 'theme.mid' not found"},
       {"moji 2+\n", "2: expression '2+' ends in an operator"},
       {"moji (2)\n", "2: '(2)' is not a number or expression"},

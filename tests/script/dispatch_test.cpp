@@ -16,7 +16,7 @@ TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
   for (const CommandRow& row : CommandTable()) {
     EXPECT_TRUE(words.insert(row.word).second) << row.word;
     families.insert(row.family);
-    EXPECT_EQ(row.args.find_first_not_of("nwpslcmi"), std::string_view::npos) << row.word;
+    EXPECT_EQ(row.args.find_first_not_of("nwposlcmi"), std::string_view::npos) << row.word;
   }
   // Every family is reachable, and the words are matched in the table's order.
   EXPECT_EQ(families.size(), kCommandFamilyCount);
@@ -43,8 +43,8 @@ TEST(CommandTable, ArgumentShapesMarkTheWordsThatAreEvaluated) {
       {"sp", "npw"},
       {"spx_", "pnwww"},
       {"zoom2", "nwwn"},
-      {"window", "nnnnnnnnnwnn"},
-      {"window_sel", "nnnnnnnnnnnwnn"},
+      {"window", "nnnnnnnnnonn"},
+      {"window_sel", "nnnnnnnnnnnonn"},
       {"date_disp", "nnw"},
       {"wait", "w"},
       {"bgm", "sww"},
