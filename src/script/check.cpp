@@ -103,8 +103,20 @@ class GameChecker {
 
   // The walk of one script.
   void Walk(const Script& script);
-  void Problem(int line, std::string message) {
-    m_problems.push_back({m_current->file, line, std::move(message)});
+  // One line each: control characters in a message are written as escapes.
+  void Problem(int line, const std::string& message) {
+    std::string text;
+    for (char c : message) {
+      if (c == '\n')
+        text += "\\n";
+      else if (c == '\r')
+        text += "\\r";
+      else if (c == '\t')
+        text += "\\t";
+      else
+        text += c;
+    }
+    m_problems.push_back({m_current->file, line, std::move(text)});
   }
 
   // The readers, as the engine's: words start after line breaks and blanks, a
@@ -351,6 +363,18 @@ void GameChecker::Walk(const Script& script) {
   m_page.clear();
   m_pageReported = false;
   for (int line : script.unmappedLines) Problem(line, "a character has no Shift-JIS form");
+  // A Shift-JIS script must end its lines with CR LF: the engine ends a word at CR, not
+  // at LF, so "bg1 room" LF "sp1 girl" reads "room", LF and "sp1" as one word.
+  for (size_t p = 0, line = 1; p < script.text.size(); ++p) {
+    if (script.text[p] != '\n') continue;
+    if (p == 0 || script.text[p - 1] != '\r') {
+      Problem(static_cast<int>(line),
+              "the line ends without CR: Shift-JIS scripts need CR LF (UTF-8 .txt scripts "
+              "take any line ends)");
+      break;
+    }
+    ++line;
+  }
   CollectLabels();
   for (;;) {
     std::string word = ReadWord();

@@ -113,6 +113,15 @@ TEST_F(CheckTest, ContainerScriptsAreWalkedAndNamedByTheirContainer) {
   EXPECT_EQ(Lines(CheckGame(game.Path().string())), "");
 }
 
+TEST_F(CheckTest, ShiftJisScriptsWithoutCrAreNamed) {
+  game.Write("scr/open.scr", "Nbg1 room\r\nbg1 room\nret\n");
+  EXPECT_EQ(Lines(CheckGame(game.Path().string())),
+            "scr/open.scr:2: the line ends without CR: Shift-JIS scripts need CR LF (UTF-8 .txt "
+            "scripts take any line ends)\n"
+            "scr/open.scr:2: picture 'room\\nret\\n' not found (cg\\room\\nret\\n.bmp, .psd or "
+            ".png)\n");
+}
+
 TEST_F(CheckTest, DefinitionsCountInTheOrderScriptsChange) {
   // "a" sorts first but is reached from "open" only after "b" defined the name.
   game.Write("scr/open.txt", "change b\n");
