@@ -294,6 +294,10 @@ std::vector<CheckProblem> GameChecker::Run() {
     }
   }
   for (const Script& script : scripts) Walk(script);
+  if (!m_scriptNames.count("open"))
+    m_problems.push_back({"scr/open.txt", 1,
+                          "the top script 'open' is missing (scr/open.txt, scr/open.scr or an "
+                          "entry open.scr in scr.dat)"});
   std::stable_sort(m_problems.begin(), m_problems.end(),
                    [](const CheckProblem& a, const CheckProblem& b) {
                      return a.file != b.file ? a.file < b.file : a.line < b.line;

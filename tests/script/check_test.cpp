@@ -122,6 +122,13 @@ TEST_F(CheckTest, ShiftJisScriptsWithoutCrAreNamed) {
             ".png)\n");
 }
 
+TEST_F(CheckTest, AGameWithoutItsTopScriptSaysSo) {
+  game.Write("scr/start.txt", "ret\n");
+  EXPECT_EQ(Lines(CheckGame(game.Path().string())),
+            "scr/open.txt:1: the top script 'open' is missing (scr/open.txt, scr/open.scr or an "
+            "entry open.scr in scr.dat)\n");
+}
+
 TEST_F(CheckTest, DefinitionsCountInTheOrderScriptsChange) {
   // "a" sorts first but is reached from "open" only after "b" defined the name.
   game.Write("scr/open.txt", "change b\n");
