@@ -323,6 +323,25 @@ void VorbisWaves(const fs::path& root) {
   seeds.AddCut("mono-cut", Concat({0x60}, stream), stream.size() / 2);
 }
 
+void AuthoringAssets(const fs::path& root) {
+  Seeds seeds(root, "fuzz_authoring_assets");
+  // The first byte: 0 a plain Ogg Vorbis sound, 1 a PNG picture, 2 a UTF-8 script.
+  seeds.Add("ogg-stereo",
+            Concat({0}, test::VorbisStream(test::Sine(2048, 2, 44100, 440), 2, 44100)));
+  std::vector<uint32_t> pixels = {0x80F0A020, 0, 0xFF2040C0, 0x01020304};
+  const fs::path png = root / "fuzz_authoring_assets" / "picture.tmp";
+  WritePngBgra(png.string(), pixels.data(), 2, 2);
+  std::ifstream in(png, std::ios::binary);
+  Bytes picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  fs::remove(png);
+  seeds.Add("png-alpha", Concat({1}, picture));
+  seeds.Add("script-utf8",
+            Concat({2}, Text("\xEF\xBB\xBF"
+                             "define \xE9\x9B\xA8 F7\rA=2\n"
+                             "\xE3\x80\x8C\xE9\x9B\xA8\xE2\x98\x82\xE3\x80\x8D\r\nret")));
+}
+
 // The demo's scripts, then small ones for the corners of the reader.
 void Scripts(const fs::path& root, const fs::path& demo) {
   Seeds seeds(root, "fuzz_script");
@@ -395,6 +414,7 @@ int main(int argc, char** argv) {
   ReadTrackers(root);
   Waves(root);
   VorbisWaves(root);
+  AuthoringAssets(root);
   Scripts(root, fs::path(VIZIDO_SOURCE_DIR) / "demo");
   TextLayouts(root);
   GameDatas(root, fs::path(VIZIDO_SOURCE_DIR) / "demo");

@@ -11,9 +11,13 @@ const char* const kUsage =
     "usage: Vizido [OpenDebugMode|CloseDebugMode] [--game DIR] [--headless] [--events FILE]\n"
     "              [--answer yes|no] [--max-ms N] [--snapshot MS:FILE.png]... [--report FILE]\n"
     "              [--audio-out FILE.wav] [--trace FILE] [--strict]\n"
-    "              [--date YYYY-MM-DDTHH:MM:SS]\n"
+    "              [--date YYYY-MM-DDTHH:MM:SS] [--quiet]\n"
+    "       Vizido --check [--game DIR]\n"
+    "--check walks every script without playing and prints each problem as FILE:LINE: TEXT.\n"
+    "Reports are also printed on standard error when it is a terminal; --quiet stops that.\n"
     "exit status: 0 ended normally, 1 another instance runs, 2 bad command line or no\n"
-    "display, 3 ended by a fatal error, 4 --strict and a script or system error was reported\n";
+    "display, 3 ended by a fatal error, 4 --strict and a script or system error was reported,\n"
+    "5 --check found problems\n";
 
 namespace {
 
@@ -45,6 +49,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       line.headless = true;
     } else if (option == "--strict") {
       line.strict = true;
+    } else if (option == "--check") {
+      line.check = true;
+    } else if (option == "--quiet") {
+      line.quiet = true;
     } else if (option == "--game") {
       if (!value(line.game_dir)) return Error{"--game needs a folder"};
     } else if (option == "--events") {

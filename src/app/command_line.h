@@ -23,6 +23,8 @@ struct CommandLine {
   std::string trace_file;
   std::optional<platform::LocalTime> local_time;  // --date: the headless clock's local date
   bool strict = false;  // script and system errors make the exit status non-zero
+  bool check = false;   // walk every script and list its problems instead of playing
+  bool quiet = false;   // reports are not echoed on a terminal's standard error
 };
 
 // The single-instance guard's name, shared with the updater.
@@ -40,6 +42,7 @@ enum ExitStatus : int {
   kExitCannotStart = 2,
   kExitFatal = 3,
   kExitErrorsReported = 4,
+  kExitProblemsFound = 5,  // --check found something
 };
 
 // The first argument keeps its old meaning: "OpenDebugMode" turns debug mode

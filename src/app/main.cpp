@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
+#include "script/check.h"
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -38,6 +39,12 @@ int main(int argc, char** argv) {
   // The settings file is named after the executable and kept in the game folder.
   options.settings_path =
       SettingsPathFor((std::filesystem::path(options.game_dir) / executable.filename()).string());
+
+  if (line.check) {
+    std::vector<CheckProblem> problems = CheckGame(options.game_dir);
+    for (const CheckProblem& problem : problems) std::fputs(FormatProblem(problem).c_str(), stdout);
+    return problems.empty() ? kExitNormal : kExitProblemsFound;
+  }
 
   bool headless_run = line.headless;
 #ifndef VIZIDO_HAVE_SDL
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
   }
 
   platform::Reporter reporter(*backend.dialogs);
+  if (!line.quiet && platform::StandardErrorIsTerminal()) reporter.EchoTo(stderr);
   if (!line.report_file.empty() && !reporter.OpenReportFile(line.report_file))
     return Fail("cannot write the report file " + line.report_file);
 

@@ -83,6 +83,10 @@ bool SoundFile::OpenBytes(std::vector<uint8_t> bytes) {
 }
 
 bool SoundFile::Parse() {
+  if (ParsePlainOgg(m_bytes, m_wave)) {
+    m_parsed = true;
+    return true;
+  }
   WaveParse parse = ParseWave(m_bytes);
   if (!parse.ok) {
     m_services.FileError(parse.error.location, parse.error.code);

@@ -113,6 +113,9 @@ SoundServices::ReadResult SoundServices::ReadFile(std::string_view name,
   };
   if (!name.empty() && name.front() == '/') return read_path(std::string(name));
   if (!resources) return ReadResult::NotFound;
+  // "wav\NAME.wav", else an author's plain Ogg Vorbis "wav\NAME.ogg".
+  std::string chosen = resources->Choose({name});
+  if (!chosen.empty()) name = chosen;
   if (std::string loose = resources->FindLooseFile(name); !loose.empty()) return read_path(loose);
   Archive* archive = resources->ArchiveFor(name);
   if (!archive || !archive->Find(name)) return ReadResult::NotFound;

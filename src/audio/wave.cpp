@@ -126,4 +126,41 @@ WaveParse ParseWave(std::span<const uint8_t> bytes) {
   return parse;
 }
 
+bool ParsePlainOgg(std::span<const uint8_t> bytes, WaveFile& file) {
+  // Page header (27 bytes and the segment table), then the identification packet:
+  // type 1, "vorbis", version, channels, rate.
+  constexpr size_t kPageHeader = 27;
+  if (bytes.size() < kPageHeader || std::memcmp(bytes.data(), "OggS", 4) != 0) return false;
+  const size_t body = kPageHeader + bytes[26];
+  if (body + 16 > bytes.size() || bytes[body] != 1 ||
+      std::memcmp(bytes.data() + body + 1, "vorbis", 6) != 0)
+    return false;
+  file = {};
+  file.format.tag = tag::kVorbis1;
+  file.format.channels = bytes[body + 11];
+  file.format.rate = LoadU32(bytes.data() + body + 12);
+  file.format.bitsPerSample = 16;
+  file.format.blockAlign = static_cast<uint16_t>(file.format.channels * 2);
+  file.format.bytesPerSecond = file.format.rate * file.format.blockAlign;
+  file.data = bytes;
+  // The length a fact chunk would give: the last granule position of the stream.
+  for (size_t at = 0; at + kPageHeader <= bytes.size();) {
+    if (std::memcmp(bytes.data() + at, "OggS", 4) != 0) {
+      ++at;
+      continue;
+    }
+    size_t size = kPageHeader + bytes[at + 26];
+    if (at + size > bytes.size()) break;
+    for (size_t i = 0; i < bytes[at + 26]; ++i) size += bytes[at + kPageHeader + i];
+    const uint64_t granule =
+        LoadU32(bytes.data() + at + 6) | uint64_t{LoadU32(bytes.data() + at + 10)} << 32;
+    if (granule != UINT64_MAX && granule <= UINT32_MAX) {
+      file.hasFact = true;
+      file.sampleCount = static_cast<uint32_t>(granule);
+    }
+    at += size;
+  }
+  return true;
+}
+
 }  // namespace vizido::audio

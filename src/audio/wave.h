@@ -60,4 +60,10 @@ struct WaveParse {
 // chunks without their pad byte, and a data chunk one byte short.
 WaveParse ParseWave(std::span<const uint8_t> bytes);
 
+// A plain Ogg Vorbis file (an author's "wav\NAME.ogg") seen as the WAVE form that
+// carries the same stream: a Vorbis format tag with the channels and rate of its
+// identification header, the whole file as data, no fact. False when `bytes` do
+// not begin with a Vorbis stream's first page.
+bool ParsePlainOgg(std::span<const uint8_t> bytes, WaveFile& file);
+
 }  // namespace vizido::audio

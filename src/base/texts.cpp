@@ -348,4 +348,7 @@ extern const std::string_view kUnreadHere = "ここが未読です";
 extern const std::string_view kUnreadOffsetFormat = "0x%X (%d) バイト";
 extern const std::string_view kNoUnread = "未読は見つかりませんでした";
 
+// Authoring.
+extern const std::string_view kNoShiftJisForm = "Shift-JISにない文字があります";
+
 }  // namespace vizido::text

@@ -262,4 +262,7 @@ extern const std::string_view kUnreadHere;          // "ここが未読です"
 extern const std::string_view kUnreadOffsetFormat;  // hexadecimal and decimal byte offset
 extern const std::string_view kNoUnread;            // "未読は見つかりませんでした"
 
+// Authoring: a UTF-8 script ("scr\NAME.txt") holds a character Shift-JIS lacks.
+extern const std::string_view kNoShiftJisForm;  // "Shift-JISにない文字があります"
+
 }  // namespace vizido::text

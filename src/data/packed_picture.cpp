@@ -14,7 +14,15 @@ namespace vizido {
 namespace {
 
 std::string_view Signature(PictureFormat format) {
-  return format == PictureFormat::Bmp ? std::string_view("BM") : std::string_view("8BPS");
+  switch (format) {
+    case PictureFormat::Bmp:
+      return "BM";
+    case PictureFormat::Psd:
+      return "8BPS";
+    case PictureFormat::Png:
+      break;
+  }
+  return "\x89PNG";
 }
 
 constexpr size_t kSizePrefix = 4;
@@ -30,6 +38,10 @@ bool PictureFormatOf(std::string_view name, PictureFormat& format) {
   }
   if (EqualsIgnoreCase(ending, ".psd")) {
     format = PictureFormat::Psd;
+    return true;
+  }
+  if (EqualsIgnoreCase(ending, ".png")) {
+    format = PictureFormat::Png;
     return true;
   }
   return false;
@@ -72,7 +84,8 @@ Result<std::vector<uint8_t>> LoadPicture(Resources& resources, std::string_view 
 std::vector<uint8_t> PackPicture(std::span<const uint8_t> picture, PictureFormat format,
                                  PictureCompression compression) {
   std::vector<uint8_t> packed;
-  if (compression == PictureCompression::Lzss && !picture.empty() &&
+  // A PNG is compressed already.
+  if (compression == PictureCompression::Lzss && format != PictureFormat::Png && !picture.empty() &&
       picture.size() <= kMaxDecodedSize) {
     std::vector<uint8_t> stream = EncodeLzss(picture);
     packed.resize(kSizePrefix);

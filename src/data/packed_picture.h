@@ -14,9 +14,9 @@ namespace vizido {
 // A stored picture is either the picture file itself or a 4-byte little-endian
 // decoded size followed by an LZSS stream. Pictures taken from a container also have
 // their first 32 bytes scrambled (after packing); loose files never do.
-enum class PictureFormat { Bmp, Psd };  // signatures "BM" and "8BPS"
+enum class PictureFormat { Bmp, Psd, Png };  // signatures "BM", "8BPS", "\x89PNG"
 
-// The picture format selected by the name's ending (".bmp" or ".psd", any case).
+// The picture format selected by the name's ending (".bmp", ".psd" or ".png", any case).
 bool PictureFormatOf(std::string_view name, PictureFormat& format);
 bool HasPictureSignature(std::span<const uint8_t> bytes, PictureFormat format);
 

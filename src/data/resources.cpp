@@ -91,7 +91,27 @@ bool ResolveFrom(const fs::path& dir, const std::vector<std::string>& parts, siz
   return false;
 }
 
+bool EndsWith(std::string_view path, std::string_view ending) {
+  return path.size() >= ending.size() &&
+         EqualsIgnoreCase(path.substr(path.size() - ending.size()), ending);
+}
+
+// Whether the container or its patch holds `path`, without changing the selection.
+bool Holds(const Archive* archive, std::string_view path) {
+  if (!archive || !archive->IsOpen()) return false;
+  const Archive* patch = archive->Patch();
+  return archive->IndexOf(path) >= 0 || (patch && patch->IndexOf(path) >= 0);
+}
+
 }  // namespace
+
+std::string AuthoringAlternative(std::string_view path) {
+  std::string_view stem = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0);
+  if (EndsWith(path, ".scr")) return std::string(stem) + ".txt";
+  if (EndsWith(path, ".bmp") || EndsWith(path, ".psd")) return std::string(stem) + ".png";
+  if (EndsWith(path, ".wav")) return std::string(stem) + ".ogg";
+  return {};
+}
 
 std::string ResolveGamePath(const std::string& game_dir, std::string_view relative) {
   std::vector<std::string> parts = SplitGamePath(relative);
@@ -139,7 +159,10 @@ Archive* Resources::ArchiveFor(std::string_view path) const {
   std::string_view ending = path.substr(path.size() - 4);
   if (EqualsIgnoreCase(ending, ".scr")) return m_scripts;
   if (EqualsIgnoreCase(ending, ".wav")) return m_sounds;
-  if (EqualsIgnoreCase(ending, ".bmp") || EqualsIgnoreCase(ending, ".psd")) return m_pictures;
+  if (EqualsIgnoreCase(ending, ".bmp") || EqualsIgnoreCase(ending, ".psd") ||
+      EqualsIgnoreCase(ending, ".png"))
+    return m_pictures;
+  if (EqualsIgnoreCase(ending, ".ogg")) return m_sounds;
   return nullptr;
 }
 
@@ -148,9 +171,25 @@ bool Resources::Load(std::string_view path, std::vector<uint8_t>& bytes) {
   return Load(path, bytes, origin);
 }
 
+std::string Resources::Choose(std::initializer_list<std::string_view> candidates) {
+  std::vector<std::string> spellings;
+  for (std::string_view candidate : candidates) spellings.emplace_back(candidate);
+  for (std::string_view candidate : candidates)
+    if (std::string alternative = AuthoringAlternative(candidate); !alternative.empty())
+      spellings.push_back(std::move(alternative));
+  for (const std::string& spelling : spellings)
+    if (!FindLooseFile(spelling).empty()) return spelling;
+  for (const std::string& spelling : spellings) {
+    if (Holds(ArchiveFor(spelling), spelling)) return spelling;
+  }
+  return {};
+}
+
 bool Resources::Load(std::string_view path, std::vector<uint8_t>& bytes, ResourceOrigin& origin) {
   bytes.clear();
+  const std::string alternative = AuthoringAlternative(path);
   std::string loose = FindLooseFile(path);
+  if (loose.empty() && !alternative.empty()) loose = FindLooseFile(alternative);
   FileHandle file;
   if (!loose.empty() && file.Open(loose, FileHandle::Access::Read)) {
     int32_t size = file.Size();
@@ -164,7 +203,12 @@ bool Resources::Load(std::string_view path, std::vector<uint8_t>& bytes, Resourc
   }
 
   Archive* archive = ArchiveFor(path);
-  if (!archive || !archive->Find(path)) return false;
+  bool found = archive && archive->Find(path);
+  if (!found && !alternative.empty()) {
+    archive = ArchiveFor(alternative);
+    found = archive && archive->Find(alternative);
+  }
+  if (!found) return false;
   uint32_t size = archive->Size();
   bytes.resize(size);
   int32_t got = archive->Read(bytes.data(), size);
@@ -180,7 +224,8 @@ bool Resources::Load(std::string_view path, std::vector<uint8_t>& bytes, Resourc
 bool Resources::Exists(std::string_view path) {
   if (!FindLooseFile(path).empty()) return true;
   Archive* archive = ArchiveFor(path);
-  return archive && archive->Find(path);
+  if (archive && archive->Find(path)) return true;
+  return !Choose({path}).empty();
 }
 
 }  // namespace vizido

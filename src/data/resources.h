@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ std::string ResolveGamePath(const std::string& game_dir, std::string_view relati
 
 enum class ResourceOrigin { LooseFile, Container };
 
+// The authoring form tried after a path's own form: "scr\NAME.txt" (UTF-8) after
+// ".scr", ".png" after ".bmp" and ".psd", a plain Ogg Vorbis ".ogg" after ".wav";
+// empty for other endings.
+std::string AuthoringAlternative(std::string_view path);
+
 class Resources {
  public:
   explicit Resources(std::string game_dir);
@@ -29,9 +35,15 @@ class Resources {
 
   // A loose file in the game folder first, then the container chosen by the last four
   // characters of `path`; any other ending has no container. False leaves `bytes` empty.
+  // Each step tries `path`, then its authoring alternative (see Choose).
   bool Load(std::string_view path, std::vector<uint8_t>& bytes);
   bool Load(std::string_view path, std::vector<uint8_t>& bytes, ResourceOrigin& origin);
   bool Exists(std::string_view path);
+  // The first of `candidates` or their authoring alternatives that exists, as spelt:
+  // the loose files (candidates in order, then the alternatives) before the containers
+  // (the same order); empty when none does. A loose file thus still overrides the
+  // containers, and a game without authoring files finds what it always found.
+  std::string Choose(std::initializer_list<std::string_view> candidates);
   // Full path of the loose file for `path`, or empty when there is none.
   std::string FindLooseFile(std::string_view path) const;
   // The container a path's ending selects, or null.

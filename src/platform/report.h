@@ -21,6 +21,9 @@ class Reporter {
   Reporter& operator=(const Reporter&) = delete;
 
   bool OpenReportFile(const std::string& path);
+  // Also prints every report but forms and menus on `out` as one UTF-8 line
+  // "KIND file (line): text" (null: not at all), for an author at a terminal.
+  void EchoTo(std::FILE* out) { m_echo = out; }
 
   Answer Report(ReportKind kind, std::string_view caption_sjis, std::string_view text_sjis,
                 Buttons buttons = Buttons::Ok);
@@ -34,10 +37,14 @@ class Reporter {
   // The report line as it is recorded (exposed for tests of the format).
   static std::string FormatLine(ReportKind kind, std::string_view caption_sjis,
                                 std::string_view text_sjis);
+  // The line EchoTo prints.
+  static std::string TerminalLine(ReportKind kind, std::string_view caption_sjis,
+                                  std::string_view text_sjis);
 
  private:
   Dialogs& m_dialogs;
   std::FILE* m_file = nullptr;
+  std::FILE* m_echo = nullptr;
   std::array<int, kReportKinds> m_counts{};
 };
 

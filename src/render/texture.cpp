@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/byte_reader.h"
+#include "base/png.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "data/lzss.h"
@@ -174,7 +175,24 @@ bool Texture::LoadBmp(std::string_view name) {
   return LoadBmpBytes(std::move(bytes), name);
 }
 
+bool Texture::LoadPngBytes(std::span<const uint8_t> bytes, std::string_view name) {
+  Unload();
+  BgraImage image;
+  if (!DecodePngBgra(bytes, kMaxTextureSide, image)) {
+    if (m_services) m_services->SystemError(kBmpDamaged, text::kPictureReadIncomplete, name);
+    return false;
+  }
+  m_width = image.width;
+  m_height = image.height;
+  m_frameCount = 1;
+  m_frames.push_back(std::move(image.pixels));
+  m_opacity.push_back(Opacity::Unknown);
+  m_ready = true;
+  return true;
+}
+
 bool Texture::LoadBmpBytes(std::vector<uint8_t> bytes, std::string_view name) {
+  if (HasPngSignature(bytes)) return LoadPngBytes(bytes, name);
   auto damaged = [&]() {
     if (m_services) m_services->SystemError(kBmpDamaged, text::kPictureReadIncomplete, name);
   };
@@ -233,6 +251,7 @@ bool Texture::LoadPsdBytes(std::vector<uint8_t> bytes, std::string_view name) {
     return false;
   };
   if (bytes.empty()) return report(kPsdBadSize, text::kPictureBadDataSize);
+  if (HasPngSignature(bytes)) return LoadPngBytes(bytes, name);
   if (!HasPsdSignature(bytes)) {
     switch (Decompress(bytes)) {
       case Unpacked::Ok:

@@ -46,7 +46,9 @@ class Texture {
   // the result is still true. No frames (0 or fewer) leaves the picture not loaded.
   bool CreateBlank(int width, int height, int frames, TextureUsage usage = TextureUsage::Picture);
 
-  // A name ending in ".bmp" (any case) loads as BMP, every other name as PSD.
+  // A name ending in ".bmp" (any case) loads as BMP, every other name as PSD. Either
+  // takes a PNG in place of the file (an author's "cg\NAME.png", found when the
+  // BMP or PSD is missing): one frame.
   bool Load(std::string_view name);
   bool LoadBmp(std::string_view name);
   bool LoadPsd(std::string_view name);
@@ -82,6 +84,7 @@ class Texture {
 
  private:
   enum class Opacity : int8_t { Unknown, Opaque, Translucent };
+  bool LoadPngBytes(std::span<const uint8_t> bytes, std::string_view name);
   bool AllocateFrames(int width, int height, int frames);
 
   const RenderServices* m_services;

@@ -64,7 +64,8 @@ int RecordOfSlot(int slot);
 int EffectStep(ScriptEngine& e);
 // A name beginning with a two-byte character stands for its define value.
 std::string DefinedName(ScriptEngine& e, std::string name);
-// "cg\NAME.bmp", else "cg\NAME.psd"; empty when neither exists.
+// "cg\NAME.bmp", else "cg\NAME.psd", else "cg\NAME.png" (loose files before
+// containers); empty when none exists.
 std::string PicturePath(ScriptEngine& e, std::string_view name);
 // The tint and hue shift that character sprites (slots 10-15) take when they load.
 void ColourCharacter(ScriptEngine& e, int slot);

@@ -170,10 +170,8 @@ std::string DefinedName(ScriptEngine& e, std::string name) {
 
 std::string PicturePath(ScriptEngine& e, std::string_view name) {
   std::string bmp = "cg\\" + std::string(name) + ".bmp";
-  if (e.Host().GameResources().Exists(bmp)) return bmp;
   std::string psd = "cg\\" + std::string(name) + ".psd";
-  if (e.Host().GameResources().Exists(psd)) return psd;
-  return {};
+  return e.Host().GameResources().Choose({bmp, psd});
 }
 
 bool LoadLayerPicture(ScriptEngine& e, int slot, std::string_view name) {

@@ -114,9 +114,13 @@ struct CommandRow {
   int8_t divisor = 1;   // fo2 and fi2 run at half speed
   FixedMode mode = FixedMode::None;
   bool undims = false;  // novel mode's darkening is lifted before the command
-  // The argument words, one letter each, read at most: 'n' a number (an
-  // expression), 'w' a word taken as written (a name, a mode, a text, or a time
-  // or decimal that the handler reads in its own way).
+  // The argument words the row's handler reads, one letter each: 'n' a number
+  // (an expression), 'w' a word taken as written (a mode, a text, or a time or
+  // decimal that the handler reads in its own way), and the words that name
+  // something the game must hold: 'p' a picture ("cg\NAME" as .bmp, .psd or .png;
+  // a defined name stands for its value), 'o' a picture or "NULL" for none, 's' a sound ("wav\NAME"
+  // as .wav or .ogg), 'l' a label of the same script, 'c' a script, 'm' a movie file and 'i' a MIDI
+  // file of the game folder. The authoring check reads the same shape.
   std::string_view args = {};
   bool waits = false;  // presents frames while it runs
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/script_text.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "data/archive.h"
@@ -73,7 +74,8 @@ bool ScriptEngine::ReuseLastScript(std::string_view path) {
   // A loose file may be edited while the game runs: looked at again once a second.
   const uint32_t now = m_host.Clock().Ticks();
   if (now - m_lastScript.checkedAt >= kScriptRecheckMs) {
-    std::string loose = m_host.GameResources().FindLooseFile(path);
+    bool utf8 = false;
+    std::string loose = LooseScriptFile(path, utf8);
     std::error_code error;
     auto written = loose.empty() ? std::filesystem::file_time_type()
                                  : std::filesystem::last_write_time(loose, error);
@@ -87,16 +89,45 @@ bool ScriptEngine::ReuseLastScript(std::string_view path) {
 
 bool ScriptEngine::ScriptExists(std::string_view path) {
   if (!m_host.GameResources().FindLooseFile(path).empty()) return true;
+  if (!m_host.GameResources().FindLooseFile(AuthoringAlternative(path)).empty()) return true;
   Archive* archive = m_host.ScriptArchive();
   return archive && archive->IndexOf(path) >= 0;
+}
+
+std::string ScriptEngine::LooseScriptFile(std::string_view path, bool& utf8) const {
+  Resources& resources = m_host.GameResources();
+  utf8 = false;
+  std::string loose = resources.FindLooseFile(path);
+  if (loose.empty()) {
+    // An author's UTF-8 "scr\NAME.txt", read when no "scr\NAME.scr" lies beside it.
+    loose = resources.FindLooseFile(AuthoringAlternative(path));
+    utf8 = !loose.empty();
+  }
+  return loose;
+}
+
+bool ScriptEngine::ConvertUtf8Script(std::string_view path, int64_t& size) {
+  std::string_view utf8(m_text.data(), static_cast<size_t>(size));
+  ConvertedScript converted = Utf8ScriptToSjis(utf8);
+  std::string name(path.substr(path.find_last_of('\\') + 1));
+  if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  for (int line : converted.unmappedLines)
+    ReportScriptError(text::kNoShiftJisForm, "", name, line, AuthoringAlternative(path));
+  // The marker byte a Shift-JIS script carries: "N", plain.
+  if (converted.sjis.size() + 1 > kMaxScriptSize) return false;
+  m_text.assign(converted.sjis.size() + 1 + kScriptPadding, '\0');
+  m_text[0] = 'N';
+  std::copy(converted.sjis.begin(), converted.sjis.end(), m_text.begin() + 1);
+  size = static_cast<int64_t>(converted.sjis.size() + 1);
+  return true;
 }
 
 bool ScriptEngine::ReadScriptBytes(std::string_view path) {
   if (ReuseLastScript(path)) return true;
   m_lastScript = {};
   const std::string path_text(path);
-  Resources& resources = m_host.GameResources();
-  std::string loose = resources.FindLooseFile(path);
+  bool utf8 = false;
+  std::string loose = LooseScriptFile(path, utf8);
   std::error_code written_error;
   const auto written = loose.empty() ? std::filesystem::file_time_type()
                                      : std::filesystem::last_write_time(loose, written_error);
@@ -109,6 +140,10 @@ bool ScriptEngine::ReadScriptBytes(std::string_view path) {
       if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize) {
         m_text.assign(static_cast<size_t>(size) + kScriptPadding, '\0');
         read = file.Read(m_text.data(), static_cast<int32_t>(size));
+        if (utf8 && read == size) {
+          if (!ConvertUtf8Script(path, size)) size = 0;
+          read = size;
+        }
       }
     } else {
       loose.clear();

@@ -155,6 +155,24 @@ TEST(Vorbis, EveryFormatTagDecodesTheStream) {
   }
 }
 
+// An author's plain "wav\NAME.ogg" decodes to the samples of the same stream in WAVE,
+// and knows its length as a fact chunk would say it.
+TEST(Vorbis, PlainOggFilesDecodeLikeTheStreamInWave) {
+  const std::vector<uint8_t> stream = test::VorbisStream(StereoTone(), 2, 44100);
+  Decoded plain = DecodeBytes(stream);
+  Decoded wave = DecodeBytes(test::VorbisWave(StereoTone(), 2, 44100, tag::kVorbis1));
+  ASSERT_TRUE(plain.ok) << (plain.boxes.empty() ? "" : plain.boxes[0]);
+  EXPECT_EQ(plain.format, (PcmFormat{2, 44100, 16}));
+  EXPECT_EQ(plain.pcm, wave.pcm);
+  WaveFile file;
+  ASSERT_TRUE(ParsePlainOgg(stream, file));
+  EXPECT_EQ(file.sampleCount, StereoTone().size() / 2);
+  // Not a Vorbis stream's first page: not taken for one.
+  for (std::vector<uint8_t> other : {std::vector<uint8_t>(stream.begin(), stream.begin() + 30),
+                                     test::PcmWave(StereoTone(), 2, 44100)})
+    EXPECT_FALSE(ParsePlainOgg(other, file));
+}
+
 TEST(Vorbis, HeadersFromTheFormatServeDataWithoutThem) {
   test::VorbisOptions options;
   options.headersInData = false;

@@ -41,8 +41,10 @@ TEST(ArcToolTest, ListsTheOneEntryExample) {
   test::ProgramRun run = RunArc(dir, {"list", "--plain", dir / "wav.dat"});
   EXPECT_EQ(run.status, 0);
   std::istringstream line(run.out);
-  std::string name, extra;
+  std::string heading, name, extra;
   uint32_t offset = 0, size = 0;
+  std::getline(line, heading);
+  EXPECT_EQ(heading, "NAME                        OFFSET       SIZE");
   line >> name >> offset >> size;
   EXPECT_EQ(name, "tra0110.wav");
   EXPECT_EQ(offset, 48u);
@@ -74,9 +76,11 @@ TEST(ArcToolTest, PackExtractRoundTripsBothTableForms) {
     EXPECT_TRUE(archive.Find("cg\\\x95\x5C.bmp"));
     for (int32_t i = 0; i < archive.Count(); ++i) EXPECT_EQ(archive.EntryAt(i)->offset % 16, 0u);
 
-    // Without a form option the tool guesses, and says which form it took.
+    // Without a form option the tool guesses, and with --verbose says which form it took.
     test::ProgramRun extract = RunArc(dir, {"extract", container, out});
     EXPECT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(extract.err, "");
+    extract = RunArc(dir, {"extract", "--verbose", container, out});
     EXPECT_NE(extract.err.find("guessed a " + std::string(form + 2) + " table"), std::string::npos)
         << extract.err;
     for (const auto& [name, bytes] : files)
@@ -144,6 +148,47 @@ TEST(ArcToolTest, PacksScriptsAndPicturesTheWayTheEngineReadsThem) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(test::ReadFile(dir / "decoded/bg.bmp"), std::string(bmp.begin(), bmp.end()));
   EXPECT_EQ(test::ReadFile(dir / "decoded/open.scr"), std::string(script.begin(), script.end()));
+}
+
+// build packs a game's three containers from its source folders in one command,
+// the scripts from UTF-8 text, and says what went into each.
+TEST(ArcToolTest, BuildPacksAGameFromItsSourceFolders) {
+  test::TempDir dir;
+  MakeFolder(dir / "src/scr", {{"open.txt", ToBytes("\xE3\x80\x8C"
+                                                    "a\xE3\x80\x8D\nret\n")}});
+  MakeFolder(dir / "src/cg", {{"bg.bmp", test::RandomBytes(64, 1)}});
+  MakeFolder(dir / "src/wav", {{"v.wav", ToBytes("RIFF")}});
+  test::ProgramRun run = RunArc(dir, {"build", dir / "game", dir / "src"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("open.scr"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("packed 1 entries into '" + (dir / "game/wav.dat") + "'"),
+            std::string::npos)
+      << run.out;
+
+  Archive scripts, sounds;
+  ASSERT_TRUE(scripts.Open(dir / "game/scr.dat", TableScramble::Scrambled));
+  ASSERT_TRUE(sounds.Open(dir / "game/wav.dat", TableScramble::Plain));
+  ASSERT_TRUE(scripts.Find("open.scr"));
+  Bytes text(scripts.Size());
+  scripts.Read(text.data(), uint32_t(text.size()));
+  EXPECT_TRUE(DescrambleScript(text));
+  EXPECT_EQ(text, ToBytes("N\x81\x75"
+                          "a\x81\x76\r\nret\r\n"));
+  EXPECT_TRUE(sounds.Find("v.wav"));
+  EXPECT_TRUE(fs::exists(dir / "game/cg.dat"));
+  // extract --text gives the author's form back.
+  run = RunArc(dir, {"extract", "--text", dir / "game/scr.dat", dir / "text"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadFile(dir / "text/open.txt"),
+            "\xE3\x80\x8C"
+            "a\xE3\x80\x8D\nret\n");
+
+  // A character Shift-JIS lacks stops the build at its line.
+  MakeFolder(dir / "src/scr", {{"s01.txt", ToBytes("ret\n\xE2\x98\x82\n")}});
+  run = RunArc(dir, {"build", dir / "game", dir / "src"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("s01.txt:2: a character has no Shift-JIS form"), std::string::npos)
+      << run.err;
 }
 
 TEST(ArcToolTest, FailuresAreOneLineWithANonzeroStatus) {

@@ -184,7 +184,9 @@ TEST(PackedPictureTest, FormatFromName) {
   EXPECT_EQ(format, PictureFormat::Bmp);
   EXPECT_TRUE(PictureFormatOf("st.psd", format));
   EXPECT_EQ(format, PictureFormat::Psd);
-  EXPECT_FALSE(PictureFormatOf("st.png", format));
+  EXPECT_TRUE(PictureFormatOf("st.png", format));
+  EXPECT_EQ(format, PictureFormat::Png);
+  EXPECT_FALSE(PictureFormatOf("st.gif", format));
   EXPECT_FALSE(PictureFormatOf("bmp", format));
 }
 

@@ -106,5 +106,41 @@ TEST_F(ResourcesTest, MissingContainersFindOnlyLooseFiles) {
   EXPECT_EQ(LoadText(bare, "scr\\b.scr"), "loose b");
 }
 
+// The authoring forms come after the original's, and loose files before containers:
+// loose .bmp, .psd, .png, then the container's .bmp, .psd, .png.
+TEST_F(ResourcesTest, AuthoringFormsComeAfterTheOriginalsAndLooseBeforeContainers) {
+  struct Case {
+    std::vector<std::string> loose;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {{}, "cg\\bg.bmp"},                          // the container's BMP
+      {{"cg/bg.png"}, "cg\\bg.png"},               // a loose PNG overrides it
+      {{"cg/bg.png", "cg/bg.psd"}, "cg\\bg.psd"},  // a loose PSD comes before a loose PNG
+      {{"cg/bg.png", "cg/bg.bmp"}, "cg\\bg.bmp"},
+  };
+  for (const Case& c : cases) {
+    test::GameFolder dir;
+    test::WriteContainer(dir / "cg.dat",
+                         {{"bg.bmp", ToBytes("cg bmp")}, {"st.png", ToBytes("png")}},
+                         TableScramble::Scrambled);
+    Archive pictures;
+    ASSERT_TRUE(pictures.Open(dir / "cg.dat", TableScramble::Scrambled));
+    Resources resources(dir.Path().string());
+    resources.SetArchives(nullptr, &pictures, nullptr);
+    for (const std::string& file : c.loose) dir.Write(file, "loose");
+    EXPECT_EQ(resources.Choose({"cg\\bg.bmp", "cg\\bg.psd"}), c.chosen);
+  }
+  // Loading a path takes its authoring form when the path itself is missing.
+  EXPECT_EQ(LoadText(m_resources, "cg\\zz.psd"), "<none>");
+  m_dir.Write("cg/zz.png", "png");
+  EXPECT_EQ(LoadText(m_resources, "cg\\zz.psd"), "png");
+  EXPECT_TRUE(m_resources.Exists("cg\\zz.bmp"));
+  m_dir.Write("scr/s01.txt", "text");
+  EXPECT_TRUE(m_resources.Exists("scr\\s01.scr"));
+  EXPECT_EQ(AuthoringAlternative("wav\\v.WAV"), "wav\\v.ogg");
+  EXPECT_EQ(AuthoringAlternative("GameData.ini"), "");
+}
+
 }  // namespace
 }  // namespace vizido

@@ -7,6 +7,7 @@
 #include "platform/posix/posix.h"
 #include "platform/report.h"
 #include "platform/stage_view.h"
+#include "support/recording_dialogs.h"
 #include "support/test_support.h"
 
 namespace vizido::platform {
@@ -43,6 +44,38 @@ TEST(Report, FormAndMenuLinesAreRecordedButNeverShown) {
   EXPECT_EQ(reporter.Count(ReportKind::Menu), 1);
   EXPECT_EQ(test::ReadFile(dir / "r.txt"),
             "form\tオプション\topen\nmenu\tPopupMenu1\tMnNone CmExit\n");
+}
+
+// On a terminal a report is one line that says where it happened: a script
+// error by its script and line, a system error by its module and location.
+TEST(Report, TerminalLinesNameWhereTheReportHappened) {
+  const struct {
+    ReportKind kind;
+    const char* caption;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {ReportKind::ScriptError, "s01 (12)", "スクリプトエラー\n未定義のコマンド bgx\nbgx room",
+       "script-error s01 (12): 未定義のコマンド bgx -- bgx room\n"},
+      {ReportKind::SystemError, "System Error", "SCRIPT (284)\n画像がない cg\\a.psd",
+       "system-error SCRIPT (284): 画像がない cg\\a.psd\n"},
+      {ReportKind::Fatal, "ver 3.00", "データファイルが読めません\nwav.dat",
+       "fatal ver 3.00: データファイルが読めません -- wav.dat\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Reporter::TerminalLine(c.kind, Utf8ToSjis(c.caption), Utf8ToSjis(c.text)), c.line);
+
+  // Echoed as they are made, forms and menus left out.
+  test::RecordingDialogs dialogs;
+  test::TempDir dir;
+  std::FILE* echo = std::fopen((dir / "echo.txt").c_str(), "wb");
+  ASSERT_NE(echo, nullptr);
+  Reporter reporter(dialogs);
+  reporter.EchoTo(echo);
+  reporter.Report(ReportKind::Form, "F", "open");
+  reporter.Report(ReportKind::Message, "ver 3.00", "hello");
+  std::fclose(echo);
+  EXPECT_EQ(test::ReadFile(dir / "echo.txt"), "message ver 3.00: hello\n");
 }
 
 // A click lands on the stage pixel under it at any window size: the button drawn

@@ -75,9 +75,9 @@ TEST(ArcPictures, ExtractPngWritesEveryFrameAndKeepsOtherEntries) {
       RunArc(dir, {"extract", "--scrambled", "--png", dir / "cg.dat", dir / "out"});
   EXPECT_EQ(run.status, 1);  // the damaged picture
   EXPECT_NE(run.err.find("bad.bmp"), std::string::npos) << run.err;
-  EXPECT_EQ(PngPixels(dir / "out/bg.bmp.png"), (std::vector<uint32_t>{0xFF102030, 0xFF405060}));
-  EXPECT_EQ(PngPixels(dir / "out/chara.psd.0.png"), (std::vector<uint32_t>{0xFF010203, 0}));
-  EXPECT_EQ(PngPixels(dir / "out/chara.psd.1.png"), (std::vector<uint32_t>{0, 0x80040506}));
+  EXPECT_EQ(PngPixels(dir / "out/bg.png"), (std::vector<uint32_t>{0xFF102030, 0xFF405060}));
+  EXPECT_EQ(PngPixels(dir / "out/chara.0.png"), (std::vector<uint32_t>{0xFF010203, 0}));
+  EXPECT_EQ(PngPixels(dir / "out/chara.1.png"), (std::vector<uint32_t>{0, 0x80040506}));
   EXPECT_FALSE(test::FileExists(dir / "out/bg.bmp"));
   // The damaged picture and the other entry are written as they are stored.
   EXPECT_EQ(test::ReadFile(dir / "out/bad.bmp"), std::string(damaged.begin(), damaged.end()));

@@ -91,6 +91,28 @@ TEST_F(TextureTest, TheNameEndingChoosesTheDecoder) {
   EXPECT_EQ(m_recording.Reports().size(), 1u);
 }
 
+// An author's PNG stands in for a missing BMP or PSD, loose or packed in the
+// container; its transparency is kept as it is, and a damaged one is reported.
+TEST_F(TextureTest, PngPicturesStandInForMissingBmpAndPsd) {
+  const std::vector<uint32_t> pixels = {0x80F0A020, 0x00000000, 0xFF2040C0, 0x01020304};
+  ASSERT_TRUE(WritePngBgra(m_game / "cg/girl.png", pixels.data(), 2, 2));
+  std::string png = test::ReadFile(m_game / "cg/girl.png");
+  std::vector<uint8_t> png_bytes(png.begin(), png.end());
+  Container({{"room.png", PackPicture(png_bytes, PictureFormat::Png, PictureCompression::Lzss)}});
+  for (const char* name : {"cg\\girl.psd", "cg\\girl.bmp", "cg\\room.psd"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(m_texture.Load(name));
+    EXPECT_EQ(m_texture.Width(), 2);
+    EXPECT_EQ(m_texture.FrameCount(), 1);
+    EXPECT_EQ(std::vector<uint32_t>(m_texture.FramePixels(0), m_texture.FramePixels(0) + 4),
+              pixels);
+  }
+  png_bytes.resize(png_bytes.size() / 2);
+  Loose("cut.png", png_bytes);
+  EXPECT_FALSE(m_texture.Load("cg\\cut.psd"));
+  EXPECT_EQ(Texts(), "SCRIPT (530)\nファイルが正常に読み込めない cg\\cut.psd\n");
+}
+
 TEST_F(TextureTest, TopDownBmpReportsItsAbsoluteHeight) {
   Loose("down.bmp", WriteBmp({.width = 1, .height = 2, .top_down = true, .values = {1, 2}}));
   ASSERT_TRUE(m_texture.Load("cg\\down.bmp"));

@@ -16,7 +16,7 @@ TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
   for (const CommandRow& row : CommandTable()) {
     EXPECT_TRUE(words.insert(row.word).second) << row.word;
     families.insert(row.family);
-    EXPECT_EQ(row.args.find_first_not_of("nw"), std::string_view::npos) << row.word;
+    EXPECT_EQ(row.args.find_first_not_of("nwposlcmi"), std::string_view::npos) << row.word;
   }
   // Every family is reachable, and the words are matched in the table's order.
   EXPECT_EQ(families.size(), kCommandFamilyCount);
@@ -34,20 +34,31 @@ TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
   EXPECT_FALSE(FindCommand("sp3")->undims);
 }
 
+// A row's shape is what its own handler reads: rows whose mode is fixed read no
+// mode word, and names of files, labels and scripts are marked for the check.
 TEST(CommandTable, ArgumentShapesMarkTheWordsThatAreEvaluated) {
   const struct {
     std::string_view word, args;
   } cases[] = {
-      {"sp", "nww"},
-      {"spx_", "wnwww"},
+      {"sp", "npw"},
+      {"spx_", "pnwww"},
       {"zoom2", "nwwn"},
-      {"window", "nnnnnnnnnwnn"},
-      {"window_sel", "nnnnnnnnnnnwnn"},
+      {"window", "nnnnnnnnnonn"},
+      {"window_sel", "nnnnnnnnnnnonn"},
       {"date_disp", "nnw"},
       {"wait", "w"},
-      {"bgm", "wwww"},
+      {"bgm", "sww"},
+      {"bgm1", "s"},
+      {"bgm_stop", ""},
+      {"se", "sw"},
+      {"se_fo", ""},
+      {"fade", "w"},
+      {"fo", ""},
       {"pan", "n"},
-      {"vo", "w"},
+      {"vo", "s"},
+      {"goto", "l"},
+      {"change", "c"},
+      {"effect", "wwpp"},
   };
   for (const auto& c : cases) EXPECT_EQ(FindCommand(c.word)->args, c.args) << c.word;
 }

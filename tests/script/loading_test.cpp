@@ -53,6 +53,43 @@ TEST(Loading, ScriptsComeFromTheContainerWhenNotLoose) {
   EXPECT_EQ(host.state->registers[0], 42);
 }
 
+// An author's "scr\NAME.txt": UTF-8, any line ends, no marker byte; read only when
+// no "scr\NAME.scr" lies beside it, but before the containers.
+TEST(Loading, Utf8TextScriptsStandInForMissingScrFiles) {
+  FakeHost host;
+  WriteContainer(host.dir / "scr.dat", {{"open.scr", ToBytes(ScriptFile("A=1\r\n"))}},
+                 TableScramble::Plain);
+  ASSERT_TRUE(host.archive.Open(host.dir / "scr.dat", TableScramble::Plain));
+  // A byte-order mark, a bare CR and an LF end the lines; the define's name is Japanese.
+  WriteFile(host.dir / "scr/open.txt",
+            "\xEF\xBB\xBF"
+            "define 雨 F7\rA=2\n雨=3\r\nB=4");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[0], 2);
+  EXPECT_EQ(host.state->flags[7], 3);
+  EXPECT_EQ(host.state->registers[1], 4);
+  for (const std::string& report : host.ReportTexts())
+    EXPECT_EQ(report.find("Shift-JIS"), std::string::npos) << report;
+  EXPECT_TRUE(host.engine->ScriptExists("scr\\open.scr"));
+
+  WriteFile(host.dir / "scr/open.scr", ScriptFile("A=5\r\n"));
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[0], 5);
+}
+
+TEST(Loading, ACharacterWithoutShiftJisFormIsReportedWithItsLine) {
+  FakeHost host;
+  WriteFile(host.dir / "scr/open.txt", "A=1\nB=2 ; \xE2\x98\x82 umbrella\nC=3\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  EXPECT_EQ(host.state->registers[2], 3);  // the rest of the script still runs
+  ASSERT_FALSE(host.ReportTexts().empty());
+  EXPECT_EQ(host.ReportTexts().front(),
+            "open (2)|スクリプトエラー\nShift-JISにない文字があります \nscr\\open.txt");
+}
+
 TEST(Readers, WordsFitTheirBufferOrAreCut) {
   FakeHost host;
   std::string fits(63, 'a'), too_long(64, 'b');

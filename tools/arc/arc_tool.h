@@ -18,8 +18,11 @@ struct Options {
   ScriptMode scripts = ScriptMode::AsIs;
   PictureMode pictures = PictureMode::AsIs;
   ExtractMode extract = ExtractMode::Stored;
-  bool pictures_as_png = false;  // extract --png
-  int frame = 0;                 // decode --frame N
+  bool pictures_as_png = false;    // extract --png
+  bool verbose = false;            // notes such as the guessed table form
+  bool scripts_as_text = false;    // extract --text: scripts as UTF-8 "NAME.txt"
+  bool scripts_from_text = false;  // pack: UTF-8 "NAME.txt" becomes the entry "NAME.scr"
+  int frame = 0;                   // decode --frame N
   std::vector<std::string> operands;
 };
 
@@ -29,6 +32,9 @@ int List(const Options& options);
 int Extract(const Options& options);
 int Pack(const Options& options);
 int Verify(const Options& options);
+// build GAMEDIR SRCDIR: scr.dat, cg.dat and wav.dat (and cg2.dat, wav2.dat when their
+// folders exist) packed from SRCDIR's scr/, cg/, wav/ as the engine reads them.
+int Build(const Options& options);
 // make-update PLAYER SCR_DAT WAV2_DAT OUT: the Update program beside this tool, carrying them.
 int MakeUpdate(const Options& options);
 // decode PICTURE OUT.png: one frame of a loose BMP or PSD as the engine decodes it.

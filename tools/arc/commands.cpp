@@ -8,6 +8,7 @@
 
 #include "arc_tool.h"
 #include "base/byte_reader.h"
+#include "base/script_text.h"
 #include "base/sjis.h"
 #include "data/file_handle.h"
 #include "data/packed_picture.h"
@@ -50,7 +51,7 @@ int PlausibleEntries(const Archive& archive) {
 
 // Opens `path` with the requested table form, or with the form under which more
 // entries make sense, saying which one it took.
-bool OpenContainer(const std::string& path, TableForm form, Archive& archive) {
+bool OpenContainer(const std::string& path, TableForm form, Archive& archive, bool verbose) {
   if (form != TableForm::Guess) {
     TableScramble scramble =
         form == TableForm::Plain ? TableScramble::Plain : TableScramble::Scrambled;
@@ -67,10 +68,10 @@ bool OpenContainer(const std::string& path, TableForm form, Archive& archive) {
   scrambled.Open(path, TableScramble::Scrambled);  // same header, so it opens too
   if (plain.Count() == 0 || PlausibleEntries(plain) >= PlausibleEntries(scrambled)) {
     archive = std::move(plain);
-    Note("guessed a plain table (choose with --plain or --scrambled)");
+    if (verbose) Note("guessed a plain table (choose with --plain or --scrambled)");
   } else {
     archive = std::move(scrambled);
-    Note("guessed a scrambled table (choose with --plain or --scrambled)");
+    if (verbose) Note("guessed a scrambled table (choose with --plain or --scrambled)");
   }
   return true;
 }
@@ -148,7 +149,8 @@ void DecodeEntry(std::string_view name, std::vector<uint8_t>& bytes) {
 
 int List(const Options& options) {
   Archive archive;
-  if (!OpenContainer(options.operands[0], options.table, archive)) return 1;
+  if (!OpenContainer(options.operands[0], options.table, archive, options.verbose)) return 1;
+  std::printf("%-23s %10s %10s\n", "NAME", "OFFSET", "SIZE");
   for (int32_t i = 0; i < archive.Count(); ++i) {
     const ArchiveEntry* entry = archive.EntryAt(i);
     std::printf("%-23s %10u %10u", DisplayName(entry->Name()).c_str(), entry->offset, entry->size);
@@ -160,7 +162,7 @@ int List(const Options& options) {
 
 int Extract(const Options& options) {
   Archive archive;
-  if (!OpenContainer(options.operands[0], options.table, archive)) return 1;
+  if (!OpenContainer(options.operands[0], options.table, archive, options.verbose)) return 1;
   const std::string& folder = options.operands[1];
   std::error_code error;
   fs::create_directories(folder, error);
@@ -217,6 +219,16 @@ int Extract(const Options& options) {
       if (damaged) status = 1;
     }
     if (options.extract == ExtractMode::Decode) DecodeEntry(entry->Name(), bytes);
+    if (options.scripts_as_text && HasEnding(entry->Name(), ".scr")) {
+      // The form an author edits: UTF-8 "NAME.txt" with LF line ends, no marker byte.
+      DescrambleScript(bytes);
+      std::string sjis(bytes.begin() + (bytes.empty() ? 0 : 1), bytes.end());
+      std::string text;
+      for (char c : SjisToUtf8(sjis))
+        if (c != '\r') text += c;
+      bytes.assign(text.begin(), text.end());
+      file_name = fs::path(file_name).stem().string() + ".txt";
+    }
     std::string target = (fs::path(folder) / file_name).string();
     FileHandle out;
     if (!out.Open(target, FileHandle::Access::Write) ||
@@ -264,7 +276,10 @@ int Pack(const Options& options) {
   std::map<std::string, std::string> seen;  // folded name -> file
   for (const std::string& file : files) {
     Planned entry{file, {}};
-    if (!EntryName(file, entry.name)) {
+    std::string entry_file = file;
+    if (options.scripts_from_text && HasEnding(file, ".txt"))
+      entry_file = file.substr(0, file.size() - 4) + ".scr";
+    if (!EntryName(entry_file, entry.name)) {
       Complain("'" + file + "' cannot be an entry name (1 to 23 Shift-JIS bytes)");
       return 1;
     }
@@ -307,6 +322,16 @@ int Pack(const Options& options) {
   for (size_t i = 0; i < plan.size(); ++i) {
     std::string path = (fs::path(folder) / plan[i].file).string();
     if (!ReadWholeFile(path, bytes)) return fail("cannot read '" + path + "'");
+    if (options.scripts_from_text && HasEnding(plan[i].file, ".txt")) {
+      // An author's UTF-8 script: Shift-JIS with CR LF and the plain marker byte.
+      ConvertedScript converted = Utf8ScriptToSjis(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      if (!converted.unmappedLines.empty())
+        return fail(path + ":" + std::to_string(converted.unmappedLines.front()) +
+                    ": a character has no Shift-JIS form");
+      bytes.assign(1, kPlainScriptMarker);
+      bytes.insert(bytes.end(), converted.sjis.begin(), converted.sjis.end());
+    }
     PictureFormat format;
     if (options.scripts == ScriptMode::Scramble && HasEnding(plan[i].name, ".scr") &&
         !bytes.empty() && bytes[0] != kScrambledScriptMarker) {
@@ -331,6 +356,7 @@ int Pack(const Options& options) {
       return fail("cannot write '" + temporary + "'");
     }
     offset += bytes.size() + pad;
+    std::printf("%-23s %10zu\n", DisplayName(plan[i].name).c_str(), bytes.size());
   }
 
   StoreU32(header_and_table.data(), uint32_t(plan.size()));
@@ -348,12 +374,55 @@ int Pack(const Options& options) {
     Complain("cannot create '" + target + "': " + error.message());
     return 1;
   }
+  std::printf("packed %zu entries into '%s' (%llu bytes)\n", plan.size(), target.c_str(),
+              static_cast<unsigned long long>(offset));
+  return 0;
+}
+
+int Build(const Options& options) {
+  const fs::path game = options.operands[0];
+  const fs::path source = options.operands[1];
+  std::error_code error;
+  if (!fs::is_directory(source / "scr", error)) {
+    Complain("'" + (source / "scr").string() + "' is not a folder: the scripts are needed");
+    return 1;
+  }
+  fs::create_directories(game, error);
+  struct Step {
+    const char* folder;
+    const char* container;
+    TableForm table;
+    bool required;
+  };
+  // The forms the engine opens them in.
+  const Step steps[] = {{"scr", "scr.dat", TableForm::Scrambled, true},
+                        {"cg", "cg.dat", TableForm::Scrambled, false},
+                        {"cg2", "cg2.dat", TableForm::Scrambled, false},
+                        {"wav", "wav.dat", TableForm::Plain, false},
+                        {"wav2", "wav2.dat", TableForm::Plain, false}};
+  for (const Step& step : steps) {
+    if (!fs::is_directory(source / step.folder, error)) {
+      if (options.verbose) Note("no folder '" + std::string(step.folder) + "': skipped");
+      continue;
+    }
+    Options pack;
+    pack.table = step.table;
+    pack.verbose = options.verbose;
+    if (std::string_view(step.folder) == "scr") {
+      pack.scripts = ScriptMode::Scramble;
+      pack.scripts_from_text = true;
+    } else if (step.folder[0] == 'c') {
+      pack.pictures = PictureMode::Compress;
+    }
+    pack.operands = {(source / step.folder).string(), (game / step.container).string()};
+    if (int status = Pack(pack); status != 0) return status;
+  }
   return 0;
 }
 
 int Verify(const Options& options) {
   Archive archive;
-  if (!OpenContainer(options.operands[0], options.table, archive)) return 1;
+  if (!OpenContainer(options.operands[0], options.table, archive, options.verbose)) return 1;
   int problems = 0;
   uint64_t table_end = kArchiveHeaderSize + uint64_t(archive.Count()) * kArchiveRecordSize;
   std::vector<int32_t> by_offset;

@@ -10,19 +10,25 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vizido-arc list    [--plain|--scrambled] ARCHIVE\n"
-    "       vizido-arc extract [--plain|--scrambled] [--decode] [--png] ARCHIVE DIR [NAME...]\n"
+    "       vizido-arc extract [--plain|--scrambled] [--decode] [--png] [--text] ARCHIVE DIR "
+    "[NAME...]\n"
     "       vizido-arc pack    [--plain|--scrambled] [--scramble-scripts] [--compress-pictures] "
     "DIR ARCHIVE "
     "[NAME...]\n"
     "       vizido-arc verify  [--plain|--scrambled] ARCHIVE\n"
     "       vizido-arc decode  PICTURE OUT.png [--frame N]\n"
     "       vizido-arc make-update PLAYER SCR_DAT WAV2_DAT OUT\n"
-    "Without --plain or --scrambled the table form is guessed and the guess is reported.\n"
+    "       vizido-arc build   [--verbose] GAMEDIR SRCDIR\n"
+    "Without --plain or --scrambled the table form is guessed (--verbose reports the guess).\n"
     "extract --decode writes scripts descrambled and pictures decompressed; pack takes the\n"
     "files of DIR (or the NAMEs, in that order) and writes entries padded to 16 bytes.\n"
     "extract --png writes pictures as PNG as the engine decodes them, every frame of a PSD\n"
     "(NAME.png, or NAME.0.png, NAME.1.png, ...); decode does the same for one frame of a\n"
     "loose .bmp or .psd (names not ending in .bmp are read as PSD, as the engine does).\n"
+    "build packs SRCDIR/scr (.scr, or UTF-8 .txt converted), SRCDIR/cg and SRCDIR/wav (and\n"
+    "cg2, wav2 when present) into GAMEDIR's scr.dat, cg.dat, wav.dat as the engine reads them.\n"
+    "extract --text writes scripts as UTF-8 NAME.txt with LF line ends, the form the player\n"
+    "reads beside (or instead of) NAME.scr.\n"
     "make-update copies the Update program lying beside vizido-arc to OUT with the three\n"
     "files carried at its end (\"EXE_DATA\", \"EXE_DATA2\", \"EXE_DATA3\").\n";
 
@@ -51,6 +57,8 @@ int main(int argc, char** argv) {
       options.operands.push_back(arg);
     } else if (arg == "--") {
       options_done = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      options.verbose = true;
     } else if (arg == "--plain") {
       options.table = TableForm::Plain;
     } else if (arg == "--scrambled") {
@@ -64,6 +72,8 @@ int main(int argc, char** argv) {
       if (value.empty() || *end != '\0' || frame < 0 || frame > 1000)
         return Usage("--frame takes a frame number");
       options.frame = int(frame);
+    } else if (arg == "--text" && command == "extract") {
+      options.scripts_as_text = true;
     } else if (arg == "--decode" && command == "extract") {
       options.extract = ExtractMode::Decode;
     } else if (arg == "--scramble-scripts" && command == "pack") {
@@ -91,6 +101,10 @@ int main(int argc, char** argv) {
   if (command == "make-update") {
     if (count != 4) return Usage("make-update takes PLAYER SCR_DAT WAV2_DAT OUT");
     return MakeUpdate(options);
+  }
+  if (command == "build") {
+    if (count != 2) return Usage("build takes GAMEDIR SRCDIR");
+    return Build(options);
   }
   if (command == "pack") {
     if (count < 2) return Usage("pack takes DIR ARCHIVE [NAME...]");

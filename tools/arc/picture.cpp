@@ -90,6 +90,17 @@ bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored
     Note(shown + ": " + picture.ErrorMessage() + "; written as stored");
     return false;
   }
+  namespace fs = std::filesystem;
+  // NAME.png: the entry's name without its ending.
+  const std::string stem = fs::path(file_name).stem().string();
+  if (format == PictureFormat::Png) {
+    const std::vector<uint8_t>& png = picture.Value();
+    std::FILE* out = std::fopen((fs::path(folder) / (stem + ".png")).string().c_str(), "wb");
+    bool ok = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out) ok = std::fclose(out) == 0 && ok;
+    damaged = !ok;
+    return ok;
+  }
   Frames frames;
   if (!DecodeFrames(shown, std::move(picture.Value()), format == PictureFormat::Bmp, frames) ||
       frames.pixels.empty()) {
@@ -97,11 +108,10 @@ bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored
     return false;
   }
   // One frame: NAME.png; several: NAME.0.png, NAME.1.png, ...
-  namespace fs = std::filesystem;
   bool ok = true;
   for (size_t i = 0; i < frames.pixels.size(); ++i) {
     std::string suffix = frames.pixels.size() == 1 ? ".png" : "." + std::to_string(i) + ".png";
-    ok = WritePng((fs::path(folder) / (file_name + suffix)).string(), frames, i) && ok;
+    ok = WritePng((fs::path(folder) / (stem + suffix)).string(), frames, i) && ok;
   }
   damaged = !ok;
   return ok;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "base/sjis.h"
+#include "base/script_text.h"
 #include "builder.h"
 
 namespace fs = std::filesystem;
@@ -32,27 +32,17 @@ std::string ReadText(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// UTF-8 text to Shift-JIS with CR LF line ends; a character CP932 lacks is an
-// error with its line, so a script never ships with a silent substitution.
+// UTF-8 text to Shift-JIS with CR LF line ends, as the player converts an author's
+// "scr\NAME.txt"; a character CP932 lacks is an error with its line, so a script
+// never ships with a silent substitution.
 bool ToSjis(const fs::path& path, std::string& out) {
-  std::string text = ReadText(path), converted;
-  int number = 0;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
-    std::string line =
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? text.size() : end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string sjis = vizido::Utf8ToSjis(line);
-    if (vizido::SjisToUtf8(sjis) != line) {
-      std::fprintf(stderr, "vizido-demo: %s:%d: a character has no Shift-JIS form\n",
-                   path.string().c_str(), number);
-      return false;
-    }
-    converted += sjis + "\r\n";
+  vizido::ConvertedScript converted = vizido::Utf8ScriptToSjis(ReadText(path));
+  if (!converted.unmappedLines.empty()) {
+    std::fprintf(stderr, "vizido-demo: %s:%d: a character has no Shift-JIS form\n",
+                 path.string().c_str(), converted.unmappedLines.front());
+    return false;
   }
-  out = converted;
+  out = std::move(converted.sjis);
   return true;
 }
 

@@ -66,6 +66,8 @@ InstanceLock::~InstanceLock() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 std::string ExecutablePath() {
   char buffer[4096];
   ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -35,6 +35,8 @@ class InstanceLock {
 LocalTime LocalTimeNow();
 // The running program's own file, or empty when the system does not tell.
 std::string ExecutablePath();
+// Standard error goes to a terminal (a person reads it).
+bool StandardErrorIsTerminal();
 
 // Mount points of iso9660 and udf file systems listed in a mounts table
 // (the text of /proc/mounts).

@@ -1,0 +1,33 @@
+// check.h -- the authoring check: every script of a game walked without running it
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vizido {
+
+// One problem, in UTF-8: the script file as the game folder holds it ("scr/s01.txt",
+// or "scr.dat/s01.scr" for a container entry), its line, and what is wrong.
+struct CheckProblem {
+  std::string file;
+  int line = 0;
+  std::string message;
+
+  bool operator==(const CheckProblem&) const = default;
+};
+
+// Loads every script the game holds (loose files, the script container and its
+// patch, each name once, in the form the engine would load) and walks its
+// statements by the command table's argument shapes: undefined commands, argument
+// counts, labels and scripts that are named but missing, pictures, sounds, movies
+// and MIDI files the game folder lacks, conditions and expressions that do not
+// parse, defined names used before their definition, text longer than its window.
+// Scripts are walked from "open" along the scripts they change to, then the rest by
+// name, so that definitions count in the order a player meets them. The problems
+// come sorted by file and line.
+std::vector<CheckProblem> CheckGame(const std::string& game_dir);
+
+// "file:line: message" and a line end.
+std::string FormatProblem(const CheckProblem& problem);
+
+}  // namespace vizido
