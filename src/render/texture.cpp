@@ -116,6 +116,7 @@ bool HasPsdSignature(std::span<const uint8_t> bytes) {
 }  // namespace
 
 void Texture::Unload() {
+  ++m_version;
   m_frames.clear();
   m_opacity.clear();
   m_width = m_height = m_frameCount = 0;
@@ -129,6 +130,7 @@ bool Texture::AllocateFrames(int width, int height, int frames) {
       m_services->ErrorBox(std::string(text::kTextureCreateFailed) + std::string(reason));
     return true;
   };
+  ++m_version;
   frames = std::min(frames, kMaxTextureFrames);
   m_frames.reserve(size_t(std::max(frames, 0)));
   for (int i = 0; i < frames; ++i) {
@@ -277,6 +279,7 @@ bool Texture::FillFrame(uint32_t argb, int frame) {
 uint32_t* Texture::LockFrame(int frame) {
   if (frame < 0 || size_t(frame) >= m_frames.size() || m_frames[size_t(frame)].empty())
     return nullptr;
+  ++m_version;
   m_opacity[size_t(frame)] = Opacity::Unknown;
   return m_frames[size_t(frame)].data();
 }

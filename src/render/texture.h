@@ -72,6 +72,9 @@ class Texture {
   const uint32_t* FramePixels(int frame) const;
   // Every pixel of the frame has alpha 255 (worked out once after each lock).
   bool FrameOpaque(int frame) const;
+  // Grows whenever the pixels may have changed (a lock, a load, new frames), so that
+  // the compositor can tell an unchanged picture without looking at its pixels.
+  uint64_t Version() const { return m_version; }
 
   // A smaller budget than kMaxTextureBytes for this picture (tools and tests).
   void SetMemoryBudget(int64_t bytes) { m_budget = bytes; }
@@ -91,6 +94,7 @@ class Texture {
   bool m_ready = false;
   TextureUsage m_usage = TextureUsage::Picture;
   int64_t m_budget = kMaxTextureBytes;
+  uint64_t m_version = 0;
   std::vector<std::vector<uint32_t>> m_frames;
   mutable std::vector<Opacity> m_opacity;
 };
