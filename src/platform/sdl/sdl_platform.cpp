@@ -126,7 +126,12 @@ SDL_Renderer* CreateStageRenderer(SDL_Window* window) {
       renderer = nullptr;
     }
   }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    // The window's own framebuffer (X11 shared memory): without this hint SDL would
+    // load a GL driver only to ask whether it draws in hardware.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer && choice != "software")
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   return renderer;
@@ -242,6 +247,7 @@ class SdlWindow : public Window {
                         m_frame.data() + static_cast<size_t>(changed.y) * kStageWidth +
                             static_cast<size_t>(changed.x),
                         kStageWidth * 4);
+      if (PresentPart(rect)) return;
     }
     Redraw();
   }
@@ -369,6 +375,24 @@ class SdlWindow : public Window {
   }
 
   void Redraw() { PresentWithUi(nullptr, UiNav::Keyboard); }
+
+  // The software renderer draws into the window's framebuffer, so a changed part of
+  // an unscaled stage with nothing over it can go to the screen alone.
+  bool PresentPart(const SDL_Rect& part) {
+    SDL_RendererInfo info;
+    if (!m_drawers.empty() || SDL_GetRendererInfo(m_renderer, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_SOFTWARE))
+      return false;
+    int output_w = 0, output_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
+    StageRect out = FitStage(output_w, output_h);
+    if (out.width != kStageWidth || out.height != kStageHeight) return false;
+    SDL_Rect target{out.x + part.x, out.y + part.y, part.w, part.h};
+    if (SDL_RenderCopy(m_renderer, m_texture, &part, &target) != 0 ||
+        SDL_RenderFlush(m_renderer) != 0)
+      return false;
+    return SDL_UpdateWindowSurfaceRects(m_window, &target, 1) == 0;
+  }
 
   // While modeless forms are up, ImGui sees every event first; what their widgets
   // claim (a click on a form, typing in an edit) does not reach the game.
