@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/pages.h"
 #include "render/render_services.h"
 
 namespace vizido {
@@ -30,6 +34,45 @@ constexpr int kPsdBadSize = 291;
 constexpr int kPsdNoMemory = 312;
 constexpr int kPsdReadIncomplete = 319;
 }  // namespace texture_location
+
+// Frames take their memory straight from the system above this size: a layer's
+// frame is canvas-sized but mostly transparent, and pages that stay zero then cost
+// neither the time to clear them nor memory.
+inline constexpr size_t kPagedFrameBytes = size_t(256) << 10;
+
+// An allocator whose value-initialised elements are left as the zeroed memory gives them.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    void* memory = bytes >= kPagedFrameBytes ? platform::AllocateZeroedPages(bytes)
+                                             : std::calloc(n, sizeof(T));
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes >= kPagedFrameBytes)
+      platform::FreePages(memory, bytes);
+    else
+      std::free(memory);
+  }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const {
+    return true;
+  }
+};
+using FramePixelsStore = std::vector<uint32_t, ZeroedAllocator<uint32_t>>;
 
 class Texture {
  public:
@@ -95,8 +138,12 @@ class Texture {
   TextureUsage m_usage = TextureUsage::Picture;
   int64_t m_budget = kMaxTextureBytes;
   uint64_t m_version = 0;
-  std::vector<std::vector<uint32_t>> m_frames;
+  std::vector<FramePixelsStore> m_frames;
   mutable std::vector<Opacity> m_opacity;
+  // Frames that show frame 0's pixels until they are locked (a flat PSD's frames are
+  // all its merged image); their own pages stay untouched until then.
+  std::vector<uint8_t> m_sharesFirst;
+  void Unshare(int frame);
 };
 
 }  // namespace vizido
