@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <span>
 #include <string>
@@ -49,17 +49,22 @@ struct ZeroedAllocator {
   ZeroedAllocator(const ZeroedAllocator<U>&) {}
   T* allocate(size_t n) {
     const size_t bytes = n * sizeof(T);
-    void* memory = bytes >= kPagedFrameBytes ? platform::AllocateZeroedPages(bytes)
-                                             : std::calloc(n, sizeof(T));
+    if (bytes < kPagedFrameBytes) {
+      // Small frames come from the heap, where freed ones are reused.
+      void* memory = ::operator new(bytes);
+      std::memset(memory, 0, bytes);
+      return static_cast<T*>(memory);
+    }
+    void* memory = platform::AllocateZeroedPages(bytes);
     if (!memory) throw std::bad_alloc();
     return static_cast<T*>(memory);
   }
   void deallocate(T* memory, size_t n) {
     const size_t bytes = n * sizeof(T);
-    if (bytes >= kPagedFrameBytes)
-      platform::FreePages(memory, bytes);
+    if (bytes < kPagedFrameBytes)
+      ::operator delete(memory);
     else
-      std::free(memory);
+      platform::FreePages(memory, bytes);
   }
   template <class U>
   void construct(U*) noexcept {}
