@@ -84,7 +84,14 @@ struct Stage {
     bytes_drawn = (800 * 600 + 3 * 400 * 600 + 800 * 150 + 800 * 600) * 4;
   }
 
+  // The whole stage composed again, as when everything on it changed.
   void Frame() {
+    clock.Sleep(kFramePeriodMs);
+    display.Invalidate();
+    display.RenderFrame(Advance::No, Wait::No);
+  }
+  // One frame in which nothing changed.
+  void IdleFrame() {
     clock.Sleep(kFramePeriodMs);
     display.RenderFrame(Advance::No, Wait::No);
   }
@@ -98,6 +105,27 @@ void BM_ComposeTypicalScene(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "one sprite rotated" : "untransformed");
 }
 BENCHMARK(BM_ComposeTypicalScene)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same scene with only a small part (the wait icon) or nothing changing.
+void BM_ComposeChangedPart(benchmark::State& state) {
+  Stage stage;
+  Sprite& icon = stage.sprites[79];
+  icon.CreateBlank(24, 24, 4);
+  for (int frame = 0; frame < 4; ++frame)
+    icon.Picture()->FillFrame(0xFF808000u + uint32_t(frame), frame);
+  icon.SetPosition(700, 560);
+  stage.Frame();
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      stage.clock.Sleep(kFramePeriodMs);
+      stage.display.RenderFrame(Advance::Yes, Wait::No);  // the icon steps a frame
+    } else {
+      stage.IdleFrame();
+    }
+  }
+  state.SetLabel(state.range(0) ? "nothing changed" : "24 x 24 icon animating");
+}
+BENCHMARK(BM_ComposeChangedPart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The floor for compositing: copying as many bytes as the scene's pictures hold.
 void BM_CopySceneBytes(benchmark::State& state) {

@@ -185,6 +185,12 @@ void Mixer::MixVoice(Voice& v, float* mix, size_t frames) {
   }
   if (!v.playing || v.frames == 0) return;
   const uint64_t end = v.frames << 32;
+  const bool sixteen_bit =
+      v.format.bits == 16 && (v.format.channels == 1 || v.format.channels == 2);
+  const bool stereo = v.format.channels == 2;
+  const uint8_t* pcm = v.pcm.data();
+  const size_t block = v.format.BlockAlign();
+  const int64_t frames_held = static_cast<int64_t>(v.frames);
   for (size_t i = 0; i < frames; ++i) {
     int64_t frame = static_cast<int64_t>(v.cursor >> 32);
     float l, r;
@@ -195,10 +201,31 @@ void Mixer::MixVoice(Voice& v, float* mix, size_t frames) {
       const float* taps =
           v.kernel.data() + ((v.cursor >> (32 - kPhaseBits)) & (kPhases - 1)) * kTaps;
       l = r = 0.0f;
-      for (int t = 0; t < kTaps; ++t) {
-        int64_t at = frame - kTapsBefore + t;
-        l += taps[t] * v.At(at, 0);
-        r += taps[t] * v.At(at, 1);
+      const int64_t first = frame - kTapsBefore;
+      if (sixteen_bit && first >= 0 && first + kTaps <= frames_held) {
+        // Every tap inside the buffer: read them directly, summed in the same order.
+        const uint8_t* at = pcm + static_cast<size_t>(first) * block;
+        if (stereo) {
+          for (int t = 0; t < kTaps; ++t, at += 4) {
+            int16_t value[2];
+            std::memcpy(value, at, 4);
+            l += taps[t] * static_cast<float>(value[0]);
+            r += taps[t] * static_cast<float>(value[1]);
+          }
+        } else {
+          for (int t = 0; t < kTaps; ++t, at += 2) {
+            int16_t value;
+            std::memcpy(&value, at, 2);
+            l += taps[t] * static_cast<float>(value);
+          }
+          r = l;
+        }
+      } else {
+        for (int t = 0; t < kTaps; ++t) {
+          int64_t at = frame - kTapsBefore + t;
+          l += taps[t] * v.At(at, 0);
+          r += taps[t] * v.At(at, 1);
+        }
       }
     }
     mix[2 * i] += l * left;

@@ -78,6 +78,12 @@ class Clock {
 constexpr int kStageWidth = 800;
 constexpr int kStageHeight = 600;
 
+// A rectangle of the stage, in pixels.
+struct FrameRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -86,6 +92,12 @@ class Window {
   virtual bool PollEvent(Event& event) = 0;
   // Shows an 800 x 600 frame, pixels as bytes B, G, R, A.
   virtual void Present(const uint32_t* pixels) = 0;
+  // The same, for a frame that differs from the one presented last only inside
+  // `changed` (empty: not at all). A backend that keeps its last frame on screen
+  // may update just that part, or nothing; the default presents it whole.
+  virtual void PresentChanged(const uint32_t* pixels, const FrameRect& /*changed*/) {
+    Present(pixels);
+  }
   virtual void SetCaption(std::string_view caption_sjis) = 0;
   virtual void SetFullscreen(bool fullscreen) = 0;
   virtual bool IsFullscreen() const = 0;

@@ -23,17 +23,108 @@ bool DisplayDevice::Initialize() {
   return true;
 }
 
+void DisplayDevice::SlotOffset(int slot, int& x, int& y) const {
+  x = y = 0;
+  if (slot < slot::kCameraSlots) {
+    x = m_offsetX + (slot < slot::kBackgroundSlots ? m_shakeX / 3 : m_shakeX);
+    y = m_offsetY;
+  }
+}
+
 void DisplayDevice::DrawSlots(const Surface& target, int first, int last, Advance advance,
                               bool camera, const Sprite* skip) {
   for (int slot = first; slot <= last; ++slot) {
     Sprite* sprite = m_sprites->At(slot);
     if (!sprite || sprite == skip) continue;
     int x = 0, y = 0;
-    if (camera && slot < slot::kCameraSlots) {
-      x = m_offsetX + (slot < slot::kBackgroundSlots ? m_shakeX / 3 : m_shakeX);
-      y = m_offsetY;
-    }
+    if (camera) SlotOffset(slot, x, y);
     sprite->Draw(target, x, y, advance);
+  }
+}
+
+namespace {
+
+using platform::FrameRect;
+constexpr FrameRect kWholeStage{0, 0, platform::kStageWidth, platform::kStageHeight};
+
+// The part of the stage a look covers; turned, scaled and particle looks may cover any of it.
+FrameRect Bounds(const SpriteLook& look) {
+  if (look.kind == SpriteLook::Kind::Nothing) return {};
+  if (look.kind != SpriteLook::Kind::Picture || !look.Plain()) return kWholeStage;
+  int64_t left = look.x, top = look.y;
+  int64_t right = left + look.width + (look.tilesAcross ? look.tileWidth : 0);
+  int64_t bottom = top + look.height + (look.tilesDown ? look.tileHeight : 0);
+  left = std::max<int64_t>(left, 0);
+  top = std::max<int64_t>(top, 0);
+  right = std::min<int64_t>(right, platform::kStageWidth);
+  bottom = std::min<int64_t>(bottom, platform::kStageHeight);
+  if (left >= right || top >= bottom) return {};
+  return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
+FrameRect Union(const FrameRect& a, const FrameRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  int right = std::max(a.x + a.width, b.x + b.width);
+  int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
+// Beyond this share of the stage a partial composition saves little.
+constexpr int64_t kPartialLimit = int64_t(platform::kStageWidth) * platform::kStageHeight / 2;
+
+}  // namespace
+
+// The rectangle around everything that draws differently from the frame held.
+FrameRect DisplayDevice::Changed() const {
+  if (!m_composed) return kWholeStage;
+  FrameRect changed;
+  bool anywhere = false;  // a look whose pixels depend on where in the stage they land
+  for (size_t slot = 0; slot < m_next.size(); ++slot) {
+    const SlotLook& now = m_next[slot];
+    const SlotLook& was = m_drawn[slot];
+    const SpriteLook::Kind kind = now.look.kind;
+    if (kind == SpriteLook::Kind::Particles ||
+        (kind == SpriteLook::Kind::Picture && !now.look.Plain()))
+      anywhere = true;
+    if (now.sprite == was.sprite && now.look == was.look && kind != SpriteLook::Kind::Particles)
+      continue;
+    changed = Union(changed, Union(Bounds(was.look), Bounds(now.look)));
+  }
+  if (changed.Empty()) return {};
+  if (anywhere || int64_t(changed.width) * changed.height > kPartialLimit) return kWholeStage;
+  return changed;
+}
+
+// Draws the slots of m_next into `area` of the frame over black, unless the first
+// thing drawn is an opaque picture that covers the area and replaces what is under it.
+void DisplayDevice::Compose(const FrameRect& area) {
+  const int stride = platform::kStageWidth;
+  Surface target{m_frame.data() + ptrdiff_t(area.y) * stride + area.x, area.width, area.height,
+                 stride};
+  bool covered = false;
+  for (const SlotLook& entry : m_next) {
+    const SpriteLook& look = entry.look;
+    if (look.kind == SpriteLook::Kind::Nothing) continue;
+    const Texture* picture = entry.sprite->Picture();
+    covered = look.kind == SpriteLook::Kind::Picture && look.Plain() && look.alpha >= 255 &&
+              look.brightness >= 255 && look.x <= area.x && look.y <= area.y &&
+              int64_t(look.x) + look.width >= int64_t(area.x) + area.width &&
+              int64_t(look.y) + look.height >= int64_t(area.y) + area.height && picture &&
+              picture->FrameOpaque(look.frame);
+    break;
+  }
+  if (!covered) {
+    for (int row = 0; row < area.height; ++row)
+      std::fill_n(target.pixels + ptrdiff_t(row) * stride, area.width, kBlack);
+  }
+  for (const SlotLook& entry : m_next) {
+    if (entry.look.kind == SpriteLook::Kind::Nothing) continue;
+    SpriteLook look = entry.look;
+    look.x -= area.x;
+    look.y -= area.y;
+    entry.sprite->Paint(target, look);
   }
 }
 
@@ -48,15 +139,34 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
   m_lastFrameTime = m_clock.Ticks();
   m_drawnOnce = true;
 
-  std::fill(m_frame.begin(), m_frame.end(), kBlack);
-  if (m_sprites) {
-    Surface target{m_frame.data(), platform::kStageWidth, platform::kStageHeight,
-                   platform::kStageWidth};
-    DrawSlots(target, 0, slot::kTop - 1, advance, true, nullptr);
-    DrawSlots(target, slot::kTop, slot::kTop, Advance::Yes, false, nullptr);
+  // Movement, fades and particles step in slot order, as whole draws would.
+  for (int slot = 0; slot < slot::kCount; ++slot) {
+    SlotLook& next = m_next[size_t(slot)];
+    next = SlotLook{};
+    next.sprite = m_sprites ? m_sprites->At(slot) : nullptr;
+    if (!next.sprite) continue;
+    int x = 0, y = 0;
+    SlotOffset(slot, x, y);
+    if (!next.sprite->Prepare(x, y, slot == slot::kTop ? Advance::Yes : advance, next.look))
+      next.look = SpriteLook{};
   }
+  const FrameRect area = Changed();
+  if (!area.Empty()) {
+    Compose(area);
+    ++m_framesComposed;
+    m_lastComposed = area;
+  }
+  for (int slot = 0; slot < slot::kCount; ++slot) {
+    SlotLook& next = m_next[size_t(slot)];
+    if (next.sprite) next.sprite->Finish(next.look, slot == slot::kTop ? Advance::Yes : advance);
+  }
+  m_drawn = m_next;
+  m_composed = true;
   ++m_framesDrawn;
-  m_window.Present(m_frame.data());
+  if (area.width == kWholeStage.width && area.height == kWholeStage.height)
+    m_window.Present(m_frame.data());
+  else
+    m_window.PresentChanged(m_frame.data(), area);
   return true;
 }
 

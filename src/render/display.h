@@ -39,7 +39,10 @@ class DisplayDevice {
   RenderServices& Services() { return m_services; }
   const RenderServices& Services() const { return m_services; }
   // The slot table drawn each frame (null: an empty stage).
-  void AttachSprites(SpriteTable* sprites) { m_sprites = sprites; }
+  void AttachSprites(SpriteTable* sprites) {
+    m_sprites = sprites;
+    m_composed = false;
+  }
   SpriteTable* Sprites() { return m_sprites; }
 
   // Camera offset of slots 0..28 and the horizontal shake (slots 0..9 move a third).
@@ -52,7 +55,15 @@ class DisplayDevice {
   // Draws every slot over opaque black and presents the frame, at most once per
   // kFramePeriodMs: called early it sleeps the rest (Wait::Yes) or returns without
   // drawing (Wait::No). Slot 299 always advances. True unless the device is not ready.
+  // Only what changed since the last frame is composed again: nothing when no slot
+  // draws differently, else the rectangle the changed slots cover (or the whole
+  // stage); the window is told which part changed.
   bool RenderFrame(Advance advance, Wait wait);
+  // The next frame is composed whole.
+  void Invalidate() { m_composed = false; }
+  // Frames that composed something, and the part of the stage the last one composed.
+  int FramesComposed() const { return m_framesComposed; }
+  platform::FrameRect LastComposed() const { return m_lastComposed; }
 
   // Level clamped to 0..255; slots 0..29 get the scale 1 + level / 16 on both axes.
   bool SetZoom(int level);
@@ -78,6 +89,9 @@ class DisplayDevice {
  private:
   void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera,
                  const Sprite* skip);
+  void SlotOffset(int slot, int& x, int& y) const;
+  platform::FrameRect Changed() const;
+  void Compose(const platform::FrameRect& area);
 
   platform::Window& m_window;
   platform::Clock& m_clock;
@@ -92,6 +106,15 @@ class DisplayDevice {
   bool m_drawnOnce = false;
   uint32_t m_lastFrameTime = 0;
   int m_framesDrawn = 0;
+  // What every slot showed in the frame held (m_drawn) and shows in the one being made.
+  struct SlotLook {
+    Sprite* sprite = nullptr;
+    SpriteLook look;
+  };
+  std::array<SlotLook, slot::kCount> m_drawn{}, m_next{};
+  bool m_composed = false;  // m_frame holds the slots of m_drawn
+  int m_framesComposed = 0;
+  platform::FrameRect m_lastComposed;
 };
 
 // The 300 sprites of the stage, one per slot, created with the device they draw for.

@@ -154,6 +154,72 @@ RowResult DecodeChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows
   return RowResult::Ok;
 }
 
+// Walks `rows` rows of one channel without writing anything: whether they can be
+// decoded whole. On Ok the reader stands after them.
+RowResult ScanChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows) {
+  for (int64_t row = 0; row < rows; ++row) {
+    if (!rle) {
+      if (!r.Skip(size_t(width))) return RowResult::Short;
+      continue;
+    }
+    int64_t x = 0;
+    while (x < width) {
+      int8_t header = static_cast<int8_t>(r.U8());
+      if (!r.Ok()) return RowResult::Short;
+      int64_t n = header >= 0 ? int64_t(header) + 1 : 1 - int64_t(header);
+      if (header >= 0) {
+        if (x + n > width) return RowResult::Overrun;
+        if (!r.Skip(size_t(n))) return RowResult::Short;
+      } else {
+        if (!r.Skip(1)) return RowResult::Short;
+        if (x + n > width) return RowResult::Overrun;
+      }
+      x += n;
+    }
+  }
+  return RowResult::Ok;
+}
+
+// One row of a channel that ScanChannelRows accepted, into `out` (width bytes): RLE
+// runs become block copies and fills. Returns where the next row starts.
+const uint8_t* DecodeScannedRow(const uint8_t* in, bool rle, size_t width, uint8_t* out) {
+  if (!rle) {
+    std::memcpy(out, in, width);
+    return in + width;
+  }
+  size_t x = 0;
+  while (x < width) {
+    const int8_t header = static_cast<int8_t>(*in++);
+    if (header >= 0) {
+      const size_t n = size_t(header) + 1;
+      std::memcpy(out + x, in, n);
+      in += n;
+      x += n;
+    } else {
+      const size_t n = size_t(1 - int(header));
+      std::memset(out + x, *in++, n);
+      x += n;
+    }
+  }
+  return in;
+}
+
+// Planes of one row into pixels B, G, R, A (alpha 255 without an alpha plane).
+void InterleaveRow(const uint8_t* red, const uint8_t* green, const uint8_t* blue,
+                   const uint8_t* alpha, size_t count, uint32_t* out) {
+  if (alpha) {
+    for (size_t x = 0; x < count; ++x)
+      out[x] = uint32_t(blue[x]) | uint32_t(green[x]) << 8 | uint32_t(red[x]) << 16 |
+               uint32_t(alpha[x]) << 24;
+  } else {
+    for (size_t x = 0; x < count; ++x)
+      out[x] = uint32_t(blue[x]) | uint32_t(green[x]) << 8 | uint32_t(red[x]) << 16 | 0xFF000000u;
+  }
+}
+
+// Beyond this a layer row is decoded byte by byte (no row buffers for it).
+constexpr int64_t kMaxRowBuffer = int64_t(kMaxPsdSide) * 4;
+
 }  // namespace
 
 void AppendU16BE(std::vector<uint8_t>& out, uint16_t value) {
@@ -343,12 +409,14 @@ Result<PsdLayerInfo> PsdImage::ReadLayerInfo(int layer) const {
 
 bool PsdImage::DecodeFrame(uint32_t* pixels, int frame, int pitch_bytes, bool* has_alpha) {
   if (has_alpha) *has_alpha = m_layered;
-  if (!m_layered) return DecodeMerged(pixels, pitch_bytes);
+  if (!m_layered)
+    return DecodeMergedWhole(pixels, pitch_bytes) || DecodeMerged(pixels, pitch_bytes);
   if (!pixels) {
     Report(
         {.location = 705, .message = PsdMessage::BadDestination, .why = "no pixels to write to"});
     return false;
   }
+  if (DecodeLayerWhole(pixels, pitch_bytes, frame)) return true;
   static constexpr struct { int id, byte_offset; } kChannels[] = {{0, 2}, {1, 1}, {2, 0}, {-1, 3}};
   for (const auto& channel : kChannels) {
     if (!DecodeLayerChannel(pixels, pitch_bytes, frame, channel.id, channel.byte_offset)) break;
@@ -421,6 +489,105 @@ bool PsdImage::DecodeMerged(uint32_t* pixels, int pitch_bytes) {
   return true;
 }
 
+// Said once per picture: layers with a user mask have five channels and decode fine.
+void PsdImage::ReportChannelCountOnce() {
+  if (m_records.empty() || m_records[0].channels.size() == 4 || m_reportedChannelCount) return;
+  m_reportedChannelCount = true;
+  Report({.location = 870,
+          .message = PsdMessage::BadChannelCount,
+          .channels = int(m_records[0].channels.size()),
+          .why = "layer 0 has " + std::to_string(m_records[0].channels.size()) + " channels"});
+}
+
+bool PsdImage::DecodeLayerWhole(uint32_t* pixels, int pitch_bytes, int frame) {
+  if (m_records.empty() || !HasTag(m_data, 0, "8BPS") || frame < 0 ||
+      size_t(frame) >= m_records.size() || !m_recordsComplete)
+    return false;
+  const LayerRecord& record = m_records[size_t(frame)];
+  uint64_t layer_offset = m_channelDataOffset;
+  for (int layer = 0; layer < frame; ++layer)
+    for (const ChannelEntry& channel : m_records[size_t(layer)].channels)
+      layer_offset += channel.length;
+  const int64_t width = int64_t(record.right) - record.left;
+  const int64_t height = int64_t(record.bottom) - record.top;
+  struct Plane {
+    const uint8_t* next = nullptr;
+    bool rle = false;
+  } planes[4];
+  static constexpr int kIds[4] = {0, 1, 2, -1};  // red, green, blue, transparency
+  for (int p = 0; p < 4; ++p) {
+    uint64_t offset = layer_offset;
+    const ChannelEntry* found = nullptr;
+    for (const ChannelEntry& channel : record.channels) {
+      if (channel.id == kIds[p]) {
+        found = &channel;
+        break;
+      }
+      offset += channel.length;
+    }
+    if (!found || offset + found->length > m_data.size() || found->length < 2) return false;
+    if (width <= 0 || height <= 0) continue;
+    if (width > kMaxRowBuffer) return false;
+    ByteReader r{std::span<const uint8_t>(m_data).subspan(size_t(offset), found->length)};
+    planes[p].rle = r.U16BE() != 0;
+    if (planes[p].rle && !r.Skip(size_t(height) * 2)) return false;
+    planes[p].next = m_data.data() + offset + r.Position();
+    if (ScanChannelRows(r, planes[p].rle, width, height) != RowResult::Ok) return false;
+  }
+  ReportChannelCountOnce();
+  if (width <= 0 || height <= 0) return true;  // an empty layer
+  const size_t row_bytes = size_t(width);
+  m_rows.resize(row_bytes * 4);
+  uint8_t* rows[4];
+  for (int p = 0; p < 4; ++p) rows[p] = m_rows.data() + row_bytes * size_t(p);
+  // The columns of a row that land on the canvas.
+  const int64_t first = std::max<int64_t>(0, -int64_t(record.left));
+  const int64_t last = std::min<int64_t>(width, int64_t(m_header.width) - record.left);
+  uint8_t* canvas = reinterpret_cast<uint8_t*>(pixels);
+  for (int64_t row = 0; row < height; ++row) {
+    for (int p = 0; p < 4; ++p)
+      planes[p].next = DecodeScannedRow(planes[p].next, planes[p].rle, row_bytes, rows[p]);
+    const int64_t y = record.top + row;
+    if (y < 0 || y >= m_header.height || first >= last) continue;
+    uint32_t* out = reinterpret_cast<uint32_t*>(canvas + y * pitch_bytes) + record.left + first;
+    InterleaveRow(rows[0] + first, rows[1] + first, rows[2] + first, rows[3] + first,
+                  size_t(last - first), out);
+  }
+  return true;
+}
+
+bool PsdImage::DecodeMergedWhole(uint32_t* pixels, int pitch_bytes) {
+  PsdHeader header;
+  std::string why;
+  if (!pixels || ParseHeader(m_data, header, why) != HeaderFault::None ||
+      header.layer_section_offset > m_data.size())
+    return false;
+  ByteReader r(m_data);
+  if (!r.Seek(header.image_data_offset) || r.Remaining() < 2) return false;
+  const uint16_t compression = r.U16BE();
+  if (compression > 1) return false;  // said, then read as RLE, by DecodeMerged
+  const bool rle = compression != 0;
+  if (rle && !r.Skip(size_t(header.channels) * size_t(header.height) * 2)) return false;
+  const uint8_t* next[3];
+  for (int channel = 0; channel < 3; ++channel) {
+    next[channel] = m_data.data() + r.Position();
+    if (ScanChannelRows(r, rle, header.width, header.height) != RowResult::Ok) return false;
+  }
+  const size_t row_bytes = size_t(header.width);
+  m_rows.resize(row_bytes * 3);
+  uint8_t* rows[3];
+  for (int channel = 0; channel < 3; ++channel)
+    rows[channel] = m_rows.data() + row_bytes * size_t(channel);
+  uint8_t* canvas = reinterpret_cast<uint8_t*>(pixels);
+  for (int y = 0; y < header.height; ++y) {
+    for (int channel = 0; channel < 3; ++channel)
+      next[channel] = DecodeScannedRow(next[channel], rle, row_bytes, rows[channel]);
+    InterleaveRow(rows[0], rows[1], rows[2], nullptr, row_bytes,
+                  reinterpret_cast<uint32_t*>(canvas + ptrdiff_t(y) * pitch_bytes));
+  }
+  return true;
+}
+
 bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, int channel_id,
                                   int byte_offset) {
   if (m_records.empty()) {
@@ -430,14 +597,7 @@ bool PsdImage::DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, 
             .why = "layer record 0 cannot be read"});
     return false;
   }
-  // Said once per picture: layers with a user mask have five channels and decode fine.
-  if (m_records[0].channels.size() != 4 && !m_reportedChannelCount) {
-    m_reportedChannelCount = true;
-    Report({.location = 870,
-            .message = PsdMessage::BadChannelCount,
-            .channels = int(m_records[0].channels.size()),
-            .why = "layer 0 has " + std::to_string(m_records[0].channels.size()) + " channels"});
-  }
+  ReportChannelCountOnce();
   if (!HasTag(m_data, 0, "8BPS")) {
     Report({.location = 889, .message = PsdMessage::BadFileHeader, .why = "no 8BPS header"});
     return false;

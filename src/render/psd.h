@@ -122,7 +122,13 @@ class PsdImage {
   };
 
   void Report(PsdProblem problem) const;
+  void ReportChannelCountOnce();
   bool ReadLayerRecords();
+  // Every channel scanned first, then decoded row by row together and written as
+  // whole pixels; false, with nothing written or said, when a channel would fail
+  // (the channel-by-channel decoders then say how, as they always did).
+  bool DecodeLayerWhole(uint32_t* pixels, int pitch_bytes, int frame);
+  bool DecodeMergedWhole(uint32_t* pixels, int pitch_bytes);
   bool DecodeLayerChannel(uint32_t* pixels, int pitch_bytes, int frame, int channel_id,
                           int byte_offset);
   bool DecodeRows(std::span<const uint8_t> data, bool rle, int width, int rows, int left, int top,
@@ -137,6 +143,7 @@ class PsdImage {
   bool m_recordsComplete = false;
   size_t m_channelDataOffset = 0;  // valid when every record was read
   bool m_reportedChannelCount = false;
+  std::vector<uint8_t> m_rows;  // one row of each channel
 };
 
 // Big-endian writers for tools and test fixtures that build PSD files.

@@ -37,6 +37,7 @@ const RenderServices& Sprite::Services() const {
 
 void Sprite::Unload() {
   m_picture.reset();
+  ++m_pictureCount;
   m_particles.Clear();
   m_width = m_height = 0;
   m_modified = false;
@@ -63,6 +64,7 @@ bool Sprite::LoadPicture(std::string_view file_name) {
     Unload();
     m_fileName.assign(file_name.substr(0, FitWithoutSplitting(file_name, kSpriteFileNameSize - 1)));
     m_picture.reset(new (std::nothrow) Texture(&Services()));
+    ++m_pictureCount;
     if (!m_picture) {
       Services().SystemError(location::kNoMemory, text::kSpriteNoMemory, file_name);
       return false;
@@ -91,6 +93,7 @@ bool Sprite::CreateBlank(int width, int height, int frames, TextureUsage usage) 
     return false;
   }
   m_picture = std::move(picture);
+  ++m_pictureCount;
   // The blank replaces whatever file was shown; loading that file again must read it.
   m_fileName.clear();
   m_visible = true;
@@ -207,18 +210,78 @@ void Sprite::CreateText(std::string_view text_sjis, uint32_t font, uint32_t colo
 }
 
 bool Sprite::Draw(const Surface& target, int offset_x, int offset_y, Advance advance) {
+  SpriteLook look;
+  if (!Prepare(offset_x, offset_y, advance, look)) return false;
+  Paint(target, look);
+  Finish(look, advance);
+  return true;
+}
+
+bool Sprite::Prepare(int offset_x, int offset_y, Advance advance, SpriteLook& look) {
+  look = SpriteLook{};
   if (!m_visible) return true;
   if (m_particles.Kind() != particles::kNone) {
-    DrawParticles(target, offset_x, offset_y, advance);
+    if (advance == Advance::Yes) m_particles.Move(Services());
+    look.kind = SpriteLook::Kind::Particles;
+    look.x = offset_x;
+    look.y = offset_y;
+    look.alpha = m_fade.Alpha();
+    look.brightness = m_fade.Brightness();
     return true;
   }
   if (m_isText) return true;
   if (!IsLoaded() || !m_picture) return false;
   Move(advance);
-  const uint32_t* pixels = m_picture->FramePixels(m_animation.Frame());
-  if (!pixels) return false;
-  DrawFrame(target, pixels, offset_x, offset_y, advance);
+  const int frame = m_animation.Frame();
+  if (!m_picture->FramePixels(frame)) return false;
+  m_angle %= 360;
+  look.kind = SpriteLook::Kind::Picture;
+  look.picture = m_pictureCount;
+  look.version = m_picture->Version();
+  look.frame = frame;
+  look.motionX = m_motion.X();
+  look.motionY = m_motion.Y();
+  look.x = offset_x + look.motionX;
+  look.y = offset_y + look.motionY;
+  look.width = m_picture->Width();
+  look.height = m_picture->Height();
+  look.tileWidth = m_width;
+  look.tileHeight = m_height;
+  // The tiles that fill the gap a scrolled picture leaves.
+  look.tilesAcross = m_motion.Wraps() && m_motion.VelocityX() != 0;
+  look.tilesDown = m_motion.Wraps() && m_motion.VelocityY() != 0;
+  look.alpha = m_fade.Alpha();
+  look.brightness = m_fade.Brightness();
+  look.angle = m_angle;
+  look.scaleX = m_scaleX;
+  look.scaleY = m_scaleY;
+  look.centreOnSelf = m_centreOnSelf;
   return true;
+}
+
+void Sprite::Paint(const Surface& target, const SpriteLook& look) {
+  if (look.kind == SpriteLook::Kind::Particles) {
+    m_particles.Draw(target, look.x, look.y, look.alpha, look.brightness);
+    return;
+  }
+  if (look.kind != SpriteLook::Kind::Picture || !m_picture) return;
+  const uint32_t* pixels = m_picture->FramePixels(look.frame);
+  if (!pixels) return;
+  PictureView view{pixels, m_picture->Width(), m_picture->Height(), m_picture->Pitch(),
+                   m_picture->FrameOpaque(look.frame)};
+  DrawPictureAt(target, view, look.x, look.y, look);
+  if (look.tilesAcross) DrawPictureAt(target, view, look.x + look.tileWidth, look.y, look);
+  if (look.tilesDown) DrawPictureAt(target, view, look.x, look.y + look.tileHeight, look);
+  if (look.tilesAcross && look.tilesDown)
+    DrawPictureAt(target, view, look.x + look.tileWidth, look.y + look.tileHeight, look);
+}
+
+void Sprite::Finish(const SpriteLook& look, Advance advance) {
+  if (advance != Advance::Yes) return;
+  if (look.kind == SpriteLook::Kind::Particles)
+    m_particles.Animate();
+  else if (look.kind == SpriteLook::Kind::Picture)
+    m_animation.Step();
 }
 
 void Sprite::Move(Advance advance) {
@@ -229,58 +292,35 @@ void Sprite::Move(Advance advance) {
   m_motion.WrapAround(m_width, m_height);
 }
 
-// The current frame, with the tiles a wrapping picture needs, then the next frame.
-void Sprite::DrawFrame(const Surface& target, const uint32_t* pixels, int offset_x, int offset_y,
-                       Advance advance) {
-  m_angle %= 360;
-  PictureView view{pixels, m_picture->Width(), m_picture->Height(), m_picture->Pitch(),
-                   m_picture->FrameOpaque(m_animation.Frame())};
-  int px = offset_x + m_motion.X(), py = offset_y + m_motion.Y();
-  DrawPictureAt(target, view, px, py);
-  if (m_motion.Wraps()) {
-    // The tiles that fill the gap a scrolled picture leaves.
-    const bool across = m_motion.VelocityX() != 0, down = m_motion.VelocityY() != 0;
-    if (across) DrawPictureAt(target, view, px + m_width, py);
-    if (down) DrawPictureAt(target, view, px, py + m_height);
-    if (across && down) DrawPictureAt(target, view, px + m_width, py + m_height);
-  }
-  if (advance == Advance::Yes) m_animation.Step();
-}
-
-void Sprite::DrawPictureAt(const Surface& target, const PictureView& view, int px, int py) const {
-  const int alpha = m_fade.Alpha(), brightness = m_fade.Brightness();
-  bool plain = m_angle == 0 && m_scaleX == 1.0f && m_scaleY == 1.0f;
-  if (plain) {
+void Sprite::DrawPictureAt(const Surface& target, const PictureView& view, int px, int py,
+                           const SpriteLook& look) const {
+  const int alpha = look.alpha, brightness = look.brightness;
+  if (look.Plain()) {
     DrawPicture(target, view, px, py, alpha, brightness);
     return;
   }
   // Scale, then rotate about the centre, then translate so that scaling is about
   // the same centre: the stage centre as seen from the sprite, or its own bottom centre.
   double cx, cy;
-  if (m_centreOnSelf) {
-    cx = m_width / 2;
-    cy = m_height - 1;
+  if (look.centreOnSelf) {
+    cx = look.tileWidth / 2;
+    cy = look.tileHeight - 1;
   } else {
-    cx = kStageCentreX - m_motion.X();
-    cy = kStageCentreY - m_motion.Y();
+    cx = kStageCentreX - look.motionX;
+    cy = kStageCentreY - look.motionY;
   }
-  double radians = m_angle * kRadiansPerDegree;
+  const double scale_x = look.scaleX, scale_y = look.scaleY;
+  double radians = look.angle * kRadiansPerDegree;
   double cos = std::cos(radians), sin = std::sin(radians);
-  double tx = cx - cx * m_scaleX + px, ty = cy - cy * m_scaleY + py;
+  double tx = cx - cx * scale_x + px, ty = cy - cy * scale_y + py;
   Affine m;
-  m.a = cos * m_scaleX;
-  m.b = -sin * m_scaleY;
-  m.c = sin * m_scaleX;
-  m.d = cos * m_scaleY;
+  m.a = cos * scale_x;
+  m.b = -sin * scale_y;
+  m.c = sin * scale_x;
+  m.d = cos * scale_y;
   m.tx = cx - (cos * cx - sin * cy) + tx;
   m.ty = cy - (sin * cx + cos * cy) + ty;
   DrawPictureTransformed(target, view, m, alpha, brightness);
-}
-
-void Sprite::DrawParticles(const Surface& target, int offset_x, int offset_y, Advance advance) {
-  if (advance == Advance::Yes) m_particles.Move(Services());
-  m_particles.Draw(target, offset_x, offset_y, m_fade.Alpha(), m_fade.Brightness());
-  if (advance == Advance::Yes) m_particles.Animate();
 }
 
 }  // namespace vizido

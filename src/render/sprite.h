@@ -21,6 +21,29 @@ class DisplayDevice;
 enum class Advance : uint8_t { No, Yes };
 
 inline constexpr int kDefaultRevealLimit = 10000;
+
+// What one draw of a sprite puts on the stage. Two equal looks of the same sprite
+// draw the same pixels, so a compositor may keep what it drew last time.
+struct SpriteLook {
+  enum class Kind : uint8_t { Nothing, Picture, Particles };
+  Kind kind = Kind::Nothing;
+  uint64_t picture = 0;  // which picture the sprite holds (a new one counts up)
+  uint64_t version = 0;  // the picture's Texture::Version
+  int frame = 0;
+  int x = 0, y = 0;              // where the picture's corner lands, offsets included
+  int motionX = 0, motionY = 0;  // the sprite's own position (the centre of turning)
+  int width = 0, height = 0;     // the picture's size
+  int tileWidth = 0, tileHeight = 0;
+  bool tilesAcross = false, tilesDown = false;
+  int alpha = 0, brightness = 0, angle = 0;
+  float scaleX = 1, scaleY = 1;
+  bool centreOnSelf = false;
+  bool operator==(const SpriteLook&) const = default;
+
+  // Drawn without turning or scaling: it covers only Bounds and draws the same
+  // pixels into any part of the stage.
+  bool Plain() const { return angle == 0 && scaleX == 1.0f && scaleY == 1.0f; }
+};
 inline constexpr size_t kSpriteFileNameSize = 256;
 
 // What a sprite shows is one of a picture (with its frames), a text holder or a
@@ -163,6 +186,13 @@ class Sprite {
   // Draws into `target` at the offset and, with Advance::Yes, steps movement, fades
   // and animation. Hidden and text sprites draw nothing and succeed.
   bool Draw(const Surface& target, int offset_x, int offset_y, Advance advance);
+  // Draw in three steps, for a compositor that draws only what changed: Prepare
+  // steps movement and fades and says what the draw shows (false where Draw fails),
+  // Paint draws that look, Finish steps the animation. Prepare and Finish run once
+  // per frame in slot order; Paint may run any number of times in between.
+  bool Prepare(int offset_x, int offset_y, Advance advance, SpriteLook& look);
+  void Paint(const Surface& target, const SpriteLook& look);
+  void Finish(const SpriteLook& look, Advance advance);
 
   int Slot() const { return m_slot; }
   const std::string& FileName() const { return m_fileName; }
@@ -185,16 +215,15 @@ class Sprite {
  private:
   const RenderServices& Services() const;
   void Move(Advance advance);
-  void DrawFrame(const Surface& target, const uint32_t* pixels, int offset_x, int offset_y,
-                 Advance advance);
-  void DrawPictureAt(const Surface& target, const PictureView& view, int px, int py) const;
-  void DrawParticles(const Surface& target, int offset_x, int offset_y, Advance advance);
+  void DrawPictureAt(const Surface& target, const PictureView& view, int px, int py,
+                     const SpriteLook& look) const;
 
   DisplayDevice* m_display;
   int m_slot;
 
   // What it shows: a picture, a text holder, or particles.
   std::unique_ptr<Texture> m_picture;
+  uint64_t m_pictureCount = 0;  // pictures held so far, for SpriteLook::picture
   std::string m_fileName;
   int m_width = 0, m_height = 0;
   bool m_modified = false;

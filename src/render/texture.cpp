@@ -117,8 +117,10 @@ bool HasPsdSignature(std::span<const uint8_t> bytes) {
 }  // namespace
 
 void Texture::Unload() {
+  ++m_version;
   m_frames.clear();
   m_opacity.clear();
+  m_sharesFirst.clear();
   m_width = m_height = m_frameCount = 0;
   m_ready = false;
   m_usage = TextureUsage::Picture;
@@ -130,6 +132,7 @@ bool Texture::AllocateFrames(int width, int height, int frames) {
       m_services->ErrorBox(std::string(text::kTextureCreateFailed) + std::string(reason));
     return true;
   };
+  ++m_version;
   frames = std::min(frames, kMaxTextureFrames);
   m_frames.reserve(size_t(std::max(frames, 0)));
   for (int i = 0; i < frames; ++i) {
@@ -140,11 +143,12 @@ bool Texture::AllocateFrames(int width, int height, int frames) {
     int64_t frame_bytes = int64_t(width) * height * 4;
     if (frame_bytes * (i + 1) > std::min(m_budget, kMaxTextureBytes)) return box("E_OUTOFMEMORY");
     try {
-      m_frames.emplace_back(size_t(width) * size_t(height), 0u);
+      m_frames.emplace_back(size_t(width) * size_t(height));
     } catch (const std::bad_alloc&) {
       return box("E_OUTOFMEMORY");
     }
     m_opacity.push_back(Opacity::Translucent);
+    m_sharesFirst.push_back(0);
   }
   return true;
 }
@@ -229,8 +233,9 @@ bool Texture::LoadBmpBytes(std::vector<uint8_t> bytes, std::string_view name) {
     damaged();
     return true;
   }
-  m_frames.push_back(std::move(image->pixels));
+  m_frames.emplace_back(image->pixels.begin(), image->pixels.end());
   m_opacity.push_back(Opacity::Unknown);
+  m_sharesFirst.push_back(0);
   return true;
 }
 
@@ -279,7 +284,7 @@ bool Texture::LoadPsdBytes(std::vector<uint8_t> bytes, std::string_view name) {
   } else if (!m_frames.empty()) {
     // Every frame of the flat form is the merged image.
     psd.DecodeFrame(m_frames[0].data(), 0, pitch_bytes);
-    for (size_t i = 1; i < m_frames.size(); ++i) m_frames[i] = m_frames[0];
+    std::fill(m_sharesFirst.begin() + 1, m_sharesFirst.end(), uint8_t{1});
   }
   std::fill(m_opacity.begin(), m_opacity.end(), Opacity::Unknown);
   m_ready = true;
@@ -293,9 +298,23 @@ bool Texture::FillFrame(uint32_t argb, int frame) {
   return true;
 }
 
+void Texture::Unshare(int frame) {
+  FramePixelsStore& pixels = m_frames[size_t(frame)];
+  std::copy(m_frames[0].begin(), m_frames[0].end(), pixels.begin());
+  m_sharesFirst[size_t(frame)] = 0;
+}
+
 uint32_t* Texture::LockFrame(int frame) {
   if (frame < 0 || size_t(frame) >= m_frames.size() || m_frames[size_t(frame)].empty())
     return nullptr;
+  ++m_version;
+  if (frame == 0) {
+    // Frame 0 is about to change: the frames that show it take their own copies.
+    for (size_t i = 1; i < m_sharesFirst.size(); ++i)
+      if (m_sharesFirst[i]) Unshare(int(i));
+  } else if (m_sharesFirst[size_t(frame)]) {
+    Unshare(frame);
+  }
   m_opacity[size_t(frame)] = Opacity::Unknown;
   return m_frames[size_t(frame)].data();
 }
@@ -303,15 +322,16 @@ uint32_t* Texture::LockFrame(int frame) {
 const uint32_t* Texture::FramePixels(int frame) const {
   if (frame < 0 || size_t(frame) >= m_frames.size() || m_frames[size_t(frame)].empty())
     return nullptr;
-  return m_frames[size_t(frame)].data();
+  return m_frames[m_sharesFirst[size_t(frame)] ? 0 : size_t(frame)].data();
 }
 
 bool Texture::FrameOpaque(int frame) const {
   const uint32_t* pixels = FramePixels(frame);
   if (!pixels) return false;
+  if (m_sharesFirst[size_t(frame)]) frame = 0;
   Opacity& known = m_opacity[size_t(frame)];
   if (known == Opacity::Unknown) {
-    const std::vector<uint32_t>& all = m_frames[size_t(frame)];
+    const FramePixelsStore& all = m_frames[size_t(frame)];
     bool opaque = std::all_of(all.begin(), all.end(), [](uint32_t p) { return p >= 0xFF000000u; });
     known = opaque ? Opacity::Opaque : Opacity::Translucent;
   }

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/pages.h"
 #include "render/render_services.h"
 
 namespace vizido {
@@ -30,6 +34,50 @@ constexpr int kPsdBadSize = 291;
 constexpr int kPsdNoMemory = 312;
 constexpr int kPsdReadIncomplete = 319;
 }  // namespace texture_location
+
+// Frames take their memory straight from the system above this size: a layer's
+// frame is canvas-sized but mostly transparent, and pages that stay zero then cost
+// neither the time to clear them nor memory.
+inline constexpr size_t kPagedFrameBytes = size_t(256) << 10;
+
+// An allocator whose value-initialised elements are left as the zeroed memory gives them.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kPagedFrameBytes) {
+      // Small frames come from the heap, where freed ones are reused.
+      void* memory = ::operator new(bytes);
+      std::memset(memory, 0, bytes);
+      return static_cast<T*>(memory);
+    }
+    void* memory = platform::AllocateZeroedPages(bytes);
+    if (!memory) throw std::bad_alloc();
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* memory, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kPagedFrameBytes)
+      ::operator delete(memory);
+    else
+      platform::FreePages(memory, bytes);
+  }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const {
+    return true;
+  }
+};
+using FramePixelsStore = std::vector<uint32_t, ZeroedAllocator<uint32_t>>;
 
 class Texture {
  public:
@@ -74,6 +122,9 @@ class Texture {
   const uint32_t* FramePixels(int frame) const;
   // Every pixel of the frame has alpha 255 (worked out once after each lock).
   bool FrameOpaque(int frame) const;
+  // Grows whenever the pixels may have changed (a lock, a load, new frames), so that
+  // the compositor can tell an unchanged picture without looking at its pixels.
+  uint64_t Version() const { return m_version; }
 
   // A smaller budget than kMaxTextureBytes for this picture (tools and tests).
   void SetMemoryBudget(int64_t bytes) { m_budget = bytes; }
@@ -94,8 +145,13 @@ class Texture {
   bool m_ready = false;
   TextureUsage m_usage = TextureUsage::Picture;
   int64_t m_budget = kMaxTextureBytes;
-  std::vector<std::vector<uint32_t>> m_frames;
+  uint64_t m_version = 0;
+  std::vector<FramePixelsStore> m_frames;
   mutable std::vector<Opacity> m_opacity;
+  // Frames that show frame 0's pixels until they are locked (a flat PSD's frames are
+  // all its merged image); their own pages stay untouched until then.
+  std::vector<uint8_t> m_sharesFirst;
+  void Unshare(int frame);
 };
 
 }  // namespace vizido

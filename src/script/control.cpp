@@ -199,22 +199,26 @@ void ScriptEngine::RegisterSeen(std::string_view name) {
 }
 
 void ScriptEngine::FlagUpdate() {
-  auto record = std::make_unique<GameState>();
+  auto file = std::make_unique<GameState>();
   std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);
-  RecordReadResult read = ReadStateRecord(path, *record);
+  RecordReadResult read = ReadStateRecord(path, *file);
   if (read != RecordReadResult::Ok) {
     if (read == RecordReadResult::Damaged)
       ShowSystemError("SCRIPT", kFlagUpdateDamaged, text::kSaveDataDamaged, kSystemDataFile);
-    ResetGameState(*record);
+    ResetGameState(*file);
   }
-  uint8_t kept[kFlagCount - flag::kFirstGlobal];
-  std::memcpy(kept, record->flags + flag::kFirstGlobal, sizeof kept);
-  *record = *m_state;
+  auto record = std::make_unique<GameState>(*m_state);
   for (int f = flag::kFirstGlobal; f < kFlagCount; ++f) {
-    uint8_t file_value = kept[f - flag::kFirstGlobal];
+    uint8_t file_value = file->flags[f];
     record->flags[f] =
         f <= flag::kLastMerged ? static_cast<uint8_t>(m_state->flags[f] | file_value) : file_value;
   }
+  // Pictures registered over and over (a fast-forwarded loop) would rewrite the
+  // megabyte file each time with the bytes it already holds.
+  record->checksum = GameStateChecksum(*record);
+  if (read == RecordReadResult::Ok &&
+      std::memcmp(StateBytes(*record), StateBytes(*file), kGameStateSize) == 0)
+    return;
   WriteStateRecord(path, *record);
 }
 

@@ -2,8 +2,13 @@
 #include "app/engine.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/profile.h"
@@ -307,6 +312,32 @@ TEST(Player, SecondInstanceOfAGameEndsAtOnceNamingTheLock) {
             kExitNormal);
   held.reset();
   EXPECT_FALSE(platform::InstanceLock::IsHeld(name));
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The kernel drops a killed player's lock: the next start runs.
+TEST(Player, AKilledPlayerLeavesNoLockBehind) {
+  GameFolder game;
+  WriteRunnableGame(game, "");
+  test::TempDir locks;
+  ::setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
+  const std::string name = InstanceLockName(true, game.Path().string());
+  const std::string program = VIZIDO_BIN_DIR "/Vizido", folder = game.Path().string();
+  pid_t player = ::fork();
+  ASSERT_GE(player, 0);
+  if (player == 0) {
+    ::execl(program.c_str(), program.c_str(), "--headless", "--game", folder.c_str(), "--max-ms",
+            "2000000000", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int tries = 0; tries < 1000 && !platform::InstanceLock::IsHeld(name); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(platform::InstanceLock::IsHeld(name));
+  ::kill(player, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(player, &status, 0), player);
+  EXPECT_FALSE(platform::InstanceLock::IsHeld(name));
+  EXPECT_EQ(RunPlayer({"--headless", "--game", folder, "--max-ms", "500"}, locks), kExitNormal);
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 

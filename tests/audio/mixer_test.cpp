@@ -146,4 +146,39 @@ TEST(Mixer, ExtraVoicesPullFromTheirSource) {
 }
 
 }  // namespace
+// Resampled voices in each layout, looping across their ends: the samples away from
+// the ends are read directly, the rest through the wrapping accessor, and the mix is
+// bit for bit the one the accessor alone gave (its FNV-1a hash, recorded from it).
+TEST(Mixer, ResampledMixIsUnchangedBitForBit) {
+  Mixer mixer;
+  struct Voice {
+    uint16_t channels, bits;
+    uint32_t rate;
+  } voices[] = {{2, 16, 22050}, {1, 16, 48000}, {1, 8, 11025}, {2, 16, 32000}};
+  for (int i = 0; i < 4; ++i) {
+    const Voice& v = voices[i];
+    std::vector<int16_t> sine = test::Sine(v.rate / 7, v.channels, v.rate, 300.0 + 170 * i, 9000);
+    std::vector<uint8_t> pcm;
+    if (v.bits == 8) {
+      for (int16_t sample : sine) pcm.push_back(uint8_t((sample >> 8) + 128));
+    } else {
+      pcm = test::Bytes(sine);
+    }
+    mixer.SwapBuffer(i, PcmFormat{v.channels, v.rate, v.bits}, pcm);
+    mixer.SetVolume(i, -300 * i);
+    mixer.SetPan(i, 2000 * i - 3000);
+    mixer.Play(i, true);
+  }
+  std::vector<int16_t> out = Render(mixer, 30000);
+  uint64_t hash = 14695981039346656037u;
+  for (int16_t sample : out) {
+    for (int shift : {0, 8}) {
+      hash ^= uint8_t(uint16_t(sample) >> shift);
+      hash *= 1099511628211u;
+    }
+  }
+  constexpr uint64_t kRecordedHash = 10605780639389134056u;
+  EXPECT_EQ(hash, kRecordedHash);
+}
+
 }  // namespace vizido::audio

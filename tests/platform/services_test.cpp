@@ -1,5 +1,8 @@
 // services_test.cpp -- report lines, disc roots, cursor files, the stage in a window
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/byte_reader.h"
 #include "base/sjis.h"
@@ -114,6 +117,41 @@ TEST(StageView, WindowPointsMapToTheStagePixelUnderThem) {
   // A window minimised to nothing keeps a usable mapping.
   StageRect none = FitStage(0, 0);
   EXPECT_EQ(WindowToStage(none, 400, 300).x, 400);
+}
+
+// A holder that forked a child which never execs (as a message box may) and was
+// then killed leaves the lock free, though the child lives on.
+TEST(InstanceLock, AKilledHoldersForkedChildDoesNotKeepIt) {
+  test::TempDir dir;
+  ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    auto lock = InstanceLock::TryAcquire("forked");
+    pid_t child = lock ? ::fork() : -1;
+    if (child == 0) {
+      ::sleep(30);
+      ::_exit(0);
+    }
+    if (::write(ready[1], &child, sizeof child) != sizeof child) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  pid_t child = -1;
+  ASSERT_EQ(::read(ready[0], &child, sizeof child), ssize_t(sizeof child));
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(InstanceLock::IsHeld("forked"));
+  ::kill(holder, SIGKILL);
+  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+  EXPECT_EQ(::kill(child, 0), 0);  // the child still runs
+  EXPECT_FALSE(InstanceLock::IsHeld("forked"));
+  EXPECT_NE(InstanceLock::TryAcquire("forked"), nullptr);
+  ::kill(child, SIGKILL);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(Mounts, OpticalDiscsOnly) {

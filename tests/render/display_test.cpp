@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <vector>
+
 #include "base/png.h"
 #include "render/stage_fixture.h"
 
@@ -105,6 +109,80 @@ TEST_F(DisplayTest, CaptureDrawsStageSlotsOverNearBlackWithoutAdvancing) {
 
   Sprite& empty = Slot(17);
   EXPECT_FALSE(empty.CaptureStage());
+}
+
+// A page waiting for a click: an opaque background, a translucent character, a
+// window and an animated icon. Each change below is composed over the frame held,
+// and what that gives must equal the same stage composed whole.
+TEST_F(DisplayTest, OnlyChangesAreComposedAndTheyMatchAWholeComposition) {
+  auto stage = [this] {
+    Sprite& bg = Filled(0, 800, 600, 0xFF204060);
+    uint32_t* pixels = bg.Picture()->LockFrame(0);
+    for (int i = 0; i < 800 * 600; ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    Filled(10, 300, 500, 0x80FF8040).SetPosition(250, 60);
+    Filled(31, 800, 150, 0xC0101010).SetPosition(0, 450);
+    Sprite& icon = Filled(42, 16, 16, 0xFFFFFFFF, 4);
+    icon.SetPosition(700, 560);
+    icon.SetFrameDelay(4);
+    icon.Picture()->FillFrame(0xFF0000FF, 1);
+    icon.Picture()->FillFrame(0x00000000, 2);
+  };
+  const platform::FrameRect kWhole{0, 0, 800, 600};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    platform::FrameRect composed;  // empty: nothing composed
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, {}},
+      {"a slot off the stage", [this] { Filled(50, 8, 8, 0xFFFF0000).SetPosition(900, 0); }, {}},
+      {"the icon's next frame", [this] { Slot(42).SetFrame(1); }, {700, 560, 16, 16}},
+      {"a moved character", [this] { Slot(10).SetPosition(260, 70); }, {250, 60, 310, 510}},
+      {"text written into the window",
+       [this] { Slot(31).Picture()->LockFrame(0)[10] = 0xFFFFFFFF; },
+       {0, 450, 800, 150}},
+      {"a faded character", [this] { Slot(10).SetAlpha(100); }, {250, 60, 300, 500}},
+      {"a hidden window", [this] { Slot(31).SetVisible(false); }, {0, 450, 800, 150}},
+      {"slots exchanged", [this] { m_sprites->Swap(10, 11); }, {250, 60, 300, 500}},
+      {"the camera", [this] { m_display->SetOffsetX(3); }, kWhole},
+      {"a turned character", [this] { Slot(10).SetAngle(5); }, kWhole},
+      {"a new background", [this] { Filled(0, 800, 600, 0xFF00FF00); }, kWhole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int slot = 0; slot < 300; ++slot) Slot(slot).Unload();
+    m_display->SetOffsetX(0);
+    stage();
+    ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+    const int composed = m_display->FramesComposed();
+    c.change();
+    ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+    const platform::FrameRect area = m_display->LastComposed();
+    if (c.composed.Empty()) {
+      EXPECT_EQ(m_display->FramesComposed(), composed);
+    } else {
+      EXPECT_EQ(m_display->FramesComposed(), composed + 1);
+      EXPECT_EQ(std::tuple(area.x, area.y, area.width, area.height),
+                std::tuple(c.composed.x, c.composed.y, c.composed.width, c.composed.height));
+    }
+    const std::vector<uint32_t> tracked = m_display->Frame();
+    m_display->Invalidate();
+    ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+    EXPECT_TRUE(tracked == m_display->Frame());
+  }
+}
+
+TEST_F(DisplayTest, AnUnchangedFrameIsStillPresentedAndAnimationKeepsStepping) {
+  Sprite& icon = Filled(42, 16, 16, 0xFFFFFFFF, 2);
+  icon.Picture()->FillFrame(0xFF0000FF, 1);
+  icon.SetFrameDelay(3);
+  for (int frame = 0; frame < 6; ++frame)
+    ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+  // The icon changed frame twice (after draws 3 and 6); the frames between hold still.
+  EXPECT_EQ(Window().FramesPresented(), 6);
+  EXPECT_EQ(m_display->FramesComposed(), 2);
+  EXPECT_EQ(icon.GetFrame(), 0);
+  EXPECT_EQ(FramePixel(0, 0), 0xFF0000FFu);
 }
 
 // A stage as the scene commands build it, captured by the headless window's

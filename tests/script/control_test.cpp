@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "support/fake_host.h"
 
@@ -192,6 +193,34 @@ TEST(SystemData, FlagUpdateMergesGlobalFlagsAndKeepsSwitches) {
   EXPECT_EQ(saved->flags[2022], 0);
   EXPECT_EQ(saved->flags[5], 3);          // the rest is the running game's
   EXPECT_EQ(host.state->flags[1024], 0);  // the running game is not changed
+}
+
+// A hard link to the file stays the same file only while nothing replaces it.
+TEST(SystemData, FlagUpdateWritesOnlyWhenTheRecordChanges) {
+  FakeHost host;
+  ASSERT_TRUE(host.RunScript("F1100=1\r\nflag_update\r\n"));
+  const std::filesystem::path file = host.dir / "Save000.dat", link = host.dir / "link.dat";
+  std::filesystem::create_hard_link(file, link);
+  struct Case {
+    const char* what;
+    int flag;  // -1: none changed
+    bool written;
+  };
+  for (const Case& c : {Case{"nothing changed", -1, false}, Case{"a flag set again", 1100, false},
+                        Case{"a game flag", 5, true}, Case{"a global flag", 1300, true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.flag >= 0) host.state->flags[c.flag] = 1;
+    host.engine->FlagUpdate();
+    EXPECT_EQ(!std::filesystem::equivalent(file, link), c.written);
+    auto saved = std::make_unique<GameState>();
+    ASSERT_EQ(ReadStateRecord(file, *saved), RecordReadResult::Ok);
+    EXPECT_EQ(saved->flags[1100], 1);
+    if (c.flag >= 0) {
+      EXPECT_EQ(saved->flags[c.flag], 1);
+    }
+    std::filesystem::remove(link);
+    std::filesystem::create_hard_link(file, link);
+  }
 }
 
 TEST(SystemData, SeenPicturesSetTheirFlagInNormalRunsOnly) {

@@ -2,12 +2,14 @@
 #include "platform/posix/posix.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -33,6 +35,37 @@ std::string InstanceLock::Directory() {
   return dir;
 }
 
+namespace {
+
+// A forked child that never execs (SDL's X11 message box is one) would share the
+// lock's open file, and an orphaned child would keep the lock after the player was
+// killed. Every child closes its copies at once; the parent's lock stays. The table
+// is process-wide because fork is.
+std::atomic<int> g_lockFiles[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+void CloseLockFilesInChild() {
+  for (auto& fd : g_lockFiles)
+    if (int held = fd.exchange(-1); held >= 0) ::close(held);
+}
+
+void RememberLockFile(int fd) {
+  static const bool registered = pthread_atfork(nullptr, nullptr, CloseLockFilesInChild) == 0;
+  (void)registered;
+  for (auto& slot : g_lockFiles) {
+    int empty = -1;
+    if (slot.compare_exchange_strong(empty, fd)) return;
+  }
+}
+
+void ForgetLockFile(int fd) {
+  for (auto& slot : g_lockFiles) {
+    int held = fd;
+    if (slot.compare_exchange_strong(held, -1)) return;
+  }
+}
+
+}  // namespace
+
 std::string InstanceLock::PathFor(const std::string& name) {
   std::string dir = Directory();
   return dir.empty() ? std::string() : dir + "/" + name + ".lock";
@@ -49,6 +82,7 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) 
     ::close(fd);
     return nullptr;
   }
+  RememberLockFile(fd);
   return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
 }
 
@@ -63,7 +97,9 @@ bool InstanceLock::IsHeld(const std::string& name) {
 }
 
 InstanceLock::~InstanceLock() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd < 0) return;
+  ForgetLockFile(m_fd);
+  ::close(m_fd);
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

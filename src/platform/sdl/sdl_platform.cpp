@@ -81,6 +81,62 @@ int VirtualKeyFromSdl(SDL_Keycode key) {
   return 0;
 }
 
+// The renderer the stage goes through. The engine composes in software and hands
+// over one texture a frame, so a GL driver that itself draws in software (llvmpipe
+// on a virtual display or machine) only adds its threads, memory and start-up time:
+// SDL's software renderer is taken then. VIZIDO_RENDERER=software or =accelerated
+// overrides the choice; SDL_RENDER_DRIVER still picks a driver among accelerated ones.
+bool SoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::string_view(info.name).find("opengl") == std::string_view::npos) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+  if (!name) return false;
+  std::string_view gl(reinterpret_cast<const char*>(name));
+  for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+    if (gl.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
+// Without a DRM device no GL driver can draw in hardware; loading one would only
+// bring up its software fallback.
+bool HardwareGlPossible() {
+#if defined(__linux__)
+  std::error_code error;
+  return std::filesystem::exists("/dev/dri", error);
+#else
+  return true;
+#endif
+}
+
+SDL_Renderer* CreateStageRenderer(SDL_Window* window) {
+  const char* wanted = SDL_getenv("VIZIDO_RENDERER");
+  const std::string_view choice = wanted ? wanted : "";
+  const bool forced = choice == "accelerated";
+  SDL_Renderer* renderer = nullptr;
+  if (choice != "software" && (forced || HardwareGlPossible())) {
+    // Frames are paced to 17 ms; vsync keeps a hardware renderer from tearing.
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer && !forced && SoftwareGl(renderer)) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
+  if (!renderer) {
+    // The window's own framebuffer (X11 shared memory): without this hint SDL would
+    // load a GL driver only to ask whether it draws in hardware.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer && choice != "software")
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  return renderer;
+}
+
 class SdlWindow : public Window {
  public:
   ~SdlWindow() override { Close(); }
@@ -170,6 +226,29 @@ class SdlWindow : public Window {
 
   void Present(const uint32_t* pixels) override {
     std::copy(pixels, pixels + m_frame.size(), m_frame.begin());
+    m_textureStale = true;
+    Redraw();
+  }
+
+  // Only the changed rows go to the texture; an unchanged frame stays on the
+  // screen as it is (expose and resize redraw it), unless forms drawn over it need frames.
+  void PresentChanged(const uint32_t* pixels, const FrameRect& changed) override {
+    if (changed.Empty()) {
+      if (!m_drawers.empty()) Redraw();
+      return;
+    }
+    for (int row = changed.y; row < changed.y + changed.height; ++row) {
+      const size_t at = static_cast<size_t>(row) * kStageWidth + static_cast<size_t>(changed.x);
+      std::copy(pixels + at, pixels + at + changed.width, m_frame.begin() + static_cast<long>(at));
+    }
+    if (!m_textureStale) {
+      SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
+      SDL_UpdateTexture(m_texture, &rect,
+                        m_frame.data() + static_cast<size_t>(changed.y) * kStageWidth +
+                            static_cast<size_t>(changed.x),
+                        kStageWidth * 4);
+      if (PresentPart(rect)) return;
+    }
     Redraw();
   }
 
@@ -281,8 +360,7 @@ class SdlWindow : public Window {
                                 SDL_WINDOWPOS_CENTERED, kStageWidth, kStageHeight,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m_window) return false;
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    m_renderer = CreateStageRenderer(m_window);
     if (!m_renderer) return false;
     // No logical size: SDL would then rescale mouse events itself, and the
     // stage's place in the window is worked out here once, for drawing and input alike.
@@ -297,6 +375,24 @@ class SdlWindow : public Window {
   }
 
   void Redraw() { PresentWithUi(nullptr, UiNav::Keyboard); }
+
+  // The software renderer draws into the window's framebuffer, so a changed part of
+  // an unscaled stage with nothing over it can go to the screen alone.
+  bool PresentPart(const SDL_Rect& part) {
+    SDL_RendererInfo info;
+    if (!m_drawers.empty() || SDL_GetRendererInfo(m_renderer, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_SOFTWARE))
+      return false;
+    int output_w = 0, output_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
+    StageRect out = FitStage(output_w, output_h);
+    if (out.width != kStageWidth || out.height != kStageHeight) return false;
+    SDL_Rect target{out.x + part.x, out.y + part.y, part.w, part.h};
+    if (SDL_RenderCopy(m_renderer, m_texture, &part, &target) != 0 ||
+        SDL_RenderFlush(m_renderer) != 0)
+      return false;
+    return SDL_UpdateWindowSurfaceRects(m_window, &target, 1) == 0;
+  }
 
   // While modeless forms are up, ImGui sees every event first; what their widgets
   // claim (a click on a form, typing in an edit) does not reach the game.
@@ -337,7 +433,8 @@ class SdlWindow : public Window {
 
   // The last frame, with one ImGui frame over it when a view or a modeless form is drawn.
   void PresentWithUi(const UiDraw& draw, UiNav nav) {
-    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kStageWidth * 4);
+    if (m_textureStale) SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kStageWidth * 4);
+    m_textureStale = false;
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     // Drawn in output pixels, which differ from window points on high-density screens.
@@ -493,6 +590,7 @@ class SdlWindow : public Window {
   SDL_Texture* m_texture = nullptr;
   SDL_Cursor* m_cursor = nullptr;
   std::vector<uint32_t> m_frame;
+  bool m_textureStale = true;  // m_frame has rows the texture lacks
   std::unique_ptr<SdlUi> m_ui;
   std::deque<Event> m_held;
   std::vector<forms::Form*> m_modeless;
