@@ -189,8 +189,9 @@ bool Texture::LoadPngBytes(std::span<const uint8_t> bytes, std::string_view name
   m_width = image.width;
   m_height = image.height;
   m_frameCount = 1;
-  m_frames.push_back(std::move(image.pixels));
+  m_frames.emplace_back(image.pixels.begin(), image.pixels.end());
   m_opacity.push_back(Opacity::Unknown);
+  m_sharesFirst.push_back(0);
   m_ready = true;
   return true;
 }
