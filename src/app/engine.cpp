@@ -23,6 +23,7 @@
 #include "scene/message.h"
 #include "scene/modules.h"
 #include "scene/save_slots.h"
+#include "screens/media.h"
 #include "screens/title_menu.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
@@ -271,6 +272,7 @@ void Engine::CreateInterpreter() { m_script = std::make_unique<ScriptEngine>(*th
 void Engine::AddSceneModules() {
   m_modules = CreateSceneModules();
   m_modules.push_back(MakeTitleMenuModule());
+  m_modules.push_back(MakeMediaModule());
   vizido::AddSceneModules(*m_script, m_modules);
 }
 

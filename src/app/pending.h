@@ -28,7 +28,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
      "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
      "menus"},
-    {"movie, midi", "movie and MIDI"},
     {"the font dialog (Engine::OpenFontDialog) from the system command and the option screen",
      "menus; option screen"},
     {"end of page: the button bar's load, save, last-choice and option actions and their keys",
@@ -53,8 +52,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"backlog: the affection display refreshed after a resume; the hover sound of a "
      "system-voice set on channel 3",
      "title menu; system voices"},
-    // Sound steps that scene/sound.h offers and the page, backlog and save work must call.
-    {"mixer voices 7 and 8 (Mixer::SetSource) for MIDI and movie sound", "movie and MIDI"},
 };
 
 }  // namespace vizido

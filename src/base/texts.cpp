@@ -331,4 +331,7 @@ extern const std::string_view kUpdateSizeDiffers = "データサイズが違い�
 extern const std::string_view kUpdateOutOfMemory = "メモリが足りません";
 extern const std::string_view kUpdateDataDiffers = "データが違います";
 
+extern const std::string_view kMediaError = "ＭＣＩエラー";
+extern const std::string_view kMediaErrorSource = "MCIError";
+
 }  // namespace vizido::text

@@ -243,4 +243,8 @@ extern const std::string_view kUpdateSizeDiffers;  // followed by the path
 extern const std::string_view kUpdateOutOfMemory;  // followed by the path
 extern const std::string_view kUpdateDataDiffers;  // followed by the path
 
+// Movies and MIDI: a media error's message and the source it names.
+extern const std::string_view kMediaError;        // "ＭＣＩエラー"
+extern const std::string_view kMediaErrorSource;  // "MCIError"
+
 }  // namespace vizido::text

@@ -55,6 +55,7 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
     DrawSlots(target, 0, slot::kTop - 1, advance, true, nullptr);
     DrawSlots(target, slot::kTop, slot::kTop, Advance::Yes, false, nullptr);
   }
+  if (m_video) std::copy_n(m_video, m_frame.size(), m_frame.begin());
   ++m_framesDrawn;
   m_window.Present(m_frame.data());
   return true;

@@ -17,7 +17,8 @@ namespace {
 using F = CommandFamily;
 using test::FakeHost;
 
-// The title menu (Menu) is bound by the screens, which the engine adds after these.
+// The title menu (Menu), movie and midi are bound by the screens, which the engine adds
+// after these.
 TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
   FakeHost host;
   host.Load("none");
