@@ -12,7 +12,15 @@ PcmQueue::PcmQueue(size_t capacity_frames)
 
 size_t PcmQueue::Push(std::span<const int16_t> samples) {
   std::lock_guard lock(m_lock);
-  size_t frames = std::min(samples.size() / 2, m_capacity - m_size);
+  size_t frames = samples.size() / 2, skipped = 0;
+  if (frames > m_capacity) {
+    skipped = frames - m_capacity;
+    samples = samples.subspan(skipped * 2);
+    frames = m_capacity;
+  }
+  size_t dropped = m_size + frames > m_capacity ? m_size + frames - m_capacity : 0;
+  m_read = (m_read + dropped) % m_capacity;
+  m_size -= std::min(dropped, m_size);
   size_t write = (m_read + m_size) % m_capacity;
   for (size_t done = 0; done < frames;) {
     size_t n = std::min(frames - done, m_capacity - write);
@@ -21,7 +29,7 @@ size_t PcmQueue::Push(std::span<const int16_t> samples) {
     write = (write + n) % m_capacity;
   }
   m_size += frames;
-  return frames;
+  return dropped + skipped;
 }
 
 size_t PcmQueue::QueuedFrames() const {

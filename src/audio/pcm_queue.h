@@ -13,13 +13,14 @@
 namespace vizido::audio {
 
 // Samples are 16-bit stereo at the mixer's output rate. The queue holds at most its
-// capacity: a push that does not fit keeps what fits, so a queue nobody drains
-// never grows. Rendering past the queued sound gives silence.
+// capacity: a push that does not fit drops the oldest frames, so a queue that
+// nobody drains (no sound device) neither grows nor holds its producer back.
+// Rendering past the queued sound gives silence.
 class PcmQueue : public platform::AudioSource {
  public:
   explicit PcmQueue(size_t capacity_frames);
 
-  // Appends frames (interleaved left, right); returns how many frames were taken.
+  // Appends frames (interleaved left, right); returns how many old frames were dropped.
   size_t Push(std::span<const int16_t> samples);
   size_t QueuedFrames() const;
   size_t FreeFrames() const;

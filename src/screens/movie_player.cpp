@@ -452,12 +452,10 @@ void MoviePlayer::QueueSound(uint32_t elapsed_ms) {
     if (m.pendingRead < m.pending.size()) {
       size_t want_frames = static_cast<size_t>(wanted - m.soundFrames);
       size_t have = (m.pending.size() - m.pendingRead) / 2;
-      std::span<const int16_t> piece(m.pending.data() + m.pendingRead,
-                                     std::min(want_frames, have) * 2);
-      size_t taken = m_sound.Push(piece);
+      size_t taken = std::min(want_frames, have);
+      m_sound.Push(std::span<const int16_t>(m.pending.data() + m.pendingRead, taken * 2));
       m.pendingRead += taken * 2;
       m.soundFrames += taken;
-      if (taken == 0) break;  // nobody drains the queue: the sound waits
       continue;
     }
     m.pending.clear();

@@ -22,5 +22,7 @@ struct Builder {
 void BuildPictures(const Builder& b);
 // False when a voice line had to be synthesised without espeak-ng (not an error).
 bool BuildSounds(const Builder& b);
+// The opening movie and the MIDI piece, loose files in the game folder.
+bool BuildMedia(const std::string& game_dir);
 
 }  // namespace demo
