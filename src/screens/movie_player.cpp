@@ -114,7 +114,8 @@ struct MoviePlayer::Media {
   Stream video, sound;
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
-  AVFrame* due = av_frame_alloc();  // the newest video frame whose time has come
+  AVFrame* next = av_frame_alloc();  // the decoded video frame whose time is to come
+  AVFrame* due = av_frame_alloc();   // the newest video frame whose time has come
   bool haveDue = false;
   bool fileEnded = false;
   SwsContext* scaler = nullptr;
@@ -129,11 +130,12 @@ struct MoviePlayer::Media {
   int64_t firstPts = AV_NOPTS_VALUE;
   int64_t lastFrameMs = -1;
   int64_t frameMs = 40;
-  int64_t nextMs = -1;  // time of the decoded frame waiting in `frame`, or -1
+  int64_t nextMs = -1;  // time of the frame waiting in `next`, or -1
   int64_t videoEndMs = 0;
 
   ~Media() {
     av_frame_free(&due);
+    av_frame_free(&next);
     av_frame_free(&frame);
     av_packet_free(&packet);
     sws_freeContext(scaler);
@@ -221,11 +223,11 @@ struct MoviePlayer::Media {
         }
         continue;
       }
-      AVPacket* next = s.packets.front();
-      result = avcodec_send_packet(s.codec, next);
+      AVPacket* queued = s.packets.front();
+      result = avcodec_send_packet(s.codec, queued);
       if (result == AVERROR(EAGAIN)) continue;  // frames wait to be received first
       s.packets.pop_front();
-      av_packet_free(&next);
+      av_packet_free(&queued);
       if (result < 0 && result != AVERROR_EOF && !error) error = result;
     }
     return false;
@@ -328,7 +330,7 @@ bool MoviePlayer::Open() {
   // Failures are reported by the caller; FFmpeg's own log would only repeat them.
   av_log_set_level(AV_LOG_QUIET);
   Media& m = *m_media;
-  if (!m.packet || !m.frame || !m.due) {
+  if (!m.packet || !m.frame || !m.next || !m.due) {
     Fail("out of memory", 0);
     return false;
   }
@@ -413,13 +415,14 @@ void MoviePlayer::ShowDueFrames(uint32_t elapsed_ms) {
   for (;;) {
     if (m.nextMs < 0) {
       if (!m.NextFrame(m.video, budget, error)) break;
-      m.nextMs = m.FrameTimeMs(*m.frame);
+      av_frame_move_ref(m.next, m.frame);
+      m.nextMs = m.FrameTimeMs(*m.next);
       m.videoEndMs = m.nextMs + m.frameMs;
     }
     if (m.nextMs > elapsed_ms) break;
     // Due: it replaces an older due frame, which is never scaled.
     av_frame_unref(m.due);
-    av_frame_move_ref(m.due, m.frame);
+    av_frame_move_ref(m.due, m.next);
     m.haveDue = true;
     m.nextMs = -1;
   }
