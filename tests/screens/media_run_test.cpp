@@ -83,7 +83,7 @@ constexpr double kFrameMs = 40;
 // the audio file holds its tone while it plays; the script goes on after its end.
 TEST_F(MediaRun, FramesAppearInSnapshotsAtTheirTimesAndTheSoundInTheAudioFile) {
   game.Write("numbers.mpg", test::NumberedMovie(50, 1000));
-  Run("movie numbers\r\nA=1\r\n", "", 6000, {500, 1500, 2500});
+  Run("movie numbers\r\nA=1\r\n", "", 6000, {500, 1500});
   EXPECT_NEAR(FrameAt(500), (500 - kStartMs) / kFrameMs, 1.0);
   EXPECT_NEAR(FrameAt(1500), (1500 - kStartMs) / kFrameMs, 1.0);
   EXPECT_NEAR(FrameAt(1500) - FrameAt(500), 1000 / kFrameMs, 1.0);
