@@ -48,8 +48,17 @@ TEST(Midi, TheCheckWalksEveryEventOfAWrittenFile) {
   EXPECT_EQ(summary->tracks, 1);
   // Tempo, program, three notes on and off, end of track.
   EXPECT_EQ(summary->events, 9u);
-  // Running status: the second note-on has no status byte of its own.
-  EXPECT_TRUE(audio::CheckMidi(WithTrack({0, 0x90, 60, 100, 10, 62, 100, 0, 0xFF, 0x2F, 0})));
+  // Format 1 with two tracks; running status (the second note-on has no status byte
+  // of its own) and a system exclusive message.
+  const Bytes two_tracks = {'M',  'T', 'h', 'd', 0,    0, 0,    6,    0,    1,    0,    2,    1,
+                            0xE0, 'M', 'T', 'r', 'k',  0, 0,    0,    15,   0,    0x90, 60,   100,
+                            0x60, 62,  100, 0,   0xF0, 1, 0xF7, 0,    0xFF, 0x2F, 0,    'M',  'T',
+                            'r',  'k', 0,   0,   0,    7, 0,    0xC1, 5,    0,    0xFF, 0x2F, 0};
+  summary = audio::CheckMidi(two_tracks);
+  ASSERT_TRUE(summary) << summary.ErrorMessage();
+  EXPECT_EQ(summary->format, 1);
+  EXPECT_EQ(summary->tracks, 2);
+  EXPECT_EQ(summary->events, 6u);
 }
 
 TEST(Midi, DamagedFilesAreRefusedWithTheOffset) {
