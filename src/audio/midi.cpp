@@ -159,8 +159,12 @@ Result<std::unique_ptr<MidiPlayer>> MidiPlayer::Create(std::span<const uint8_t> 
   if (!checked) return Error{checked.ErrorMessage()};
   if (soundfont.empty()) return Error{"no SoundFont found (setting Midi, SoundFont)"};
   // The library's own messages would go to the terminal; failures are reported here.
-  for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG, FLUID_ERR})
-    fluid_set_log_function(level, nullptr, nullptr);
+  static const bool quiet = [] {
+    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG, FLUID_ERR})
+      fluid_set_log_function(level, nullptr, nullptr);
+    return true;
+  }();
+  (void)quiet;
   auto s = std::make_unique<Synth>();
   s->settings = new_fluid_settings();
   if (!s->settings) return Error{"FluidSynth settings could not be made"};

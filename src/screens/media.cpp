@@ -163,16 +163,29 @@ void MediaModule::Bind(CommandBinder& binder) {
   binder.Bind<&PlayMidi>(CommandFamily::Midi, *this);
 }
 
+namespace {
+
+// MIDI is music: it follows the music volume and switch.
+void SetMidiVolume(ScriptEngine& e, audio::Mixer& mixer) {
+  const Settings& s = e.Host().GetSettings();
+  mixer.SetVolume(channel::kMidiVoice, audio::VolumeToHundredths(s.bgmOn ? s.volumeBgm : 0));
+}
+
+}  // namespace
+
 void MediaModule::SetMidi(ScriptEngine& e, std::unique_ptr<audio::MidiPlayer> midi) {
   audio::Mixer* mixer = MixerOf(e);
   // The voice lets go of the old synthesizer before it is destroyed.
   if (mixer) mixer->SetSource(channel::kMidiVoice, nullptr);
   m_midi = std::move(midi);
   if (!mixer || !m_midi) return;
-  const Settings& s = e.Host().GetSettings();
-  // MIDI is music: it follows the music volume and switch.
-  mixer->SetVolume(channel::kMidiVoice, audio::VolumeToHundredths(s.bgmOn ? s.volumeBgm : 0));
+  SetMidiVolume(e, *mixer);
   mixer->SetSource(channel::kMidiVoice, m_midi.get());
+}
+
+void MediaModule::StepFrame(ScriptEngine& e) {
+  if (!m_midi) return;
+  if (audio::Mixer* mixer = MixerOf(e)) SetMidiVolume(e, *mixer);
 }
 
 void MediaModule::Shutdown(ScriptEngine& e) { SetMidi(e, nullptr); }

@@ -20,6 +20,8 @@ class MediaModule : public SceneModule {
 
   std::string_view Name() const override { return "media"; }
   void Bind(CommandBinder& binder) override;
+  // The MIDI music follows the music volume as the player changes it.
+  void StepFrame(ScriptEngine& engine) override;
   void Shutdown(ScriptEngine& engine) override;
 
   // Replaces the MIDI music on its voice (null stops it).

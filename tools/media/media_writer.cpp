@@ -73,53 +73,86 @@ AVCodecContext* OpenEncoder(AVCodecID id, const std::function<void(AVCodecContex
   return context;
 }
 
-bool EncodeFrames(Encoding& e, const MovieSpec& spec) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(spec.width) * spec.height);
-  e.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
-                            AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!e.scaler) return false;
-  for (int i = 0; i < spec.frames; ++i) {
-    std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
-    if (spec.draw) spec.draw(i, pixels);
-    av_frame_unref(e.frame);
-    e.frame->format = AV_PIX_FMT_YUV420P;
-    e.frame->width = spec.width;
-    e.frame->height = spec.height;
-    if (av_frame_get_buffer(e.frame, 0) < 0) return false;
-    const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(pixels.data())};
-    int stride[1] = {spec.width * 4};
-    sws_scale(e.scaler, in, stride, 0, spec.height, e.frame->data, e.frame->linesize);
-    e.frame->pts = i;
-    if (!e.Encode(e.video, e.videoStream, e.frame)) return false;
+// Pictures and sound in time order, each sound frame right after the picture it
+// belongs to, so the muxer's buffer model never runs dry.
+class Encoder {
+ public:
+  Encoder(Encoding& e, const MovieSpec& spec)
+      : m_e(e),
+        m_spec(spec),
+        m_pixels(static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height)) {
+    double seconds = spec.frames > 0 ? static_cast<double>(spec.frames) / spec.framesPerSecond
+                                     : spec.soundSeconds;
+    m_soundTotal = static_cast<int64_t>(seconds * kSampleRate);
   }
-  return e.Encode(e.video, e.videoStream, nullptr);
-}
 
-bool EncodeSound(Encoding& e, const MovieSpec& spec) {
-  double seconds =
-      spec.frames > 0 ? static_cast<double>(spec.frames) / spec.framesPerSecond : spec.soundSeconds;
-  int64_t total = static_cast<int64_t>(seconds * kSampleRate);
-  const int size = e.sound->frame_size;
-  for (int64_t at = 0; at < total; at += size) {
-    av_frame_unref(e.frame);
-    e.frame->format = AV_SAMPLE_FMT_S16;
-    e.frame->nb_samples = size;
-    e.frame->sample_rate = kSampleRate;
-    av_channel_layout_copy(&e.frame->ch_layout, &e.sound->ch_layout);
-    if (av_frame_get_buffer(e.frame, 0) < 0) return false;
-    auto* samples = reinterpret_cast<int16_t*>(e.frame->data[0]);
-    for (int i = 0; i < size; ++i) {
-      double t = static_cast<double>(at + i) / kSampleRate;
-      double value =
-          spec.sound ? std::clamp(spec.sound(t), -1.0, 1.0) : std::sin(2 * kPi * spec.toneHz * t);
-      auto v = static_cast<int16_t>(at + i < total ? kAmplitude * value : 0);
-      samples[2 * i] = samples[2 * i + 1] = v;
+  bool Run() {
+    if (m_e.video) {
+      m_e.scaler =
+          sws_getContext(m_spec.width, m_spec.height, AV_PIX_FMT_BGRA, m_spec.width, m_spec.height,
+                         AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+      if (!m_e.scaler) return false;
+      for (int i = 0; i < m_spec.frames; ++i) {
+        if (!Picture(i)) return false;
+        if (!SoundUntil(static_cast<int64_t>(i + 1) * kSampleRate / m_spec.framesPerSecond))
+          return false;
+      }
+      if (!m_e.Encode(m_e.video, m_e.videoStream, nullptr)) return false;
     }
-    e.frame->pts = at;
-    if (!e.Encode(e.sound, e.soundStream, e.frame)) return false;
+    if (!SoundUntil(m_soundTotal)) return false;
+    return !m_e.sound || m_e.Encode(m_e.sound, m_e.soundStream, nullptr);
   }
-  return e.Encode(e.sound, e.soundStream, nullptr);
-}
+
+ private:
+  bool Picture(int index) {
+    std::fill(m_pixels.begin(), m_pixels.end(), 0xFF000000u);
+    if (m_spec.draw) m_spec.draw(index, m_pixels);
+    AVFrame* f = m_e.frame;
+    av_frame_unref(f);
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = m_spec.width;
+    f->height = m_spec.height;
+    if (av_frame_get_buffer(f, 0) < 0) return false;
+    const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(m_pixels.data())};
+    int stride[1] = {m_spec.width * 4};
+    sws_scale(m_e.scaler, in, stride, 0, m_spec.height, f->data, f->linesize);
+    f->pts = index;
+    return m_e.Encode(m_e.video, m_e.videoStream, f);
+  }
+
+  // Sound frames until `until` samples are covered (the last one padded with silence).
+  bool SoundUntil(int64_t until) {
+    if (!m_e.sound) return true;
+    const int size = m_e.sound->frame_size;
+    while (m_soundAt < std::min(until, m_soundTotal)) {
+      AVFrame* f = m_e.frame;
+      av_frame_unref(f);
+      f->format = AV_SAMPLE_FMT_S16;
+      f->nb_samples = size;
+      f->sample_rate = kSampleRate;
+      av_channel_layout_copy(&f->ch_layout, &m_e.sound->ch_layout);
+      if (av_frame_get_buffer(f, 0) < 0) return false;
+      auto* samples = reinterpret_cast<int16_t*>(f->data[0]);
+      for (int i = 0; i < size; ++i) {
+        double t = static_cast<double>(m_soundAt + i) / kSampleRate;
+        double value = m_spec.sound ? std::clamp(m_spec.sound(t), -1.0, 1.0)
+                                    : std::sin(2 * kPi * m_spec.toneHz * t);
+        auto v = static_cast<int16_t>(m_soundAt + i < m_soundTotal ? kAmplitude * value : 0);
+        samples[2 * i] = samples[2 * i + 1] = v;
+      }
+      f->pts = m_soundAt;
+      m_soundAt += size;
+      if (!m_e.Encode(m_e.sound, m_e.soundStream, f)) return false;
+    }
+    return true;
+  }
+
+  Encoding& m_e;
+  const MovieSpec& m_spec;
+  std::vector<uint32_t> m_pixels;
+  int64_t m_soundTotal = 0;
+  int64_t m_soundAt = 0;
+};
 
 void PutVarLength(std::vector<uint8_t>& out, uint32_t value) {
   uint8_t bytes[4];
@@ -138,7 +171,9 @@ void PutBigEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }  // namespace
 
 std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
-  av_log_set_level(AV_LOG_ERROR);
+  // The program stream muxer warns of its buffer model when pictures are as large as
+  // these fine-quantised ones; the files decode the same.
+  av_log_set_level(AV_LOG_QUIET);
   Encoding e;
   if (!e.frame || !e.packet) return {};
   if (avformat_alloc_output_context2(&e.out, nullptr, "mpeg", nullptr) < 0) return {};
@@ -179,11 +214,7 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
   if (!e.video && !e.sound) return {};
   if (avio_open_dyn_buf(&e.out->pb) < 0) return {};
   if (avformat_write_header(e.out, nullptr) < 0) return {};
-  // The muxer interleaves by time; the streams are short enough to be given one
-  // after the other.
-  if (e.video && !EncodeFrames(e, spec)) return {};
-  if (e.sound && !EncodeSound(e, spec)) return {};
-  if (av_write_trailer(e.out) < 0) return {};
+  if (!Encoder(e, spec).Run() || av_write_trailer(e.out) < 0) return {};
   uint8_t* bytes = nullptr;
   int size = avio_close_dyn_buf(e.out->pb, &bytes);
   e.out->pb = nullptr;
