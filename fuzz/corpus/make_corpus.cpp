@@ -363,6 +363,17 @@ void TextLayouts(const fs::path& root) {
   seeds.Add("overflow", text({0x84, 0x81, 40, 4, 0, 0}, "あいうえおかきくけこさしすせそ"));
 }
 
+void GameDatas(const fs::path& root, const fs::path& demo) {
+  Seeds seeds(root, "fuzz_game_data");
+  std::ifstream in(demo / "GameData.ini", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  seeds.Add("demo", Text(Utf8ToSjis(text.str())));
+  seeds.Add("broken", Text("[Gallery1]\nCell0=a\nCell16=a,1\nCell1=a,F2048,b,7\n[MusicRoom]\n"
+                           "Track0=9,9,1,1,1,x\n[VoiceRoom]\nButton14=1,2,F3,v\nButton2=x\n"
+                           "[Recollection]\nCell0=1,2\nCell1=F1,2,s,l,extra\n"));
+}
+
 }  // namespace
 
 // Small movies of each shape the player meets (pictures and sound, pictures alone, sound
@@ -421,6 +432,7 @@ int main(int argc, char** argv) {
   VorbisWaves(root);
   Scripts(root, fs::path(VIZIDO_SOURCE_DIR) / "demo");
   TextLayouts(root);
+  GameDatas(root, fs::path(VIZIDO_SOURCE_DIR) / "demo");
   Movies(root);
   Midis(root);
   return 0;

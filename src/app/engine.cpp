@@ -263,7 +263,16 @@ void Engine::CreateResources() {
   m_sound->Services().resources = m_resources.get();
 }
 
-void Engine::LoadGameData() { m_gameData = ReadGameData(GameFile(kGameDataFile)); }
+void Engine::LoadGameData() {
+  m_gameData = ReadGameData(GameFile(kGameDataFile));
+  // A few boxes name the first broken lines; the screens open with what was read.
+  constexpr size_t kMaxProblemReports = 8;
+  const auto& problems = m_gameData.problems;
+  for (size_t i = 0; i < problems.size() && i < kMaxProblemReports; ++i)
+    m_reporter.Report(ReportKind::SystemError, text::kSystemErrorCaption,
+                      std::string(kGameDataFile) + " (" + std::to_string(problems[i].line) + ")\n" +
+                          std::string(problems[i].message) + " " + problems[i].text);
+}
 
 void Engine::LoadReadTracker() { m_tracker->Load(GameFile(kReadTrackerFile)); }
 

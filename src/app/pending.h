@@ -22,8 +22,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     // The screens the title menu opens (screens/entry_points.cpp answers as if each
     // closed at once).
     {"title menu: RunLoadScreen (load)", "save/load screen"},
-    {"title menu: RunExtrasScreens (extras; a scene leaves its request in F1023)",
-     "extras screens"},
     {"title menu: RunOptionScreen (settings)", "option screen"},
     {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
      "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
@@ -36,13 +34,10 @@ inline constexpr PendingFeature kPendingFeatures[] = {
      "after it",
      "next choice and last choice"},
     {"choice: the flag window refreshed after the answer in debug mode", "debug tools"},
-    {"save refused while MnKaisouExit is up; after a load: pan offset, menus refreshed; the "
-     "quick-load caption with Save800.dat's date; menus disabled after a quick or last-choice "
-     "load until the next page end",
-     "extras screens; menus"},
+    {"after a load: pan offset, menus refreshed; the quick-load caption with Save800.dat's "
+     "date; menus disabled after a quick or last-choice load until the next page end",
+     "menus"},
     {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
-    {"recollection: fades, the menu item, hiding and restoring sprites and channels",
-     "extras screens"},
     {"script error report in the debug dialog (now a plain box)", "debug tools"},
     // The context menu raises these in MainFormFlags; the scenes that act on them take them.
     {"context menu CmLoadClose: closeSaveLoadRequested; saveLoadOpen while the screen runs",

@@ -331,6 +331,11 @@ extern const std::string_view kUpdateSizeDiffers = "データサイズが違い�
 extern const std::string_view kUpdateOutOfMemory = "メモリが足りません";
 extern const std::string_view kUpdateDataDiffers = "データが違います";
 
+// The extras screens' tables in the game data file.
+extern const std::string_view kDataLineBroken = "ゲームデータの行が読めない";
+extern const std::string_view kDataFlagOutOfRange = "フラグ番号が範囲外";
+extern const std::string_view kDataEntryOutOfRange = "項目の番号が範囲外";
+
 extern const std::string_view kMediaError = "ＭＣＩエラー";
 extern const std::string_view kMediaErrorSource = "MCIError";
 

@@ -243,6 +243,11 @@ extern const std::string_view kUpdateSizeDiffers;  // followed by the path
 extern const std::string_view kUpdateOutOfMemory;  // followed by the path
 extern const std::string_view kUpdateDataDiffers;  // followed by the path
 
+// The extras screens' tables in the game data file: what is wrong with a line.
+extern const std::string_view kDataLineBroken;       // "ゲームデータの行が読めない"
+extern const std::string_view kDataFlagOutOfRange;   // "フラグ番号が範囲外"
+extern const std::string_view kDataEntryOutOfRange;  // "項目の番号が範囲外"
+
 // Movies and MIDI: a media error's message and the source it names.
 extern const std::string_view kMediaError;        // "ＭＣＩエラー"
 extern const std::string_view kMediaErrorSource;  // "MCIError"

@@ -1008,7 +1008,15 @@ void MessageModule::BeforeSceneChange(ScriptEngine& e) { LiftDarkening(e); }
 
 void MessageModule::ScriptLoading(ScriptEngine& e) { StateFor(e).newPage = true; }
 
-void MessageModule::BeginRecollection(ScriptEngine&) { m_recollection = MessageState{}; }
+void MessageModule::BeginRecollection(ScriptEngine& second) {
+  m_recollection = MessageState{};
+  m_recollection.newPage = true;
+  // The replay writes into window 0 as the game defined it (kept in the copied state).
+  if (GameState* state = second.StatePointer(); state && state->windows[0].width > 0) {
+    state->currentWindow = state->windows[0];
+    m_recollection.pageExists = true;
+  }
+}
 
 void MessageModule::AfterLoad(ScriptEngine& e) {
   MessageState& m = StateFor(e);

@@ -103,7 +103,8 @@ std::string SlotFileName(int slot) {
 int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + position + 1; }
 
 bool SaveSlot(ScriptEngine& e, int slot) {
-  if (!e.NormalRun() || e.Host().Flags().titleMenuOpen) return false;
+  const MainFormFlags& flags = e.Host().Flags();
+  if (!e.NormalRun() || flags.titleMenuOpen || flags.recollectionExitShown) return false;
   if (SaveModule* module = e.FindModule<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);

@@ -4,7 +4,6 @@
 namespace vizido {
 
 bool RunLoadScreen(ScriptEngine&) { return false; }
-void RunExtrasScreens(ScriptEngine&) {}
 bool RunOptionScreen(ScriptEngine&) { return false; }
 
 }  // namespace vizido

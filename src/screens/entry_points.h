@@ -8,7 +8,8 @@ class ScriptEngine;
 
 // The load screen: true when a saved game was loaded (the script now stands in it).
 bool RunLoadScreen(ScriptEngine& engine);
-// The extras screens; a scene they start leaves its request in F1023.
+// The extras screens (screens/extras.h); they replay scenes themselves, so F1023
+// stays as the game left it.
 void RunExtrasScreens(ScriptEngine& engine);
 // The option screen: true when the title menu must return at once.
 bool RunOptionScreen(ScriptEngine& engine);

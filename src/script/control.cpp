@@ -161,45 +161,6 @@ Flow ScriptEngine::Goto(std::string_view label) {
   return Flow::Continue;
 }
 
-Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet /*quiet*/) {
-  // The screen fades, the menu item and the restoring of channels and
-  // sprites join with the screens and sound that they touch.
-  GameState& main = *m_state;
-  Switches(main).backgroundEffect = 0;
-  auto copy = std::make_unique<GameState>(main);
-  std::memset(copy->flags, 0, flag::kFirstGlobal);
-  std::memset(copy->layerName, 0, sizeof copy->layerName);
-  std::memset(copy->musicName, 0, offsetof(GameState, voiceIndex) - offsetof(GameState, musicName));
-  std::memset(&copy->currentWindow, 0, sizeof copy->currentWindow);
-  copy->backlogHead = 0;
-  copy->backlogWrapped = 0;
-  copy->backlogCount = 0;
-  CopyName(copy->scriptName, name);
-  Switches(*copy).autoRetOff = 1;
-  Switches(*copy).centredChoices = 1;
-  copy->registers['K' - 'A'] = 1;
-  copy->registers['L' - 'A'] = scene;
-
-  auto second = std::make_unique<ScriptEngine>(m_host);
-  second->m_handlers = m_handlers;
-  second->m_modules = m_modules;
-  ForEachModule([&](SceneModule& m) { m.BeginRecollection(*second); });
-  if (second->LoadScript(ScriptPathOf(name), copy.get(), RunKind::Recollection)) {
-    m_recollectionRunning = true;
-    MainFormFlags& flags = m_host.Flags();
-    // Window events are delivered between statements, as in the main loop, so
-    // that a scene which never waits can still be left.
-    while (!flags.quitRequested && !flags.returnToTitleRequested &&
-           second->Dispatch() != Flow::Stop)
-      m_host.ProcessMessages();
-    m_recollectionRunning = false;
-  }
-  SetAutoMode(false);
-  SetSkipMode(false);
-  m_host.Input().Consume();
-  return Flow::Continue;
-}
-
 bool ScriptEngine::PageRead(int32_t position, ReadTracker::Mark mark) {
   ReadTracker& tracker = m_host.Tracker();
   if (m_state->voiceName[0] != '\0') return tracker.IsRead(m_scriptPath, m_state->voiceIndex, mark);

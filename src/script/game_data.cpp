@@ -22,6 +22,8 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 GameData ParseGameData(std::string_view text) {
+  GameData data;
+  data.extras = ParseExtrasTables(text, data.problems);
   // Section name -> key -> value.
   std::map<std::string, std::map<std::string, std::string>> sections;
   std::string current;
@@ -39,7 +41,6 @@ GameData ParseGameData(std::string_view text) {
     sections[current][std::string(Trim(line.substr(0, equals)))] =
         std::string(Trim(line.substr(equals + 1)));
   }
-  GameData data;
   for (size_t i = 0; i < GameData::kMaxCharacterVoices; ++i) {
     auto found = sections.find("CharaVoice" + std::to_string(i));
     if (found == sections.end()) break;
@@ -73,11 +74,12 @@ GameData ParseGameData(std::string_view text) {
 
 GameData ReadGameData(const std::string& path) {
   FileHandle file;
-  if (!file.Open(path, FileHandle::Access::Read)) return {};
+  // Without the file, the tables that have a stock form take it.
+  if (!file.Open(path, FileHandle::Access::Read)) return ParseGameData({});
   int32_t size = file.Size();
-  if (size <= 0 || size > kMaxFileBytes) return {};
+  if (size <= 0 || size > kMaxFileBytes) return ParseGameData({});
   std::string text(static_cast<size_t>(size), '\0');
-  if (file.Read(text.data(), size) != size) return {};
+  if (file.Read(text.data(), size) != size) return ParseGameData({});
   return ParseGameData(text);
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/extras_data.h"
+
 namespace vizido {
 
 // One entry of the character voice table: voices whose names begin with one of
@@ -29,12 +31,16 @@ struct GameData {
   static constexpr size_t kMaxBackgroundTints = 1024;
   std::vector<CharacterVoice> characterVoices;
   std::vector<BackgroundTint> backgroundTints;
+  ExtrasTables extras;
+  // Lines of the extras sections that could not be taken (the application reports them).
+  std::vector<DataProblem> problems;
 };
 
 // The data file: Shift-JIS INI text in the game folder. Sections [CharaVoice0],
 // [CharaVoice1], ... in order (the first missing one ends the table), each with
 // Name=, Label1=, Label2= and Prefixes= (comma-separated). [BackgroundTint] holds
 // Entry0=NAME,PRESET, Entry1=..., ending at the first missing or nameless entry.
+// The extras sections are read by ParseExtrasTables.
 inline constexpr const char* kGameDataFile = "GameData.ini";
 
 GameData ParseGameData(std::string_view text);

@@ -46,6 +46,9 @@ struct MainFormFlags {
   bool saveLoadOpen = false;
   // The title menu runs: saves are refused and the return to the title is off.
   bool titleMenuOpen = false;
+  // The main menu's MnKaisouExit item is shown while a recollection runs from the
+  // extras: saves are refused meanwhile.
+  bool recollectionExitShown = false;
   // The context menu's requests for the scenes that act on them.
   bool quickLoadRequested = false;
   bool quickSaveRequested = false;

@@ -28,7 +28,8 @@ class SceneModule {
   // A script is being loaded (a change, a title restart, a recollection).
   virtual void ScriptLoading(ScriptEngine&) {}
   // A recollection starts on `second`, an interpreter of its own on a copy of
-  // the state record: state that belongs to one run starts afresh for it.
+  // the state record (loaded when its script was found): state that belongs to
+  // one run starts afresh for it.
   virtual void BeginRecollection(ScriptEngine& /*second*/) {}
   // The stage is drawn again from the state record: fast-forward ended, a
   // game was loaded.

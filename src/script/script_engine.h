@@ -107,7 +107,13 @@ class ScriptEngine {
   void Shutdown();
 
   // Control flow.
-  Flow RunRecollection(std::string_view name, int scene, Quiet quiet);
+  // A scene replayed from the top of its script, or from `label` in it; register L
+  // holds `scene`.
+  Flow RunRecollection(std::string_view name, int scene, Quiet quiet, std::string_view label = {});
+  // The music an extras screen plays, started again when a recollection it ran
+  // ends; empty while no extras screen is open.
+  void SetExtrasMusic(std::string_view file);
+  void RestartExtrasMusic();
   // True while a recollection runs in a second interpreter.
   bool RecollectionRunning() const { return m_recollectionRunning; }
 
@@ -224,6 +230,7 @@ class ScriptEngine {
   } m_lastScript;
   uint64_t m_loads = 0;
   bool m_recollectionRunning = false;
+  std::string m_extrasMusic;
   char m_lineText[kLineSize] = {};
   char m_word[kLineSize] = {};
   int32_t m_lineNumber = 1;

@@ -55,8 +55,8 @@ class DemoRun : public testing::Test {
   static constexpr const char* kClosedAtTheLimit =
       "question\t確認\t本当に終了してもよろしいですか？\n";
   // The story's last statement: back to the title screen.
-  static constexpr const char* kBackToTitle = "s04:12: title";
-  static constexpr const char* kTitleMenu = "open:5: menu";
+  static constexpr const char* kBackToTitle = "s04:15: title";
+  static constexpr const char* kTitleMenu = "open:25: menu";
 
   test::GameFolder game;
   test::HeadlessRun run{game};
@@ -168,13 +168,47 @@ TEST_F(DemoRun, ANewRunSkipsWhatWasReadAndStopsAtTheLineTheFlagBrings) {
   EXPECT_EQ(ScriptName(), "s02");
 }
 
+// The first ending unlocks the extras: the gallery shows the pictures the play showed
+// (the sunset route: the roof, not the stars; the third cell holds both), and a replay
+// of the sunset ending runs and comes back to its list.
+TEST_F(DemoRun, TheFirstEndingOpensTheExtrasWithWhatWasSeen) {
+  constexpr int kCellX[3] = {250, 380, 510}, kCellY = 120;
+  constexpr uint32_t kLockedTile = 0x20284A;
+  std::string events = Clicks(34000) + "35000 move 636 419\n35300 click\n" +
+                       "37000 move 532 28\n37200 click\n38000 move 570 165\n38200 click\n" +
+                       "38500 move 400 540\n";
+  // The replay's pages pass with clicks off the list's cells and buttons.
+  for (uint32_t ms = 39000; ms < 64000; ms += 1000) events += std::to_string(ms) + " click\n";
+  Run(events, 67000, {36500, 37800, 41000, 66000});
+  EXPECT_EQ(Report(), kClosedAtTheLimit);
+  const size_t menu = Ran(kTitleMenu, Ran(kBackToTitle));
+  ASSERT_NE(menu, std::string::npos);
+  EXPECT_EQ(engine->MainState().flags[2000], 1);
+
+  Frame gallery, list, replay, back;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(36500), gallery.image));
+  EXPECT_NE(gallery.At(kCellX[0] + 10, kCellY + 80), kLockedTile);  // the roof after the rain
+  EXPECT_EQ(gallery.At(kCellX[1] + 10, kCellY + 80), kLockedTile);  // the stars: never seen
+  EXPECT_NE(gallery.At(kCellX[2] + 10, kCellY + 80), kLockedTile);
+
+  const size_t replayed = Ran("s03a:2: fade_all_out", menu);
+  ASSERT_NE(replayed, std::string::npos) << trace.str().substr(menu, 3000);
+  EXPECT_EQ(Ran("s04:2: bgm_fo", replayed), std::string::npos);  // change ends a replay
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(37800), list.image));
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(41000), replay.image));
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(66000), back.image));
+  EXPECT_NE(replay.At(100, 300), list.At(100, 300));
+  EXPECT_EQ(back.At(100, 300), list.At(100, 300));
+  EXPECT_EQ(back.At(kCellX[2] + 10, kCellY + 80), list.At(kCellX[2] + 10, kCellY + 80));
+}
+
 // With its movie file the game opens on the movie (a rooftop after the rain, the
 // fence dark along the bottom); a click ends it and the title menu follows.
 TEST_F(DemoRun, TheOpeningMoviePlaysBeforeTheTitleUntilAClick) {
   fs::copy_file(kDemo / "opening.mpg", game / "opening.mpg");
   Run("2000 click\n", 3500, {1000, 3000});
   EXPECT_EQ(Report(), kClosedAtTheLimit);
-  EXPECT_NE(Ran(kTitleMenu, Ran("open:4: movie opening ; オープニングムービー（ゲームフォルダの "
+  EXPECT_NE(Ran(kTitleMenu, Ran("open:23: movie opening ; オープニングムービー（ゲームフォルダの "
                                 "opening.mpg、クリックで飛ばせる）")),
             std::string::npos)
       << trace.str();

@@ -22,6 +22,8 @@ struct Builder {
 void BuildPictures(const Builder& b);
 // False when a voice line had to be synthesised without espeak-ng (not an error).
 bool BuildSounds(const Builder& b);
+// The extras screens' pictures and music, after the pictures and sounds they reuse.
+void BuildExtras(const Builder& b);
 // The opening movie and the MIDI piece, loose files in the game folder.
 bool BuildMedia(const std::string& game_dir);
 

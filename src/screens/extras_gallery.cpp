@@ -1,0 +1,220 @@
+// extras_gallery.cpp -- the picture gallery: six pages of cells that count the pictures
+// seen, and the full-screen viewer that scrolls pictures larger than the stage
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "data/resources.h"
+#include "render/slot_roles.h"
+#include "render/sprite.h"
+#include "screens/extras_screen.h"
+#include "script/game_data.h"
+#include "script/script_engine.h"
+
+namespace vizido::extras {
+
+namespace {
+
+constexpr std::string_view kBackground = "cg\\_OmCgBack.bmp";
+constexpr int kPages = ExtrasTables::kGalleryPages;
+constexpr int kCells = ExtrasTables::kCellsPerPage;
+constexpr int kFirstPageTabSlot = 140;
+constexpr int kPageTabX = 389, kPageTabY = 77;
+constexpr int kFirstPageTabItem = 10;
+constexpr int kFirstDigitSlot = 190;
+constexpr int kFirstArrowSlot = 200;
+constexpr int kReturnX = 649;
+constexpr int kStageWidth = 800, kStageHeight = 600;
+
+enum Arrow : int { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
+struct ArrowPlace {
+  std::string_view picture;
+  int x, y;
+};
+constexpr ArrowPlace kArrows[4] = {{"cg\\_OmCg_Up.psd", 384, 0},
+                                   {"cg\\_OmCg_Down.psd", 384, 568},
+                                   {"cg\\_OmCg_Left.psd", 0, 284},
+                                   {"cg\\_OmCg_Right.psd", 768, 284}};
+
+std::string SheetName(int page) { return "cg\\_OmCg" + std::to_string(page + 1) + ".psd"; }
+
+struct Tally {
+  int seen = 0, total = 0;
+};
+
+Tally CountCell(ScriptEngine& e, const GalleryCell& cell) {
+  Tally t;
+  for (const ExtrasVariant& v : cell.variants) {
+    ++t.total;
+    t.seen += Seen(e, v.flag) ? 1 : 0;
+  }
+  return t;
+}
+
+int OverallPercentage(ScriptEngine& e) {
+  Tally all;
+  for (const auto& page : Tables(e).gallery)
+    for (const GalleryCell& cell : page) {
+      Tally t = CountCell(e, cell);
+      all.seen += t.seen;
+      all.total += t.total;
+    }
+  return all.total == 0 ? 0 : all.seen * 100 / all.total;
+}
+
+// "cg\NAME.bmp" when there is one, else "cg\NAME.psd".
+std::string PicturePath(ScriptEngine& e, const std::string& name) {
+  std::string bmp = "cg\\" + name + ".bmp";
+  if (e.Host().GameResources().Exists(bmp)) return bmp;
+  return "cg\\" + name + ".psd";
+}
+
+class Gallery : public ScreenLoop {
+ public:
+  Gallery(ScriptEngine& e, int page) : ScreenLoop(e), m_page(page) {}
+
+ protected:
+  void Show() override {
+    UnloadSlots(m_engine, kFirstSlot, kLastSlot);
+    ShowButton(m_engine, kBackgroundSlot, kBackground, 0, 0);
+    const bool fraction = m_host.DebugMode() || AllUnlocked(m_engine);
+    const auto& cells = Tables(m_engine).gallery[size_t(m_page)];
+    // A page without cells needs no sheet.
+    if (std::any_of(cells.begin(), cells.end(), [](auto& c) { return !c.variants.empty(); }))
+      LoadSheet(m_engine, SheetName(m_page));
+    for (int i = 0; i < kCells; ++i) {
+      const GalleryCell& cell = cells[size_t(i)];
+      m_unlocked[size_t(i)] = false;
+      if (cell.variants.empty()) continue;
+      const Tally t = CountCell(m_engine, cell);
+      m_unlocked[size_t(i)] = t.seen > 0;
+      if (Sprite* sprite = MakeCell(m_engine, kFirstCellSlot + i, i))
+        sprite->SetFrame(t.seen > 0 ? kLit : kNormal);
+      ShowLabel(m_engine, kFirstCountSlot + i, CountText(t.seen, t.total, fraction), CellX(i),
+                CellY(i));
+    }
+    if (Sprite* sheet = Slot(m_engine, kSheetSlot)) sheet->Unload();
+    ShowPercentage(m_engine, OverallPercentage(m_engine), kFirstDigitSlot);
+    for (int p = 0; p < kPages; ++p)
+      ShowButton(m_engine, kFirstPageTabSlot + p, "cg\\_OmCgP" + std::to_string(p + 1) + ".psd",
+                 kPageTabX, kPageTabY, p == m_page ? kSelected : kNormal);
+    ShowTabs(m_engine, kGalleryTab, kReturnX);
+    for (int a = 0; a < 4; ++a) {
+      Sprite* arrow =
+          ShowButton(m_engine, kFirstArrowSlot + a, kArrows[a].picture, kArrows[a].x, kArrows[a].y);
+      if (!arrow) continue;
+      arrow->SetFrameDelay(2);
+      arrow->SetPingPong(true);
+      arrow->RunAnimation();
+      arrow->SetVisible(false);
+    }
+  }
+
+  int ItemAt(int x, int y) override {
+    if (int tab = TabAt(m_engine, x, y); tab != kNoItem) return tab;
+    for (int p = 0; p < kPages; ++p)
+      if (p != m_page && Hit(m_engine, kFirstPageTabSlot + p, x, y)) return kFirstPageTabItem + p;
+    for (int i = 0; i < kCells; ++i)
+      if (m_unlocked[size_t(i)] && x >= CellX(i) && x < CellX(i) + kCellWidth && y >= CellY(i) &&
+          y < CellY(i) + kCellHeight)
+        return kFirstCellItem + i;
+    return kNoItem;
+  }
+
+  void Highlight(int item) override {
+    LightTabs(m_engine, item);
+    for (int p = 0; p < kPages; ++p)
+      if (Sprite* tab = Slot(m_engine, kFirstPageTabSlot + p); tab && p != m_page)
+        tab->SetFrame(item == kFirstPageTabItem + p ? kLit : kNormal);
+    for (int i = 0; i < kCells; ++i)
+      if (Sprite* cell = Slot(m_engine, kFirstCellSlot + i); cell && m_unlocked[size_t(i)])
+        cell->SetFrame(item == kFirstCellItem + i ? kSelected : kLit);
+  }
+
+  std::optional<int> Decide(int item) override {
+    if (item >= kFirstPageTabItem && item < kFirstPageTabItem + kPages) {
+      m_page = item - kFirstPageTabItem;
+      Show();
+      Refresh();
+    } else if (item >= kFirstCellItem && item < kFirstCellItem + kCells) {
+      if (!View(item - kFirstCellItem)) return kClosing;
+      Refresh();
+    }
+    return std::nullopt;
+  }
+
+  void TurnPage(int by) override {
+    m_page = (m_page + by + kPages) % kPages;
+    Show();
+    Refresh();
+  }
+
+  bool ClearsOnReturnToTitle() const override { return false; }
+
+ private:
+  // The seen pictures of a cell one after the other; false when the window closes.
+  bool View(int cell) {
+    std::vector<std::string> pictures;
+    for (const ExtrasVariant& v : Tables(m_engine).gallery[size_t(m_page)][size_t(cell)].variants)
+      if (Seen(m_engine, v.flag)) pictures.push_back(v.picture);
+    if (pictures.empty()) return true;
+    std::array<bool, kLastSlot - kFirstSlot + 1> visible{};
+    for (int s = kFirstSlot; s <= kLastSlot; ++s)
+      if (Sprite* sprite = Slot(m_engine, s)) {
+        visible[size_t(s - kFirstSlot)] = sprite->IsVisible();
+        sprite->SetVisible(false);
+      }
+    bool open = ViewPictures(pictures);
+    if (Sprite* picture = Slot(m_engine, slot::kBackground)) picture->Unload();
+    for (int s = kFirstSlot; s <= kLastSlot; ++s)
+      if (Sprite* sprite = Slot(m_engine, s)) sprite->SetVisible(visible[size_t(s - kFirstSlot)]);
+    m_host.Input().Consume();
+    return open;
+  }
+
+  bool ViewPictures(const std::vector<std::string>& pictures) {
+    Sprite* picture = Slot(m_engine, slot::kBackground);
+    if (!picture) return true;
+    size_t shown = 0;
+    picture->LoadPicture(PicturePath(m_engine, pictures[shown]));
+    for (;;) {
+      if (m_engine.Pump() == Flow::Stop) return false;
+      m_engine.Present();
+      Scroll(*picture);
+      InputState& input = m_host.Input();
+      if (const uint32_t pressed = input.pressed) {
+        input.Consume();
+        if (pressed & input::kCancel) return true;
+        if (pressed & input::kDecide) {
+          if (++shown == pictures.size()) return true;
+          picture->LoadPicture(PicturePath(m_engine, pictures[shown]));
+        }
+      }
+      if (m_host.CloseWhenNoInputCanCome()) return false;
+    }
+  }
+
+  void Scroll(Sprite& picture) {
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    if (!picture.IsLoaded()) return;
+    const int x = ScrollStep(picture.GetX(), w, kStageWidth, m_engine.MouseX());
+    const int y = ScrollStep(picture.GetY(), h, kStageHeight, m_engine.MouseY());
+    picture.SetPosition(x, y);
+    const bool beyond[4] = {y<0, y + h> kStageHeight, x<0, x + w> kStageWidth};
+    for (int a = 0; a < 4; ++a)
+      if (Sprite* arrow = Slot(m_engine, kFirstArrowSlot + a)) arrow->SetVisible(beyond[a]);
+  }
+
+  int m_page;
+  std::array<bool, kCells> m_unlocked{};
+};
+
+}  // namespace
+
+int RunGallery(ScriptEngine& e, int page) {
+  Gallery gallery(e, (page % kPages + kPages) % kPages);
+  return gallery.Run();
+}
+
+}  // namespace vizido::extras

@@ -1,0 +1,183 @@
+// extras_screen.cpp -- the pieces the four extras screens share
+#include "screens/extras_screen.h"
+
+#include <cstdio>
+
+#include "audio/channel_roles.h"
+#include "audio/sound_device.h"
+#include "render/slot_roles.h"
+#include "render/sprite.h"
+#include "render/text_layout.h"
+#include "render/text_renderer.h"
+#include "script/game_data.h"
+#include "script/game_state.h"
+#include "script/script_engine.h"
+
+namespace vizido::extras {
+
+namespace {
+
+constexpr std::string_view kTabs[4] = {"cg\\_Om_Cg.psd", "cg\\_Om_Ks.psd", "cg\\_Om_Mu.psd",
+                                       "cg\\_Om_Vo.psd"};
+constexpr int kTabX = 382, kTabY = 6;
+constexpr std::string_view kReturnButton = "cg\\_OmCgRet.psd";
+constexpr int kReturnY = 529;
+constexpr std::string_view kDigits = "cg\\_OmCgNo.psd";
+constexpr int kDigitX[3] = {435, 466, 497};
+constexpr int kDigitY = 538;
+constexpr int kLastTabItem = kReturnSlot - kFirstSlot;
+
+}  // namespace
+
+bool AllUnlocked(ScriptEngine& e) { return e.Host().Debug().extrasAll; }
+
+bool Seen(ScriptEngine& e, int flag) {
+  if (AllUnlocked(e)) return true;
+  return flag >= 0 && flag < kFlagCount && e.State().flags[flag] != 0;
+}
+
+std::string CountText(int seen, int total, bool always_fraction) {
+  if (seen == total && !always_fraction) return std::to_string(total);
+  return std::to_string(seen) + "/" + std::to_string(total);
+}
+
+int ScrollStep(int pos, int size, int stage, int mouse) {
+  constexpr int kEdge = 100, kStep = 8;
+  if (size <= stage) return pos;
+  if (mouse > stage - kEdge) return std::max(pos - kStep, stage - size);
+  if (mouse >= 0 && mouse < kEdge) return std::min(pos + kStep, 0);
+  return pos;
+}
+
+Sprite* Slot(ScriptEngine& e, int slot) { return e.Host().SpriteAt(slot); }
+
+void UnloadSlots(ScriptEngine& e, int first, int last) {
+  for (int s = first; s <= last; ++s)
+    if (Sprite* sprite = Slot(e, s)) sprite->Unload();
+}
+
+Sprite* ShowButton(ScriptEngine& e, int slot, std::string_view picture, int x, int y, int frame) {
+  Sprite* sprite = Slot(e, slot);
+  if (!sprite || !sprite->LoadPicture(picture)) return nullptr;
+  sprite->SetPosition(x, y);
+  sprite->StopAnimation();
+  sprite->SetFrame(frame);
+  return sprite;
+}
+
+const ExtrasTables& Tables(ScriptEngine& e) { return e.Host().Data().extras; }
+
+void ShowTabs(ScriptEngine& e, int current, int return_x) {
+  for (int tab = 0; tab < 4; ++tab)
+    ShowButton(e, kFirstTabSlot + tab, kTabs[tab], kTabX, kTabY,
+               tab + 1 == current ? kSelected : kNormal);
+  ShowButton(e, kReturnSlot, kReturnButton, return_x, kReturnY);
+}
+
+void ShowPercentage(ScriptEngine& e, int percent, int first_slot) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%3d", percent);
+  for (int i = 0; i < 3; ++i) {
+    if (Sprite* old = Slot(e, first_slot + i)) old->Unload();
+    if (digits[i] < '0' || digits[i] > '9') continue;
+    ShowButton(e, first_slot + i, kDigits, kDigitX[i], kDigitY, digits[i] - '0');
+  }
+}
+
+int CellX(int cell) { return 250 + (cell % 4) * 130; }
+int CellY(int cell) { return 120 + (cell / 4) * 100; }
+
+bool LoadSheet(ScriptEngine& e, std::string_view sheet) {
+  Sprite* scratch = Slot(e, kSheetSlot);
+  if (!scratch || !scratch->LoadPicture(sheet)) return false;
+  scratch->SetVisible(false);
+  return true;
+}
+
+Sprite* MakeCell(ScriptEngine& e, int slot, int cell) {
+  Sprite* sprite = Slot(e, slot);
+  if (!sprite || !sprite->CreateBlank(kCellWidth, kCellHeight, kCellFrames)) return nullptr;
+  if (Sprite* sheet = Slot(e, kSheetSlot); sheet && sheet->IsLoaded() && sheet->Picture()) {
+    const int count = sheet->Picture()->FrameCount();
+    for (int frame = 0; frame < kCellFrames; ++frame)
+      sprite->CopyFrom(*sheet->Picture(), CellX(cell), CellY(cell), std::min(frame, count - 1),
+                       frame);
+  }
+  sprite->SetPosition(CellX(cell), CellY(cell));
+  sprite->StopAnimation();
+  return sprite;
+}
+
+void ShowLabel(ScriptEngine& e, int slot, std::string_view text, int x, int y) {
+  Sprite* sprite = Slot(e, slot);
+  TextRenderer* renderer = e.Host().Text();
+  if (!sprite || !renderer || !renderer->CreateLabel(*sprite, text, font::kMessage, kUnreadColour))
+    return;
+  sprite->SetPosition(x, y);
+  sprite->SetVisible(true);
+}
+
+bool Hit(ScriptEngine& e, int slot, int x, int y) {
+  Sprite* sprite = Slot(e, slot);
+  return sprite && sprite->IsLoaded() && sprite->IsVisible() && sprite->HitTest(x, y);
+}
+
+int TabAt(ScriptEngine& e, int x, int y) {
+  for (int item = 1; item <= kLastTabItem; ++item)
+    if (Hit(e, kFirstSlot + item, x, y) && Slot(e, kFirstSlot + item)->GetFrame() != kSelected)
+      return item;
+  return kNoItem;
+}
+
+void LightTabs(ScriptEngine& e, int item) {
+  for (int i = 1; i <= kLastTabItem; ++i)
+    if (Sprite* tab = Slot(e, kFirstSlot + i);
+        tab && tab->IsLoaded() && tab->GetFrame() != kSelected)
+      tab->SetFrame(i == item ? kLit : kNormal);
+}
+
+ScreenLoop::ScreenLoop(ScriptEngine& e) : m_engine(e), m_host(e.Host()) {}
+
+int ScreenLoop::Run() {
+  Show();
+  Refresh();
+  for (;;) {
+    if (m_engine.Pump() == Flow::Stop) return kClosing;
+    if (MainFormFlags& flags = m_host.Flags(); flags.returnToTitleRequested) {
+      flags.returnToTitleRequested = false;
+      if (ClearsOnReturnToTitle()) {
+        UnloadSlots(m_engine, 0, slot::kCount - 1);
+        for (int c = 0; c < channel::kCount; ++c)
+          if (audio::SoundChannel* sound = m_host.Channel(c)) sound->Release();
+        return kLeave;
+      }
+    }
+    m_engine.Present();
+    Step();
+    const int x = m_engine.MouseX(), y = m_engine.MouseY();
+    if (x != m_mouseX || y != m_mouseY) {
+      m_mouseX = x, m_mouseY = y;
+      m_hovered = ItemAt(x, y);
+    }
+    if (m_hovered != m_shown) {
+      Highlight(m_hovered);
+      m_shown = m_hovered;
+    }
+    InputState& input = m_host.Input();
+    if (const uint32_t pressed = input.pressed) {
+      input.Consume();
+      if (pressed & input::kCancel) return kLeave;
+      if (pressed & input::kDecide) {
+        if (m_hovered >= kGalleryTab && m_hovered <= kLeave) return m_hovered;
+        if (std::optional<int> choice = Decide(m_hovered)) return *choice;
+      } else if (pressed & (input::kWheelDown | input::kRight)) {
+        TurnPage(1);
+      } else if (pressed & (input::kWheelUp | input::kLeft)) {
+        TurnPage(-1);
+      }
+    }
+    if (m_host.CloseWhenNoInputCanCome()) return kClosing;
+  }
+}
+
+}  // namespace vizido::extras
