@@ -21,6 +21,7 @@
 #include "data/lzss.h"
 #include "data/packed_picture.h"
 #include "data/scramble.h"
+#include "media/media_writer.h"
 #include "script/read_tracker.h"
 #include "support/picture_fixture.h"
 #include "support/wave_fixture.h"
@@ -400,6 +401,46 @@ void GameDatas(const fs::path& root, const fs::path& demo) {
 
 }  // namespace
 
+// Small movies of each shape the player meets (pictures and sound, pictures alone, sound
+// alone) and cut ones.
+void Movies(const fs::path& root) {
+  Seeds seeds(root, "fuzz_movie");
+  auto movie = [](int frames, double tone, double seconds) {
+    media::MovieSpec spec;
+    spec.width = 32;
+    spec.height = 24;
+    spec.frames = frames;
+    spec.toneHz = tone;
+    spec.soundSeconds = seconds;
+    spec.draw = [](int index, std::vector<uint32_t>& pixels) {
+      for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | uint32_t(index * 40) << 16 | uint32_t(i * 7 & 0xFF);
+    };
+    return media::EncodeMovie(spec);
+  };
+  Bytes both = movie(4, 440, 0);
+  seeds.Add("both.mpg", both);
+  seeds.Add("pictures.mpg", movie(4, 0, 0));
+  seeds.Add("sound.mpg", movie(0, 440, 0.2));
+  seeds.AddCut("both-cut.mpg", both, both.size() / 2);
+}
+
+void Midis(const fs::path& root) {
+  Seeds seeds(root, "fuzz_midi");
+  Bytes phrase = media::WriteMidi({{.key = 60, .start = 0, .length = 240},
+                                   {.key = 64, .start = 120, .length = 240},
+                                   {.key = 67, .start = 240, .length = 480}},
+                                  10);
+  seeds.Add("phrase.mid", phrase);
+  seeds.AddCut("phrase-cut.mid", phrase, phrase.size() - 5);
+  // Running status, a system exclusive message and a second track of format 1.
+  seeds.Add("running-status.mid",
+            Bytes{'M',  'T', 'h', 'd', 0,    0, 0,    6,    0,    1,    0,    2,    1,
+                  0xE0, 'M', 'T', 'r', 'k',  0, 0,    0,    15,   0,    0x90, 60,   100,
+                  0x60, 62,  100, 0,   0xF0, 1, 0xF7, 0,    0xFF, 0x2F, 0,    'M',  'T',
+                  'r',  'k', 0,   0,   0,    7, 0,    0xC1, 5,    0,    0xFF, 0x2F, 0});
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("usage: make-fuzz-corpus OUT_DIR\n", stderr);
@@ -419,5 +460,7 @@ int main(int argc, char** argv) {
   TextLayouts(root);
   GameDatas(root, fs::path(VIZIDO_SOURCE_DIR) / "demo");
   UnreadSearches(root);
+  Movies(root);
+  Midis(root);
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "scene/message.h"
 #include "scene/modules.h"
 #include "scene/save_slots.h"
+#include "screens/media.h"
 #include "screens/option_screen.h"
 #include "screens/save_load.h"
 #include "screens/title_menu.h"
@@ -285,6 +286,7 @@ void Engine::AddSceneModules() {
   m_modules.push_back(MakeTitleMenuModule());
   m_modules.push_back(MakeSaveLoadModule());
   m_modules.push_back(MakeOptionScreenModule());
+  m_modules.push_back(MakeMediaModule());
   vizido::AddSceneModules(*m_script, m_modules);
 }
 

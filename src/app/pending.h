@@ -35,8 +35,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
     {"backlog: the affection display refreshed after a resume; the hover sound of a "
      "system-voice set on channel 3",
      "title menu; system voices"},
-    // Sound steps that scene/sound.h offers and the page, backlog and save work must call.
-    {"mixer voices 7 and 8 (Mixer::SetSource) for MIDI and movie sound", "movie and MIDI"},
 };
 
 }  // namespace vizido

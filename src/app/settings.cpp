@@ -103,6 +103,7 @@ const Key kKeys[] = {
     {"Log", "Icon", &Settings::logIcon, {0, 1}},
     {"Log", "Wheel", &Settings::logWheel, {0, 1}},
     {"Movie", "Play", &Settings::moviePlay, {0, 2}},
+    {"Midi", "SoundFont", &Settings::soundFont, kAny, kSoundFontBufferSize, Write::Never},
     {"System", "NoActive", &Settings::noActive},
     {"Koukando", "Alpha", &Settings::affectionAlpha, kByte, 0, Write::Never},
     {"Mouse", "Type", &Settings::mouseType, {0, 1}},

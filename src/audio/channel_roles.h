@@ -15,4 +15,8 @@ inline constexpr int kExtraEffect = 6;   // the separate effect class (sex)
 
 static_assert(kExtraEffect == kCount - 1);
 
+// The mixer voices after the seven channels, which pull their sound from a source.
+inline constexpr int kMidiVoice = kCount;
+inline constexpr int kMovieVoice = kCount + 1;
+
 }  // namespace vizido::channel

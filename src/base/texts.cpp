@@ -351,4 +351,7 @@ extern const std::string_view kNoUnread = "未読は見つかりませんでし�
 // Authoring.
 extern const std::string_view kNoShiftJisForm = "Shift-JISにない文字があります";
 
+extern const std::string_view kMediaError = "ＭＣＩエラー";
+extern const std::string_view kMediaErrorSource = "MCIError";
+
 }  // namespace vizido::text

@@ -265,4 +265,8 @@ extern const std::string_view kNoUnread;            // "未読は見つかりま
 // Authoring: a UTF-8 script ("scr\NAME.txt") holds a character Shift-JIS lacks.
 extern const std::string_view kNoShiftJisForm;  // "Shift-JISにない文字があります"
 
+// Movies and MIDI: a media error's message and the source it names.
+extern const std::string_view kMediaError;        // "ＭＣＩエラー"
+extern const std::string_view kMediaErrorSource;  // "MCIError"
+
 }  // namespace vizido::text

@@ -150,7 +150,7 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
     if (!next.sprite->Prepare(x, y, slot == slot::kTop ? Advance::Yes : advance, next.look))
       next.look = SpriteLook{};
   }
-  const FrameRect area = Changed();
+  FrameRect area = Changed();
   if (!area.Empty()) {
     Compose(area);
     ++m_framesComposed;
@@ -162,6 +162,12 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
   }
   m_drawn = m_next;
   m_composed = true;
+  if (m_video) {
+    // A movie covers every slot; the frame after it is composed whole again.
+    std::copy_n(m_video, m_frame.size(), m_frame.begin());
+    area = kWholeStage;
+    m_composed = false;
+  }
   ++m_framesDrawn;
   if (area.width == kWholeStage.width && area.height == kWholeStage.height)
     m_window.Present(m_frame.data());

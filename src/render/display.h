@@ -69,6 +69,10 @@ class DisplayDevice {
   bool SetZoom(int level);
   int GetZoom() const { return m_zoom; }
 
+  // A movie's 800 x 600 picture shown over every slot, as the original's video
+  // window lay over the stage; null removes it. The pixels are borrowed.
+  void SetVideoOverlay(const uint32_t* pixels) { m_video = pixels; }
+
   // While suspended, frames are neither drawn nor presented.
   void SetSuspended(bool suspended) { m_suspended = suspended; }
 
@@ -97,6 +101,7 @@ class DisplayDevice {
   platform::Clock& m_clock;
   RenderServices m_services;
   SpriteTable* m_sprites = nullptr;
+  const uint32_t* m_video = nullptr;
   std::vector<uint32_t> m_frame;
   bool m_ready = false;
   int m_offsetX = 0, m_offsetY = 0;

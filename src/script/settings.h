@@ -17,6 +17,7 @@ constexpr size_t kNameBufferSize = 12;
 constexpr size_t kMouseNameBufferSize = 256;
 constexpr size_t kFontFaceBufferSize = 32;
 constexpr size_t kEditorBufferSize = 1024;
+constexpr size_t kSoundFontBufferSize = 1024;
 
 // Grouped by section of the INI file. Where a key's name does not say what it
 // means, the member is named after the meaning and its comment names the key.
@@ -105,6 +106,8 @@ struct Settings {
   int logWheel = 1;
   // Movie
   int moviePlay = 1;
+  // Midi (read only): the SoundFont file for MIDI music; empty for the system's own
+  std::string soundFont;  // SoundFont
   // System
   bool noActive = false;
   // Koukando (read only)

@@ -26,7 +26,9 @@ class DemoRun : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
-    for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
+    // The last page's MIDI piece comes along; the opening movie only where a test asks.
+    for (const char* file :
+         {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini", "owari.mid"})
       fs::copy_file(kDemo / file, game / file);
   }
 
@@ -235,6 +237,28 @@ TEST_F(DemoRun, TheFirstEndingOpensTheExtrasWithWhatWasSeen) {
   EXPECT_NE(replay.At(100, 300), list.At(100, 300));
   EXPECT_EQ(back.At(100, 300), list.At(100, 300));
   EXPECT_EQ(back.At(kCellX[2] + 10, kCellY + 80), list.At(kCellX[2] + 10, kCellY + 80));
+}
+
+// With its movie file the game opens on the movie (a rooftop after the rain, the
+// fence dark along the bottom); a click ends it and the title menu follows.
+TEST_F(DemoRun, TheOpeningMoviePlaysBeforeTheTitleUntilAClick) {
+  fs::copy_file(kDemo / "opening.mpg", game / "opening.mpg");
+  Run("2000 click\n", 3500, {1000, 3000});
+  EXPECT_EQ(Report(), kClosedAtTheLimit);
+  EXPECT_NE(Ran(kTitleMenu, Ran("open:23: movie opening ; オープニングムービー（ゲームフォルダの "
+                                "opening.mpg、クリックで飛ばせる）")),
+            std::string::npos)
+      << trace.str();
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 12) return false;
+    return true;
+  };
+  Frame movie, title;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(1000), movie.image));
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(3000), title.image));
+  EXPECT_TRUE(near(movie.At(402, 580), 0x1C2230)) << std::hex << movie.At(402, 580);
+  EXPECT_FALSE(near(title.At(402, 580), 0x1C2230)) << std::hex << title.At(402, 580);
 }
 
 }  // namespace

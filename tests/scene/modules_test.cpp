@@ -17,8 +17,8 @@ namespace {
 using F = CommandFamily;
 using test::FakeHost;
 
-// The title menu (Menu) and the save/load screen (SaveLoad) are bound by the screens,
-// which the engine adds after these.
+// The title menu (Menu), the save/load screen (SaveLoad), movie and midi are bound by the
+// screens, which the engine adds after these.
 TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
   FakeHost host;
   host.Load("none");

@@ -231,4 +231,18 @@ double Rms(const std::vector<int16_t>& a) {
   return a.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(a.size()));
 }
 
+double ToneLevel(const std::vector<int16_t>& stereo, double rate, double hz) {
+  const size_t n = stereo.size() / 2;
+  if (n == 0) return 0;
+  const double w = 2 * 3.14159265358979323846 * hz / rate, k = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double s0 = stereo[2 * i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+  return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(n);
+}
+
 }  // namespace vizido::test

@@ -57,5 +57,8 @@ std::vector<uint8_t> VorbisWave(const std::vector<int16_t>& samples, int channel
 // the RMS of one run.
 double RmsDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t skip = 0);
 double Rms(const std::vector<int16_t>& a);
+// The amplitude of the `hz` component of interleaved stereo samples' left channel
+// (Goertzel), in sample units: a full sine of amplitude A gives about A.
+double ToneLevel(const std::vector<int16_t>& stereo, double rate, double hz);
 
 }  // namespace vizido::test

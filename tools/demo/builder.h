@@ -27,5 +27,7 @@ void BuildOptionPictures(const Builder& b);
 bool BuildSounds(const Builder& b);
 // The extras screens' pictures and music, after the pictures and sounds they reuse.
 void BuildExtras(const Builder& b);
+// The opening movie and the MIDI piece, loose files in the game folder.
+bool BuildMedia(const std::string& game_dir);
 
 }  // namespace demo

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   demo::BuildOptionPictures(b);
   bool spoken = demo::BuildSounds(b);
   demo::BuildExtras(b);
+  if (!demo::BuildMedia(game.string())) return 1;
   if (!spoken)
     std::fputs("vizido-demo: espeak-ng missing or failing: voice lines are synthesised murmurs\n",
                stderr);

@@ -1,0 +1,195 @@
+// media.cpp -- movie and midi: the movie loop over the stage, and MIDI music on its voice
+#include "screens/media.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/channel_roles.h"
+#include "audio/midi.h"
+#include "audio/sound_device.h"
+#include "base/texts.h"
+#include "data/file_handle.h"
+#include "data/resources.h"
+#include "render/display.h"
+#include "screens/movie_player.h"
+#include "script/game_state.h"
+#include "script/script_engine.h"
+
+namespace vizido {
+namespace {
+
+// Movie/Play: 0 plays no movie, 1 the player's own rules (once the DirectShow
+// player's), anything else the rules of the MCI device.
+constexpr int kMoviesOff = 0;
+constexpr int kDirectShowRules = 1;
+// Channels a movie silences; 1 and 5 keep playing.
+constexpr int kMovieReleases[] = {channel::kMusic, channel::kEffect, channel::kSystemEffect,
+                                  channel::kVoice, channel::kExtraEffect};
+
+void ReportMediaError(ScriptEngine& e, std::string_view detail) {
+  e.ReportScriptError(text::kMediaError, detail, text::kMediaErrorSource, e.LineNumber(),
+                      e.LineText());
+}
+
+audio::Mixer* MixerOf(ScriptEngine& e) {
+  audio::SoundDevice* sound = e.Host().Sound();
+  return sound && sound->IsReady() ? &sound->GetMixer() : nullptr;
+}
+
+// The movie's picture over the stage and its sound on the movie voice, taken away
+// again before the player goes, whichever way the loop ends.
+class MovieOutput {
+ public:
+  MovieOutput(ScriptEngine& e, MoviePlayer& player)
+      : m_display(e.Host().Display()), m_mixer(MixerOf(e)), m_player(player) {
+    if (m_mixer) {
+      m_mixer->SetVolume(channel::kMovieVoice, 0);
+      m_mixer->SetSource(channel::kMovieVoice, &player.Sound());
+    }
+  }
+  ~MovieOutput() {
+    if (m_display) m_display->SetVideoOverlay(nullptr);
+    if (m_mixer) m_mixer->SetSource(channel::kMovieVoice, nullptr);
+  }
+  MovieOutput(const MovieOutput&) = delete;
+  MovieOutput& operator=(const MovieOutput&) = delete;
+
+  // Shows the picture once the first frame is there.
+  void Update() {
+    if (m_display && m_player.FramesShown() > 0)
+      m_display->SetVideoOverlay(m_player.Frame().data());
+  }
+
+ private:
+  DisplayDevice* m_display;
+  audio::Mixer* m_mixer;
+  MoviePlayer& m_player;
+};
+
+bool LeftButtonHeldOnStage(ScriptHost& host) {
+  const MainFormFlags& flags = host.Flags();
+  return host.Input().IsHeld(input::kDecide) && flags.mouseX >= 0 &&
+         flags.mouseX < platform::kStageWidth && flags.mouseY >= 0 &&
+         flags.mouseY < platform::kStageHeight;
+}
+
+Flow PlayMovie(ScriptEngine& e, Command& c) {
+  std::string name = c.Word();
+  ScriptHost& host = e.Host();
+  const int rules = host.GetSettings().moviePlay;
+  if (rules == kMoviesOff) return Flow::Continue;
+  e.EndFastForward();
+  e.SetSkipMode(false);
+  if (name.find('.') == std::string::npos) name += ".mpg";
+  // Movies are files on disk, never container entries.
+  std::string path = host.GameResources().FindLooseFile(name);
+  if (path.empty()) return Flow::Continue;
+  GameState& state = e.State();
+  std::memset(state.musicName, 0, sizeof state.musicName);
+  for (int index : kMovieReleases)
+    if (audio::SoundChannel* channel = host.Channel(index)) channel->Release();
+
+  MoviePlayer player;
+  if (!player.OpenFile(path)) {
+    ReportMediaError(e, player.Error());
+    return Flow::Continue;
+  }
+  MainFormFlags& flags = host.Flags();
+  InputState& input = host.Input();
+  // A click from before the movie is not one that ends it.
+  input.Consume();
+  flags.mediaEnded = false;
+  {
+    MovieOutput output(e, player);
+    platform::Clock& clock = host.Clock();
+    const uint32_t start = clock.Ticks();
+    for (;;) {
+      player.Advance(clock.Ticks() - start);
+      output.Update();
+      if (player.PollCompleted()) flags.mediaEnded = true;
+      if (e.IdleStep(Render::Yes) == Flow::Stop) break;
+      if (flags.mediaEnded || input.WasPressed(input::kDecide)) break;
+      if (rules == kDirectShowRules && LeftButtonHeldOnStage(host)) break;
+    }
+  }
+  flags.mediaEnded = false;
+  // Either way the click that ended the movie does not also go to the next page.
+  input.Consume();
+  if (!player.Error().empty()) ReportMediaError(e, player.Error());
+  return Flow::Continue;
+}
+
+// Reads a loose file of at most `limit` bytes; false when it is missing or larger.
+bool ReadLooseFile(ScriptEngine& e, std::string_view name, size_t limit,
+                   std::vector<uint8_t>& bytes) {
+  std::string path = e.Host().GameResources().FindLooseFile(name);
+  FileHandle file;
+  if (path.empty() || !file.Open(path, FileHandle::Access::Read)) return false;
+  int32_t size = file.Size();
+  if (size < 0 || static_cast<size_t>(size) > limit) return false;
+  bytes.resize(static_cast<size_t>(size));
+  return file.Read(bytes.data(), size) == size;
+}
+
+Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
+  std::string name = c.Word() + ".mid";
+  if (e.FastForward()) return Flow::Continue;
+  if (!e.TestFile(name, Quiet::No)) return Flow::Continue;
+  std::vector<uint8_t> bytes;
+  if (!ReadLooseFile(e, name, audio::kMaxMidiBytes, bytes)) {
+    ReportMediaError(e, "the MIDI file cannot be read");
+    return Flow::Stop;
+  }
+  const Settings& s = e.Host().GetSettings();
+  auto midi =
+      audio::MidiPlayer::Create(bytes, audio::FindSoundFont(s.soundFont, e.Host().GameDir()));
+  if (!midi) {
+    ReportMediaError(e, midi.ErrorMessage());
+    return Flow::Stop;
+  }
+  m.SetMidi(e, std::move(*midi));
+  return Flow::Continue;
+}
+
+}  // namespace
+
+MediaModule::MediaModule() = default;
+
+MediaModule::~MediaModule() = default;
+
+void MediaModule::Bind(CommandBinder& binder) {
+  binder.Bind<&PlayMovie>(CommandFamily::Movie);
+  binder.Bind<&PlayMidi>(CommandFamily::Midi, *this);
+}
+
+namespace {
+
+// MIDI is music: it follows the music volume and switch.
+void SetMidiVolume(ScriptEngine& e, audio::Mixer& mixer) {
+  const Settings& s = e.Host().GetSettings();
+  mixer.SetVolume(channel::kMidiVoice, audio::VolumeToHundredths(s.bgmOn ? s.volumeBgm : 0));
+}
+
+}  // namespace
+
+void MediaModule::SetMidi(ScriptEngine& e, std::unique_ptr<audio::MidiPlayer> midi) {
+  audio::Mixer* mixer = MixerOf(e);
+  // The voice lets go of the old synthesizer before it is destroyed.
+  if (mixer) mixer->SetSource(channel::kMidiVoice, nullptr);
+  m_midi = std::move(midi);
+  if (!mixer || !m_midi) return;
+  SetMidiVolume(e, *mixer);
+  mixer->SetSource(channel::kMidiVoice, m_midi.get());
+}
+
+void MediaModule::StepFrame(ScriptEngine& e) {
+  if (!m_midi) return;
+  if (audio::Mixer* mixer = MixerOf(e)) SetMidiVolume(e, *mixer);
+}
+
+void MediaModule::Shutdown(ScriptEngine& e) { SetMidi(e, nullptr); }
+
+std::unique_ptr<SceneModule> MakeMediaModule() { return std::make_unique<MediaModule>(); }
+
+}  // namespace vizido

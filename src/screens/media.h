@@ -1,0 +1,37 @@
+// media.h -- the movie and midi commands: a movie over the stage until it ends or
+// the player clicks, MIDI music through FluidSynth
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "script/scene_module.h"
+
+namespace vizido {
+
+namespace audio {
+class MidiPlayer;
+}
+
+class MediaModule : public SceneModule {
+ public:
+  MediaModule();
+  ~MediaModule() override;
+
+  std::string_view Name() const override { return "media"; }
+  void Bind(CommandBinder& binder) override;
+  // The MIDI music follows the music volume as the player changes it.
+  void StepFrame(ScriptEngine& engine) override;
+  void Shutdown(ScriptEngine& engine) override;
+
+  // Replaces the MIDI music on its voice (null stops it).
+  void SetMidi(ScriptEngine& engine, std::unique_ptr<audio::MidiPlayer> midi);
+  const audio::MidiPlayer* Midi() const { return m_midi.get(); }
+
+ private:
+  std::unique_ptr<audio::MidiPlayer> m_midi;
+};
+
+std::unique_ptr<SceneModule> MakeMediaModule();
+
+}  // namespace vizido
