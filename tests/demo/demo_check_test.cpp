@@ -23,7 +23,8 @@ class DemoCheck : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
-    for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
+    for (const char* file :
+         {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini", "opening.mpg", "owari.mid"})
       fs::copy_file(kDemo / file, game / file);
   }
   test::GameFolder game;
