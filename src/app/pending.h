@@ -31,7 +31,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
      "date; menus disabled after a quick or last-choice load until the next page end",
      "menus"},
     {"quick save / quick load sounds of the system voice set on channel 3", "system voices"},
-    // The context menu raises these in MainFormFlags; the scenes that act on them take them.
     {"backlog: the affection display refreshed after a resume; the hover sound of a "
      "system-voice set on channel 3",
      "title menu; system voices"},

@@ -39,6 +39,9 @@ void Background(const Builder& b, const Look& look) {
                           Rgb(look.bottom, 0.85f), 1.5f);
       // The thumbnail's place, dark until a save puts its picture there.
       c.RoundRect(x - 145, y - 10, x - 21, y + 82, 3, Rgb(0x000000, 0.55f));
+      // The entry's button: the date's strip, where a click saves or loads.
+      c.RoundRectGradient(x - 2, y - 1, x + 194, y + 25, 6, Rgb(look.accent, 0.35f),
+                          Rgb(look.panel, 0.6f), 1.2f);
       const std::string number = std::to_string(column * 5 + row + 1);
       c.Text(int(x) + 150, int(y) + 56, number, 20, Rgb(look.accent, 0.7f));
     }
