@@ -14,11 +14,6 @@ struct PendingFeature {
 };
 
 inline constexpr PendingFeature kPendingFeatures[] = {
-    // Script commands whose family no scene module binds read the words of their
-    // argument shape and go on (ScriptEngine::UnboundFamilies lists them).
-    {"movie, midi", "movie and MIDI"},
-    // The screens the title menu opens (screens/entry_points.cpp answers as if each
-    // closed at once).
     {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
      "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
      "menus"},

@@ -1,5 +1,4 @@
-// entry_points.cpp -- the screens the title menu opens; those not built yet open as
-// nothing and return at once
+// entry_points.cpp -- the title's load item opens the save/load screen in load mode
 #include "screens/entry_points.h"
 
 #include "scene/save_slots.h"

@@ -1,5 +1,5 @@
-// entry_points.h -- the system screens the title menu opens, each brought by its own
-// work (app/pending.h lists those not built yet)
+// entry_points.h -- the system screens the title menu opens (each defined beside its
+// screen: save_load.cpp, extras.cpp, option_screen.cpp)
 #pragma once
 
 namespace vizido {
