@@ -18,7 +18,6 @@ inline constexpr PendingFeature kPendingFeatures[] = {
      "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
      "menus"},
     {"the font dialog (Engine::OpenFontDialog) from the system command", "menus"},
-    {"end of page: the button bar's last-choice action", "next choice and last choice"},
     {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
      "after it",
      "next choice and last choice"},

@@ -604,8 +604,11 @@ bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
       // A return to the title asked for there ends the wait at its next pass.
       if (auto* screens = e.FindModule<OptionScreenOpener>()) screens->RunOptionScreen(e);
       return false;
+    case kPrevSelect:
+      RequestLastChoice(e);
+      return false;  // the wait's save step loads it at its next pass
     default:
-      return false;  // last choice opens its screen later
+      return false;
   }
 }
 

@@ -226,9 +226,17 @@ void RequestSaveByKeys(ScriptEngine& e, uint32_t pressed) {
       std::filesystem::exists(SlotPath(e, save_slot::kQuick), error))
     flags.quickLoadRequested = true;
   if ((pressed & input::kShiftF2) != 0) flags.quickSaveRequested = true;
-  if ((pressed & input::kShiftUp) != 0 &&
-      std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error))
-    flags.lastChoiceRequested = true;
+  if ((pressed & input::kShiftUp) != 0) RequestLastChoice(e);
+}
+
+void RequestLastChoice(ScriptEngine& e) {
+  std::error_code error;
+  if (!std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error)) return;
+  e.Host().Flags().lastChoiceRequested = true;
+  if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) {
+    indicator->LoadPicture("cg\\_Return.bmp");
+    indicator->SetVisible(indicator->IsLoaded());
+  }
 }
 
 void SaveModule::StepFrame(ScriptEngine& e) {

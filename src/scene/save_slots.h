@@ -67,6 +67,9 @@ SaveRequest TakeSaveRequests(ScriptEngine& engine);
 // The keys of the page wait: Shift+F1 quick load (when there is a quick save),
 // Shift+F2 quick save, Shift+Up the last choice (when there is one).
 void RequestSaveByKeys(ScriptEngine& engine, uint32_t pressed);
+// Back to the last choice at the wait's next pass, when "Save900.dat" exists; its
+// indicator shows meanwhile.
+void RequestLastChoice(ScriptEngine& engine);
 
 // Drops the requests while skipping to the next choice.
 class SaveModule : public SceneModule {

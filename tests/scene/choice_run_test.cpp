@@ -289,6 +289,24 @@ TEST_F(ChoiceRun, TheLastChoiceComesBackWithTheTakenOptionGrey) {
   EXPECT_EQ(WhitePixels(1), 0);
 }
 
+// The button bar's last-choice button does what the menu item does.
+TEST_F(ChoiceRun, TheLastChoiceButtonGoesBackToTheChoice) {
+  // The button bar stands at (window x + 332, window y + 34); this button's picture is
+  // opaque over its first 40 x 20 pixels.
+  test::PsdSpec button;
+  button.width = 40;
+  button.height = 20;
+  button.channels = 4;
+  button.negative_count = true;
+  button.layers.push_back(test::SolidLayer(0, 0, 20, 40, 0xFF8090A0));
+  game.Write("cg/_iPrevSel.psd", test::WritePsd(button));
+  Write("B=7\r\ndef_sel あ\r\ndef_sel い\r\nselect2 1\r\nB=8\r\nう\r\nkey\r\n");
+  Run("300 move 400 243\n400 click\n900 move 350 444\n1000 click\n", 3000);
+  ASSERT_TRUE(game.Exists("Save900.dat"));
+  EXPECT_EQ(Register('B'), 7);
+  EXPECT_TRUE(At(slot::kChoiceTexts + 1).IsLoaded());
+}
+
 TEST_F(ChoiceRun, FastForwardStopsAtAChoice) {
   Write("あ\r\nret\r\nい\r\nret\r\nA=1\r\ndef_sel え\r\ndef_sel お\r\nselect2 1\r\nB=1\r\n");
   // G at the first page skips to the choice even over unread pages.
