@@ -58,6 +58,7 @@ class TitleLoop {
       if (m_engine.Pump() == Flow::Stop) return MenuEnd::Closing;
       m_host.Flags().returnToTitleRequested = false;
       m_engine.Present();
+      FollowDebugSwitch();
       FollowMouse();
       if (auto end = FollowInput()) return *end;
       Highlight(m_module.highlighted);
@@ -72,6 +73,14 @@ class TitleLoop {
     m_shown = INT_MIN;
     m_mouseX = m_mouseY = INT_MIN;
     title::FadeSlots(m_engine, title::kFirstSlot, title::kLastSlot, 0, 255);
+  }
+
+  // The debug menu's "all extras on" may change while the title stands.
+  void FollowDebugSwitch() {
+    const bool unlocked = m_engine.State().flags[kExtrasFlag] != 0 || m_host.Debug().extrasAll;
+    if (unlocked == m_module.extrasUnlocked) return;
+    m_module.extrasUnlocked = unlocked;
+    Show();
   }
 
   void FollowMouse() {

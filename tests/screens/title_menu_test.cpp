@@ -122,6 +122,16 @@ TEST_F(TitleRun, TheExtrasItemShowsWithFlag2000) {
   EXPECT_EQ(Title().highlighted, title::kExtras);
 }
 
+TEST_F(TitleRun, TheDebugSwitchShowsTheExtrasItemAtOnce) {
+  Write("menu\r\n");
+  mode = test::RunMode::Debug;
+  snapshots = {1500};
+  Run("300 menu CmOmake\n" + MoveOnto(title::kLoad, 900) + "1000 key Down\n");
+  EXPECT_TRUE(Title().extrasUnlocked);
+  EXPECT_EQ(Title().highlighted, title::kExtras);
+  EXPECT_EQ(SnapshotPixel(1500, 600, 267 + kButtonTop[title::kExtras] + 5), kLit & 0xFFFFFF);
+}
+
 TEST_F(TitleRun, TheMouseOverATransparentPartOfAButtonHighlightsNothing) {
   Write("menu\r\n");
   // Inside the start button's picture, right of its drawing.
