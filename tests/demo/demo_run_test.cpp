@@ -40,6 +40,7 @@ class DemoRun : public testing::Test {
     options.snapshots = std::move(snapshots);
     trace.str("");
     options.trace = &trace;
+    options.mode = mode;
     test::RunResult result = run.Run(options);
     engine = run.engine.get();
     ended_at = result.endedAt;
@@ -56,10 +57,11 @@ class DemoRun : public testing::Test {
       "question\t確認\t本当に終了してもよろしいですか？\n";
   // The story's last statement: back to the title screen.
   static constexpr const char* kBackToTitle = "s04:15: title";
-  static constexpr const char* kTitleMenu = "open:25: menu";
+  static constexpr const char* kTitleMenu = "open:29: menu";
 
   test::GameFolder game;
   test::HeadlessRun run{game};
+  test::RunMode mode = test::RunMode::Normal;
   std::ostringstream trace;
   Engine* engine = nullptr;
   uint32_t ended_at = 0;
@@ -237,6 +239,17 @@ TEST_F(DemoRun, TheFirstEndingOpensTheExtrasWithWhatWasSeen) {
   EXPECT_NE(replay.At(100, 300), list.At(100, 300));
   EXPECT_EQ(back.At(100, 300), list.At(100, 300));
   EXPECT_EQ(back.At(kCellX[2] + 10, kCellY + 80), list.At(kCellX[2] + 10, kCellY + 80));
+}
+
+// A replay chosen before any game was started in this run writes in the window the
+// title's state defines (the debug switch unlocks the extras).
+TEST_F(DemoRun, AReplayStraightFromTheTitleHasItsWindow) {
+  mode = test::RunMode::Debug;
+  std::string events = "300 menu CmOmake\n1000 move 636 419\n1200 click\n" +
+                       std::string("3000 move 532 28\n3200 click\n4000 move 310 165\n4200 click\n");
+  Run(events, 9000);
+  ASSERT_NE(Ran("s01:2: bgm1 bgm_day", Ran(kTitleMenu)), std::string::npos) << trace.str();
+  EXPECT_EQ(Report().find("script-error"), std::string::npos) << Report();
 }
 
 // With its movie file the game opens on the movie (a rooftop after the rain, the
