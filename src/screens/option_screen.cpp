@@ -393,7 +393,9 @@ class OptionScreen {
                    {VolumeSetting::Voice, &Settings::volumeVoice},
                    {VolumeSetting::SeX, &Settings::volumeSeX}};
     for (size_t i = 0; i < std::size(volumes); ++i) {
-      const auto [which, field] = volumes[i];
+      // Plain copies: clang 14 cannot capture structured bindings in a lambda.
+      const VolumeSetting which = volumes[i].which;
+      int Settings::*const field = volumes[i].field;
       AddSlider(
           kKnobSlots + static_cast<int>(i), l.page2Tracks[i], SliderRule::Direct,
           [this, field] { return m_settings.*field; },
