@@ -132,10 +132,14 @@ TEST(InstanceLock, AKilledHoldersForkedChildDoesNotKeepIt) {
     auto lock = InstanceLock::TryAcquire("forked");
     pid_t child = lock ? ::fork() : -1;
     if (child == 0) {
+      // The fork's handlers have run once the child runs its own code, so the child
+      // itself says it is ready.
+      child = ::getpid();
+      if (::write(ready[1], &child, sizeof child) != sizeof child) ::_exit(1);
       ::sleep(30);
       ::_exit(0);
     }
-    if (::write(ready[1], &child, sizeof child) != sizeof child) ::_exit(1);
+    if (child < 0 && ::write(ready[1], &child, sizeof child) != sizeof child) ::_exit(1);
     ::pause();
     ::_exit(0);
   }
