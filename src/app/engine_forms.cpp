@@ -92,6 +92,7 @@ forms::MenuContext Engine::MenuState() const {
   context.debugMode = m_options.debug_mode;
   context.backlogOpen = m_flags.backlogOpen;
   context.saveLoadOpen = m_flags.saveLoadOpen;
+  context.titleMenuOpen = m_flags.titleMenuOpen;
   MessageModule* message = m_script ? m_script->FindModule<MessageModule>() : nullptr;
   context.windowShown = message ? message->WindowShown(*m_script) : true;
   context.ignoreBranches = m_debug.ignoreBranches;

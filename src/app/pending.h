@@ -14,9 +14,6 @@ struct PendingFeature {
 };
 
 inline constexpr PendingFeature kPendingFeatures[] = {
-    {"title menu: the main menu's MnTitle item disabled while it runs (MainFormFlags::"
-     "titleMenuOpen refuses the return-to-title question and saves meanwhile)",
-     "menus"},
     {"the font dialog (Engine::OpenFontDialog) from the system command", "menus"},
     {"choice: menu states refreshed, next choice (MnNext, CmNext) off during it, menus off "
      "after it",

@@ -73,6 +73,9 @@ TEST(ContextMenu, OnlyShownEnabledItemsRaiseTheirRequests) {
   EXPECT_EQ(menu.TakeRequests(),
             (std::vector<MenuRequest>{MenuRequest::CloseBacklog, MenuRequest::ReturnToTitle}));
   EXPECT_TRUE(menu.TakeRequests().empty());
+  menu.Prepare({.titleMenuOpen = true});
+  EXPECT_FALSE(menu.Find("CmTitle")->enabled);  // shown greyed at the title
+  EXPECT_FALSE(menu.Pick("CmTitle"));
   menu.Prepare({.debugMode = true, .windowShown = true, .autoSelect = true});
   EXPECT_TRUE(menu.Find("CmDebugSelect")->checked);
   EXPECT_TRUE(menu.Pick("CmFlag"));

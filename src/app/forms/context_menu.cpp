@@ -97,6 +97,7 @@ void ContextMenu::Prepare(const MenuContext& context) {
   }
   if (MenuItem* hide = FindMutable("CmHide"))
     hide->caption = context.windowShown ? text::kMenuHide : text::kMenuShow;
+  if (MenuItem* title = FindMutable("CmTitle")) title->enabled = !context.titleMenuOpen;
   if (MenuItem* root = FindMutable("CmDebugRoot")) root->checked = context.ignoreBranches;
   if (MenuItem* select = FindMutable("CmDebugSelect")) select->checked = context.autoSelect;
   if (MenuItem* omake = FindMutable("CmOmake")) omake->checked = context.extrasAll;

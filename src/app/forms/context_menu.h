@@ -51,7 +51,8 @@ struct MenuContext {
   bool debugMode = false;
   bool backlogOpen = false;
   bool saveLoadOpen = false;
-  bool windowShown = true;  // the message window
+  bool windowShown = true;     // the message window
+  bool titleMenuOpen = false;  // no return to the title from the title
   // The check marks of the debug switches.
   bool ignoreBranches = false, autoSelect = false, extrasAll = false;
 };
