@@ -183,7 +183,6 @@ class Engine : public ScriptHost {
   EngineOptionsHost& OptionsHostOf();
   void WriteSettingsFile();
   friend class EngineOptionsHost;
-  void ShowIndicator(const char* picture);
   std::string GameFile(std::string_view name) const;
   bool GameFileExists(std::string_view name) const;
   void RestartAtTitle();

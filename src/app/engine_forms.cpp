@@ -145,10 +145,7 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
       }
       break;
     case R::LastChoice:
-      if (GameFileExists("Save900.dat")) {
-        m_flags.lastChoiceRequested = true;
-        ShowIndicator("cg\\_Return.bmp");
-      }
+      if (m_script && RequestLastChoice(*m_script)) PresentFrame();  // the indicator at once
       break;
     case R::Options:
       OpenOptionsDialog();
@@ -189,14 +186,6 @@ bool Engine::AskSaveComment(std::string& comment) {
   if (form.Result() != forms::ModalResult::Ok) return false;
   comment = form.ResultComment();
   return true;
-}
-
-void Engine::ShowIndicator(const char* picture) {
-  if (Sprite* indicator = SpriteAt(slot::kFastForwardIndicator)) {
-    indicator->LoadPicture(picture);
-    indicator->SetVisible(indicator->IsLoaded());
-  }
-  PresentFrame();
 }
 
 void Engine::AskReturnToTitle() {

@@ -229,14 +229,15 @@ void RequestSaveByKeys(ScriptEngine& e, uint32_t pressed) {
   if ((pressed & input::kShiftUp) != 0) RequestLastChoice(e);
 }
 
-void RequestLastChoice(ScriptEngine& e) {
+bool RequestLastChoice(ScriptEngine& e) {
   std::error_code error;
-  if (!std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error)) return;
+  if (!std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error)) return false;
   e.Host().Flags().lastChoiceRequested = true;
   if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) {
     indicator->LoadPicture("cg\\_Return.bmp");
     indicator->SetVisible(indicator->IsLoaded());
   }
+  return true;
 }
 
 void SaveModule::StepFrame(ScriptEngine& e) {

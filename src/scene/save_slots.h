@@ -68,8 +68,8 @@ SaveRequest TakeSaveRequests(ScriptEngine& engine);
 // Shift+F2 quick save, Shift+Up the last choice (when there is one).
 void RequestSaveByKeys(ScriptEngine& engine, uint32_t pressed);
 // Back to the last choice at the wait's next pass, when "Save900.dat" exists; its
-// indicator shows meanwhile.
-void RequestLastChoice(ScriptEngine& engine);
+// indicator shows meanwhile. False when there is no last choice.
+bool RequestLastChoice(ScriptEngine& engine);
 
 // Drops the requests while skipping to the next choice.
 class SaveModule : public SceneModule {

@@ -1,6 +1,7 @@
 // extras_rooms.cpp -- the scene replay list, the music room and the voice room
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "audio/channel_roles.h"
@@ -80,6 +81,17 @@ class RecollectionList : public ScreenLoop {
   std::array<bool, ExtrasTables::kCellsPerPage> m_unlocked{};
 };
 
+// The music and voice rooms' buttons: frame 2 on the one playing, 1 on the hovered
+// one, 0 on the rest; the stop button lit while hovered.
+void MarkRoomButtons(ScriptEngine& e, std::span<const bool> shown, int playing, int lit) {
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (Sprite* button = Slot(e, kFirstCellSlot + int(i)); button && shown[i])
+      button->SetFrame(int(i) == playing                ? kSelected
+                       : kFirstCellItem + int(i) == lit ? kLit
+                                                        : kNormal);
+  if (Sprite* stop = Slot(e, kStopSlot)) stop->SetFrame(lit == kStopItem ? kLit : kNormal);
+}
+
 class MusicRoom : public ScreenLoop {
  public:
   using ScreenLoop::ScreenLoop;
@@ -155,16 +167,7 @@ class MusicRoom : public ScreenLoop {
            y < button->GetY() + button->GetHeight();
   }
 
-  // Frame 2 on the playing track, 1 on the hovered one, 0 on the rest.
-  void Mark() {
-    for (size_t i = 0; i < m_shown.size(); ++i)
-      if (Sprite* button = Slot(m_engine, kFirstCellSlot + int(i)); button && m_shown[i])
-        button->SetFrame(int(i) == m_playing                ? kSelected
-                         : kFirstCellItem + int(i) == m_lit ? kLit
-                                                            : kNormal);
-    if (Sprite* stop = Slot(m_engine, kStopSlot))
-      stop->SetFrame(m_lit == kStopItem ? kLit : kNormal);
-  }
+  void Mark() { MarkRoomButtons(m_engine, m_shown, m_playing, m_lit); }
 
   std::array<bool, ExtrasTables::kTracks> m_shown{};
   int m_playing = kNothing;
@@ -241,15 +244,7 @@ class VoiceRoom : public ScreenLoop {
   }
 
  private:
-  void Mark() {
-    for (size_t i = 0; i < m_shown.size(); ++i)
-      if (Sprite* button = Slot(m_engine, kFirstCellSlot + int(i)); button && m_shown[i])
-        button->SetFrame(int(i) == m_playing                ? kSelected
-                         : kFirstCellItem + int(i) == m_lit ? kLit
-                                                            : kNormal);
-    if (Sprite* stop = Slot(m_engine, kStopSlot))
-      stop->SetFrame(m_lit == kStopItem ? kLit : kNormal);
-  }
+  void Mark() { MarkRoomButtons(m_engine, m_shown, m_playing, m_lit); }
 
   std::array<bool, ExtrasTables::kMaxVoiceButtons> m_shown{};
   int m_playing = kNothing;

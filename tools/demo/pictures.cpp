@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "builder.h"
 #include "canvas.h"
@@ -291,6 +293,33 @@ void Petals(const Builder& b) {
   }
 }
 
+struct PillColours {
+  uint32_t top, bottom, litTop, litBottom, label;
+};
+
+// A row of buttons, each a pill in its own 50-pixel region of one shared picture as
+// wide as the row; the second frame is the highlight.
+void PillRow(const Builder& b, const std::vector<std::pair<const char*, const char*>>& buttons,
+             const PillColours& colours) {
+  const int width = int(buttons.size()) * 50;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const auto& [name, label] = buttons[i];
+    std::vector<Canvas> frames;
+    for (int lit = 0; lit < 2; ++lit) {
+      Canvas c(width, 24);
+      float x = float(i) * 50;
+      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10, Rgb(lit ? colours.litTop : colours.top),
+                          Rgb(lit ? colours.litBottom : colours.bottom));
+      int cell = std::string(label).size() > 9 ? 10 : 12;
+      int text_width = Canvas::TextWidth(label, cell);
+      c.Text(int(x) + 25 - text_width / 2, 12 - cell / 2, label, cell,
+             lit ? Rgb(0xFFFFFF) : Rgb(colours.label));
+      frames.push_back(c);
+    }
+    b.Psd(name, frames);
+  }
+}
+
 void Window(const Builder& b) {
   // The message window: a deep blue panel under the text, 800 x 200 at (0, 400).
   Canvas panel(800, 200);
@@ -329,25 +358,17 @@ void Window(const Builder& b) {
 
   // Buttons: nine pills in a row, each in its own 50-pixel region of a shared
   // 450 x 24 picture; the second frame is the highlight.
-  const char* names[] = {"_iLog",  "_iLoad", "_iSave",   "_iPrevSel", "_iNextSel",
-                         "_iSkip", "_iAuto", "_iOption", "_iExit"};
-  const char* labels[] = {"履歴",     "ロード", "セーブ", "戻る", "進む",
-                          "スキップ", "オート", "設定",   "終了"};
-  for (int i = 0; i < 9; ++i) {
-    std::vector<Canvas> frames;
-    for (int lit = 0; lit < 2; ++lit) {
-      Canvas c(450, 24);
-      float x = float(i) * 50;
-      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10, lit ? Rgb(0x8FA8FF) : Rgb(0x3A4C8C),
-                          lit ? Rgb(0x5C74D0) : Rgb(0x26336A));
-      int cell = std::string(labels[i]).size() > 9 ? 10 : 12;
-      int width = Canvas::TextWidth(labels[i], cell);
-      c.Text(int(x) + 25 - width / 2, 12 - cell / 2, labels[i], cell,
-             lit ? Rgb(0xFFFFFF) : Rgb(0xDDE4FF));
-      frames.push_back(c);
-    }
-    b.Psd(names[i], frames);
-  }
+  PillRow(b,
+          {{"_iLog", "履歴"},
+           {"_iLoad", "ロード"},
+           {"_iSave", "セーブ"},
+           {"_iPrevSel", "戻る"},
+           {"_iNextSel", "進む"},
+           {"_iSkip", "スキップ"},
+           {"_iAuto", "オート"},
+           {"_iOption", "設定"},
+           {"_iExit", "終了"}},
+          {0x3A4C8C, 0x26336A, 0x8FA8FF, 0x5C74D0, 0xDDE4FF});
 
   // Choice bars: a pill across the middle, drawn at the window's alpha; the
   // highlight glows behind the bar under the cursor.
@@ -395,23 +416,14 @@ void BacklogWindow(const Builder& b) {
   name_frame.RoundRect(8, 34, 172, 36, 1, Rgb(0x9FE0D8));
   b.Psd("_WinLogNam_F", {name_frame});
 
-  const char* names[] = {"_lVo", "_lCont", "_lPrev", "_lNext", "_lTop", "_lBottom"};
-  const char* labels[] = {"音声", "ここから", "前へ", "次へ", "最初", "最新"};
-  for (int i = 0; i < 6; ++i) {
-    std::vector<Canvas> frames;
-    for (int lit = 0; lit < 2; ++lit) {
-      Canvas c(300, 24);
-      float x = float(i) * 50;
-      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10, lit ? Rgb(0x8FE8DC) : Rgb(0x2A6A70),
-                          lit ? Rgb(0x50B0A8) : Rgb(0x1A4850));
-      int cell = std::string(labels[i]).size() > 9 ? 10 : 12;
-      int width = Canvas::TextWidth(labels[i], cell);
-      c.Text(int(x) + 25 - width / 2, 12 - cell / 2, labels[i], cell,
-             lit ? Rgb(0xFFFFFF) : Rgb(0xDDF4F0));
-      frames.push_back(c);
-    }
-    b.Psd(names[i], frames);
-  }
+  PillRow(b,
+          {{"_lVo", "音声"},
+           {"_lCont", "ここから"},
+           {"_lPrev", "前へ"},
+           {"_lNext", "次へ"},
+           {"_lTop", "最初"},
+           {"_lBottom", "最新"}},
+          {0x2A6A70, 0x1A4850, 0x8FE8DC, 0x50B0A8, 0xDDF4F0});
 }
 
 // The title screen: the evening roof with the game's name, and five buttons placed
