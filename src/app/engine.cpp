@@ -118,6 +118,9 @@ BringUpResult Engine::BringUp() {
   if (!CheckGameFolder()) return BringUpResult::FatalIdle;
   RecordInstallation();
   ReadDisplayModes();
+  // The game's data names the window, so it is read before the window opens; its
+  // problems are reported at their own step.
+  m_gameData = ReadGameData(GameFile(kGameDataFile));
   if (!OpenWindow()) return BringUpResult::FatalClose;
   if (!CreateDisplay()) return BringUpResult::FatalClose;
   CreateSpriteSlots();
@@ -175,7 +178,7 @@ void Engine::ReadDisplayModes() {
 }
 
 bool Engine::OpenWindow() {
-  if (!m_platform.window->Open(text::kGameTitle)) {
+  if (!m_platform.window->Open(m_gameData.title)) {
     FatalReport(text::kVideoCardUnusable);
     m_windowClosed = true;
     return false;
@@ -267,7 +270,6 @@ void Engine::CreateResources() {
 }
 
 void Engine::LoadGameData() {
-  m_gameData = ReadGameData(GameFile(kGameDataFile));
   // A few boxes name the first broken lines; the screens open with what was read.
   constexpr size_t kMaxProblemReports = 8;
   const auto& problems = m_gameData.problems;
@@ -305,6 +307,10 @@ bool Engine::LoadSettings() {
   m_settingsContext.refresh_rates = m_refreshRates;
   // The per-character keys are read and written for the entries of the voice table.
   m_settingsContext.character_voices = static_cast<int>(m_gameData.characterVoices.size());
+  // Beneath the player's file: the game's own name and its defaults file, which is all a
+  // fresh installation has.
+  m_settings.userName = m_gameData.defaultName;
+  ReadSettings(GameFile(forms::OptionsForm::kDefaultsFile), m_settings, m_settingsContext);
   SettingsReadResult read = ReadSettings(m_options.settings_path, m_settings, m_settingsContext);
   m_refreshIndex = read.refresh_index;
   m_flags.fontFace = m_settings.fontName;
@@ -567,8 +573,9 @@ void Engine::SetWindowed(bool windowed, Marks marks) {
     if (windowed) {
       window.SetDisplayMode(std::nullopt);
       window.SetFullscreen(false);
-      ScreenPoint at = CentredWindow(m_desktop.width, m_desktop.height, platform::kStageWidth,
-                                     platform::kStageHeight);
+      // The window comes back at the size the player gave it, centred.
+      const auto [width, height] = window.WindowedSize();
+      ScreenPoint at = CentredWindow(m_desktop.width, m_desktop.height, width, height);
       window.SetWindowPosition(at.x, at.y);
     } else {
       window.SetFullscreen(true);

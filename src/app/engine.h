@@ -149,7 +149,7 @@ class Engine : public ScriptHost {
   void RebuildMessageFonts() override { BuildMessageFonts(); }
   bool CloseWhenNoInputCanCome() override;
   void RequestClose() override;
-  bool AskSaveComment(std::string& comment_sjis) override;
+  bool AskSaveComment(std::string& comment_sjis, SlotUse slot) override;
   void TraceStatement(std::string_view script, int32_t line, std::string_view text) override;
   void FlagsChanged() override;
   void ShowScriptError(std::string_view caption_sjis, std::string_view text_sjis) override;

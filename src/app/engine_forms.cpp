@@ -179,9 +179,11 @@ void Engine::OpenFontDialog() {
   m_flags.fontChanged = true;
 }
 
-bool Engine::AskSaveComment(std::string& comment) {
+bool Engine::AskSaveComment(std::string& comment, SlotUse slot) {
   forms::CommentForm form;
   form.SetComment(comment.empty() ? forms::CommentForm::kNoCommentMark : comment);
+  form.SetSlot(slot == SlotUse::Used ? forms::CommentForm::Slot::Used
+                                     : forms::CommentForm::Slot::Empty);
   ShowForm(form);
   if (form.Result() != forms::ModalResult::Ok) return false;
   comment = form.ResultComment();

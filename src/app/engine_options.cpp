@@ -40,6 +40,10 @@ const SettingsContext& EngineOptionsHost::ReadingContext() const {
 // The player's folder is the game folder here: the defaults file lies beside the settings.
 std::string EngineOptionsHost::ExecutableFolder() const { return m_engine.m_options.game_dir; }
 
+std::string_view EngineOptionsHost::DefaultGivenName() const {
+  return m_engine.m_gameData.defaultName;
+}
+
 void EngineOptionsHost::ApplyWindowOpacity(int alpha) {
   for (int slot : {slot::kWindowPicture, slot::kNameBox})
     if (Sprite* sprite = m_engine.SpriteAt(slot)) sprite->SetAlpha(alpha);
@@ -109,7 +113,7 @@ SettingEffects* Engine::Effects() { return &OptionsHostOf(); }
 
 bool Engine::EditGivenName() {
   forms::NameForm form;
-  forms::EditName(OptionsHostOf(), form, m_settings.userName, forms::kDefaultGivenName);
+  forms::EditName(OptionsHostOf(), form, m_settings.userName, m_gameData.defaultName);
   if (m_text) m_text->SetNames(m_settings.userName, m_settings.userFamily);
   return form.Result() == forms::ModalResult::Ok;
 }

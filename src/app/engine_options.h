@@ -24,6 +24,7 @@ class EngineOptionsHost : public forms::OptionsHost {
   const std::vector<forms::GuideVoice>& GuideVoices() const override { return m_guides; }
   const SettingsContext& ReadingContext() const override;
   std::string ExecutableFolder() const override;
+  std::string_view DefaultGivenName() const override;
 
   void ApplyWindowOpacity(int alpha) override;
   void ApplyAffectionOpacity(int alpha) override;

@@ -167,6 +167,7 @@ extern const std::string_view kNameFormCaption = "名前の変更";
 extern const std::string_view kNameDefaultButton = "デフォルト";
 extern const std::string_view kCommentFormCaption = "コメントの入力";
 extern const std::string_view kCommentOverwriteLabel = "［ＯＫ］で上書き";
+extern const std::string_view kCommentSaveLabel = "［ＯＫ］でセーブ";
 extern const std::string_view kCommentNoSaveLabel = "［キャンセル］でセーブしない";
 extern const std::string_view kCommentLabel = "コメント";
 
@@ -298,6 +299,17 @@ constexpr ControlCaption kOptionControlCaptionTable[] = {
     {"RbMovie0", "再生しない"},
     {"RbMovie1", "DirectShow"},
     {"RbMovie2", "MCI"},
+    // Titles of the radio groups, by the group's name.
+    {"MojiType", "文字の飾り"},
+    {"WinDrag", "ウィンドウの移動"},
+    {"VoiceRate", "音声の速さ"},
+    {"RetPosi", "クリック待ちのアイコン"},
+    {"Mouse", "マウスカーソル"},
+    {"LogWheel", "ホイールとキーの送り"},
+    {"LogIcon", "アイコンの送り"},
+    {"Time", "画面の隅の表示"},
+    {"Fps", "画面の更新"},
+    {"Movie", "ムービー"},
 };
 }  // namespace
 extern const std::span<const ControlCaption> kOptionControlCaptions = kOptionControlCaptionTable;

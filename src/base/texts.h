@@ -183,6 +183,7 @@ extern const std::string_view kNameFormCaption;
 extern const std::string_view kNameDefaultButton;
 extern const std::string_view kCommentFormCaption;
 extern const std::string_view kCommentOverwriteLabel;
+extern const std::string_view kCommentSaveLabel;  // the same line for an empty slot
 extern const std::string_view kCommentNoSaveLabel;
 extern const std::string_view kCommentLabel;
 

@@ -1,6 +1,7 @@
 // packed_picture.cpp -- unpacking and packing of container pictures
 #include "data/packed_picture.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -70,6 +71,28 @@ Result<std::vector<uint8_t>> UnpackPicture(std::vector<uint8_t> stored, Resource
                  std::to_string(declared) + " bytes"};
   }
   return picture;
+}
+
+std::optional<int> PictureWidth(std::span<const uint8_t> picture) {
+  auto word = [&](size_t at, bool big_endian) -> std::optional<uint32_t> {
+    if (picture.size() < at + 4) return std::nullopt;
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+      value |= static_cast<uint32_t>(picture[at + i]) << (big_endian ? 8 * (3 - i) : 8 * i);
+    return value;
+  };
+  std::optional<uint32_t> width;
+  if (HasPictureSignature(picture, PictureFormat::Bmp)) {
+    // BITMAPINFOHEADER's width; negative widths are not pictures.
+    width = word(18, false);
+    if (width && static_cast<int32_t>(*width) < 0) return std::nullopt;
+  } else if (HasPictureSignature(picture, PictureFormat::Psd)) {
+    width = word(18, true);
+  } else if (HasPictureSignature(picture, PictureFormat::Png)) {
+    width = word(16, true);  // IHDR
+  }
+  if (!width || *width > static_cast<uint32_t>(INT32_MAX)) return std::nullopt;
+  return static_cast<int>(*width);
 }
 
 Result<std::vector<uint8_t>> LoadPicture(Resources& resources, std::string_view path) {

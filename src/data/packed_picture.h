@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ bool HasPictureSignature(std::span<const uint8_t> bytes, PictureFormat format);
 // ends before its declared size, or declares more than kMaxDecodedSize, is refused.
 Result<std::vector<uint8_t>> UnpackPicture(std::vector<uint8_t> stored, ResourceOrigin origin,
                                            PictureFormat format);
+
+// The width a BMP, PSD or PNG file's header gives; none for anything else.
+std::optional<int> PictureWidth(std::span<const uint8_t> picture);
 
 // Loads `path` through `resources` and unpacks it by the format of its ending.
 Result<std::vector<uint8_t>> LoadPicture(Resources& resources, std::string_view path);

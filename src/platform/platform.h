@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vizido::forms {
@@ -109,6 +110,9 @@ class Window {
   // A windowed window's size in points, centred on the desktop (a small tool's window);
   // the stage is scaled into it.
   virtual void SetClientSize(int /*width*/, int /*height*/) {}
+  // The window's size in points when it is not full screen: the stage's size until the
+  // player resizes it, and what leaving full screen gives back.
+  virtual std::pair<int, int> WindowedSize() const { return {kStageWidth, kStageHeight}; }
   virtual bool IsActive() const = 0;
   virtual bool IsKeyDown(int vk) const = 0;
   virtual DisplayMode DesktopMode() const = 0;

@@ -21,6 +21,7 @@
 #include "scene/stage.h"
 #include "scene/system_commands.h"
 #include "scene/system_screens.h"
+#include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
@@ -35,7 +36,6 @@ constexpr int kButtonBarX = 332, kButtonBarY = 34;
 constexpr int kCell = 24;
 constexpr int kMaxTextBytes = 1024;
 constexpr int kMaxSetBytes = 64;
-constexpr const char* kDefaultGivenName = "Dazovu";
 
 enum Button : int {
   kLog = slot::kFirstButton,
@@ -356,7 +356,7 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text, int32_t start) 
   // A voice that speaks the hero's name has a recording without it for other names.
   bool renamed =
       (text.find(text::kGivenNamePlaceholder) != std::string::npos &&
-       s.userName != kDefaultGivenName) ||
+       s.userName != e.Host().Data().defaultName) ||
       (text.find(text::kFamilyNamePlaceholder) != std::string::npos && !s.userFamily.empty());
   if (renamed && NameOf(state.voiceName).size() + 2 < sizeof state.voiceName &&
       !NameOf(state.voiceName).empty()) {
@@ -484,6 +484,15 @@ bool ButtonShown(ScriptEngine& e, int slot) {
   }
 }
 
+// A button whose picture has a third frame shows it while its mode is on (auto, skip),
+// so the player sees the mode without opening the menu; two-frame pictures rest on frame 0.
+int RestingFrame(ScriptEngine& e, int slot) {
+  Sprite* button = Slot(e, slot);
+  if (!button || button->GetFrameCount() < 3) return 0;
+  const bool on = (slot == kSkip && e.SkipMode()) || (slot == kAuto && e.AutoMode());
+  return on ? 2 : 0;
+}
+
 }  // namespace
 
 void LayOutButtons(ScriptEngine& e) {
@@ -502,7 +511,7 @@ void LayOutButtons(ScriptEngine& e) {
       button->LoadPicture(picture);
     }
     button->StopAnimation();
-    button->SetFrame(0);
+    button->SetFrame(RestingFrame(e, slot));
     button->SetPosition(window.x + kButtonBarX, window.y + kButtonBarY);
     button->SetVisible(true);
   }
@@ -696,8 +705,12 @@ class PageWait {
   // The window's buttons follow the cursor.
   void FollowHover() {
     m_over = m_message.windowShown ? ButtonAt(m_engine) : 0;
+    // A mode switched while the page waits (a key, the menu) shows at once.
+    for (int slot : {kSkip, kAuto})
+      if (Sprite* button = Slot(m_engine, slot); button && slot != m_over)
+        button->SetFrame(RestingFrame(m_engine, slot));
     if (m_over == m_hovered) return;
-    if (Sprite* old = Slot(m_engine, m_hovered)) old->SetFrame(0);
+    if (Sprite* old = Slot(m_engine, m_hovered)) old->SetFrame(RestingFrame(m_engine, m_hovered));
     if (Sprite* now = Slot(m_engine, m_over)) now->SetFrame(1);
     m_hovered = m_over;
   }
@@ -952,7 +965,8 @@ Flow Novel(ScriptEngine& e, Command& c) {
 }
 
 Flow NameCheck(ScriptEngine& e, Command&) {
-  e.State().registers['V' - 'A'] = e.Host().GetSettings().userName == kDefaultGivenName ? 1 : 0;
+  e.State().registers['V' - 'A'] =
+      e.Host().GetSettings().userName == e.Host().Data().defaultName ? 1 : 0;
   return Flow::Continue;
 }
 

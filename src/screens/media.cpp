@@ -8,11 +8,13 @@
 #include "audio/channel_roles.h"
 #include "audio/midi.h"
 #include "audio/sound_device.h"
+#include "base/sjis.h"
 #include "base/texts.h"
 #include "data/file_handle.h"
 #include "data/resources.h"
 #include "render/display.h"
 #include "screens/movie_player.h"
+#include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
 
@@ -79,6 +81,13 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
   ScriptHost& host = e.Host();
   const int rules = host.GetSettings().moviePlay;
   if (rules == kMoviesOff) return Flow::Continue;
+  // The game's opening movie plays once per start, not at every return to the title.
+  if (const std::string& opening = host.Data().openingMovie;
+      !opening.empty() && EqualsIgnoreCase(name, opening)) {
+    auto* media = e.FindModule<MediaModule>();
+    if (media && media->openingShown) return Flow::Continue;
+    if (media) media->openingShown = true;
+  }
   e.EndFastForward();
   e.SetSkipMode(false);
   if (name.find('.') == std::string::npos) name += ".mpg";

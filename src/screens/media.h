@@ -28,6 +28,9 @@ class MediaModule : public SceneModule {
   void SetMidi(ScriptEngine& engine, std::unique_ptr<audio::MidiPlayer> midi);
   const audio::MidiPlayer* Midi() const { return m_midi.get(); }
 
+  // Whether the game's opening movie has played since the program started.
+  bool openingShown = false;
+
  private:
   std::unique_ptr<audio::MidiPlayer> m_midi;
 };

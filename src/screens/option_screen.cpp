@@ -163,6 +163,7 @@ class OptionScreen {
       if (m_engine.Pump() == Flow::Stop) return ScreenEnd::Closing;
       if (m_host.Flags().returnToTitleRequested) return ScreenEnd::Title;
       m_engine.Present();
+      FollowOutsideChanges();
       FollowDrag();
       FollowHover();
       if (auto end = FollowInput()) return *end;
@@ -563,6 +564,13 @@ class OptionScreen {
     const int x = std::clamp(mouse_x, track.x, track.x + control.TrackWidth() - 1);
     control.change(options::SliderValue(control.rule, track.x, x));
     if (Sprite* knob = Slot(control.slot)) knob->SetPosition(x - kKnobHalf, track.y - kKnobAbove);
+  }
+
+  // A setting can change while the screen is up (Alt+Enter switches the window mode):
+  // every selector's mark stands where its setting is now.
+  void FollowOutsideChanges() {
+    for (const Control& control : m_controls)
+      if (control.kind == Kind::Choice) Place(control);
   }
 
   void FollowDrag() {

@@ -449,7 +449,9 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
                                                                            : Outcome::Stay;
     }
     std::string comment = DefaultComment(CurrentPage(), m_host.GetSettings());
-    if (!m_host.AskSaveComment(comment)) return Outcome::Stay;
+    // As the overwrite question goes: a file there is a save to overwrite.
+    const SlotUse use = FileExists(SlotFileName(slot)) ? SlotUse::Used : SlotUse::Empty;
+    if (!m_host.AskSaveComment(comment, use)) return Outcome::Stay;
     if (!SaveSlotAsked(m_engine, slot, comment)) return Outcome::Stay;
     WriteThumbnails(m_host.GameDir(), slot, m_grab, m_host.GetSettings().fullSizeThumbnails);
     ShowEntry(entry);

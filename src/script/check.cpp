@@ -14,6 +14,7 @@
 #include "base/sjis.h"
 #include "data/archive.h"
 #include "data/file_handle.h"
+#include "data/packed_picture.h"
 #include "data/resources.h"
 #include "data/scramble.h"
 #include "render/text_layout.h"
@@ -41,6 +42,10 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view ending) {
   return text.size() >= ending.size() &&
          EqualsIgnoreCase(text.substr(text.size() - ending.size()), ending);
 }
+
+// Backgrounds stand at x = -100 on the 800-pixel stage so that they can pan both ways.
+constexpr int kBackgroundWidth = 1000;
+
 std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -143,12 +148,14 @@ class GameChecker {
   // problem is recorded; `context` says where it stood.
   std::optional<std::string> DefinedValue(const std::string& name, int line);
   std::string PictureName(const std::string& word, int line, bool& known);
+  void CheckBackgroundWidth(const std::string& argument, int line);
 
   std::string m_gameDir;
   Archive m_scripts, m_pictures, m_sounds;
   Resources m_resources;
   std::map<std::string, std::string> m_scriptNames;  // folded -> as found
   std::set<std::string> m_everDefined;               // every name any script defines
+  std::set<std::string> m_backgroundsMeasured;
   std::unordered_map<std::string, std::string> m_defines;
   std::vector<CheckProblem> m_problems;
 
@@ -427,6 +434,9 @@ void GameChecker::CheckCommand(const std::string& word, int line) {
     }
     arguments.push_back(NextWord());
     CheckArgument(kind, arguments.back(), line);
+    if (kind == 'p' &&
+        (row->family == CommandFamily::Background || row->family == CommandFamily::BackgroundLayer))
+      CheckBackgroundWidth(arguments.back(), line);
   }
   if (HasWordOnLine()) {
     // Several statements may share a line; a word that starts none is one too many.
@@ -491,6 +501,24 @@ std::string GameChecker::PictureName(const std::string& word, int line, bool& kn
   known = false;
   DefinedValue(word, line);
   return word;
+}
+
+// Backgrounds stand at x = -100, 1000 pixels wide so that they can pan: a narrower one
+// leaves a black band at the stage's right. Said once per picture.
+void GameChecker::CheckBackgroundWidth(const std::string& argument, int line) {
+  std::string name = argument;
+  if (!name.empty() && Lead(name[0]))
+    if (auto found = m_defines.find(name); found != m_defines.end()) name = found->second;
+  if (!m_backgroundsMeasured.insert(Lower(name)).second) return;
+  const std::string path = m_resources.Choose({"cg\\" + name + ".bmp", "cg\\" + name + ".psd"});
+  if (path.empty()) return;
+  Result<std::vector<uint8_t>> picture = LoadPicture(m_resources, path);
+  if (!picture) return;
+  const std::optional<int> width = PictureWidth(*picture);
+  if (width && *width < kBackgroundWidth)
+    Problem(line, "background " + Quoted(name) + " is " + std::to_string(*width) +
+                      " pixels wide: backgrounds stand at x = -100 and need " +
+                      std::to_string(kBackgroundWidth) + " to reach the stage's right edge");
 }
 
 void GameChecker::CheckArgument(char kind, const std::string& argument, int line) {

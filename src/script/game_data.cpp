@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "base/sjis.h"
 #include "data/file_handle.h"
 #include "script/host.h"
 
@@ -40,6 +41,17 @@ GameData ParseGameData(std::string_view text) {
     if (equals == std::string_view::npos || current.empty()) continue;
     sections[current][std::string(Trim(line.substr(0, equals)))] =
         std::string(Trim(line.substr(equals + 1)));
+  }
+  if (auto game = sections.find("Game"); game != sections.end()) {
+    if (auto title = game->second.find("Title");
+        title != game->second.end() && !title->second.empty())
+      data.title = title->second;
+    if (auto name = game->second.find("DefaultName");
+        name != game->second.end() && !name->second.empty())
+      data.defaultName =
+          name->second.substr(0, FitWithoutSplitting(name->second, GameData::kMaxNameBytes));
+    if (auto movie = game->second.find("OpeningMovie"); movie != game->second.end())
+      data.openingMovie = movie->second;
   }
   for (size_t i = 0; i < GameData::kMaxCharacterVoices; ++i) {
     auto found = sections.find("CharaVoice" + std::to_string(i));

@@ -26,8 +26,19 @@ struct BackgroundTint {
   int preset = 0;       // 1..3
 };
 
+// The game's name in the window caption and the hero's given name before the player
+// changes it, when the data file does not name them (Shift-JIS).
+inline constexpr std::string_view kStockGameTitle = "Vevazevur";
+inline constexpr std::string_view kStockGivenName = "Dazovu";
+
 struct GameData {
   static constexpr size_t kMaxCharacterVoices = 20;
+  static constexpr size_t kMaxNameBytes = 11;  // the given name's buffer, less its zero
+  std::string title{kStockGameTitle};          // [Game] Title=
+  std::string defaultName{kStockGivenName};    // [Game] DefaultName=
+  // [Game] OpeningMovie=: the `movie` of this name plays once per start, not again after
+  // a return to the title. Empty: every `movie` plays.
+  std::string openingMovie;
   static constexpr size_t kMaxPrefixes = 20;
   static constexpr size_t kMaxBackgroundTints = 1024;
   std::vector<CharacterVoice> characterVoices;
@@ -38,8 +49,10 @@ struct GameData {
   std::vector<DataProblem> problems;
 };
 
-// The data file: Shift-JIS INI text in the game folder. Sections [CharaVoice0],
-// [CharaVoice1], ... in order (the first missing one ends the table), each with
+// The data file: Shift-JIS INI text in the game folder. [Game] holds Title= and
+// DefaultName= (cut to the name buffer; an empty value keeps the stock one) and
+// OpeningMovie=. Sections
+// [CharaVoice0], [CharaVoice1], ... in order (the first missing one ends the table), each with
 // Name=, Label1=, Label2= and Prefixes= (comma-separated). [BackgroundTint] holds
 // Entry0=NAME,PRESET, Entry1=..., ending at the first missing or nameless entry.
 // The extras sections are read by ParseExtrasTables.

@@ -14,6 +14,9 @@
 
 namespace vizido {
 
+// Whether a save slot holds a save.
+enum class SlotUse : uint8_t { Empty, Used };
+
 class Archive;
 class DefineTable;
 class DisplayDevice;
@@ -118,7 +121,8 @@ class ScriptHost {
   virtual void RequestClose() {}
   // The save comment dialog: shows `comment_sjis` and on OK replaces it with what the
   // player typed; false when the player cancelled. A host without dialogs keeps it.
-  virtual bool AskSaveComment(std::string& /*comment_sjis*/) { return true; }
+  // Its first line says whether OK saves into an empty slot or over a save.
+  virtual bool AskSaveComment(std::string& /*comment_sjis*/, SlotUse /*slot*/) { return true; }
   virtual audio::SoundDevice* Sound() { return nullptr; }
   virtual audio::SoundChannel* Channel(int /*index*/) { return nullptr; }  // channels 0-6
   // Every statement the interpreter is about to run: the script's name, the

@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/profile.h"
+#include "base/sjis.h"
 #include "platform/posix/posix.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
@@ -110,6 +111,43 @@ TEST(Close, AcceptedCloseWritesEverySettingWithItsDefault) {
   EXPECT_EQ(settings.Get("Volume", "Bgm"), "100");
   EXPECT_EQ(settings.Get("User", "Name"), "Dazovu");
   EXPECT_GT(run.frames, 0);
+}
+
+// A game names itself and its hero in its data file; its defaults file gives a fresh
+// installation its first settings, under what the player's own file says.
+TEST(GameOwnSettings, TitleDefaultNameAndTheStartingValuesOfAFreshInstallation) {
+  const std::string title = Utf8ToSjis("雨あがりの屋上"), name = Utf8ToSjis("湊");
+  for (bool own_file : {false, true}) {
+    GameFolder game;
+    game.WriteEmptyContainer("wav.dat");
+    game.Write("GameData.ini", "[Game]\r\nTitle=" + title + "\r\nDefaultName=" + name + "\r\n");
+    game.Write("Default.ini", "[Log]\r\nExit=0\r\n[Skip]\r\nUnread=0\r\n");
+    if (own_file) game.Write("Vizido.ini", "[Log]\r\nExit=1\r\n[User]\r\nName=ABC\r\n");
+    WriteTopScript(game, "name_check\r\n@loop\r\ngoto loop\r\n");
+    test::HeadlessRun run(game);
+    run.Run(Limit(500));
+    EXPECT_EQ(static_cast<platform::HeadlessWindow&>(*run.backend->window).Caption(), title);
+    ProfileFile settings;
+    settings.Parse(test::ReadFile(game / "Vizido.ini"));
+    EXPECT_EQ(settings.Get("User", "Name"), own_file ? "ABC" : name) << own_file;
+    EXPECT_EQ(settings.Get("Log", "Exit"), own_file ? "1" : "0") << own_file;
+    EXPECT_EQ(settings.Get("Skip", "Unread"), "0") << own_file;  // the player's file lacks it
+    // name_check compares with the game's own default name.
+    EXPECT_EQ(run.engine->MainState().registers['V' - 'A'], own_file ? 0 : 1) << own_file;
+  }
+}
+
+TEST(GameOwnSettings, WithoutTheirKeysTheStockTitleAndName) {
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  game.Write("GameData.ini", "[Game]\r\nTitle=\r\n");
+  WriteTopScript(game);
+  test::HeadlessRun run(game);
+  run.Run(Limit(200));
+  EXPECT_EQ(static_cast<platform::HeadlessWindow&>(*run.backend->window).Caption(), "Vevazevur");
+  ProfileFile settings;
+  settings.Parse(test::ReadFile(game / "Vizido.ini"));
+  EXPECT_EQ(settings.Get("User", "Name"), "Dazovu");
 }
 
 TEST(Close, DeclinedCloseKeepsRunningAndWritesNothing) {

@@ -127,6 +127,15 @@ TEST(CommentForm, TheNoCommentMarkIsEmptiedAndOnlyOkGivesTheComment) {
   EXPECT_EQ(form.ResultComment(), "oldone");
 }
 
+// Saving into an empty slot overwrites nothing, and the dialog does not say it does.
+TEST(CommentForm, TheFirstLineSaysWhetherOkOverwrites) {
+  CommentForm form;
+  form.SetSlot(CommentForm::Slot::Empty);
+  EXPECT_EQ(SjisToUtf8(form.Find("Label1")->caption), "［ＯＫ］でセーブ");
+  form.SetSlot(CommentForm::Slot::Used);
+  EXPECT_EQ(SjisToUtf8(form.Find("Label1")->caption), "［ＯＫ］で上書き");
+}
+
 TEST(EntryForms, AnyBytesFilterToWellFormedText) {
   uint32_t seed = 12345;
   for (int round = 0; round < 500; ++round) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "audio/channel_roles.h"
 #include "base/sjis.h"
@@ -23,6 +24,7 @@ class FakeOptionsHost : public OptionsHost {
   std::vector<GuideVoice> guides;
   SettingsContext context;
   std::string folder;
+  std::string defaultName = "Dazovu";
 
   std::vector<int> windowOpacities, affectionOpacities;
   std::map<int, std::vector<int>> volumes;  // channel -> volumes set, in order
@@ -51,6 +53,7 @@ class FakeOptionsHost : public OptionsHost {
   const std::vector<GuideVoice>& GuideVoices() const override { return guides; }
   const SettingsContext& ReadingContext() const override { return context; }
   std::string ExecutableFolder() const override { return folder; }
+  std::string_view DefaultGivenName() const override { return defaultName; }
   void ApplyWindowOpacity(int alpha) override { windowOpacities.push_back(alpha); }
   void ApplyAffectionOpacity(int alpha) override { affectionOpacities.push_back(alpha); }
   void SetChannelVolume(int channel, int volume) override { volumes[channel].push_back(volume); }
@@ -387,6 +390,32 @@ TEST_F(OptionsFormTest, TheGuideButtonPlaysAndStops) {
   EXPECT_EQ(host.played.size(), 1u);
 }
 
+// A view can tell the radio groups of a page apart (the backlog page has two groups of
+// "メッセージ単位 / ページ単位") and draws every bar's value once, inside the bar.
+TEST_F(OptionsFormTest, RadioGroupsAreTitledAndValueLabelsNameTheirBars) {
+  Opened();
+  std::map<std::string, std::map<std::string, std::string>> titles;  // page -> group -> title
+  for (const Control& control : form.Controls()) {
+    if (control.kind == ControlKind::Radio && form.Find(control.parent)->kind == ControlKind::Page)
+      titles[control.parent][control.group] = std::string(form.RadioGroupCaption(control.group));
+    if (control.kind == ControlKind::Label) {
+      const Control* bar = form.Find(control.shows);
+      ASSERT_NE(bar, nullptr) << control.name;
+      EXPECT_EQ(bar->kind, ControlKind::Slider) << control.name;
+    }
+  }
+  for (const auto& [page, groups] : titles) {
+    std::set<std::string> distinct;
+    for (const auto& [group, title] : groups) {
+      EXPECT_FALSE(title.empty()) << page << " " << group;
+      distinct.insert(title);
+    }
+    EXPECT_EQ(distinct.size(), groups.size()) << page;
+  }
+  EXPECT_EQ(SjisToUtf8(std::string(form.RadioGroupCaption("LogWheel"))), "ホイールとキーの送り");
+  EXPECT_EQ(SjisToUtf8(std::string(form.RadioGroupCaption("LogIcon"))), "アイコンの送り");
+}
+
 TEST_F(OptionsFormTest, NamesComeFromTheNameDialog) {
   const std::string kana = "\x82\xA0\x82\xA2";  // two hiragana
   settings.userName = "\x82\xA4";
@@ -421,6 +450,24 @@ TEST_F(OptionsFormTest, DefaultsReadTheDefaultsFileAndReloadTheControls) {
   EXPECT_EQ(Value("TbBgm"), 30);
   EXPECT_EQ(Value("TbAlpha"), 128);
   EXPECT_FALSE(form.CloseRequested());
+}
+
+// A game that names its hero offers that name, in the name dialog and as the default.
+TEST_F(OptionsFormTest, TheGamesOwnNameIsTheDefaultName) {
+  const std::string haru = "\x82\xCD\x82\xE9";  // "はる"
+  host.defaultName = haru;
+  test::TempDir dir("options-name");
+  host.folder = dir.Path().string();
+  settings.userName = "\x82\xA4";
+  Opened();
+  host.nameEntry = [&](NameForm& name) {
+    EXPECT_EQ(name.DefaultName(), haru);
+    name.Cancel();
+  };
+  EXPECT_TRUE(form.Press("BtName"));
+  EXPECT_TRUE(form.Press("BtDefault"));  // no defaults file: the game's name
+  EXPECT_EQ(settings.userName, haru);
+  EXPECT_EQ(form.Find("EdName")->text, haru);
 }
 
 TEST_F(OptionsFormTest, FullScreenCentresItAndTheWindowButtonResetsThePosition) {

@@ -85,6 +85,18 @@ TEST_F(WindowModeRun, AltEnterInFullScreenReturnsToTheCentredWindowAndTheDesktop
   EXPECT_TRUE(engine.Flags().displayToggled);
 }
 
+// A window the player made larger comes back at that size, centred, not at the stage's.
+TEST_F(WindowModeRun, LeavingFullScreenCentresTheWindowAtTheSizeItHad) {
+  Engine& engine = Start(
+      "100 keydown Alt\n110 key Enter\n120 keyup Alt\n"
+      "200 keydown Alt\n210 key Enter\n220 keyup Alt\n");
+  Window().SetClientSize(1000, 750);
+  engine.RunMainLoop();
+  EXPECT_FALSE(Window().IsFullscreen());
+  EXPECT_EQ(Window().WindowX(), 1920 / 2 - 500);
+  EXPECT_EQ(Window().WindowY(), 1080 / 2 - 375);
+}
+
 TEST_F(WindowModeRun, MenuItemTogglesBothWays) {
   Engine& engine = Start("100 menu CmDisp\n");
   engine.RunMainLoop();

@@ -69,9 +69,10 @@ class DemoRun : public testing::Test {
 
 // At the title, the down key lights "start" and the enter key takes it.
 constexpr const char* kStart = "500 key Down\n600 key Enter\n";
-// Then the pointer rests on the first option of the story's choice, where a click on
-// a page still passes it, and off every title button.
-constexpr const char* kOnFirstOption = "1500 move 400 140\n";
+// Then the pointer rests on the first option of the story's choice (at the top of the
+// stage, above the faces), where a click on a page still passes it, and off every title
+// button.
+constexpr const char* kOnFirstOption = "1500 move 400 30\n";
 
 // Start, then a click a second lets every page and wait end and takes the first
 // option; the first play ends at the title again within 30 s of virtual time.

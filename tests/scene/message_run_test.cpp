@@ -244,6 +244,28 @@ TEST_F(MessageRun, PageWithNameBoxWaitIconAndButtons) {
   EXPECT_GT(white, 500);  // the page's text
 }
 
+// A mode button whose picture has a third frame shows it while its mode is on, from the
+// moment the mode changes; a two-frame picture stays as it was.
+TEST_F(MessageRun, TheAutoButtonShowsItsThirdFrameWhileAutoModeIsOn) {
+  const std::vector<std::array<int, 8>> frames = {{0, 0, 40, 20, 90, 110, 160, 255},
+                                                  {0, 0, 40, 20, 150, 190, 255, 255},
+                                                  {0, 0, 40, 20, 255, 160, 80, 255}};
+  game.Write("cg/_iAuto.psd", FramesPsd(40, 20, frames));
+  game.Write("cg/_iSkip.psd", FramesPsd(40, 20, {frames[0], frames[1]}));
+  Write(std::string(kWindow) + "あ\r\nret\r\nい\r\nret\r\nう\r\nret\r\n");
+  snapshots = {400, 900};
+  // Auto mode on during the first page (A); its long wait keeps the page up.
+  Run("600 key A\n", 1000, "[Skip]\nWait=255\n");
+  RgbaImage before, after;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(400), before));
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(900), after));
+  // Both pictures stand at the bar's place; the auto button lies over the skip button.
+  const int auto_x = 332 + 10, y = 400 + 34 + 10;
+  EXPECT_EQ(test::PixelAt(before, auto_x, y) & 0xFFFFFF, 0x5A6EA0u);
+  EXPECT_EQ(test::PixelAt(after, auto_x, y) & 0xFFFFFF, 0xFFA050u);
+  EXPECT_EQ(engine->SpriteAt(slot::kFirstButton + 5)->GetFrame(), 0);  // skip: two frames
+}
+
 // Leaving novel mode takes the bar from the full-screen page to the window at once,
 // not at the next page end.
 TEST_F(MessageRun, ButtonBarFollowsTheWindowOutOfNovelMode) {

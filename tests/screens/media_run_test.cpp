@@ -97,6 +97,28 @@ TEST_F(MediaRun, FramesAppearInSnapshotsAtTheirTimesAndTheSoundInTheAudioFile) {
   EXPECT_LT(test::ToneLevel(heard, kRate, 1500), 300);
 }
 
+// The game's opening movie, named in its data file, plays once per start: after the
+// return to the title the top script runs on without it. Other games see it again.
+TEST_F(MediaRun, TheOpeningMoviePlaysOncePerStart) {
+  for (bool named : {true, false}) {
+    test::GameFolder folder;
+    folder.WriteEmptyContainer("wav.dat");
+    folder.Write("numbers.mpg", test::NumberedMovie(25));
+    if (named) folder.Write("GameData.ini", "[Game]\r\nOpeningMovie=numbers\r\n");
+    folder.WriteScript("open", "movie numbers\r\nwait 1\r\ntitle\r\n");
+    test::HeadlessRun here(folder);
+    test::RunOptions options;
+    options.headless.max_ms = 3000;
+    options.snapshots = {500, 2500};
+    here.Run(options);
+    RgbaImage first, after_title;
+    ASSERT_TRUE(ReadPngRgba(here.SnapshotPath(500), first));
+    ASSERT_TRUE(ReadPngRgba(here.SnapshotPath(2500), after_title));
+    EXPECT_NE(test::PixelAt(first, 400, 200) & 0xFFFFFF, 0u) << named;  // the movie
+    EXPECT_EQ((test::PixelAt(after_title, 400, 200) & 0xFFFFFF) == 0, named) << named;
+  }
+}
+
 // A click ends the movie (consumed under either rule), and the next page waits
 // for a click of its own.
 TEST_F(MediaRun, AClickEndsTheMovieAndDoesNotAdvanceTheNextPage) {

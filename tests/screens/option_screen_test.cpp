@@ -191,6 +191,28 @@ TEST_F(OptionScreenRun, PageOneSelectorsSwitchTheirSettings) {
   EXPECT_FALSE(S().skipSelectUnread);
 }
 
+// Alt+Enter while the screen is up: the window/full-screen mark moves with the mode.
+TEST_F(OptionScreenRun, TheWindowModeSelectorFollowsAltEnter) {
+  const auto& window = kLayout.page1Selectors[0];
+  constexpr uint32_t kMark = 0xF0D080;
+  snapshots = {550, 900, 1300};
+  RunFromTitle(
+      "600 keydown Alt\n620 key Enter\n640 keyup Alt\n"
+      "1000 keydown Alt\n1020 key Enter\n1040 keyup Alt\n",
+      1500);
+  const struct {
+    uint32_t ms;
+    Point mark, empty;
+  } seen[] = {{550, window.first, window.second},
+              {900, window.second, window.first},
+              {1300, window.first, window.second}};
+  for (const auto& at : seen) {
+    EXPECT_EQ(SnapshotPixel(at.ms, at.mark.x + 5, at.mark.y + 5), kMark) << at.ms;
+    EXPECT_NE(SnapshotPixel(at.ms, at.empty.x + 5, at.empty.y + 5), kMark) << at.ms;
+  }
+  EXPECT_TRUE(engine->Windowed());
+}
+
 TEST_F(OptionScreenRun, TheGuideVoiceChoice) {
   const struct {
     size_t place;  // items 30..40

@@ -15,7 +15,7 @@ namespace {
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game.Write("cg/room.bmp", test::SolidBmp(4, 4, 0x102030));
+    game.Write("cg/room.bmp", test::SolidBmp(1000, 4, 0x102030));  // wide enough to pan
     game.Write("cg/girl.png", std::string("\x89PNG\r\n\x1A\n", 8));
     game.Write("wav/rain.wav", "RIFF");  // the check looks for files, it decodes none
   }
@@ -63,6 +63,30 @@ TEST_F(CheckTest, ThreeSeededMistakesGiveThreeLines) {
             "scr/s01.txt:2: undefined command 'bgx'\n"
             "scr/s01.txt:3: picture 'roof' not found (cg\\roof.bmp, .psd or .png)\n"
             "scr/s01.txt:4: label 'nowhere' is not in scr/s01.txt\n");
+}
+
+// A background narrower than the 1000 pixels it is placed for shows a black band; the
+// check says so once per picture, through its define too.
+TEST_F(CheckTest, NarrowBackgroundsAreNamedOnce) {
+  game.Write("cg/narrow.bmp", test::SolidBmp(800, 4, 0x102030));
+  // The check reads no more of a PNG than its header: 999 x 2.
+  game.Write("cg/tall.png",
+             std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x03\xE7\0\0\0\x02", 24));
+  test::PsdSpec layered;
+  layered.width = 640;
+  game.Write("cg/layered.psd", test::WritePsd(layered));
+  EXPECT_EQ(Lines(CheckOpen("define 部屋 narrow\n"
+                            "bg1_fi 部屋\n"
+                            "bg1 narrow\n"
+                            "bg2 tall layered\n"
+                            "bg1_fi room\n"
+                            "sp1 narrow\n")),  // a sprite may be any width
+            "scr/open.txt:3: background 'narrow' is 800 pixels wide: backgrounds stand at x = "
+            "-100 and need 1000 to reach the stage's right edge\n"
+            "scr/open.txt:5: background 'tall' is 999 pixels wide: backgrounds stand at x = -100 "
+            "and need 1000 to reach the stage's right edge\n"
+            "scr/open.txt:5: background 'layered' is 640 pixels wide: backgrounds stand at x = "
+            "-100 and need 1000 to reach the stage's right edge\n");
 }
 
 TEST_F(CheckTest, EachMistakeIsNamedWithItsLine) {

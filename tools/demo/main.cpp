@@ -71,9 +71,12 @@ int main(int argc, char** argv) {
     demo::WriteFileText((fs::path(b.stage) / "scr" / entry.path().stem()).string() + ".scr",
                         "N" + sjis);
   }
-  std::string data;
-  if (!demo::ToSjis(fs::path(b.source) / "GameData.ini", data)) return 1;
-  demo::WriteFileText((game / "GameData.ini").string(), data);
+  // The game's tables, and the settings a fresh installation starts with.
+  for (const char* name : {"GameData.ini", "Default.ini"}) {
+    std::string data;
+    if (!demo::ToSjis(fs::path(b.source) / name, data)) return 1;
+    demo::WriteFileText((game / name).string(), data);
+  }
 
   demo::BuildPictures(b);
   demo::BuildOptionPictures(b);

@@ -298,22 +298,31 @@ struct PillColours {
 };
 
 // A row of buttons, each a pill in its own 50-pixel region of one shared picture as
-// wide as the row; the second frame is the highlight.
+// wide as the row; the second frame is the highlight. The buttons named in `modes`
+// switch a mode and have a third frame, shown while it is on: a warm pill with a dot.
 void PillRow(const Builder& b, const std::vector<std::pair<const char*, const char*>>& buttons,
-             const PillColours& colours) {
+             const PillColours& colours, const std::vector<std::string>& modes = {}) {
   const int width = int(buttons.size()) * 50;
   for (size_t i = 0; i < buttons.size(); ++i) {
     const auto& [name, label] = buttons[i];
+    const bool mode = std::find(modes.begin(), modes.end(), name) != modes.end();
     std::vector<Canvas> frames;
-    for (int lit = 0; lit < 2; ++lit) {
+    for (int look = 0; look < (mode ? 3 : 2); ++look) {
       Canvas c(width, 24);
       float x = float(i) * 50;
-      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10, Rgb(lit ? colours.litTop : colours.top),
-                          Rgb(lit ? colours.litBottom : colours.bottom));
+      const bool on = look == 2;
+      c.RoundRectGradient(x + 1, 1, x + 48, 23, 10,
+                          on     ? Rgb(0xFFC880)
+                          : look ? Rgb(colours.litTop)
+                                 : Rgb(colours.top),
+                          on     ? Rgb(0xE07840)
+                          : look ? Rgb(colours.litBottom)
+                                 : Rgb(colours.bottom));
       int cell = std::string(label).size() > 9 ? 10 : 12;
       int text_width = Canvas::TextWidth(label, cell);
-      c.Text(int(x) + 25 - text_width / 2, 12 - cell / 2, label, cell,
-             lit ? Rgb(0xFFFFFF) : Rgb(colours.label));
+      c.Text(int(x) + 25 - text_width / 2 + (on ? 3 : 0), 12 - cell / 2, label, cell,
+             look ? Rgb(0xFFFFFF) : Rgb(colours.label));
+      if (on) c.Ellipse(x + 6, 12, 2.5f, 2.5f, Rgb(0xFFFFFF));
       frames.push_back(c);
     }
     b.Psd(name, frames);
@@ -357,7 +366,8 @@ void Window(const Builder& b) {
   b.Psd("_RetSkip", Icon(3));
 
   // Buttons: nine pills in a row, each in its own 50-pixel region of a shared
-  // 450 x 24 picture; the second frame is the highlight.
+  // 450 x 24 picture; the second frame is the highlight, the third (skip and auto)
+  // shows that the mode is on.
   PillRow(b,
           {{"_iLog", "履歴"},
            {"_iLoad", "ロード"},
@@ -368,15 +378,16 @@ void Window(const Builder& b) {
            {"_iAuto", "オート"},
            {"_iOption", "設定"},
            {"_iExit", "終了"}},
-          {0x3A4C8C, 0x26336A, 0x8FA8FF, 0x5C74D0, 0xDDE4FF});
+          {0x3A4C8C, 0x26336A, 0x8FA8FF, 0x5C74D0, 0xDDE4FF}, {"_iSkip", "_iAuto"});
 
-  // Choice bars: a pill across the middle, drawn at the window's alpha; the
-  // highlight glows behind the bar under the cursor.
+  // Choice bars: a pill in the middle, between the faces of characters standing left
+  // and right, drawn at the window's alpha; the highlight glows behind the bar under
+  // the cursor.
   Canvas bar(800, 44);
-  bar.RoundRectGradient(150, 4, 650, 40, 16, Rgb(0x3A4C8C, 0.95f), Rgb(0x1C2448, 0.95f), 1.5f);
+  bar.RoundRectGradient(220, 4, 580, 40, 16, Rgb(0x3A4C8C, 0.95f), Rgb(0x1C2448, 0.95f), 1.5f);
   b.Psd("sel", {bar});
   Canvas lit(800, 44);
-  lit.RoundRectGradient(146, 0, 654, 44, 20, Rgb(0xFFE6A0), Rgb(0xF0A060), 1.5f);
+  lit.RoundRectGradient(216, 0, 584, 44, 20, Rgb(0xFFE6A0), Rgb(0xF0A060), 1.5f);
   b.Psd("sel_S", {lit});
 
   Canvas skip(120, 28, Rgb(0x1C2448));

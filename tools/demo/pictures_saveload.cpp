@@ -18,20 +18,23 @@ constexpr int kColumnX[2] = {180, 559};
 struct Look {
   const char* prefix;  // "_MLLoad" or "_MLSave"
   const char* title;
+  const char* hint;      // under each entry's button: what a click on it does
   uint32_t top, bottom;  // the background's gradient
   uint32_t panel;        // entry panels
   uint32_t accent;       // frames, tab highlights
 };
 
 const Look kLooks[2] = {
-    {"_MLLoad", "ロード", 0x10304A, 0x061420, 0x1A4A60, 0x9FE0D8},
-    {"_MLSave", "セーブ", 0x4A2A18, 0x201008, 0x603A22, 0xFFD08A},
+    {"_MLLoad", "ロード", "▲ クリックでロード", 0x10304A, 0x061420, 0x1A4A60, 0x9FE0D8},
+    {"_MLSave", "セーブ", "▲ クリックでセーブ", 0x4A2A18, 0x201008, 0x603A22, 0xFFD08A},
 };
 
 void Background(const Builder& b, const Look& look) {
   Canvas c(800, 600);
   c.VerticalGradient({Rgb(look.top), Rgb(look.bottom)});
-  c.Text(40, 18, look.title, 36, Rgb(look.accent), true);
+  const int title_width = c.Text(40, 18, look.title, 36, Rgb(look.accent), true);
+  // The screen has no button of its own to leave it: say how.
+  c.Text(40 + title_width + 24, 34, "右クリック・Esc でもどる", 15, Rgb(look.accent, 0.75f));
   for (int column = 0; column < 2; ++column)
     for (int row = 0; row < 5; ++row) {
       const float x = float(kColumnX[column]), y = float(kRowY[row]);
@@ -39,9 +42,18 @@ void Background(const Builder& b, const Look& look) {
                           Rgb(look.bottom, 0.85f), 1.5f);
       // The thumbnail's place, dark until a save puts its picture there.
       c.RoundRect(x - 145, y - 10, x - 21, y + 82, 3, Rgb(0x000000, 0.55f));
-      // The entry's button: the date's strip, where a click saves or loads.
-      c.RoundRectGradient(x - 2, y - 1, x + 194, y + 25, 6, Rgb(look.accent, 0.35f),
-                          Rgb(look.panel, 0.6f), 1.2f);
+      // The entry's button: the date's strip, where a click saves or loads. It is drawn
+      // as a raised button with a rim, and a line under it says so; the rest of the
+      // card is not a button.
+      c.RoundRectGradient(x - 2, y - 1, x + 194, y + 25, 6, Rgb(look.accent, 0.55f),
+                          Rgb(look.panel, 0.75f), 1.2f);
+      c.RoundRect(x - 2, y - 1, x + 194, y + 25, 6, Rgb(look.accent, 0.9f), 1.2f);
+      c.RoundRect(x, y + 1, x + 192, y + 23, 5, Rgb(look.panel, 0.8f), 1.2f);
+      c.RoundRectGradient(x, y + 1, x + 192, y + 23, 5, Rgb(look.accent, 0.45f),
+                          Rgb(look.panel, 0.7f), 1.2f);
+      // Right of where the screenshot marker (72 x 24 at x - 12, y + 36) may stand.
+      c.Text(int(x) + 194 - Canvas::TextWidth(look.hint, 13), int(y) + 31, look.hint, 13,
+             Rgb(look.accent, 0.85f));
       const std::string number = std::to_string(column * 5 + row + 1);
       c.Text(int(x) + 150, int(y) + 56, number, 20, Rgb(look.accent, 0.7f));
     }

@@ -222,6 +222,8 @@ JumpForm::JumpForm() : DialogForm("TJumpForm", std::string(text::kJumpFormCaptio
   Add({.name = "EdJump", .kind = ControlKind::Edit, .maxBytes = kFieldBytes});
   Add(Button("BtOk", text::kOkButton));
   Add(Button("BtCancel", text::kCancelButton));
+  SetInitialFocus("EdJump");
+  SetDefaultButton("BtOk");
 }
 
 void JumpForm::OnShow() {

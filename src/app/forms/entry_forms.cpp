@@ -50,6 +50,8 @@ NameForm::NameForm() : DialogForm("TNameForm", std::string(text::kNameFormCaptio
   Add({.name = "BtCansel",
        .kind = ControlKind::Button,
        .caption = std::string(text::kCancelButton)});
+  SetInitialFocus("EdName");
+  SetDefaultButton("BtOk");
 }
 
 void NameForm::SetMaxCharacters(int count) {
@@ -106,6 +108,12 @@ CommentForm::CommentForm() : DialogForm("TComForm", std::string(text::kCommentFo
   Add({.name = "BtCansel",
        .kind = ControlKind::Button,
        .caption = std::string(text::kCancelButton)});
+  SetInitialFocus("EdComment");
+  SetDefaultButton("BtOk");
+}
+
+void CommentForm::SetSlot(Slot slot) {
+  SetCaption("Label1", slot == Slot::Used ? text::kCommentOverwriteLabel : text::kCommentSaveLabel);
 }
 
 void CommentForm::SetComment(std::string_view comment) {

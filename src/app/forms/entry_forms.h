@@ -54,6 +54,9 @@ class CommentForm : public DialogForm {
   CommentForm();
 
   void SetComment(std::string_view comment_sjis);
+  // Over a save the first line says OK overwrites it; for an empty slot, that OK saves.
+  enum class Slot : uint8_t { Empty, Used };
+  void SetSlot(Slot slot);
   // The comment OK took, for the save code's comment buffer.
   const std::string& ResultComment() const { return m_resultComment; }
 

@@ -39,6 +39,16 @@ bool Form::Usable(const Control& control) const {
   return true;
 }
 
+std::string_view Form::RadioGroupCaption(std::string_view group) const {
+  for (const auto& [name, caption] : m_radioGroupCaptions)
+    if (name == group) return caption;
+  return {};
+}
+
+void Form::SetRadioGroupCaption(std::string group, std::string caption_sjis) {
+  m_radioGroupCaptions.emplace_back(std::move(group), std::move(caption_sjis));
+}
+
 void Form::Open() {
   m_open = true;
   m_closeRequested = false;

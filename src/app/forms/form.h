@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vizido::forms {
@@ -35,6 +36,7 @@ struct Control {
   std::vector<std::string> items{};  // combos and grids, Shift-JIS
   std::string parent{};              // the page or group holding it; empty: the form
   std::string group{};               // radios of one group exclude each other
+  std::string shows{};               // labels: the slider whose value they show
   int maxBytes = 0;                  // edits: 0 for no limit
   bool readOnly = false;             // edits: shown and selectable, never typed in
   bool enabled = true;
@@ -76,6 +78,12 @@ class Form {
   bool Press(std::string_view control);
   // Escape or the window's close button: the cancelling button, if the form has one.
   virtual void Cancel() {}
+  // The title of a group of radios; empty when the group has none.
+  std::string_view RadioGroupCaption(std::string_view group) const;
+  // The control that has the keyboard focus when the form opens; empty for none.
+  const std::string& InitialFocus() const { return m_initialFocus; }
+  // The button Enter presses; empty for none.
+  const std::string& DefaultButton() const { return m_defaultButton; }
 
  protected:
   Control& Add(Control control);
@@ -89,6 +97,9 @@ class Form {
   void SetVisible(std::string_view name, bool visible);
   void SetCaption(std::string_view name, std::string_view caption_sjis);
   void RequestClose() { m_closeRequested = true; }
+  void SetRadioGroupCaption(std::string group, std::string caption_sjis);
+  void SetInitialFocus(std::string control) { m_initialFocus = std::move(control); }
+  void SetDefaultButton(std::string control) { m_defaultButton = std::move(control); }
 
   // Handlers: OnShow when it opens; Changed after a control's value or text changed
   // through the view; Pressed for a button.
@@ -102,6 +113,8 @@ class Form {
   bool m_open = false;
   bool m_closeRequested = false;
   std::vector<Control> m_controls;
+  std::string m_initialFocus, m_defaultButton;
+  std::vector<std::pair<std::string, std::string>> m_radioGroupCaptions;
 };
 
 enum class ModalResult : uint8_t { None, Ok, Cancel };

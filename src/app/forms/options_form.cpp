@@ -400,6 +400,11 @@ OptionsForm::OptionsForm(Settings& settings, OptionsHost& host)
                     .group = row.group};
     Add(std::move(control));
   }
+  for (const LabelBinding& label : kLabels) FindMutable(label.label)->shows = label.bar;
+  FindMutable("LbBgmDownRate")->shows = "TbBgmDownRate";
+  for (const RadioBinding& radio : kRadios)
+    if (std::string caption = CaptionOf(radio.group); !caption.empty())
+      SetRadioGroupCaption(radio.group, std::move(caption));
   FindMutable("EdName")->maxBytes = static_cast<int>(kNameBufferSize - 1);
   FindMutable("EdFamily")->maxBytes = static_cast<int>(kNameBufferSize - 1);
   FindMutable("EdMouseName")->maxBytes = static_cast<int>(kMouseNameBufferSize - 1);
@@ -604,7 +609,7 @@ void OptionsForm::Pressed(Control& control) {
   } else if (name == "BtGuide") {
     ToggleGuideVoice();
   } else if (name == "BtName") {
-    EditName(m_settings.userName, kDefaultGivenName, "EdName");
+    EditName(m_settings.userName, m_host.DefaultGivenName(), "EdName");
   } else if (name == "BtFamily") {
     EditName(m_settings.userFamily, "", "EdFamily");
   } else if (name == "BtMouseSelect") {
@@ -698,6 +703,7 @@ void OptionsForm::RestoreDefaults() {
       folder.empty() ? std::string(kDefaultsFile) : folder + "/" + std::string(kDefaultsFile);
   // Keys the file lacks take the table's defaults, not the values of this run.
   Settings defaults;
+  defaults.userName = m_host.DefaultGivenName();
   SettingsReadResult read = ReadSettings(path, defaults, m_host.ReadingContext());
   m_settings = std::move(defaults);
   m_host.SetWindowed(read.start_windowed);

@@ -44,6 +44,8 @@ class OptionsHost : public SettingEffects {
   // For reading the defaults file; its refresh rates fill CBoxRefresh.
   virtual const SettingsContext& ReadingContext() const = 0;
   virtual std::string ExecutableFolder() const = 0;
+  // The hero's given name before the player changes it: the game's own.
+  virtual std::string_view DefaultGivenName() const = 0;
 
   // Changes the player sees or hears at once, besides those of SettingEffects.
   virtual void ApplyAffectionOpacity(int alpha) = 0;  // affection display sprites
@@ -59,9 +61,6 @@ class OptionsHost : public SettingEffects {
   virtual void ApplyCursor() = 0;  // from Mouse/Type and Mouse/Name of the settings
   virtual void WriteSettings() = 0;
 };
-
-// The hero's standard given name, the name dialog's default.
-inline constexpr std::string_view kDefaultGivenName = "Dazovu";
 
 // The name dialog over `name` (at most three characters, `fallback` its default
 // button's name); the name takes what the dialog closed with.

@@ -290,7 +290,10 @@ HeadlessWindow::~HeadlessWindow() {
                  shot.path.c_str(), m_clock.Ticks(), shot.ms);
 }
 
-bool HeadlessWindow::Open(std::string_view) { return true; }
+bool HeadlessWindow::Open(std::string_view caption_sjis) {
+  m_caption = caption_sjis;
+  return true;
+}
 
 namespace {
 volatile std::sig_atomic_t g_terminationRequested = 0;

@@ -77,10 +77,15 @@ class HeadlessWindow : public Window {
   bool Open(std::string_view caption_sjis) override;
   bool PollEvent(Event& event) override;
   void Present(const uint32_t* pixels) override;
-  void SetCaption(std::string_view) override {}
+  void SetCaption(std::string_view caption_sjis) override { m_caption = caption_sjis; }
+  const std::string& Caption() const { return m_caption; }  // Shift-JIS, as it was last set
   void SetFullscreen(bool fullscreen) override { m_fullscreen = fullscreen; }
   bool IsFullscreen() const override { return m_fullscreen; }
   void SetDisplayMode(const std::optional<DisplayMode>& mode) override { m_displayMode = mode; }
+  void SetClientSize(int width, int height) override {
+    if (width > 0 && height > 0) m_windowedSize = {width, height};
+  }
+  std::pair<int, int> WindowedSize() const override { return m_windowedSize; }
   void SetWindowPosition(int x, int y) override {
     m_windowX = x;
     m_windowY = y;
@@ -115,6 +120,8 @@ class HeadlessWindow : public Window {
   std::vector<bool> m_keys = std::vector<bool>(256, false);
   bool m_fullscreen = false;
   std::optional<DisplayMode> m_displayMode;
+  std::string m_caption;
+  std::pair<int, int> m_windowedSize{kStageWidth, kStageHeight};
   int m_windowX = 0, m_windowY = 0;
   bool m_active = true;
   bool m_acceptDrops = false;

@@ -102,8 +102,10 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement) {
   ImGui::SetNextWindowPos({stage.x + stage.width / 2, stage.y + stage.height / 2}, place_when,
                           {0.5f, 0.5f});
   ImGui::SetNextWindowSizeConstraints({stage.width * 0.3f, 0}, {stage.width, stage.height});
+  // The farthest right a row may reach: the form as wide as the stage, less its padding.
+  m_right =
+      stage.width - ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().WindowBorderSize * 2;
   if (m_frames == 0) ImGui::SetNextWindowFocus();
-  m_pageHeight = stage.height * 0.6f;
   ++m_frames;
   // The caption is the title; the form's name after ### keeps the window's identity.
   std::string title = Text(m_form.Caption()) + "###" + m_form.Name();
@@ -118,19 +120,122 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement) {
   if (!open) Later([](forms::Form& form) { form.Cancel(); });
 }
 
+// Sliders, edits and lists stand right of their caption, radio groups right of the
+// group's title; the captions of one holder share a column as wide as the widest.
+bool FormDrawer::CaptionedField(const Control& control) {
+  return (control.kind == ControlKind::Slider || control.kind == ControlKind::Edit ||
+          control.kind == ControlKind::Combo) &&
+         !control.caption.empty();
+}
+
+// A label that shows a slider's value is drawn inside the slider.
+bool FormDrawer::DrawnInside(const Control& label) const {
+  if (label.kind != ControlKind::Label || label.shows.empty()) return false;
+  const Control* slider = m_form.Find(label.shows);
+  return slider && slider->kind == ControlKind::Slider && slider->visible;
+}
+
+const Control* FormDrawer::ValueLabel(const Control& slider) const {
+  for (const Control& control : m_form.Controls())
+    if (control.kind == ControlKind::Label && control.shows == slider.name) return &control;
+  return nullptr;
+}
+
+std::string_view FormDrawer::RowCaption(const Control& control) const {
+  if (CaptionedField(control)) return control.caption;
+  if (control.kind == ControlKind::Radio) return m_form.RadioGroupCaption(control.group);
+  return {};
+}
+
+// How a holder's captioned rows stand in `room`: captions in a column beside the fields
+// when both fit, else each caption above its field.
+FormDrawer::RowLayout FormDrawer::LayoutRows(const std::string& parent, float room) {
+  float widest = 0;
+  for (const Control& control : m_form.Controls()) {
+    if (control.parent != parent || !control.visible) continue;
+    std::string_view caption = RowCaption(control);
+    if (!caption.empty())
+      widest = std::max(widest, ImGui::CalcTextSize(Text(std::string(caption)).c_str()).x);
+  }
+  const float em = ImGui::GetFontSize();
+  RowLayout layout;
+  layout.column = widest > 0 ? widest + ImGui::GetStyle().ItemSpacing.x * 2 : 0;
+  layout.stacked = layout.column + kLeastFieldEms * em > room;
+  if (layout.stacked) layout.indent = em;
+  const float beside = room - (layout.stacked ? layout.indent : layout.column);
+  layout.field = std::clamp(beside, kLeastFieldEms * em, kFieldEms * em);
+  return layout;
+}
+
+// What a control needs across, to see whether it still fits on the row.
+float FormDrawer::WidthOf(const Control& control) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float text = ImGui::CalcTextSize(Text(control.caption).c_str()).x;
+  switch (control.kind) {
+    case ControlKind::Check:
+    case ControlKind::Radio:
+      return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + text;
+    case ControlKind::Button:
+      return ButtonWidth(control);
+    default:
+      return 0;
+  }
+}
+
+float FormDrawer::ButtonWidth(const Control& control) {
+  const float text = ImGui::CalcTextSize(Text(control.caption).c_str()).x;
+  return std::max(text + ImGui::GetStyle().FramePadding.x * 2,
+                  ImGui::GetFontSize() * kLeastButtonEms);
+}
+
+// Buttons that follow one another, a button after its edit, the radios of one group and
+// short switches stand in a row.
+bool FormDrawer::SharesLine(const Control& previous, const Control& control) const {
+  using K = ControlKind;
+  if (control.kind == K::Button) return previous.kind == K::Button || previous.kind == K::Edit;
+  if (control.kind == K::Radio) return previous.kind == K::Radio && previous.group == control.group;
+  if (control.kind == K::Check && previous.kind == K::Check) {
+    const float most = ImGui::GetFontSize() * kShortCaptionEms;
+    return ImGui::CalcTextSize(SjisToUtf8(previous.caption).c_str()).x <= most &&
+           ImGui::CalcTextSize(SjisToUtf8(control.caption).c_str()).x <= most;
+  }
+  return false;
+}
+
 void FormDrawer::DrawChildren(const std::string& parent) {
   DrawPages(parent);
-  bool after_button = false;
+  // Rows begin here and end where the form would outgrow the stage.
+  const float left = ImGui::GetCursorPosX();
+  const float room = std::max(m_right - left, ImGui::GetFontSize() * kLeastFieldEms);
+  const RowLayout layout = LayoutRows(parent, room);
+  const float field_width = m_fieldWidth;
+  m_fieldWidth = layout.field;
+  const Control* previous = nullptr;
   for (const Control& control : m_form.Controls()) {
-    if (control.parent != parent || control.kind == ControlKind::Page || !control.visible) continue;
-    // Buttons that follow one another stand in a row.
-    bool button = control.kind == ControlKind::Button;
-    if (button && after_button) ImGui::SameLine();
-    after_button = button;
+    if (control.parent != parent || control.kind == ControlKind::Page || !control.visible ||
+        DrawnInside(control))
+      continue;
     ImGui::BeginDisabled(!m_form.Usable(control));
+    if (previous && SharesLine(*previous, control)) {
+      ImGui::SameLine();
+      // A row that would pass the edge goes on below, under its first field.
+      if (ImGui::GetCursorPosX() + WidthOf(control) > left + room) {
+        ImGui::NewLine();
+        const bool under_column =
+            control.kind == ControlKind::Radio && !RowCaption(control).empty() && !layout.stacked;
+        ImGui::SetCursorPosX(left + (under_column ? layout.column : layout.indent));
+      }
+    } else if (std::string_view caption = RowCaption(control); !caption.empty()) {
+      ImGui::AlignTextToFramePadding();
+      ImGui::TextUnformatted(Text(std::string(caption)).c_str());
+      if (!layout.stacked) ImGui::SameLine();
+      ImGui::SetCursorPosX(left + (layout.stacked ? layout.indent : layout.column));
+    }
     DrawControl(control);
     ImGui::EndDisabled();
+    previous = &control;
   }
+  m_fieldWidth = field_width;
 }
 
 void FormDrawer::DrawPages(const std::string& parent) {
@@ -162,18 +267,51 @@ void FormDrawer::DrawPages(const std::string& parent) {
   ImGui::EndTabBar();
 }
 
+// Every page once, unseen and out of reach, at the form's first frame and whenever the
+// text size changed: the page area takes the size of the largest page.
+void FormDrawer::MeasurePages(const std::vector<const forms::Control*>& pages, float page_x) {
+  const ImVec2 start = ImGui::GetCursorPos();
+  const ImVec2 page_at{page_x, start.y};
+  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.0f);
+  ImGui::BeginDisabled();
+  m_measuring = true;
+  for (const forms::Control* page : pages) {
+    ImGui::SetCursorPos(page_at);
+    ImGui::BeginGroup();
+    DrawChildren(page->name);
+    ImGui::EndGroup();
+    const ImVec2 size = ImGui::GetItemRectSize();
+    m_pageSize = {std::max(m_pageSize.x, size.x), std::max(m_pageSize.y, size.y)};
+  }
+  m_measuring = false;
+  ImGui::EndDisabled();
+  ImGui::PopStyleVar();
+  ImGui::SetCursorPos(start);
+  m_measuredAt = ImGui::GetFontSize();
+}
+
 // Many pages stand as a list beside the shown one: tabs would shrink past reading.
+// The page area is as large as the largest page, so nothing in it is cut or scrolls
+// and the form keeps its size from page to page.
 void FormDrawer::DrawPageList(const std::string& parent,
                               const std::vector<const forms::Control*>& pages) {
   const forms::Control* shown = nullptr;
   for (const forms::Control* page : pages)
     if (page->value != 0 && page->enabled) shown = page;
   if (!shown) shown = pages.front();
-  const float list_width = ImGui::GetFontSize() * 8;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float widest = 0;
+  for (const forms::Control* page : pages)
+    widest = std::max(widest, ImGui::CalcTextSize(Text(page->caption).c_str()).x);
+  const float list_width = widest + (style.WindowPadding.x + style.FramePadding.x) * 2;
+  if (m_measuredAt != ImGui::GetFontSize())
+    MeasurePages(pages, ImGui::GetCursorPosX() + list_width + style.ItemSpacing.x);
   const float list_height =
-      ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(pages.size()) +
-      ImGui::GetStyle().WindowPadding.y * 2;
-  ImGui::BeginChild(("list##" + parent).c_str(), {list_width, list_height}, true);
+      std::max(ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(pages.size()) +
+                   style.WindowPadding.y * 2,
+               m_pageSize.y);
+  ImGui::BeginChild(("list##" + parent).c_str(), {list_width, list_height}, true,
+                    ImGuiWindowFlags_NoScrollbar);
   for (const forms::Control* page : pages) {
     ImGui::BeginDisabled(!page->enabled);
     if (ImGui::Selectable(Label(Text(page->caption), page->name).c_str(), page == shown) &&
@@ -183,20 +321,21 @@ void FormDrawer::DrawPageList(const std::string& parent,
   }
   ImGui::EndChild();
   ImGui::SameLine();
-  // The page scrolls inside a fixed frame, so the buttons below stay in view and
-  // the form keeps its size from page to page.
-  const float page_width = ImGui::GetFontSize() * 28;
-  const float page_height = std::max(list_height, m_pageHeight);
-  ImGui::BeginChild(("page##" + parent).c_str(), {page_width, page_height}, false);
+  const ImVec2 start = ImGui::GetCursorPos();
+  ImGui::BeginGroup();
   DrawChildren(shown->name);
-  ImGui::EndChild();
+  ImGui::SetCursorPos(start);
+  ImGui::Dummy({m_pageSize.x, m_pageSize.y});
+  ImGui::EndGroup();
+  const ImVec2 size = ImGui::GetItemRectSize();
+  m_pageSize = {std::max(m_pageSize.x, size.x), std::max(m_pageSize.y, size.y)};
 }
 
 void FormDrawer::DrawControl(const Control& control) {
   const std::string& name = control.name;
   switch (control.kind) {
     case ControlKind::Button:
-      if (ImGui::Button(Label(Text(control.caption), name).c_str()))
+      if (ImGui::Button(Label(Text(control.caption), name).c_str(), {ButtonWidth(control), 0}))
         Later([name](forms::Form& form) { form.Press(name); });
       break;
     case ControlKind::Check: {
@@ -211,9 +350,16 @@ void FormDrawer::DrawControl(const Control& control) {
       break;
     case ControlKind::Slider: {
       int value = control.value;
-      ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
-      if (ImGui::SliderInt(Label(Text(control.caption), name).c_str(), &value, control.minimum,
-                           std::max(control.minimum, control.maximum)))
+      // The value once, inside the slider: as its label shows it, else the number.
+      std::string format = "%d";
+      if (const Control* label = ValueLabel(control)) {
+        format.clear();
+        for (char c : Text(label->caption))
+          format += c == '%' ? std::string("%%") : std::string(1, c);
+      }
+      ImGui::SetNextItemWidth(m_fieldWidth);
+      if (ImGui::SliderInt(Label("", name).c_str(), &value, control.minimum,
+                           std::max(control.minimum, control.maximum), format.c_str()))
         SetLater(name, value);
       break;
     }
@@ -223,8 +369,8 @@ void FormDrawer::DrawControl(const Control& control) {
     case ControlKind::Combo: {
       bool chosen = control.value >= 0 && static_cast<size_t>(control.value) < control.items.size();
       std::string preview = chosen ? Text(control.items[static_cast<size_t>(control.value)]) : "";
-      ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
-      if (ImGui::BeginCombo(Label(Text(control.caption), name).c_str(), preview.c_str())) {
+      ImGui::SetNextItemWidth(m_fieldWidth);
+      if (ImGui::BeginCombo(Label("", name).c_str(), preview.c_str())) {
         for (size_t i = 0; i < control.items.size(); ++i) {
           ImGui::PushID(static_cast<int>(i));
           bool is_current = static_cast<int>(i) == control.value;
@@ -263,25 +409,27 @@ void FormDrawer::DrawControl(const Control& control) {
 // what the form kept (cut to its limit) is what the edit shows next.
 void FormDrawer::DrawEdit(const Control& control) {
   const std::string& name = control.name;
+  // The form's first frame gives its chosen edit the keys, so the player types at once.
+  if (m_frames == 1 && !m_measuring && name == m_form.InitialFocus()) ImGui::SetKeyboardFocusHere();
   auto editing = m_editing.find(name);
   std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
-  ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
+  ImGui::SetNextItemWidth(m_fieldWidth);
   if (control.readOnly) {
-    ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
-                     ImGuiInputTextFlags_ReadOnly);
+    ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_ReadOnly);
     return;
   }
   size_t max_bytes = static_cast<size_t>(std::max(control.maxBytes, 0));
   bool changed = max_bytes > 0
-                     ? ImGui::InputText(Label(Text(control.caption), name).c_str(), &text,
+                     ? ImGui::InputText(Label("", name).c_str(), &text,
                                         ImGuiInputTextFlags_CallbackEdit, KeepToLimit, &max_bytes)
-                     : ImGui::InputText(Label(Text(control.caption), name).c_str(), &text);
+                     : ImGui::InputText(Label("", name).c_str(), &text);
   if (changed) {
     m_ui.NeedGlyphs(text);
     Later([name, sjis = Utf8ToSjis(text)](forms::Form& form) { form.SetText(name, sjis); });
     if (const Control* kept = m_form.Find(name)) text = SjisToUtf8(kept->text);
   }
   PlaceCandidateWindow();
+  if (m_measuring) return;
   if (ImGui::IsItemActive())
     m_editing[name] = text;
   else
@@ -293,13 +441,14 @@ void FormDrawer::DrawEdit(const Control& control) {
 void FormDrawer::DrawMemo(const Control& control) {
   constexpr float kLines = 6;
   const ImGuiStyle& style = ImGui::GetStyle();
-  ImVec2 size{ImGui::GetFontSize() * 24,
+  // At most as wide as the stage leaves it, at any text size.
+  ImVec2 size{std::min(ImGui::GetFontSize() * 24, m_right - ImGui::GetCursorPosX()),
               ImGui::GetTextLineHeightWithSpacing() * kLines + style.WindowPadding.y * 2};
   ImGui::BeginChild(Label("", control.name).c_str(), size, true,
                     ImGuiWindowFlags_HorizontalScrollbar);
   ImGui::TextUnformatted(Text(control.text).c_str());
   std::string& shown = m_memoShown[control.name];
-  if (shown != control.text) {
+  if (shown != control.text && !m_measuring) {
     ImGui::SetScrollHereY(1.0f);
     shown = control.text;
   }
@@ -328,7 +477,8 @@ void FormDrawer::DrawGrid(const Control& control) {
   float content = 0;
   for (float width : widths) content += width + style.CellPadding.x * 2 + 1;
   const float line = ImGui::GetTextLineHeight() + style.CellPadding.y * 2;
-  const float most_width = ImGui::GetFontSize() * kMostWidthInEms;
+  const float most_width =
+      std::min(ImGui::GetFontSize() * kMostWidthInEms, m_right - ImGui::GetCursorPosX());
   const float lines = std::min(static_cast<float>(rows.size()), kMostLines);
   // Room for a scroll bar when the cells do not fit.
   const float bar = content > most_width ? style.ScrollbarSize : 0;
@@ -351,9 +501,16 @@ void FormDrawer::DrawGrid(const Control& control) {
 
 void FormView::KeyDown(const SDL_KeyboardEvent& key) {
   // Escape closes an open list first, as in the system's dialogs.
-  if (key.keysym.sym == SDLK_ESCAPE && !key.repeat &&
-      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
-    m_drawer.Form().Cancel();
+  if (key.repeat || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
+  forms::Form& form = m_drawer.Form();
+  if (key.keysym.sym == SDLK_ESCAPE) form.Cancel();
+  // Enter presses the default button once the next frame's edits have handed over
+  // what was typed: work deferred from deferred work waits a round.
+  const SDL_Keycode enter = key.keysym.sym;
+  if ((enter == SDLK_RETURN || enter == SDLK_KP_ENTER) && !form.DefaultButton().empty()) {
+    SdlUi& ui = m_ui;
+    ui.Defer([&ui, &form] { ui.Defer([&form] { form.Press(form.DefaultButton()); }); });
+  }
 }
 
 bool FormView::CloseRequest() {

@@ -28,12 +28,32 @@ class FormDrawer {
   forms::Form& Form() { return m_form; }
 
  private:
+  static bool CaptionedField(const forms::Control& control);
+  bool DrawnInside(const forms::Control& label) const;
+  const forms::Control* ValueLabel(const forms::Control& slider) const;
+  std::string_view RowCaption(const forms::Control& control) const;
+  // Where a holder's captions end and how wide its fields are.
+  struct RowLayout {
+    float column = 0;      // from the rows' left to the fields
+    bool stacked = false;  // captions above their fields: the column would not fit
+    float indent = 0;      // of the fields under stacked captions, and of wrapped rows
+    float field = 0;
+  };
+  RowLayout LayoutRows(const std::string& parent, float room);
+  float WidthOf(const forms::Control& control);
+  float ButtonWidth(const forms::Control& control);
+  bool SharesLine(const forms::Control& previous, const forms::Control& control) const;
+  void MeasurePages(const std::vector<const forms::Control*>& pages, float page_x);
   void DrawChildren(const std::string& parent);
   void Later(std::function<void(forms::Form&)> work);
   void SetLater(const std::string& name, int value);
   void DrawPages(const std::string& parent);
   void DrawPageList(const std::string& parent, const std::vector<const forms::Control*>& pages);
   static constexpr size_t kMostTabs = 6;
+  static constexpr float kFieldEms = 12;      // sliders, edits, lists
+  static constexpr float kLeastFieldEms = 7;  // narrower, the caption goes above
+  static constexpr float kLeastButtonEms = 4.5f;
+  static constexpr float kShortCaptionEms = 5;  // switches this short share a row
   void DrawControl(const forms::Control& control);
   void DrawEdit(const forms::Control& control);
   void DrawGrid(const forms::Control& control);
@@ -47,14 +67,22 @@ class FormDrawer {
   std::map<std::string, bool> m_pagesShown;        // tab bars whose first selection was made
   std::map<std::string, std::string> m_memoShown;  // memos' text when last scrolled to the end
   UiArea m_rect{};
-  int m_frames = 0;        // frames drawn since the form opened
-  float m_pageHeight = 0;  // a listed page's frame, from the stage's height
+  int m_frames = 0;  // frames drawn since the form opened
+  // The largest listed page, and the text size it was measured at.
+  struct Extent {
+    float x = 0, y = 0;
+  };
+  Extent m_pageSize{};
+  float m_measuredAt = 0;
+  bool m_measuring = false;  // drawing unseen, for the size only
+  float m_right = 0;         // the farthest right a row may reach, in window points
+  float m_fieldWidth = 0;    // of the holder being drawn
 };
 
 // A modal form: the window's modal loop draws it until it asks to close.
 class FormView : public ModalView {
  public:
-  FormView(SdlUi& ui, forms::Form& form) : m_drawer(ui, form) {}
+  FormView(SdlUi& ui, forms::Form& form) : m_ui(ui), m_drawer(ui, form) {}
 
   void Draw(const UiArea& stage) override { m_drawer.Draw(stage, FormDrawer::Placement::Centred); }
   void KeyDown(const SDL_KeyboardEvent& key) override;
@@ -65,6 +93,7 @@ class FormView : public ModalView {
   }
 
  private:
+  SdlUi& m_ui;
   FormDrawer m_drawer;
 };
 

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "base/sjis.h"
 
 namespace vizido::platform {
@@ -55,6 +57,13 @@ void MenuView::Draw(const UiArea&) {
     m_done = true;
     return;
   }
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) m_lit = -1;
+  // The light is drawn under the entry's text, in a channel of its own.
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->ChannelsSplit(2);
+  draw->ChannelsSetCurrent(1);
+  ImVec2 lit_low{}, lit_high{};
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const MenuEntry& entry = m_entries[i];
     if (entry.separator) {
@@ -66,8 +75,19 @@ void MenuView::Draw(const UiArea&) {
       m_picked = static_cast<int>(i);
       m_done = true;
     }
+    if (static_cast<int>(i) == m_lit) {
+      const float half = ImGui::GetStyle().ItemSpacing.y / 2;
+      lit_low = {ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x,
+                 ImGui::GetItemRectMin().y - half};
+      lit_high = {ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x,
+                  ImGui::GetItemRectMax().y + half};
+    }
     ImGui::PopID();
   }
+  draw->ChannelsSetCurrent(0);
+  if (m_lit >= 0)
+    draw->AddRectFilled(lit_low, lit_high, ImGui::GetColorU32(ImGuiCol_HeaderHovered));
+  draw->ChannelsMerge();
   ImGui::EndPopup();
 }
 
@@ -77,17 +97,43 @@ void MenuView::KeyDown(const SDL_KeyboardEvent& key) {
     m_ending = true;
     return;
   }
+  if (sym == SDLK_UP || sym == SDLK_DOWN) {
+    m_lit = NextEntry(sym == SDLK_UP ? -1 : 1, 0);
+    return;
+  }
+  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_SPACE) {
+    if (m_lit >= 0) Pick(m_lit);
+    return;
+  }
   char letter = sym >= SDLK_a && sym <= SDLK_z   ? static_cast<char>('A' + (sym - SDLK_a))
                 : sym >= SDLK_0 && sym <= SDLK_9 ? static_cast<char>('0' + (sym - SDLK_0))
                                                  : 0;
   if (letter == 0) return;
-  // The first entry with that letter, as the system's menus do when letters repeat.
-  for (size_t i = 0; i < m_keys.size(); ++i) {
-    if (m_keys[i] != letter) continue;
-    m_picked = static_cast<int>(i);
-    m_ending = true;
-    return;
+  const auto sharing = std::count(m_keys.begin(), m_keys.end(), letter);
+  if (sharing == 0) return;
+  const int next = NextEntry(1, letter);
+  if (sharing == 1)
+    Pick(next);
+  else
+    m_lit = next;
+}
+
+int MenuView::NextEntry(int step, char letter) const {
+  const int count = static_cast<int>(m_entries.size());
+  int at = m_lit;
+  for (int tried = 0; tried < count; ++tried) {
+    at = at < 0 && step < 0 ? count - 1 : (at + step + count) % count;
+    const MenuEntry& entry = m_entries[static_cast<size_t>(at)];
+    if (entry.separator || !entry.enabled) continue;
+    if (letter == 0 || m_keys[static_cast<size_t>(at)] == letter) return at;
   }
+  return -1;
+}
+
+void MenuView::Pick(int entry) {
+  if (entry < 0) return;
+  m_picked = entry;
+  m_ending = true;
 }
 
 bool MenuView::CloseRequest() {

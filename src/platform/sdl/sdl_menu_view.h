@@ -9,7 +9,9 @@
 namespace vizido::platform {
 
 // Holds the window until an entry is picked or the menu is dismissed (a click
-// elsewhere, Escape); an entry's access letter picks it as in the system's menus.
+// elsewhere, Escape). As in the system's menus, an entry's access letter picks it, or,
+// when several entries share the letter, lights the next of them; Up and Down move
+// the light, Enter and Space pick the lit entry.
 class MenuView : public ModalView {
  public:
   // `at` is the click in window points.
@@ -22,6 +24,11 @@ class MenuView : public ModalView {
   int Picked() const { return m_picked; }
 
  private:
+  // The next usable entry from the lit one in `step`'s direction, round the menu, with
+  // the access `letter` (0: any); -1 for none.
+  int NextEntry(int step, char letter) const;
+  void Pick(int entry);
+
   std::vector<std::string> m_labels;  // UTF-8, the access mark taken out
   std::vector<char> m_keys;           // the access letter of each entry, 0 for none
   const std::vector<MenuEntry>& m_entries;
@@ -30,6 +37,7 @@ class MenuView : public ModalView {
   bool m_ending = false;  // picked by a key or dismissed: the next frame closes the popup
   bool m_done = false;
   int m_picked = -1;
+  int m_lit = -1;  // the entry the keys lit; the mouse lights the one under it
 };
 
 }  // namespace vizido::platform

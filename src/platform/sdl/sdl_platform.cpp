@@ -183,6 +183,7 @@ class SdlWindow : public Window {
       }
     }
     Redraw();
+    if (m_drawers.empty() && m_ui) m_ui->Rest();
   }
 
   bool PollEvent(Event& event) override {
@@ -213,6 +214,7 @@ class SdlWindow : public Window {
     m_modeless = forms;
     m_drawers = std::move(drawers);
     Redraw();
+    if (m_drawers.empty() && m_ui) m_ui->Rest();
   }
 
   // The stage point (x, y) in window points, where a popup belongs.
@@ -257,10 +259,16 @@ class SdlWindow : public Window {
   }
 
   void SetFullscreen(bool fullscreen) override {
+    if (fullscreen && !IsFullscreen()) m_windowedSize = CurrentSize();
     // Desktop full screen with scaling stands in for a display-mode change.
     SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen) SDL_SetWindowSize(m_window, kStageWidth, kStageHeight);
+    // Not every video driver gives the window its size back by itself.
+    if (!fullscreen) SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
     Redraw();
+  }
+
+  std::pair<int, int> WindowedSize() const override {
+    return IsFullscreen() ? m_windowedSize : CurrentSize();
   }
 
   void SetWindowPosition(int x, int y) override {
@@ -345,6 +353,12 @@ class SdlWindow : public Window {
   SDL_Window* Handle() const { return m_window; }
 
  private:
+  std::pair<int, int> CurrentSize() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    return {width, height};
+  }
+
   void Close() {
     m_ui.reset();
     if (m_texture) SDL_DestroyTexture(m_texture);
@@ -593,6 +607,7 @@ class SdlWindow : public Window {
   bool m_textureStale = true;  // m_frame has rows the texture lacks
   std::unique_ptr<SdlUi> m_ui;
   std::deque<Event> m_held;
+  std::pair<int, int> m_windowedSize{kStageWidth, kStageHeight};
   std::vector<forms::Form*> m_modeless;
   std::map<forms::Form*, std::unique_ptr<FormDrawer>> m_drawers;
 };
@@ -685,7 +700,8 @@ class SdlDialogs : public Dialogs {
     if (!ui || entries.empty()) return -1;
     auto [window_x, window_y] = m_window.StageToWindow(x, y);
     MenuView view(*ui, entries, window_x, window_y);
-    m_window.RunModal(view, UiNav::Keyboard);
+    // The menu answers its keys itself, as the system's menus do.
+    m_window.RunModal(view, UiNav::Off);
     return view.Picked();
   }
 

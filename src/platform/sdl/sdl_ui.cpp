@@ -6,6 +6,8 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <type_traits>
 
@@ -21,6 +23,15 @@ constexpr float kTextPixels = 16;
 constexpr float kIconPixels = 26;
 
 constexpr size_t kCodePoints = 0x10000;
+
+// VIZIDO_UI_SCALE (1.25 for 125 %) sizes the dialogs' text and frames, for players who
+// read larger text; the stage is scaled with the window anyway.
+constexpr float kLeastScale = 0.75f, kMostScale = 3.0f;
+float UiScale() {
+  const char* wanted = SDL_getenv("VIZIDO_UI_SCALE");
+  const float scale = wanted ? static_cast<float>(SDL_atof(wanted)) : 1.0f;
+  return scale > 0 ? std::clamp(scale, kLeastScale, kMostScale) : 1.0f;
+}
 
 // Decodes one UTF-8 sequence at `at`; 0 for a broken or out-of-range one.
 char32_t NextCodePoint(std::string_view text, size_t& at) {
@@ -64,6 +75,8 @@ bool SdlUi::Start(const std::string& font_path, int font_index) {
   style.FrameRounding = 4;
   style.WindowBorderSize = 1;
   style.FrameBorderSize = 1;
+  m_scale = UiScale();
+  style.ScaleAllSizes(m_scale);
 
   // The platform backend turns on click-through focus for the whole program;
   // the game keeps SDL's default, where the click that focuses the window is not a click.
@@ -108,10 +121,11 @@ bool SdlUi::BuildAtlas() {
   config.OversampleH = 1;
   config.OversampleV = 1;
   config.PixelSnapH = true;
-  ImFont* text =
-      io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), kTextPixels, &config, m_ranges.data());
+  ImFont* text = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), std::round(kTextPixels * m_scale),
+                                              &config, m_ranges.data());
   static const ImWchar kIconGlyphs[] = {'!', '!', '?', '?', 'i', 'i', 0};
-  m_iconFont = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), kIconPixels, &config, kIconGlyphs);
+  m_iconFont = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), std::round(kIconPixels * m_scale),
+                                            &config, kIconGlyphs);
   if (!text || !m_iconFont || !io.Fonts->Build()) {
     std::fprintf(stderr, "Vizido: cannot build the dialog font from %s\n", m_fontPath.c_str());
     return false;
@@ -148,9 +162,41 @@ bool SdlUi::WantsKeyboard() const {
   return io.WantCaptureKeyboard || io.WantTextInput;
 }
 
+// Keys released while the game had the window never reached ImGui, which would
+// hold them (a held Ctrl makes every edit refuse typing): it takes the keyboard's
+// state as it is now. A key ImGui has not seen go down is not made up.
+void SdlUi::SyncKeyboard() {
+  ImGuiIO& io = ImGui::GetIO();
+  int count = 0;
+  const Uint8* keys = SDL_GetKeyboardState(&count);
+  const int known = std::min(count, static_cast<int>(IM_ARRAYSIZE(io.KeysDown)));
+  for (int code = 0; code < known; ++code)
+    if (!keys[code]) io.KeysDown[code] = false;
+  const SDL_Keymod mods = SDL_GetModState();
+  io.KeyCtrl = (mods & KMOD_CTRL) != 0;
+  io.KeyShift = (mods & KMOD_SHIFT) != 0;
+  io.KeyAlt = (mods & KMOD_ALT) != 0;
+  io.KeySuper = (mods & KMOD_GUI) != 0;
+}
+
+void SdlUi::SetTextInput(bool on) {
+  if (on == m_textInput) return;
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+  m_textInput = on;
+}
+
+void SdlUi::Rest() {
+  ImGui::SetCurrentContext(m_context);
+  SetTextInput(false);
+}
+
 void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav nav) {
   ImGui::SetCurrentContext(m_context);
   ImGuiIO& io = ImGui::GetIO();
+  SyncKeyboard();
   if (nav == UiNav::Keyboard)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   else
@@ -169,19 +215,19 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
                static_cast<float>(stage_in_window.height)};
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The backend asks for the desktop's pointer, which SDL refreshes on X11 only at raw
+  // input events that not every server sends (Xvfb: a menu's light never moved): the
+  // position the window's own events gave is the one to go by.
+  int mouse_x = 0, mouse_y = 0;
+  SDL_GetMouseState(&mouse_x, &mouse_y);
+  if (SDL_GetMouseFocus() == m_window)
+    io.MousePos = {static_cast<float>(mouse_x), static_cast<float>(mouse_y)};
   ImGui::NewFrame();
   draw(stage);
   ImGui::Render();
   // The input method is on only while an edit has the focus, so the game's keys
   // never go to it.
-  bool text_input = ImGui::GetIO().WantTextInput;
-  if (text_input != m_textInput) {
-    if (text_input)
-      SDL_StartTextInput();
-    else
-      SDL_StopTextInput();
-    m_textInput = text_input;
-  }
+  SetTextInput(ImGui::GetIO().WantTextInput);
   // The UI is drawn at the window's own scale, not scaled with the stage.
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }

@@ -62,6 +62,9 @@ class SdlUi {
   // What the last frame's widgets claim: such input is not the game's.
   bool WantsMouse() const;
   bool WantsKeyboard() const;
+  // Nothing is drawn over the stage any more: the keys are the game's again, and the
+  // input method is off until an edit has the focus.
+  void Rest();
 
   // Work a view asks for while it draws, done by RunDeferred once the frame is
   // presented, outside any ImGui frame.
@@ -75,6 +78,8 @@ class SdlUi {
   SdlUi(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
   bool Start(const std::string& font_path, int font_index);
   bool BuildAtlas();
+  void SyncKeyboard();
+  void SetTextInput(bool on);
 
   SDL_Window* m_window;
   SDL_Renderer* m_renderer;
@@ -87,6 +92,7 @@ class SdlUi {
   std::vector<uint16_t> m_ranges;       // the ranges the atlas was built from
   bool m_atlasStale = false;
   bool m_textInput = false;
+  float m_scale = 1;  // of the dialogs' text and frames
   ImFont* m_iconFont = nullptr;
   std::vector<std::function<void()>> m_deferred;
 };

@@ -1,0 +1,179 @@
+// sdl_forms_test.cpp -- the SDL backend's window and forms on SDL's offscreen video
+// driver: the window's size across full screen, and the keys and typed text passing
+// between the forms and the game
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+#include "app/forms/entry_forms.h"
+#include "app/forms/form.h"
+#include "base/sjis.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace vizido {
+namespace {
+
+// A modeless form drawn with the game's frames, as the options dialog is: a bar, a
+// switch, an edit and its closing button.
+class SettingsLikeForm : public forms::Form {
+ public:
+  SettingsLikeForm() : Form("TSettingsLike", "settings", false) {
+    Add({.name = "TbVolume",
+         .kind = forms::ControlKind::Slider,
+         .caption = "volume",
+         .maximum = 255});
+    Add({.name = "CbOn", .kind = forms::ControlKind::Check, .caption = "on"});
+    Add({.name = "EdNote", .kind = forms::ControlKind::Edit, .caption = "note"});
+    Add({.name = "BtClose", .kind = forms::ControlKind::Button, .caption = "close"});
+  }
+
+ protected:
+  void Pressed(forms::Control&) override { RequestClose(); }
+};
+
+void PushKey(SDL_EventType type, SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  SDL_PushEvent(&event);
+}
+
+// A player at the keyboard, on SDL's timer thread: like a desktop's video driver, it
+// can type text only while text input is on. It types its text once, then Escape
+// ends the dialog; Escape also ends it when typing never became possible.
+struct Typist {
+  const char* text = "";
+  std::atomic<int> ticks{0};
+  std::atomic<bool> typed{false};
+
+  static Uint32 Tick(Uint32 interval, void* self) {
+    auto& typist = *static_cast<Typist*>(self);
+    constexpr int kPatienceTicks = 40;
+    const int tick = ++typist.ticks;
+    if (!typist.typed && SDL_IsTextInputActive()) {
+      SDL_Event event{};
+      event.type = SDL_TEXTINPUT;
+      SDL_strlcpy(event.text.text, typist.text, sizeof event.text.text);
+      SDL_PushEvent(&event);
+      typist.typed = true;
+      typist.ticks = kPatienceTicks - 5;  // a few frames to take it, then Escape
+      return interval;
+    }
+    if (tick < kPatienceTicks) return interval;
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    return 0;
+  }
+};
+
+class SdlForms : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(platform::CreateSdlPlatform(backend));
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_TIMER) == 0);
+    ASSERT_TRUE(backend.window->Open("test"));
+    frame.assign(static_cast<size_t>(platform::kStageWidth) * platform::kStageHeight, 0xFF204060u);
+    backend.window->Present(frame.data());
+  }
+  void TearDown() override {
+    backend = {};
+    SDL_Quit();
+  }
+
+  // The game's own loop for a few frames: it takes what the window gives it.
+  void GameFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      platform::Event event;
+      while (backend.window->PollEvent(event)) {
+      }
+      backend.window->Present(frame.data());
+    }
+  }
+
+  SDL_Window* Window() { return SDL_GetWindowFromID(1); }
+
+  // As the engine shows a modal form: opened, held until it closes, closed.
+  bool RunModal(forms::Form& form) {
+    form.Open();
+    const bool shown = backend.dialogs->RunModalForm(form);
+    form.Closed();
+    return shown;
+  }
+
+  platform::Platform backend;
+  std::vector<uint32_t> frame;
+};
+
+// The player enlarges the window, goes full screen and back: the window has its size again.
+TEST_F(SdlForms, LeavingFullScreenGivesTheWindowItsSizeBack) {
+  SDL_SetWindowSize(Window(), 1000, 750);
+  backend.window->SetFullscreen(true);
+  EXPECT_TRUE(backend.window->IsFullscreen());
+  EXPECT_EQ(backend.window->WindowedSize(), std::make_pair(1000, 750));
+  backend.window->SetFullscreen(false);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(Window(), &width, &height);
+  EXPECT_EQ(width, 1000);
+  EXPECT_EQ(height, 750);
+  EXPECT_EQ(backend.window->WindowedSize(), std::make_pair(1000, 750));
+}
+
+// Comment dialog cancelled, options dialog opened and closed, then the name dialog:
+// the name field takes what is typed, and between the dialogs the keys are the game's.
+TEST_F(SdlForms, AfterCommentAndOptionsTheNameFieldTakesTyping) {
+  forms::CommentForm comment;
+  comment.SetComment("old");
+  PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+  ASSERT_TRUE(RunModal(comment));
+  EXPECT_EQ(comment.Result(), forms::ModalResult::Cancel);
+  PushKey(SDL_KEYUP, SDLK_ESCAPE);  // released after the dialog went, as a player does
+  GameFrames(3);
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "the game's keys would go to the input method";
+
+  SettingsLikeForm options;
+  options.Open();
+  backend.dialogs->SetModelessForms({&options});
+  // The skip key, held while the dialog is up and let go when the game has the keys.
+  SDL_SetModState(KMOD_LCTRL);
+  PushKey(SDL_KEYDOWN, SDLK_LCTRL);
+  GameFrames(5);
+  options.Press("BtClose");
+  options.Closed();
+  backend.dialogs->SetModelessForms({});
+  SDL_SetModState(KMOD_NONE);
+  PushKey(SDL_KEYUP, SDLK_LCTRL);
+  GameFrames(3);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+
+  forms::NameForm name;
+  name.SetCurrentName("");
+  Typist typist{.text = "はる"};
+  SDL_TimerID timer = SDL_AddTimer(20, Typist::Tick, &typist);
+  ASSERT_TRUE(RunModal(name));
+  SDL_RemoveTimer(timer);
+  EXPECT_TRUE(typist.typed) << "text input never came on for the name field";
+  EXPECT_EQ(SjisToUtf8(name.Find("EdName")->text), "はる");
+  GameFrames(2);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// Enter presses the default button: what was typed becomes the name.
+TEST_F(SdlForms, EnterInTheNameDialogTakesTheName) {
+  forms::NameForm name;
+  name.SetCurrentName(Utf8ToSjis("あ"));
+  PushKey(SDL_KEYDOWN, SDLK_RETURN);
+  PushKey(SDL_KEYUP, SDLK_RETURN);
+  ASSERT_TRUE(RunModal(name));
+  EXPECT_EQ(name.Result(), forms::ModalResult::Ok);
+  EXPECT_EQ(SjisToUtf8(name.CurrentName()), "あ");
+}
+
+}  // namespace
+}  // namespace vizido
