@@ -95,7 +95,7 @@ void FormDrawer::SetLater(const std::string& name, int value) {
   Later([name, value](forms::Form& form) { form.Set(name, value); });
 }
 
-void FormDrawer::Draw(const UiArea& stage, Placement placement) {
+void FormDrawer::Draw(const UiArea& stage, Placement placement, Input input) {
   // An auto-sized window learns its size in its first frames: it is centred until then.
   ImGuiCond place_when =
       placement == Placement::Centred || m_frames < 3 ? ImGuiCond_Always : ImGuiCond_Appearing;
@@ -105,6 +105,7 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement) {
   // The farthest right a row may reach: the form as wide as the stage, less its padding.
   m_right =
       stage.width - ImGui::GetStyle().WindowPadding.x - ImGui::GetStyle().WindowBorderSize * 2;
+  m_stageHeight = stage.height;
   if (m_frames == 0) ImGui::SetNextWindowFocus();
   ++m_frames;
   // The caption is the title; the form's name after ### keeps the window's identity.
@@ -113,7 +114,13 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement) {
   ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                            ImGuiWindowFlags_NoSavedSettings;
   if (placement == Placement::Centred) flags |= ImGuiWindowFlags_NoMove;
-  if (ImGui::Begin(title.c_str(), &open, flags)) DrawChildren({});
+  if (input == Input::Blocked) flags |= ImGuiWindowFlags_NoInputs;
+  if (ImGui::Begin(title.c_str(), &open, flags)) {
+    // Greyed inside a window that stays opaque, so the stage does not show through it.
+    ImGui::BeginDisabled(input == Input::Blocked);
+    DrawChildren({});
+    ImGui::EndDisabled();
+  }
   ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
   m_rect = {at.x, at.y, size.x, size.y};
   ImGui::End();
@@ -177,6 +184,8 @@ float FormDrawer::WidthOf(const Control& control) {
       return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + text;
     case ControlKind::Button:
       return ButtonWidth(control);
+    case ControlKind::Edit:
+      return m_rowColumn + m_fieldWidth;
     default:
       return 0;
   }
@@ -194,6 +203,13 @@ bool FormDrawer::SharesLine(const Control& previous, const Control& control) con
   using K = ControlKind;
   if (control.kind == K::Button) return previous.kind == K::Button || previous.kind == K::Edit;
   if (control.kind == K::Radio) return previous.kind == K::Radio && previous.group == control.group;
+  // Short-captioned read-only fields (the debug form's scene names) pair up.
+  if (control.kind == K::Edit && previous.kind == K::Edit && control.readOnly &&
+      previous.readOnly && !control.caption.empty() && !previous.caption.empty())
+    return ImGui::CalcTextSize(SjisToUtf8(previous.caption).c_str()).x <=
+               ImGui::GetFontSize() * kShortCaptionEms &&
+           ImGui::CalcTextSize(SjisToUtf8(control.caption).c_str()).x <=
+               ImGui::GetFontSize() * kShortCaptionEms;
   if (control.kind == K::Check && previous.kind == K::Check) {
     const float most = ImGui::GetFontSize() * kShortCaptionEms;
     return ImGui::CalcTextSize(SjisToUtf8(previous.caption).c_str()).x <= most &&
@@ -208,9 +224,11 @@ void FormDrawer::DrawChildren(const std::string& parent) {
   const float left = ImGui::GetCursorPosX();
   const float room = std::max(m_right - left, ImGui::GetFontSize() * kLeastFieldEms);
   const RowLayout layout = LayoutRows(parent, room);
-  const float field_width = m_fieldWidth;
+  const float field_width = m_fieldWidth, row_column = m_rowColumn;
   m_fieldWidth = layout.field;
+  m_rowColumn = layout.stacked ? 0 : layout.column;
   const Control* previous = nullptr;
+  bool captioned_row = false;  // the row began with a caption: what wraps goes under its field
   for (const Control& control : m_form.Controls()) {
     if (control.parent != parent || control.kind == ControlKind::Page || !control.visible ||
         DrawnInside(control))
@@ -221,21 +239,33 @@ void FormDrawer::DrawChildren(const std::string& parent) {
       // A row that would pass the edge goes on below, under its first field.
       if (ImGui::GetCursorPosX() + WidthOf(control) > left + room) {
         ImGui::NewLine();
-        const bool under_column =
-            control.kind == ControlKind::Radio && !RowCaption(control).empty() && !layout.stacked;
+        const bool own_caption = CaptionedField(control) && !RowCaption(control).empty();
+        const bool under_column = captioned_row && !layout.stacked && !own_caption;
         ImGui::SetCursorPosX(left + (under_column ? layout.column : layout.indent));
+      }
+      // A field that joins a row brings its caption, in a column as wide as the first's.
+      if (std::string_view caption = RowCaption(control);
+          CaptionedField(control) && !caption.empty() && !layout.stacked) {
+        const float at = ImGui::GetCursorPosX();
+        ImGui::TextUnformatted(Text(std::string(caption)).c_str());
+        ImGui::SameLine();
+        ImGui::SetCursorPosX(at + layout.column);
       }
     } else if (std::string_view caption = RowCaption(control); !caption.empty()) {
       ImGui::AlignTextToFramePadding();
       ImGui::TextUnformatted(Text(std::string(caption)).c_str());
       if (!layout.stacked) ImGui::SameLine();
       ImGui::SetCursorPosX(left + (layout.stacked ? layout.indent : layout.column));
+      captioned_row = true;
+    } else {
+      captioned_row = false;
     }
     DrawControl(control);
     ImGui::EndDisabled();
     previous = &control;
   }
   m_fieldWidth = field_width;
+  m_rowColumn = row_column;
 }
 
 void FormDrawer::DrawPages(const std::string& parent) {
@@ -439,11 +469,13 @@ void FormDrawer::DrawEdit(const Control& control) {
 // A memo shows its last lines when its text changes: the newest line is the one that
 // matters, and the form must fit on the stage.
 void FormDrawer::DrawMemo(const Control& control) {
-  constexpr float kLines = 6;
+  constexpr float kLines = 6, kMostStageShare = 0.2f;
   const ImGuiStyle& style = ImGui::GetStyle();
-  // At most as wide as the stage leaves it, at any text size.
-  ImVec2 size{std::min(ImGui::GetFontSize() * 24, m_right - ImGui::GetCursorPosX()),
-              ImGui::GetTextLineHeightWithSpacing() * kLines + style.WindowPadding.y * 2};
+  // At most as wide as the stage leaves it, and a fifth of its height, at any text size.
+  ImVec2 size{
+      std::min(ImGui::GetFontSize() * 24, m_right - ImGui::GetCursorPosX()),
+      std::min(ImGui::GetTextLineHeightWithSpacing() * kLines, m_stageHeight * kMostStageShare) +
+          style.WindowPadding.y * 2};
   ImGui::BeginChild(Label("", control.name).c_str(), size, true,
                     ImGuiWindowFlags_HorizontalScrollbar);
   ImGui::TextUnformatted(Text(control.text).c_str());

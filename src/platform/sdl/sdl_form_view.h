@@ -18,7 +18,9 @@ class FormDrawer {
   FormDrawer(SdlUi& ui, forms::Form& form) : m_ui(ui), m_form(form) {}
 
   enum class Placement : uint8_t { Centred, Free };
-  void Draw(const UiArea& stage, Placement placement);
+  // Blocked: a modal view holds the window; the form shows, opaque, with its controls greyed.
+  enum class Input : uint8_t { Taken, Blocked };
+  void Draw(const UiArea& stage, Placement placement, Input input = Input::Taken);
   // Whether a window point lies on the form as it was last drawn.
   bool Covers(float x, float y) const {
     return x >= m_rect.x && y >= m_rect.y && x < m_rect.x + m_rect.width &&
@@ -77,6 +79,8 @@ class FormDrawer {
   bool m_measuring = false;  // drawing unseen, for the size only
   float m_right = 0;         // the farthest right a row may reach, in window points
   float m_fieldWidth = 0;    // of the holder being drawn
+  float m_rowColumn = 0;     // its caption column, 0 when captions stand above
+  float m_stageHeight = 0;
 };
 
 // A modal form: the window's modal loop draws it until it asks to close.

@@ -438,11 +438,10 @@ class SdlWindow : public Window {
 
   // The open modeless forms, greyed while a modal view holds the window.
   void DrawModeless(const UiArea& stage, bool usable) {
-    ImGui::BeginDisabled(!usable);
     for (forms::Form* form : m_modeless)
       if (auto drawer = m_drawers.find(form); drawer != m_drawers.end())
-        drawer->second->Draw(stage, FormDrawer::Placement::Free);
-    ImGui::EndDisabled();
+        drawer->second->Draw(stage, FormDrawer::Placement::Free,
+                             usable ? FormDrawer::Input::Taken : FormDrawer::Input::Blocked);
   }
 
   // The last frame, with one ImGui frame over it when a view or a modeless form is drawn.
