@@ -443,7 +443,15 @@ void FormDrawer::DrawEdit(const Control& control) {
   if (m_frames == 1 && !m_measuring && name == m_form.InitialFocus()) ImGui::SetKeyboardFocusHere();
   auto editing = m_editing.find(name);
   std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
-  ImGui::SetNextItemWidth(m_fieldWidth);
+  // An edit for a longer text (a save comment) is wider, up to twice a field and the room left.
+  float width = m_fieldWidth;
+  if (control.maxBytes > 0) {
+    const float wanted = (static_cast<float>(control.maxBytes) / 2 + 1) * ImGui::GetFontSize();
+    width = std::clamp(
+        wanted, m_fieldWidth,
+        std::max(m_fieldWidth, std::min(m_fieldWidth * 2, m_right - ImGui::GetCursorPosX())));
+  }
+  ImGui::SetNextItemWidth(width);
   if (control.readOnly) {
     ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_ReadOnly);
     return;
