@@ -13,12 +13,14 @@
 #include "app/engine.h"
 #include "base/png.h"
 #include "base/sjis.h"
+#include "data/file_handle.h"
 #include "scene/message.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
 #include "support/game_folder.h"
 #include "support/headless_run.h"
 #include "support/picture_fixture.h"
+#include "support/test_support.h"
 
 namespace vizido {
 namespace {
@@ -340,6 +342,76 @@ TEST_F(SaveRun, LeavingTheTopScriptWritesNoResumeSlot) {
   Write(std::string(kWindow) + "あ\r\nkey\r\n");
   Run("300 close\n", 1000);
   EXPECT_FALSE(Slot(save_slot::kResume));
+}
+
+// At a page end the quick load and last choice follow their saves, with the file's
+// date and time in their captions; quick save and next choice are on in the main run.
+TEST_F(SaveRun, APageEndRefreshesTheMenusFromTheSaves) {
+  Write(std::string(kWindow) + "あ\r\nret\r\n");
+  for (bool saves : {false, true}) {
+    SCOPED_TRACE(saves);
+    if (saves) {
+      WriteSlot(save_slot::kQuick, 1);
+      WriteSlot(save_slot::kLastChoice, 2);
+    }
+    Run("", 500);
+    const MainMenuState& menu = *engine->MainMenu();
+    EXPECT_EQ(menu.quickLoad, saves);
+    EXPECT_EQ(menu.lastChoice, saves);
+    EXPECT_TRUE(menu.quickSave);
+    EXPECT_TRUE(menu.nextChoice);
+    if (!saves) {
+      EXPECT_EQ(menu.quickLoadCaption, "");
+      EXPECT_EQ(menu.lastChoiceCaption, "");
+      continue;
+    }
+    auto date_of = [&](int slot) {
+      FileHandle file;
+      std::string date;
+      EXPECT_TRUE(file.Open(game / SlotFileName(slot), FileHandle::Access::Read));
+      EXPECT_TRUE(file.TimeText(date));
+      return date;
+    };
+    EXPECT_EQ(SjisToUtf8(menu.quickLoadCaption),
+              "クイックロード(&1) " + date_of(save_slot::kQuick));
+    EXPECT_EQ(SjisToUtf8(menu.lastChoiceCaption),
+              "最後に選択した選択肢へ(&P) " + date_of(save_slot::kLastChoice));
+  }
+}
+
+// A quick load leaves the menus off until the next page end; a quick save refreshes them.
+TEST_F(SaveRun, AQuickLoadTurnsTheMenusOffUntilThePageEnds) {
+  Write(std::string(kWindow) + "wait 2\r\nあ\r\nret\r\n");
+  const std::string events = "2500 menu CmQSave\n4000 menu CmQLoad\n";
+  struct Case {
+    uint32_t maxMs;
+    bool on;
+  } cases[] = {{3800, true}, {5000, false}, {7000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxMs);
+    Run(events, c.maxMs);
+    const MainMenuState& menu = *engine->MainMenu();
+    EXPECT_EQ(menu.quickSave, c.on);
+    EXPECT_EQ(menu.quickLoad, c.on);
+    EXPECT_EQ(menu.nextChoice, c.on);
+  }
+}
+
+// A load puts the stage's pan back to 0.
+TEST_F(SaveRun, ALoadResetsThePan) {
+  test::BmpSpec picture;
+  picture.width = 800;
+  picture.height = 600;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) picture.values.push_back(x < 100 ? 0xFF0000u : 0x00FF00u);
+  game.Write("cg/bgp.bmp", test::WriteBmp(picture));
+  Write(std::string(kWindow) + "bg1 bgp\r\nあ\r\nret\r\npan 300\r\nい\r\nret\r\n");
+  snapshots = {2400, 3600};
+  Run("300 menu CmQSave\n1600 click\n2500 menu CmQLoad\n", 4000);
+  auto pixel = [&](uint32_t ms) { return test::PixelAt(Snapshot(ms), 150, 500) & 0xFFFFFF; };
+  EXPECT_EQ(pixel(2400), 0xFF0000u);  // the background moved a third of the pan
+  EXPECT_EQ(pixel(3600), 0x00FF00u);
+  EXPECT_EQ(Page(), "あ");
 }
 
 }  // namespace
