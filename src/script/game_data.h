@@ -40,9 +40,10 @@ struct GuideVoice {
   static constexpr size_t kTitleButtons = 5;    // start, load, extras, options, exit
   static constexpr size_t kBacklogButtons = 7;  // voice, continue, older, newer, top, bottom, exit
   static constexpr size_t kWindowButtons = 9;   // slots 51..59: log ... exit
-  std::string name;                             // Shift-JIS
-  std::string voice;                            // the sample
-  std::string quickSave, quickLoad;
+  std::string name{};                           // Shift-JIS
+  std::string voice{};                          // the sample
+  std::string quickSave{};
+  std::string quickLoad{};
   std::array<std::string, kTitleButtons> title{};
   std::array<std::string, kBacklogButtons> backlog{};
   std::array<std::string, kWindowButtons> window{};

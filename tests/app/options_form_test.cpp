@@ -285,7 +285,7 @@ TEST_F(OptionsFormTest, OkTakesEveryControlAndWritesOnce) {
 
 TEST_F(OptionsFormTest, SettingsOutOfRangeAreClampedInTheirControls) {
   host.context.refresh_rates = {60, 85};
-  host.guides = {{"a", "g0"}, {"b", "g1"}};
+  host.guides = {{.name = "a", .voice = "g0"}, {.name = "b", .voice = "g1"}};
   host.characters = {Character("x", "")};
   settings.messageSpeed = 999;
   settings.windowAlpha = -5;
@@ -375,7 +375,7 @@ TEST_F(OptionsFormTest, WithoutCharactersTheirGroupIsHidden) {
 }
 
 TEST_F(OptionsFormTest, TheGuideButtonPlaysAndStops) {
-  host.guides = {{"one", "g_one"}, {"two", "g_two"}};
+  host.guides = {{.name = "one", .voice = "g_one"}, {.name = "two", .voice = "g_two"}};
   settings.volumeSe = 77;
   Opened();
   EXPECT_TRUE(form.Set("CBoxGuide", 1));
@@ -393,7 +393,7 @@ TEST_F(OptionsFormTest, TheGuideButtonPlaysAndStops) {
 
 // The caption says "停止" while the sample plays and goes back once it has ended.
 TEST_F(OptionsFormTest, TheGuideButtonsCaptionFollowsThePlayingSample) {
-  host.guides = {{"one", "g_one"}};
+  host.guides = {{.name = "one", .voice = "g_one"}};
   Opened();
   EXPECT_TRUE(form.Press("BtGuide"));
   host.systemChannelPlaying = true;
