@@ -67,8 +67,9 @@ class GuideVoiceRun : public testing::Test {
   }
 
   // The left channel of the run's sound output.
+  // The effects play at full volume unless the settings say otherwise.
   std::vector<int16_t> Run(const std::string& script, const std::string& events, uint32_t max_ms,
-                           const std::string& settings = "") {
+                           const std::string& settings = "[Volume]\r\nSe=255\r\n") {
     game.WriteScript("open", "; guide voice test\r\n" + script);
     game.Write(test::kSettingsFile, settings);
     test::RunOptions options;
@@ -134,10 +135,11 @@ TEST_F(GuideVoiceRun, TheSoundsFollowTheEffectsAndTheChosenSet) {
     const char* settings;
     double level;  // times the tone's amplitude
   } cases[] = {
-      {"", 1.0},
+      {"[Volume]\r\nSe=255\r\n", 1.0},
       {"[Volume]\r\nSe=128\r\n", 0.112},  // -(255 - 128) x 15 hundredths of a decibel
-      {"[Volume]\r\nSeOn=0\r\n", 0},
-      {"[Volume]\r\nVoOn=0\r\nVoice=0\r\n", 1.0},
+      {"", 0.0687},                       // the default, 100
+      {"[Volume]\r\nSe=255\r\nSeOn=0\r\n", 0},
+      {"[Volume]\r\nSe=255\r\nVoOn=0\r\nVoice=0\r\n", 1.0},
       {"[Voice]\r\nGuide=0\r\n", 0},
       {"[Voice]\r\nGuideNo=1\r\n", 0},
       {"[Voice]\r\nGuideNo=5\r\n", 0},

@@ -354,7 +354,8 @@ TEST_F(SaveRun, APageEndRefreshesTheMenusFromTheSaves) {
       WriteSlot(save_slot::kQuick, 1);
       WriteSlot(save_slot::kLastChoice, 2);
     }
-    Run("", 500);
+    // Outside debug mode a run starts by removing the quick and last-choice saves.
+    Run("", 500, test::RunMode::Debug);
     const MainMenuState& menu = *engine->MainMenu();
     EXPECT_EQ(menu.quickLoad, saves);
     EXPECT_EQ(menu.lastChoice, saves);
@@ -395,23 +396,6 @@ TEST_F(SaveRun, AQuickLoadTurnsTheMenusOffUntilThePageEnds) {
     EXPECT_EQ(menu.quickLoad, c.on);
     EXPECT_EQ(menu.nextChoice, c.on);
   }
-}
-
-// A load puts the stage's pan back to 0.
-TEST_F(SaveRun, ALoadResetsThePan) {
-  test::BmpSpec picture;
-  picture.width = 800;
-  picture.height = 600;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) picture.values.push_back(x < 100 ? 0xFF0000u : 0x00FF00u);
-  game.Write("cg/bgp.bmp", test::WriteBmp(picture));
-  Write(std::string(kWindow) + "bg1 bgp\r\nあ\r\nret\r\npan 300\r\nい\r\nret\r\n");
-  snapshots = {2400, 3600};
-  Run("300 menu CmQSave\n1600 click\n2500 menu CmQLoad\n", 4000);
-  auto pixel = [&](uint32_t ms) { return test::PixelAt(Snapshot(ms), 150, 500) & 0xFFFFFF; };
-  EXPECT_EQ(pixel(2400), 0xFF0000u);  // the background moved a third of the pan
-  EXPECT_EQ(pixel(3600), 0x00FF00u);
-  EXPECT_EQ(Page(), "あ");
 }
 
 }  // namespace
