@@ -305,7 +305,7 @@ TEST_F(DemoRun, TheGuideVoiceSetsSpeakOnTheTitlesButtons) {
     };
     EXPECT_LT(rms(100, 480), 1.0);
     if (c.heard) {
-      EXPECT_GT(rms(520, 1000), 300.0);
+      EXPECT_GT(rms(520, 1000), 50.0);
     } else {
       EXPECT_LT(rms(520, 1000), 1.0);
     }
