@@ -127,16 +127,16 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
         message->ToggleWindow(*m_script);
       break;
     case R::CloseBacklog:
-      m_flags.closeBacklogRequested = true;
+      m_requests.Post(Request::CloseBacklog);
       break;
     case R::CloseSaveLoad:
-      m_flags.closeSaveLoadRequested = true;
+      m_requests.Post(Request::CloseSaveLoad);
       break;
     case R::QuickLoad:
-      if (GameFileExists("Save800.dat")) m_flags.quickLoadRequested = true;
+      if (GameFileExists("Save800.dat")) m_requests.Post(Request::QuickLoad);
       break;
     case R::QuickSave:
-      m_flags.quickSaveRequested = true;
+      m_requests.Post(Request::QuickSave);
       break;
     case R::NextChoice:
       if (m_script && m_script->NormalRun()) {
@@ -176,7 +176,7 @@ void Engine::OpenFontDialog() {
   m_flags.fontFace = m_settings.fontName = form.Face();
   m_flags.fontStyle = m_settings.fontStyle = form.Style();
   BuildMessageFonts();
-  m_flags.fontChanged = true;
+  m_requests.Post(Request::RebuildFonts);
 }
 
 bool Engine::AskSaveComment(std::string& comment) {
@@ -195,7 +195,7 @@ void Engine::AskReturnToTitle() {
     return;
   // Written here, before any wait that sees the request clears the record.
   if (m_script) SaveResumeSlot(*m_script);
-  m_flags.returnToTitleRequested = true;
+  m_requests.Post(Request::ReturnToTitle);
 }
 
 }  // namespace vizido

@@ -15,10 +15,12 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/message.h"
+#include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -252,7 +254,7 @@ void CheckRing(ScriptEngine& e) {
                     "head " + std::to_string(head) + ", count " + std::to_string(count));
 }
 
-class BacklogScreen {
+class BacklogScreen : public Screen {
  public:
   explicit BacklogScreen(ScriptEngine& e)
       : m_engine(e),
@@ -263,22 +265,45 @@ class BacklogScreen {
 
   BacklogEnd Run() {
     if (backlog::Count(m_state) == 0) return BacklogEnd::NotOpened;
-    if (m_settings.autoCancel) m_engine.SetAutoMode(false);
-    if (m_settings.skipCancel) m_engine.SetSkipMode(false);
-    MainFormFlags& flags = m_host.Flags();
-    flags.backlogOpen = true;
-    flags.closeBacklogRequested = false;
-    Open();
-    m_page = 1;
-    ShowPage(Scene::Always);
-    std::optional<BacklogEnd> end;
-    while (!end) end = Pass();
-    flags.backlogOpen = false;
-    flags.closeBacklogRequested = false;
-    return *end;
+    RunScreen(m_engine, *this);
+    return m_end;
   }
 
  private:
+  // Read, then shown; a return to the title is looked at once the frame is pumped.
+  FrameShape Shape() const override {
+    return {.title = FrameShape::Title::AfterPump, .show = FrameShape::Show::AfterStep};
+  }
+
+  void Enter() override {
+    if (m_settings.autoCancel) m_engine.SetAutoMode(false);
+    if (m_settings.skipCancel) m_engine.SetSkipMode(false);
+    m_host.Flags().backlogOpen = true;
+    m_host.Requests().Take(Request::CloseBacklog);
+    Open();
+    m_page = 1;
+    ShowPage(Scene::Always);
+  }
+
+  void Exit(ScreenExit how) override {
+    if (how == ScreenExit::Closing) {
+      CleanUp();
+      m_end = BacklogEnd::Quit;
+    } else if (how == ScreenExit::Title) {
+      CleanUp();
+      RestoreSlots();
+      m_end = BacklogEnd::Closed;
+    }
+    m_host.Flags().backlogOpen = false;
+    m_host.Requests().Take(Request::CloseBacklog);
+  }
+
+  // The menu's close item resumes from the newest page.
+  Step Arrive() override {
+    if (!m_host.Requests().Pending(Request::CloseBacklog)) return Step::Stay;
+    m_end = Resume(1);
+    return Step::Leave;
+  }
   Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
 
   // Hides what is over the stage and puts the screen's pictures up.
@@ -609,17 +634,8 @@ class BacklogScreen {
     }
   }
 
-  // One frame of the screen.
-  std::optional<BacklogEnd> Pass() {
-    MainFormFlags& flags = m_host.Flags();
-    if (m_engine.Pump() == Flow::Stop) return Quit();
-    if (flags.returnToTitleRequested) {
-      CleanUp();
-      RestoreSlots();
-      return BacklogEnd::Closed;
-    }
-    if (flags.closeBacklogRequested) return Resume(1);
-    if (m_host.CloseWhenNoInputCanCome()) return Quit();
+  // One frame of the screen: its buttons under the cursor, then the latched input.
+  Step Frame(const ScreenInput&) override {
     const Action over = PlaceButtons();
     std::optional<BacklogEnd> end;
     if (m_input.WasPressed(input::kDecide) && over != Action::None) {
@@ -650,15 +666,12 @@ class BacklogScreen {
     } else if (m_input.pressed != 0) {
       m_input.Consume();
     }
-    if (end) return end;
+    if (end) {
+      m_end = *end;
+      return Step::Leave;
+    }
     Repeat(over);
-    m_engine.Present();
-    return std::nullopt;
-  }
-
-  BacklogEnd Quit() {
-    CleanUp();
-    return BacklogEnd::Quit;
+    return Step::Stay;
   }
 
   void RestoreSlots() {
@@ -678,10 +691,7 @@ class BacklogScreen {
     for (int s = slot::kBacklogText; s <= slot::kBacklogCounter; ++s)
       if (Sprite* sprite = Slot(s)) sprite->Unload();
     m_engine.SetFastForward(false);
-    MainFormFlags& flags = m_host.Flags();
-    flags.quickSaveRequested = false;
-    flags.quickLoadRequested = false;
-    flags.lastChoiceRequested = false;
+    DropSaveRequests(m_host.Requests());
   }
 
   // The story goes on from the start of page p: the ring goes back to it, the scene of
@@ -754,6 +764,7 @@ class BacklogScreen {
   GameState& m_state;
   const Settings& m_settings;
   InputState& m_input;
+  BacklogEnd m_end = BacklogEnd::Closed;
   int m_page = 1;
   bool m_nameBox = false;
   int m_hoveredSlot = 0;

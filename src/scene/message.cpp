@@ -23,6 +23,7 @@
 #include "scene/system_screens.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -594,7 +595,7 @@ bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
       StartFastForward(e);
       return true;
     case kExit:
-      e.Host().Flags().returnToMenuRequested = true;
+      e.Host().Requests().Post(Request::ReturnToMenu);
       return true;
     case kLoad:
     case kSave:
@@ -614,9 +615,9 @@ bool PressButton(ScriptEngine& e, int button, WaitKind wait) {
 
 namespace {
 
-// The wait at the end of a page, one pass per frame: each kind of input has a
+// The wait at the end of a page, one step per frame: each kind of input has a
 // step of its own, and a step that ends the wait says how.
-class PageWait {
+class PageWait : public Screen {
  public:
   PageWait(MessageState& m, ScriptEngine& e, Skippable skippable, Page page)
       : m_message(m),
@@ -630,33 +631,55 @@ class PageWait {
         m_start(m_clock.Ticks()),
         m_autoStart(m_start) {}
 
-  std::optional<WaitEnd> Pass() {
-    if (auto end = Leaving()) return end;
-    if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
-      return WaitEnd::Loaded;
-    // Skipping to the next choice began during the wait (a key, the menu, a button).
-    if (m_engine.FastForward()) return WaitEnd::Advance;
-    m_active = m_host.WindowActive() || m_settings.noActive;
-    m_happened = false;
-    if (auto end = CtrlAndSkip()) return end;
-    if (auto end = AutoTiming()) return end;
-    FollowHover();
-    if (auto end = LatchedInput()) return end;
-    m_engine.Present();
-    if (!m_happened && m_message.windowShown) PlaceWaitIcon(m_message, m_engine);
-    if (m_page == Page::Continues && m_settings.novelPage) return WaitEnd::Advance;
-    return std::nullopt;
+  WaitEnd Run() {
+    switch (RunScreen(m_engine, *this)) {
+      case ScreenExit::Title:
+        return WaitEnd::Title;
+      case ScreenExit::Closing:
+        return WaitEnd::Quit;
+      case ScreenExit::Left:
+        break;
+    }
+    return m_end;
   }
 
  private:
-  // A return to the title, the window closing, or no input that could ever come.
-  std::optional<WaitEnd> Leaving() {
-    if (m_host.Flags().returnToTitleRequested) return WaitEnd::Title;
-    if (m_engine.Pump() == Flow::Stop) return WaitEnd::Quit;
-    if (!m_engine.AutoMode() && !m_engine.SkipMode() && !m_input.IsHeld(input::kCtrl) &&
-        m_host.CloseWhenNoInputCanCome())
-      return WaitEnd::Quit;
-    return std::nullopt;
+  FrameShape Shape() const override {
+    return {.title = FrameShape::Title::BeforePump, .show = FrameShape::Show::AfterStep};
+  }
+
+  // The context menu opens on a right click only while a page waits.
+  void Enter() override { m_host.Flags().waitingAtMessage = true; }
+  void Exit(ScreenExit) override { m_host.Flags().waitingAtMessage = false; }
+
+  // Auto mode, skip mode and Ctrl pass the page without the player.
+  bool AwaitsPlayer() override {
+    return !m_engine.AutoMode() && !m_engine.SkipMode() && !m_input.IsHeld(input::kCtrl);
+  }
+
+  Step Frame(const ScreenInput&) override {
+    if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
+      return Leave(WaitEnd::Loaded);
+    // Skipping to the next choice began during the wait (a key, the menu, a button).
+    if (m_engine.FastForward()) return Leave(WaitEnd::Advance);
+    m_active = m_host.WindowActive() || m_settings.noActive;
+    m_happened = false;
+    if (auto end = CtrlAndSkip()) return Leave(*end);
+    if (auto end = AutoTiming()) return Leave(*end);
+    FollowHover();
+    if (auto end = LatchedInput()) return Leave(*end);
+    return Step::Stay;
+  }
+
+  Step AfterShow() override {
+    if (!m_happened && m_message.windowShown) PlaceWaitIcon(m_message, m_engine);
+    if (m_page == Page::Continues && m_settings.novelPage) return Leave(WaitEnd::Advance);
+    return Step::Stay;
+  }
+
+  Step Leave(WaitEnd end) {
+    m_end = end;
+    return Step::Leave;
   }
 
   // Ctrl held passes the page at once; skip mode passes it after its wait unless
@@ -818,6 +841,7 @@ class PageWait {
   const Page m_page;
   const uint32_t m_start;
   uint32_t m_autoStart;
+  WaitEnd m_end = WaitEnd::Advance;
   int m_hovered = 0;  // the button shown highlighted
   int m_over = 0;     // the button under the cursor in this pass
   bool m_active = false;
@@ -826,16 +850,7 @@ class PageWait {
 };
 
 WaitEnd WaitAtPageEnd(MessageState& m, ScriptEngine& e, Skippable skippable, Page page) {
-  PageWait wait(m, e, skippable, page);
-  // The context menu opens on a right click only while a page waits.
-  bool& waiting = e.Host().Flags().waitingAtMessage;
-  waiting = true;
-  for (;;) {
-    if (std::optional<WaitEnd> end = wait.Pass()) {
-      waiting = false;
-      return *end;
-    }
-  }
+  return PageWait(m, e, skippable, page).Run();
 }
 
 Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {

@@ -193,26 +193,28 @@ void SaveResumeSlot(ScriptEngine& e) {
   SaveSlot(e, save_slot::kResume);
 }
 
+void DropSaveRequests(RequestQueue& requests) {
+  for (Request request : {Request::QuickSave, Request::QuickLoad, Request::LastChoice})
+    requests.Take(request);
+}
+
 SaveRequest TakeSaveRequests(ScriptEngine& e) {
-  MainFormFlags& flags = e.Host().Flags();
+  RequestQueue& requests = e.Host().Requests();
   if (e.FastForward()) {
-    flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+    DropSaveRequests(requests);
     return SaveRequest::None;
   }
-  if (flags.quickSaveRequested) {
-    flags.quickSaveRequested = false;
+  if (requests.Take(Request::QuickSave)) {
     if (ReadTrackingOn(e) && SaveSlot(e, save_slot::kQuick)) {
       ShowQuickSaveNotice(e);
       return SaveRequest::Saved;
     }
   }
-  if (flags.quickLoadRequested) {
-    flags.quickLoadRequested = false;
+  if (requests.Take(Request::QuickLoad)) {
     if (ReadTrackingOn(e) && LoadSlot(e, save_slot::kQuick, Recall::Yes))
       return SaveRequest::Loaded;
   }
-  if (flags.lastChoiceRequested) {
-    flags.lastChoiceRequested = false;
+  if (requests.Take(Request::LastChoice)) {
     if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) indicator->Unload();
     if (LoadSlot(e, save_slot::kLastChoice, Recall::No)) return SaveRequest::Loaded;
   }
@@ -220,19 +222,19 @@ SaveRequest TakeSaveRequests(ScriptEngine& e) {
 }
 
 void RequestSaveByKeys(ScriptEngine& e, uint32_t pressed) {
-  MainFormFlags& flags = e.Host().Flags();
+  RequestQueue& requests = e.Host().Requests();
   std::error_code error;
   if ((pressed & input::kShiftF1) != 0 &&
       std::filesystem::exists(SlotPath(e, save_slot::kQuick), error))
-    flags.quickLoadRequested = true;
-  if ((pressed & input::kShiftF2) != 0) flags.quickSaveRequested = true;
+    requests.Post(Request::QuickLoad);
+  if ((pressed & input::kShiftF2) != 0) requests.Post(Request::QuickSave);
   if ((pressed & input::kShiftUp) != 0) RequestLastChoice(e);
 }
 
 bool RequestLastChoice(ScriptEngine& e) {
   std::error_code error;
   if (!std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error)) return false;
-  e.Host().Flags().lastChoiceRequested = true;
+  e.Host().Requests().Post(Request::LastChoice);
   if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) {
     indicator->LoadPicture("cg\\_Return.bmp");
     indicator->SetVisible(indicator->IsLoaded());
@@ -242,8 +244,7 @@ bool RequestLastChoice(ScriptEngine& e) {
 
 void SaveModule::StepFrame(ScriptEngine& e) {
   if (!e.FastForward()) return;
-  MainFormFlags& flags = e.Host().Flags();
-  flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+  DropSaveRequests(e.Host().Requests());
 }
 
 std::unique_ptr<SceneModule> MakeSaveModule() { return std::make_unique<SaveModule>(); }
