@@ -93,8 +93,8 @@ forms::MenuContext Engine::MenuState() const {
   context.backlogOpen = m_flags.backlogOpen;
   context.saveLoadOpen = m_flags.saveLoadOpen;
   context.titleMenuOpen = m_flags.titleMenuOpen;
-  MessageModule* message = m_script ? m_script->FindModule<MessageModule>() : nullptr;
-  context.windowShown = message ? message->WindowShown(*m_script) : true;
+  MessageWindow* window = m_script ? m_script->FaceOf<MessageWindow>() : nullptr;
+  context.windowShown = window ? window->WindowShown(*m_script) : true;
   context.ignoreBranches = m_debug.ignoreBranches;
   context.autoSelect = m_debug.autoSelect;
   context.extrasAll = m_debug.extrasAll;
@@ -123,8 +123,8 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
   using R = forms::MenuRequest;
   switch (request) {
     case R::ToggleMessageWindow:
-      if (MessageModule* message = m_script ? m_script->FindModule<MessageModule>() : nullptr)
-        message->ToggleWindow(*m_script);
+      if (MessageWindow* window = m_script ? m_script->FaceOf<MessageWindow>() : nullptr)
+        window->ToggleWindow(*m_script);
       break;
     case R::CloseBacklog:
       m_requests.Post(Request::CloseBacklog);

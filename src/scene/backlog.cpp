@@ -14,7 +14,7 @@
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
-#include "scene/message.h"
+#include "scene/message_window.h"
 #include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
@@ -83,7 +83,7 @@ constexpr int kStageWidth = 800, kStageHeight = 600;
 constexpr uint32_t kMsPerRepeatStep = 250;
 constexpr int kBacklogRepaired = 4500;  // the number of the damaged-ring report
 
-BacklogModule* ModuleOf(ScriptEngine& e) { return e.FindModule<BacklogModule>(); }
+BacklogModule* ModuleOf(ScriptEngine& e) { return e.FaceOf<BacklogModule>(); }
 
 // A name cut to a 32-byte field without splitting a double-byte character.
 template <size_t N>
@@ -178,8 +178,8 @@ void TakeBacklogSnapshotOnce(ScriptEngine& e, int32_t start) {
   // The record's first text says whether its page started empty.
   if (!writing.textStarted) {
     writing.textStarted = true;
-    if (MessageModule* message = e.FindModule<MessageModule>())
-      writing.pageStartsEmpty = message->StateFor(e).newPage;
+    if (MessageWindow* window = e.FaceOf<MessageWindow>())
+      writing.pageStartsEmpty = window->StartsNewPage(e);
   }
   if (!writing.snapshotTaken) WriteSnapshot(e, start >= 1 ? -2 - start : -1);
 }
@@ -743,15 +743,8 @@ class BacklogScreen : public Screen {
       // The head record keeps the snapshot the page is resumed with.
       module->For(m_engine).snapshotTaken = true;
     }
-    if (MessageModule* message = m_engine.FindModule<MessageModule>()) {
-      MessageState& m = message->StateFor(m_engine);
-      m.page = previous_text;
-      m.newPage = !continued;
-      m.speaker.clear();
-      for (int s : {slot::kNameBox, slot::kNameFrame, slot::kNameSurface})
-        if (Sprite* sprite = Slot(s)) sprite->Unload();
-      message->RebuildFromState(m_engine);
-    }
+    if (MessageWindow* window = m_engine.FaceOf<MessageWindow>())
+      window->ResumePage(m_engine, previous_text, !continued);
     if (m_page != 1)
       if (DisplayDevice* display = m_host.Display()) display->SetOffsetX(0);
     ReplayParticles(m_engine);
@@ -780,6 +773,10 @@ BacklogEnd OpenBacklog(ScriptEngine& e) {
   CheckRing(e);
   return BacklogScreen(e).Run();
 }
+
+void BacklogModule::Offer(Faces& faces) { faces.Offer<BacklogModule>(*this); }
+
+void BacklogModule::VoiceLineReached(ScriptEngine& e) { WriteBacklogSnapshot(e); }
 
 void BacklogModule::BeginRecollection(ScriptEngine&) { m_recollection = Writing{}; }
 

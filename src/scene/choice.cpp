@@ -14,7 +14,8 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
-#include "scene/message.h"
+#include "scene/button_bar.h"
+#include "scene/message_window.h"
 #include "scene/save_slots.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
@@ -174,7 +175,7 @@ void ClearOptions(ScriptEngine& e) {
 // The wait for the player's pick, one step per frame.
 class ChoiceWait : public Screen {
  public:
-  ChoiceWait(ChoiceModule& module, MessageModule* message, ScriptEngine& e)
+  ChoiceWait(ChoiceModule& module, MessageWindow* message, ScriptEngine& e)
       : m_module(module),
         m_message(message),
         m_engine(e),
@@ -335,7 +336,7 @@ class ChoiceWait : public Screen {
   }
 
   ChoiceModule& m_module;
-  MessageModule* m_message;
+  MessageWindow* m_message;
   ScriptEngine& m_engine;
   ScriptHost& m_host;
   InputState& m_input;
@@ -345,7 +346,7 @@ class ChoiceWait : public Screen {
   int m_over = 0;    // the button under the cursor in this pass
 };
 
-ChoiceEnd WaitForPick(ChoiceModule& module, MessageModule* message, ScriptEngine& e) {
+ChoiceEnd WaitForPick(ChoiceModule& module, MessageWindow* message, ScriptEngine& e) {
   return ChoiceWait(module, message, e).Run();
 }
 
@@ -361,7 +362,7 @@ Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
     const size_t a = host.Random()() % count, b = host.Random()() % count;
     std::swap(list.options[a], list.options[b]);
   }
-  MessageModule* message = e.FindModule<MessageModule>();
+  MessageWindow* message = e.FaceOf<MessageWindow>();
   GameState& state = e.State();
   if (!e.FastForward()) {
     LayOutOptions(list, e);

@@ -105,7 +105,7 @@ int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + p
 bool SaveSlot(ScriptEngine& e, int slot, std::string_view comment) {
   const MainFormFlags& flags = e.Host().Flags();
   if (!e.NormalRun() || flags.titleMenuOpen || flags.recollectionExitShown) return false;
-  if (SaveModule* module = e.FindModule<SaveModule>(); module && module->recapRunning) return false;
+  if (SaveModule* module = e.FaceOf<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);
   CopyName(record->saveComment, comment);
@@ -169,7 +169,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
   if (recall == Recall::Yes && host.GetSettings().recall) {
     ClearSlots(e, 230, 289);
     ClearSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
-    SaveModule* module = e.FindModule<SaveModule>();
+    SaveModule* module = e.FaceOf<SaveModule>();
     if (module) module->recapRunning = true;
     e.RunRecollection("recall", 0, Quiet::Yes);
     if (module) module->recapRunning = false;
@@ -184,7 +184,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
 }
 
 bool OpenSaveLoadScreen(ScriptEngine& e, SaveLoadMode mode) {
-  SaveLoadScreen* screen = e.FindModule<SaveLoadScreen>();
+  SaveLoadScreen* screen = e.FaceOf<SaveLoadScreen>();
   return screen && screen->RunSaveLoad(e, mode);
 }
 
@@ -246,6 +246,8 @@ void SaveModule::StepFrame(ScriptEngine& e) {
   if (!e.FastForward()) return;
   DropSaveRequests(e.Host().Requests());
 }
+
+void SaveModule::Offer(Faces& faces) { faces.Offer<SaveModule>(*this); }
 
 std::unique_ptr<SceneModule> MakeSaveModule() { return std::make_unique<SaveModule>(); }
 

@@ -79,6 +79,7 @@ class SaveModule : public SceneModule {
  public:
   std::string_view Name() const override { return "save"; }
   void Bind(CommandBinder&) override {}
+  void Offer(Faces& faces) override;
   void StepFrame(ScriptEngine& engine) override;
 
   // A recap sub-run after a load: saves are refused meanwhile.

@@ -582,9 +582,11 @@ bool OptionScreenModule::RunOptionScreen(ScriptEngine& engine) {
 }
 
 bool RunOptionScreen(ScriptEngine& engine) {
-  auto* module = engine.FindModule<OptionScreenModule>();
-  return module && module->RunOptionScreen(engine);
+  auto* screen = engine.FaceOf<OptionScreenOpener>();
+  return screen && screen->RunOptionScreen(engine);
 }
+
+void OptionScreenModule::Offer(Faces& faces) { faces.Offer<OptionScreenOpener>(*this); }
 
 std::unique_ptr<SceneModule> MakeOptionScreenModule() {
   return std::make_unique<OptionScreenModule>();

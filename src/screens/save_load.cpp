@@ -24,7 +24,7 @@
 #include "render/sprite.h"
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
-#include "scene/message.h"
+#include "scene/message_window.h"
 #include "script/game_state.h"
 #include "script/input_state.h"
 #include "script/screen.h"
@@ -493,8 +493,8 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   }
 
   std::string CurrentPage() {
-    MessageModule* message = m_engine.FindModule<MessageModule>();
-    return message ? message->StateFor(m_engine).page : std::string();
+    MessageWindow* window = m_engine.FaceOf<MessageWindow>();
+    return window ? std::string(window->PageText(m_engine)) : std::string();
   }
 
   // The large screenshot with its confirm and cancel buttons; true when confirmed.
@@ -562,6 +562,8 @@ bool SaveLoadModule::RunSaveLoad(ScriptEngine& e, SaveLoadMode mode) {
   m_open = outer;
   return loaded;
 }
+
+void SaveLoadModule::Offer(Faces& faces) { faces.Offer<SaveLoadScreen>(*this); }
 
 void SaveLoadModule::DeleteEntry(ScriptEngine& e, int slot) {
   const std::string& dir = e.Host().GameDir();

@@ -64,6 +64,7 @@ void ScriptEngine::AddModule(SceneModule& module) {
   m_modules.push_back(&module);
   CommandBinder binder(m_handlers.data());
   module.Bind(binder);
+  module.Offer(m_faces);
 }
 
 const CommandHandler& ScriptEngine::HandlerOf(CommandFamily family) const {
@@ -95,6 +96,10 @@ void ScriptEngine::TitleRestart() {
 
 void ScriptEngine::Shutdown() {
   ForEachModule([this](SceneModule& m) { m.Shutdown(*this); });
+}
+
+void ScriptEngine::VoiceLineReached() {
+  ForEachModule([this](SceneModule& m) { m.VoiceLineReached(*this); });
 }
 
 Flow ScriptEngine::Dispatch() {
