@@ -18,6 +18,7 @@
 #include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
+#include "scene/system_commands.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/screen.h"
@@ -558,6 +559,8 @@ class BacklogScreen : public Screen {
       } else if (highlight) {
         highlight->SetVisible(false);
       }
+      if (over != Action::None)
+        PlayGuideSound(m_engine, GuideSound::Backlog, static_cast<int>(over) - 1);
       m_hoveredSlot = over_slot;
     }
     return over;
@@ -745,8 +748,10 @@ class BacklogScreen : public Screen {
     }
     if (MessageWindow* window = m_engine.FaceOf<MessageWindow>())
       window->ResumePage(m_engine, previous_text, !continued);
+    RefreshAffectionDisplay(m_engine);
+    // The stage's pan; the camera offset is the shake's and stays.
     if (m_page != 1)
-      if (DisplayDevice* display = m_host.Display()) display->SetOffsetX(0);
+      if (DisplayDevice* display = m_host.Display()) display->SetShakeX(0);
     ReplayParticles(m_engine);
     LayersTakeRecord(record);
     return BacklogEnd::Resumed;

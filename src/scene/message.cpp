@@ -262,6 +262,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   WriteBacklogPage(e, m.speaker, m.page);
   WaitEnd end = WaitEnd::Advance;
   if (!e.FastForward()) {
+    RefreshMenus(e);
     LayOutButtons(e);
     ShowWaitIcon(m, e, page);
     end = WaitAtPageEnd(m, e, skippable, page);

@@ -11,6 +11,7 @@
 #include "scene/button_bar.h"
 #include "scene/message_parts.h"
 #include "scene/save_slots.h"
+#include "scene/sound.h"
 #include "script/game_state.h"
 #include "script/screen.h"
 #include "script/script_engine.h"
@@ -157,7 +158,12 @@ class PageWait : public Screen {
     m_over = m_message.windowShown ? ButtonAt(m_engine) : 0;
     if (m_over == m_hovered) return;
     if (Sprite* old = Slot(m_engine, m_hovered)) old->SetFrame(0);
-    if (Sprite* now = Slot(m_engine, m_over)) now->SetFrame(1);
+    // The last-choice button lights only while the menu offers the last choice.
+    const MainMenuState* menu = m_host.MainMenu();
+    if (Sprite* now = Slot(m_engine, m_over);
+        now && (m_over != kPrevSelect || !menu || menu->lastChoice))
+      now->SetFrame(1);
+    if (m_over != 0) PlayGuideSound(m_engine, GuideSound::Window, m_over - slot::kFirstButton);
     m_hovered = m_over;
   }
 
