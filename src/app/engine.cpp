@@ -24,10 +24,7 @@
 #include "scene/message.h"
 #include "scene/modules.h"
 #include "scene/save_slots.h"
-#include "screens/media.h"
-#include "screens/option_screen.h"
-#include "screens/save_load.h"
-#include "screens/title_menu.h"
+#include "screens/player_modules.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -107,7 +104,7 @@ void Engine::Run() {
 
 void Engine::FatalReport(std::string_view text) {
   m_reporter.Report(ReportKind::Fatal, text::kVersionCaption, text);
-  m_flags.quitRequested = true;
+  m_requests.Post(Request::Quit);
 }
 
 void Engine::WarnReport(std::string_view text) {
@@ -284,11 +281,7 @@ void Engine::LoadReadTracker() { m_tracker->Load(GameFile(kReadTrackerFile)); }
 void Engine::CreateInterpreter() { m_script = std::make_unique<ScriptEngine>(*this); }
 
 void Engine::AddSceneModules() {
-  m_modules = CreateSceneModules();
-  m_modules.push_back(MakeTitleMenuModule());
-  m_modules.push_back(MakeSaveLoadModule());
-  m_modules.push_back(MakeOptionScreenModule());
-  m_modules.push_back(MakeMediaModule());
+  m_modules = CreatePlayerModules();
   vizido::AddSceneModules(*m_script, m_modules);
 }
 
@@ -358,18 +351,18 @@ void Engine::ChooseCursor() {
 
 void Engine::RunMainLoop() {
   m_running = true;
-  while (!m_flags.quitRequested) {
+  while (!m_requests.Pending(Request::Quit)) {
     ProcessMessages();
-    if (m_flags.quitRequested) break;
+    if (m_requests.Pending(Request::Quit)) break;
     if (m_active || m_settings.noActive) {
       uint32_t before = m_platform.clock->Ticks();
       uint64_t loads_before = m_script->Loads();
       if (m_script->Dispatch() == Flow::Stop) {
-        m_flags.quitRequested = true;
+        m_requests.Post(Request::Quit);
         CloseWindow();
         break;
       }
-      if (m_flags.returnToTitleRequested) RestartAtTitle();
+      if (m_requests.Pending(Request::ReturnToTitle)) RestartAtTitle();
       if (m_script->FastForward()) StepFastForward();
       // Virtual time only moves when something waits; a script that loops
       // without waiting still lets a headless run's time limit arrive, and a
@@ -405,7 +398,7 @@ void Engine::StepFastForward() {
 void Engine::RestartAtTitle() {
   m_debug.autoSelect = false;
   if (m_display) m_display->SetShakeX(0);
-  m_flags.returnToTitleRequested = false;
+  m_requests.Take(Request::ReturnToTitle);
   m_script->SetAutoMode(false);
   m_script->SetSkipMode(false);
   m_script->EndFastForward();
@@ -446,12 +439,12 @@ void Engine::HandleEvent(const platform::Event& event) {
   if (HeldByModalForm(event)) return;
   switch (event.type) {
     case EventType::MouseMove:
-      m_flags.mouseX = event.x;
-      m_flags.mouseY = event.y;
+      m_input.mouseX = event.x;
+      m_input.mouseY = event.y;
       break;
     case EventType::MouseDown:
-      m_flags.mouseX = event.x;
-      m_flags.mouseY = event.y;
+      m_input.mouseX = event.x;
+      m_input.mouseY = event.y;
       m_router.MouseDown(event.button);
       break;
     case EventType::MouseUp: {
@@ -460,8 +453,8 @@ void Engine::HandleEvent(const platform::Event& event) {
       conditions.waiting_at_message = m_flags.waitingAtMessage;
       conditions.backlog_open = m_flags.backlogOpen;
       conditions.save_screen_open = m_flags.saveLoadOpen;
-      m_flags.mouseX = event.x;
-      m_flags.mouseY = event.y;
+      m_input.mouseX = event.x;
+      m_input.mouseY = event.y;
       HandleAction(m_router.MouseUp(event.button, conditions));
       break;
     }
@@ -509,7 +502,7 @@ void Engine::HandleEvent(const platform::Event& event) {
         m_display->RenderFrame(Advance::No, Wait::No);
       break;
     case EventType::MenuPick:
-      PopUpContextMenu(m_flags.mouseX, m_flags.mouseY, event.name);
+      PopUpContextMenu(m_input.mouseX, m_input.mouseY, event.name);
       break;
     case EventType::FormSet:
     case EventType::FormPress:
@@ -537,7 +530,7 @@ void Engine::HandleAction(InputAction action) {
       if (m_script && m_script->NormalRun()) StartFastForward(*m_script);
       break;
     case InputAction::ContextMenu:
-      PopUpContextMenu(m_flags.mouseX, m_flags.mouseY);
+      PopUpContextMenu(m_input.mouseX, m_input.mouseY);
       break;
     case InputAction::TitleQuestion:
       AskReturnToTitle();
@@ -594,13 +587,13 @@ void Engine::PresentFrame() {
 }
 
 bool Engine::CloseQuery(CloseAnswer assume) {
-  if (m_flags.quitRequested) return true;
+  if (m_requests.Pending(Request::Quit)) return true;
   Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption,
                                     text::kQuitQuestion, Buttons::YesNoDefaultNo);
   if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
   if (m_script) SaveResumeSlot(*m_script);
   m_tracker->Save(GameFile(kReadTrackerFile));
-  m_flags.quitRequested = true;
+  m_requests.Post(Request::Quit);
   WriteSettingsFile();
   return true;
 }
@@ -610,7 +603,7 @@ void Engine::WriteSettingsFile() {
 }
 
 void Engine::CloseWindow() {
-  m_flags.quitRequested = true;
+  m_requests.Post(Request::Quit);
   m_windowClosed = true;
 }
 

@@ -125,6 +125,7 @@ class Engine : public ScriptHost {
   Archive* ScriptArchive() override { return m_scriptArchive.get(); }
   InputState& Input() override { return m_input; }
   MainFormFlags& Flags() override { return m_flags; }
+  RequestQueue& Requests() override { return m_requests; }
   Settings& GetSettings() override { return m_settings; }
   ReadTracker& Tracker() override { return *m_tracker; }
   DefineTable& Defines() override { return *m_defines; }
@@ -219,6 +220,7 @@ class Engine : public ScriptHost {
   platform::Reporter& m_reporter;
   EngineOptions m_options;
   MainFormFlags m_flags;
+  RequestQueue m_requests;
   InputState m_input;
   InputRouter m_router;
   Settings m_settings;

@@ -155,9 +155,9 @@ void Engine::AskJumpTarget() {
 // Skips as the next-choice function does, until a page at or past the line.
 void Engine::StartDebugJump(int32_t line) {
   if (!m_options.debug_mode || !m_script) return;
-  MessageModule* message = m_script->FindModule<MessageModule>();
-  if (!message) return;
-  message->StateFor(*m_script).jumpTargetLine = line;
+  MessageWindow* window = m_script->FaceOf<MessageWindow>();
+  if (!window) return;
+  window->SetJumpTarget(*m_script, line);
   StartFastForward(*m_script);
   PresentFrame();  // the skip indicator shows at once
 }

@@ -93,8 +93,8 @@ forms::MenuContext Engine::MenuState() const {
   context.backlogOpen = m_flags.backlogOpen;
   context.saveLoadOpen = m_flags.saveLoadOpen;
   context.titleMenuOpen = m_flags.titleMenuOpen;
-  MessageModule* message = m_script ? m_script->FindModule<MessageModule>() : nullptr;
-  context.windowShown = message ? message->WindowShown(*m_script) : true;
+  MessageWindow* window = m_script ? m_script->FaceOf<MessageWindow>() : nullptr;
+  context.windowShown = window ? window->WindowShown(*m_script) : true;
   context.ignoreBranches = m_debug.ignoreBranches;
   context.autoSelect = m_debug.autoSelect;
   context.extrasAll = m_debug.extrasAll;
@@ -124,20 +124,20 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
   using R = forms::MenuRequest;
   switch (request) {
     case R::ToggleMessageWindow:
-      if (MessageModule* message = m_script ? m_script->FindModule<MessageModule>() : nullptr)
-        message->ToggleWindow(*m_script);
+      if (MessageWindow* window = m_script ? m_script->FaceOf<MessageWindow>() : nullptr)
+        window->ToggleWindow(*m_script);
       break;
     case R::CloseBacklog:
-      m_flags.closeBacklogRequested = true;
+      m_requests.Post(Request::CloseBacklog);
       break;
     case R::CloseSaveLoad:
-      m_flags.closeSaveLoadRequested = true;
+      m_requests.Post(Request::CloseSaveLoad);
       break;
     case R::QuickLoad:
-      if (GameFileExists("Save800.dat")) m_flags.quickLoadRequested = true;
+      if (GameFileExists("Save800.dat")) m_requests.Post(Request::QuickLoad);
       break;
     case R::QuickSave:
-      m_flags.quickSaveRequested = true;
+      m_requests.Post(Request::QuickSave);
       break;
     case R::NextChoice:
       if (m_script && m_script->NormalRun()) {
@@ -177,7 +177,7 @@ void Engine::OpenFontDialog() {
   m_flags.fontFace = m_settings.fontName = form.Face();
   m_flags.fontStyle = m_settings.fontStyle = form.Style();
   BuildMessageFonts();
-  m_flags.fontChanged = true;
+  m_requests.Post(Request::RebuildFonts);
 }
 
 bool Engine::AskSaveComment(std::string& comment, SlotUse slot) {
@@ -198,7 +198,7 @@ void Engine::AskReturnToTitle() {
     return;
   // Written here, before any wait that sees the request clears the record.
   if (m_script) SaveResumeSlot(*m_script);
-  m_flags.returnToTitleRequested = true;
+  m_requests.Post(Request::ReturnToTitle);
 }
 
 }  // namespace vizido

@@ -79,8 +79,8 @@ void EngineOptionsHost::PresentFrame() { m_engine.PresentFrame(); }
 
 void EngineOptionsHost::ResetWindowPosition() {
   if (!m_engine.m_script) return;
-  if (MessageModule* message = m_engine.m_script->FindModule<MessageModule>())
-    message->ResetWindowPosition(*m_engine.m_script);
+  if (MessageWindow* window = m_engine.m_script->FaceOf<MessageWindow>())
+    window->ResetWindowPosition(*m_engine.m_script);
 }
 
 void EngineOptionsHost::PlayTestSound(int channel, std::string_view name_sjis, int volume) {

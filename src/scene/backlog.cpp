@@ -14,12 +14,14 @@
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
-#include "scene/message.h"
+#include "scene/message_window.h"
+#include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "scene/system_commands.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -82,7 +84,7 @@ constexpr int kStageWidth = 800, kStageHeight = 600;
 constexpr uint32_t kMsPerRepeatStep = 250;
 constexpr int kBacklogRepaired = 4500;  // the number of the damaged-ring report
 
-BacklogModule* ModuleOf(ScriptEngine& e) { return e.FindModule<BacklogModule>(); }
+BacklogModule* ModuleOf(ScriptEngine& e) { return e.FaceOf<BacklogModule>(); }
 
 // A name cut to a 32-byte field without splitting a double-byte character.
 template <size_t N>
@@ -177,8 +179,8 @@ void TakeBacklogSnapshotOnce(ScriptEngine& e, int32_t start) {
   // The record's first text says whether its page started empty.
   if (!writing.textStarted) {
     writing.textStarted = true;
-    if (MessageModule* message = e.FindModule<MessageModule>())
-      writing.pageStartsEmpty = message->StateFor(e).newPage;
+    if (MessageWindow* window = e.FaceOf<MessageWindow>())
+      writing.pageStartsEmpty = window->StartsNewPage(e);
   }
   if (!writing.snapshotTaken) WriteSnapshot(e, start >= 1 ? -2 - start : -1);
 }
@@ -253,7 +255,7 @@ void CheckRing(ScriptEngine& e) {
                     "head " + std::to_string(head) + ", count " + std::to_string(count));
 }
 
-class BacklogScreen {
+class BacklogScreen : public Screen {
  public:
   explicit BacklogScreen(ScriptEngine& e)
       : m_engine(e),
@@ -264,22 +266,45 @@ class BacklogScreen {
 
   BacklogEnd Run() {
     if (backlog::Count(m_state) == 0) return BacklogEnd::NotOpened;
-    if (m_settings.autoCancel) m_engine.SetAutoMode(false);
-    if (m_settings.skipCancel) m_engine.SetSkipMode(false);
-    MainFormFlags& flags = m_host.Flags();
-    flags.backlogOpen = true;
-    flags.closeBacklogRequested = false;
-    Open();
-    m_page = 1;
-    ShowPage(Scene::Always);
-    std::optional<BacklogEnd> end;
-    while (!end) end = Pass();
-    flags.backlogOpen = false;
-    flags.closeBacklogRequested = false;
-    return *end;
+    RunScreen(m_engine, *this);
+    return m_end;
   }
 
  private:
+  // Read, then shown; a return to the title is looked at once the frame is pumped.
+  FrameShape Shape() const override {
+    return {.title = FrameShape::Title::AfterPump, .show = FrameShape::Show::AfterStep};
+  }
+
+  void Enter() override {
+    if (m_settings.autoCancel) m_engine.SetAutoMode(false);
+    if (m_settings.skipCancel) m_engine.SetSkipMode(false);
+    m_host.Flags().backlogOpen = true;
+    m_host.Requests().Take(Request::CloseBacklog);
+    Open();
+    m_page = 1;
+    ShowPage(Scene::Always);
+  }
+
+  void Exit(ScreenExit how) override {
+    if (how == ScreenExit::Closing) {
+      CleanUp();
+      m_end = BacklogEnd::Quit;
+    } else if (how == ScreenExit::Title) {
+      CleanUp();
+      RestoreSlots();
+      m_end = BacklogEnd::Closed;
+    }
+    m_host.Flags().backlogOpen = false;
+    m_host.Requests().Take(Request::CloseBacklog);
+  }
+
+  // The menu's close item resumes from the newest page.
+  Step Arrive() override {
+    if (!m_host.Requests().Pending(Request::CloseBacklog)) return Step::Stay;
+    m_end = Resume(1);
+    return Step::Leave;
+  }
   Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
 
   // Hides what is over the stage and puts the screen's pictures up.
@@ -612,17 +637,8 @@ class BacklogScreen {
     }
   }
 
-  // One frame of the screen.
-  std::optional<BacklogEnd> Pass() {
-    MainFormFlags& flags = m_host.Flags();
-    if (m_engine.Pump() == Flow::Stop) return Quit();
-    if (flags.returnToTitleRequested) {
-      CleanUp();
-      RestoreSlots();
-      return BacklogEnd::Closed;
-    }
-    if (flags.closeBacklogRequested) return Resume(1);
-    if (m_host.CloseWhenNoInputCanCome()) return Quit();
+  // One frame of the screen: its buttons under the cursor, then the latched input.
+  Step Frame(const ScreenInput&) override {
     const Action over = PlaceButtons();
     std::optional<BacklogEnd> end;
     if (m_input.WasPressed(input::kDecide) && over != Action::None) {
@@ -653,15 +669,12 @@ class BacklogScreen {
     } else if (m_input.pressed != 0) {
       m_input.Consume();
     }
-    if (end) return end;
+    if (end) {
+      m_end = *end;
+      return Step::Leave;
+    }
     Repeat(over);
-    m_engine.Present();
-    return std::nullopt;
-  }
-
-  BacklogEnd Quit() {
-    CleanUp();
-    return BacklogEnd::Quit;
+    return Step::Stay;
   }
 
   void RestoreSlots() {
@@ -681,10 +694,7 @@ class BacklogScreen {
     for (int s = slot::kBacklogText; s <= slot::kBacklogCounter; ++s)
       if (Sprite* sprite = Slot(s)) sprite->Unload();
     m_engine.SetFastForward(false);
-    MainFormFlags& flags = m_host.Flags();
-    flags.quickSaveRequested = false;
-    flags.quickLoadRequested = false;
-    flags.lastChoiceRequested = false;
+    DropSaveRequests(m_host.Requests());
   }
 
   // The story goes on from the start of page p: the ring goes back to it, the scene of
@@ -736,15 +746,8 @@ class BacklogScreen {
       // The head record keeps the snapshot the page is resumed with.
       module->For(m_engine).snapshotTaken = true;
     }
-    if (MessageModule* message = m_engine.FindModule<MessageModule>()) {
-      MessageState& m = message->StateFor(m_engine);
-      m.page = previous_text;
-      m.newPage = !continued;
-      m.speaker.clear();
-      for (int s : {slot::kNameBox, slot::kNameFrame, slot::kNameSurface})
-        if (Sprite* sprite = Slot(s)) sprite->Unload();
-      message->RebuildFromState(m_engine);
-    }
+    if (MessageWindow* window = m_engine.FaceOf<MessageWindow>())
+      window->ResumePage(m_engine, previous_text, !continued);
     RefreshAffectionDisplay(m_engine);
     // The stage's pan; the camera offset is the shake's and stays.
     if (m_page != 1)
@@ -759,6 +762,7 @@ class BacklogScreen {
   GameState& m_state;
   const Settings& m_settings;
   InputState& m_input;
+  BacklogEnd m_end = BacklogEnd::Closed;
   int m_page = 1;
   bool m_nameBox = false;
   int m_hoveredSlot = 0;
@@ -774,6 +778,10 @@ BacklogEnd OpenBacklog(ScriptEngine& e) {
   CheckRing(e);
   return BacklogScreen(e).Run();
 }
+
+void BacklogModule::Offer(Faces& faces) { faces.Offer<BacklogModule>(*this); }
+
+void BacklogModule::VoiceLineReached(ScriptEngine& e) { WriteBacklogSnapshot(e); }
 
 void BacklogModule::BeginRecollection(ScriptEngine&) { m_recollection = Writing{}; }
 

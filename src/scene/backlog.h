@@ -59,6 +59,8 @@ class BacklogModule : public SceneModule {
  public:
   std::string_view Name() const override { return "backlog"; }
   void Bind(CommandBinder&) override {}
+  void Offer(Faces& faces) override;
+  void VoiceLineReached(ScriptEngine& engine) override;
   void BeginRecollection(ScriptEngine& second) override;
   void AfterLoad(ScriptEngine& engine) override;
 

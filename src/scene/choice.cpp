@@ -14,12 +14,14 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
-#include "scene/message.h"
+#include "scene/button_bar.h"
+#include "scene/message_window.h"
 #include "scene/save_slots.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -170,10 +172,10 @@ void ClearOptions(ScriptEngine& e) {
   Clear(e, slot::kChoiceHighlight);
 }
 
-// The wait for the player's pick, one pass per frame.
-class ChoiceWait {
+// The wait for the player's pick, one step per frame.
+class ChoiceWait : public Screen {
  public:
-  ChoiceWait(ChoiceModule& module, MessageModule* message, ScriptEngine& e)
+  ChoiceWait(ChoiceModule& module, MessageWindow* message, ScriptEngine& e)
       : m_module(module),
         m_message(message),
         m_engine(e),
@@ -183,33 +185,60 @@ class ChoiceWait {
     m_module.SetHovered(-1);
   }
 
-  std::optional<ChoiceEnd> Pass() {
-    if (m_host.Flags().returnToTitleRequested) return ChoiceEnd::Abandoned;
-    if (m_engine.Pump() == Flow::Stop) return ChoiceEnd::Quit;
+  ChoiceEnd Run() {
+    switch (RunScreen(m_engine, *this)) {
+      case ScreenExit::Title:
+        return ChoiceEnd::Abandoned;
+      case ScreenExit::Closing:
+        return ChoiceEnd::Quit;
+      case ScreenExit::Left:
+        break;
+    }
+    return m_end;
+  }
+
+ private:
+  FrameShape Shape() const override {
+    return {.title = FrameShape::Title::BeforePump, .show = FrameShape::Show::AfterStep};
+  }
+
+  // The context menu (hiding the window) opens during a choice as during a page.
+  void Enter() override { m_host.Flags().waitingAtMessage = true; }
+  void Exit(ScreenExit) override { m_host.Flags().waitingAtMessage = false; }
+
+  Step Arrive() override {
     // A quick or last-choice load moves the script elsewhere: the choice is left.
     if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
-      return ChoiceEnd::Abandoned;
+      return Leave(ChoiceEnd::Abandoned);
     if (m_host.Debug().autoSelect && m_count > 0) {
       m_module.SetHovered(0);
-      return ChoiceEnd::Picked;
+      return Leave(ChoiceEnd::Picked);
     }
-    if (!m_engine.AutoMode() && !m_engine.SkipMode() && m_host.CloseWhenNoInputCanCome())
-      return ChoiceEnd::Quit;
+    return Step::Stay;
+  }
+
+  // Auto and skip mode hold at a choice without the player.
+  bool AwaitsPlayer() override { return !m_engine.AutoMode() && !m_engine.SkipMode(); }
+
+  Step Frame(const ScreenInput& input) override {
     // Skipping to the next choice (the context menu, a key) would stop here at
     // once; the stage is drawn already.
     if (m_engine.FastForward()) {
       m_engine.SetFastForward(false);
       Clear(m_engine, slot::kFastForwardIndicator);
     }
-    FollowMouse();
+    if (MouseMoved(input)) SetHovered(OptionAt(input.X(), input.Y()));
     FollowButtons();
-    if (auto end = LatchedInput()) return end;
+    if (auto end = LatchedInput()) return Leave(*end);
     ShowHover();
-    m_engine.Present();
-    return std::nullopt;
+    return Step::Stay;
   }
 
- private:
+  Step Leave(ChoiceEnd end) {
+    m_end = end;
+    return Step::Leave;
+  }
+
   bool WindowShown() { return !m_message || m_message->WindowShown(m_engine); }
   int Hovered() const { return m_module.Hovered(); }
   void SetHovered(int index) { m_module.SetHovered(index); }
@@ -227,13 +256,6 @@ class ChoiceWait {
     return -1;
   }
 
-  void FollowMouse() {
-    const int x = m_engine.MouseX(), y = m_engine.MouseY();
-    if (x == m_mouseX && y == m_mouseY) return;
-    m_mouseX = x, m_mouseY = y;
-    SetHovered(OptionAt(x, y));
-  }
-
   // The window's buttons show their highlight under the cursor.
   void FollowButtons() {
     m_over = WindowShown() ? ButtonAt(m_engine) : 0;
@@ -245,7 +267,7 @@ class ChoiceWait {
   }
 
   // Up and left move the highlight up, down and right move it down, round at both ends.
-  void Step(int by) {
+  void MoveHighlight(int by) {
     if (m_count == 0) return;
     const int from = Hovered();
     if (from < 0)
@@ -265,9 +287,9 @@ class ChoiceWait {
       return std::nullopt;
     }
     if (pressed & (input::kUp | input::kLeft)) {
-      Step(-1);
+      MoveHighlight(-1);
     } else if (pressed & (input::kDown | input::kRight)) {
-      Step(1);
+      MoveHighlight(1);
     } else if (pressed & input::kCancel) {
       if (m_message) m_message->ToggleWindow(m_engine);
     } else if (pressed & input::kDecide) {
@@ -315,27 +337,18 @@ class ChoiceWait {
   }
 
   ChoiceModule& m_module;
-  MessageModule* m_message;
+  MessageWindow* m_message;
   ScriptEngine& m_engine;
   ScriptHost& m_host;
   InputState& m_input;
   const int m_count;
-  int m_mouseX = INT_MIN, m_mouseY = INT_MIN;
+  ChoiceEnd m_end = ChoiceEnd::Abandoned;
   int m_button = 0;  // the button shown highlighted
   int m_over = 0;    // the button under the cursor in this pass
 };
 
-ChoiceEnd WaitForPick(ChoiceModule& module, MessageModule* message, ScriptEngine& e) {
-  ChoiceWait wait(module, message, e);
-  // The context menu (hiding the window) opens during a choice as during a page.
-  bool& waiting = e.Host().Flags().waitingAtMessage;
-  waiting = true;
-  for (;;) {
-    if (std::optional<ChoiceEnd> end = wait.Pass()) {
-      waiting = false;
-      return *end;
-    }
-  }
+ChoiceEnd WaitForPick(ChoiceModule& module, MessageWindow* message, ScriptEngine& e) {
+  return ChoiceWait(module, message, e).Run();
 }
 
 Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
@@ -350,7 +363,7 @@ Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
     const size_t a = host.Random()() % count, b = host.Random()() % count;
     std::swap(list.options[a], list.options[b]);
   }
-  MessageModule* message = e.FindModule<MessageModule>();
+  MessageWindow* message = e.FaceOf<MessageWindow>();
   GameState& state = e.State();
   if (e.NormalRun()) {
     RefreshMenus(e);

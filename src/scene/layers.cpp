@@ -633,7 +633,7 @@ Flow SpriteWait(ScriptEngine& e, Command& c) {
   if (e.FastForward()) return Flow::Continue;
   // A picture that cannot reach its last frame (none, or a stopped animation) ends the wait.
   while (s && s->IsLoaded() && s->GetFrameCount() > 1 && !s->IsAtLastFrame()) {
-    if (!FramePasses(e) || e.Host().Flags().returnToTitleRequested) break;
+    if (!FramePasses(e) || e.Host().Requests().Pending(Request::ReturnToTitle)) break;
     e.Present();
   }
   return Flow::Continue;

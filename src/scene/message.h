@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "scene/button_bar.h"
+#include "scene/message_window.h"
 #include "scene/save_slots.h"
 #include "script/scene_module.h"
 
@@ -39,10 +41,11 @@ struct MessageState {
 
 // The message window: window definitions, text pages and lines, the speaker's
 // name box, the end-of-page wait, novel mode and the lifting of its darkening.
-class MessageModule : public SceneModule {
+class MessageModule : public SceneModule, public MessageWindow {
  public:
   std::string_view Name() const override { return "message"; }
   void Bind(CommandBinder& binder) override;
+  void Offer(Faces& faces) override;
   void BeforeSceneChange(ScriptEngine& engine) override;
   void ScriptLoading(ScriptEngine& engine) override;
   void BeginRecollection(ScriptEngine& second) override;
@@ -52,38 +55,24 @@ class MessageModule : public SceneModule {
   // A recollection writes its pages apart from the game's.
   MessageState& StateFor(const ScriptEngine& engine);
 
-  // The context menu's hide/show item: the window's slots go or come back, as
-  // the cancel key and window_on do.
-  bool WindowShown(const ScriptEngine& engine) { return StateFor(engine).windowShown; }
-  void ToggleWindow(ScriptEngine& engine);
-  // The window back where its definition puts it, after the player dragged it.
-  void ResetWindowPosition(ScriptEngine& engine);
-
-  // A choice's question takes the page, drawn in the window's text area, and
-  // its speaker the name box; once the choice is over both go and the next
-  // text starts a new page.
+  // The face the other modules see (scene/message_window.h).
+  std::string_view PageText(const ScriptEngine& engine) override { return StateFor(engine).page; }
+  bool StartsNewPage(const ScriptEngine& engine) override { return StateFor(engine).newPage; }
+  bool WindowShown(const ScriptEngine& engine) override { return StateFor(engine).windowShown; }
+  void ToggleWindow(ScriptEngine& engine) override;
+  void ResetWindowPosition(ScriptEngine& engine) override;
   void ShowQuestion(ScriptEngine& engine, std::string_view question_sjis,
-                    std::string_view speaker_sjis);
-  void ClearQuestion(ScriptEngine& engine);
+                    std::string_view speaker_sjis) override;
+  void ClearQuestion(ScriptEngine& engine) override;
+  void ResumePage(ScriptEngine& engine, std::string_view previous_text, bool new_page) override;
+  void SetJumpTarget(ScriptEngine& engine, int32_t line) override {
+    StateFor(engine).jumpTargetLine = line;
+  }
 
  private:
   MessageState m_main;
   MessageState m_recollection;
 };
-
-// Starts skipping to the next choice: the script runs without drawing.
-void StartFastForward(ScriptEngine& engine);
-
-// The window's button bar, which the wait of a choice shares with the page's.
-void LayOutButtons(ScriptEngine& engine);
-// The button under the cursor, or 0.
-int ButtonAt(ScriptEngine& engine);
-// The screen F1 (load) or F2 (save) opens at a page or choice wait: only while its
-// button would show.
-std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& engine, uint32_t pressed);
-// What a click on a button does; true when the wait ends.
-enum class WaitKind : uint8_t { Page, Choice };
-bool PressButton(ScriptEngine& engine, int button, WaitKind wait);
 
 // The captions the context menu shows for the two modes.
 std::string_view AutoMenuCaption(bool on);

@@ -107,7 +107,7 @@ int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + p
 bool SaveSlot(ScriptEngine& e, int slot, std::string_view comment) {
   const MainFormFlags& flags = e.Host().Flags();
   if (!e.NormalRun() || flags.titleMenuOpen || flags.recollectionExitShown) return false;
-  if (SaveModule* module = e.FindModule<SaveModule>(); module && module->recapRunning) return false;
+  if (SaveModule* module = e.FaceOf<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);
   CopyName(record->saveComment, comment);
@@ -172,7 +172,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
     DisableMenus(e);
     ClearSlots(e, 230, 289);
     ClearSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
-    SaveModule* module = e.FindModule<SaveModule>();
+    SaveModule* module = e.FaceOf<SaveModule>();
     if (module) module->recapRunning = true;
     e.RunRecollection("recall", 0, Quiet::Yes);
     if (module) module->recapRunning = false;
@@ -189,7 +189,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
 }
 
 bool OpenSaveLoadScreen(ScriptEngine& e, SaveLoadMode mode) {
-  SaveLoadScreen* screen = e.FindModule<SaveLoadScreen>();
+  SaveLoadScreen* screen = e.FaceOf<SaveLoadScreen>();
   return screen && screen->RunSaveLoad(e, mode);
 }
 
@@ -198,15 +198,19 @@ void SaveResumeSlot(ScriptEngine& e) {
   SaveSlot(e, save_slot::kResume);
 }
 
+void DropSaveRequests(RequestQueue& requests) {
+  for (Request request : {Request::QuickSave, Request::QuickLoad, Request::LastChoice})
+    requests.Take(request);
+}
+
 SaveRequest TakeSaveRequests(ScriptEngine& e) {
-  MainFormFlags& flags = e.Host().Flags();
+  RequestQueue& requests = e.Host().Requests();
   if (e.FastForward()) {
-    flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+    DropSaveRequests(requests);
     DisableMenus(e);
     return SaveRequest::None;
   }
-  if (flags.quickSaveRequested) {
-    flags.quickSaveRequested = false;
+  if (requests.Take(Request::QuickSave)) {
     if (ReadTrackingOn(e) && SaveSlot(e, save_slot::kQuick)) {
       PlayGuideSound(e, GuideSound::QuickSave);
       ShowQuickSaveNotice(e);
@@ -215,16 +219,14 @@ SaveRequest TakeSaveRequests(ScriptEngine& e) {
     }
   }
   // A quick or last-choice load leaves the menus off until the next page end.
-  if (flags.quickLoadRequested) {
-    flags.quickLoadRequested = false;
+  if (requests.Take(Request::QuickLoad)) {
     if (ReadTrackingOn(e) && LoadSlot(e, save_slot::kQuick, Recall::Yes)) {
       PlayGuideSound(e, GuideSound::QuickLoad);
       DisableMenus(e);
       return SaveRequest::Loaded;
     }
   }
-  if (flags.lastChoiceRequested) {
-    flags.lastChoiceRequested = false;
+  if (requests.Take(Request::LastChoice)) {
     if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) indicator->Unload();
     if (LoadSlot(e, save_slot::kLastChoice, Recall::No)) {
       DisableMenus(e);
@@ -235,19 +237,19 @@ SaveRequest TakeSaveRequests(ScriptEngine& e) {
 }
 
 void RequestSaveByKeys(ScriptEngine& e, uint32_t pressed) {
-  MainFormFlags& flags = e.Host().Flags();
+  RequestQueue& requests = e.Host().Requests();
   std::error_code error;
   if ((pressed & input::kShiftF1) != 0 &&
       std::filesystem::exists(SlotPath(e, save_slot::kQuick), error))
-    flags.quickLoadRequested = true;
-  if ((pressed & input::kShiftF2) != 0) flags.quickSaveRequested = true;
+    requests.Post(Request::QuickLoad);
+  if ((pressed & input::kShiftF2) != 0) requests.Post(Request::QuickSave);
   if ((pressed & input::kShiftUp) != 0) RequestLastChoice(e);
 }
 
 bool RequestLastChoice(ScriptEngine& e) {
   std::error_code error;
   if (!std::filesystem::exists(SlotPath(e, save_slot::kLastChoice), error)) return false;
-  e.Host().Flags().lastChoiceRequested = true;
+  e.Host().Requests().Post(Request::LastChoice);
   if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) {
     indicator->LoadPicture("cg\\_Return.bmp");
     indicator->SetVisible(indicator->IsLoaded());
@@ -279,10 +281,11 @@ void DisableMenus(ScriptEngine& e) {
 
 void SaveModule::StepFrame(ScriptEngine& e) {
   if (!e.FastForward()) return;
-  MainFormFlags& flags = e.Host().Flags();
-  flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+  DropSaveRequests(e.Host().Requests());
   DisableMenus(e);
 }
+
+void SaveModule::Offer(Faces& faces) { faces.Offer<SaveModule>(*this); }
 
 std::unique_ptr<SceneModule> MakeSaveModule() { return std::make_unique<SaveModule>(); }
 

@@ -10,6 +10,7 @@
 
 namespace vizido {
 
+class RequestQueue;
 class ScriptEngine;
 
 namespace save_slot {
@@ -63,6 +64,8 @@ enum class SaveRequest : uint8_t { None, Saved, Loaded };
 // of a page or choice wait. Loaded: the script now stands somewhere else and the
 // wait must end without touching the page.
 SaveRequest TakeSaveRequests(ScriptEngine& engine);
+// Drops the three without acting on them (skipping, a backlog left).
+void DropSaveRequests(RequestQueue& requests);
 
 // The keys of the page wait: Shift+F1 quick load (when there is a quick save),
 // Shift+F2 quick save, Shift+Up the last choice (when there is one).
@@ -83,6 +86,7 @@ class SaveModule : public SceneModule {
  public:
   std::string_view Name() const override { return "save"; }
   void Bind(CommandBinder&) override {}
+  void Offer(Faces& faces) override;
   void StepFrame(ScriptEngine& engine) override;
 
   // A recap sub-run after a load: saves are refused meanwhile.

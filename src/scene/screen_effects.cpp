@@ -51,7 +51,7 @@ Flow FadeAll(ScriptEngine& e, Command& c) {
     for (int a = fade_in ? kFull : 0; fade_in ? a > 0 : a < kFull;
          a += (fade_in ? -1 : 1) * EffectStep(e)) {
       overlay->SetAlpha(a);
-      if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) break;
+      if (e.Pump() == Flow::Stop || e.Host().Closing()) break;
       e.Present();
       if (e.StageFadeCancel()) break;
     }
@@ -81,7 +81,7 @@ void WaitFor(ScriptEngine& e, int64_t ms, Cancel cancel) {
   platform::Clock& clock = e.Host().Clock();
   const uint32_t start = clock.Ticks();
   while (int64_t(clock.Ticks() - start) < ms) {
-    if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) break;
+    if (e.Pump() == Flow::Stop || e.Host().Closing()) break;
     if (cancel == Cancel::Yes && e.EffectCancel()) break;
     e.Present();
   }
@@ -210,7 +210,7 @@ Flow Zoom(ScriptEngine& e, Command& c) {
     for (int level = out ? 0 : kFull; out ? level < kFull : level > 0;
          level += (out ? 1 : -1) * EffectStep(e)) {
       display->SetZoom(level);
-      if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) break;
+      if (e.Pump() == Flow::Stop || e.Host().Closing()) break;
       e.Present();
       if (e.EffectCancel()) break;
     }
@@ -229,7 +229,7 @@ Flow Zoom(ScriptEngine& e, Command& c) {
     const float x0 = s->GetScaleX(), y0 = s->GetScaleY();
     const float step_x = (sx - x0) / float(frames), step_y = (sy - y0) / float(frames);
     for (int i = 1; i <= frames; ++i) {
-      if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested || HeldOrSkipping(e)) break;
+      if (e.Pump() == Flow::Stop || e.Host().Closing() || HeldOrSkipping(e)) break;
       s->SetScale(x0 + step_x * float(i), y0 + step_y * float(i));
       e.Present();
     }

@@ -12,7 +12,6 @@
 #include "base/texts.h"
 #include "data/resources.h"
 #include "render/display.h"
-#include "scene/backlog.h"
 #include "script/define_table.h"
 #include "script/game_data.h"
 #include "script/game_state.h"
@@ -178,7 +177,7 @@ Flow VoiceLine(SoundModule& m, ScriptEngine& e, Command& c, int32_t row) {
     Record(state.voiceName, name);
   }
   if (e.NormalRun()) e.CheckLineRead(c.Start());
-  WriteBacklogSnapshot(e);
+  e.VoiceLineReached();
   // The voice itself starts with the first text of the next page; vol and vor
   // place nothing, as the voice playback does not use their side.
   if (row == kVox) PanTo(m, e, SpeakerPan(state, state.voiceName));

@@ -1,5 +1,5 @@
 // system_screens.h -- the system screens a waiting scene opens: they live above the
-// scene modules, which find them among the modules by this face
+// scene modules, which reach them through this face (script/faces.h)
 #pragma once
 
 namespace vizido {

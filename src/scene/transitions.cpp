@@ -216,7 +216,7 @@ void SetRecord(GameState& state, int record, std::string_view name, int32_t x, i
 }
 
 bool FramePasses(ScriptEngine& e) {
-  if (e.Pump() == Flow::Stop || e.Host().Flags().quitRequested) return false;
+  if (e.Pump() == Flow::Stop || e.Host().Closing()) return false;
   return !e.EffectCancel();
 }
 

@@ -70,9 +70,51 @@ std::string PicturePath(ScriptEngine& e, const std::string& name) {
   return "cg\\" + name + ".psd";
 }
 
-class Gallery : public ScreenLoop {
+// The seen pictures of a cell one after the other, scrolled at the stage's edges; a
+// return to the title waits for the gallery.
+class Viewer : public Screen {
  public:
-  Gallery(ScriptEngine& e, int page) : ScreenLoop(e), m_page(page) {}
+  Viewer(ScriptEngine& e, Sprite& picture, const std::vector<std::string>& pictures)
+      : m_engine(e), m_picture(picture), m_pictures(pictures) {}
+
+ private:
+  void Enter() override { m_picture.LoadPicture(PicturePath(m_engine, m_pictures[m_shown])); }
+  TitleAnswer OnReturnToTitle() override { return TitleAnswer::Ignore; }
+
+  Step Frame(const ScreenInput& input) override {
+    Scroll(input);
+    InputState& keys = input.keys;
+    if (const uint32_t pressed = keys.pressed) {
+      keys.Consume();
+      if (pressed & input::kCancel) return Step::Leave;
+      if (pressed & input::kDecide) {
+        if (++m_shown == m_pictures.size()) return Step::Leave;
+        m_picture.LoadPicture(PicturePath(m_engine, m_pictures[m_shown]));
+      }
+    }
+    return Step::Stay;
+  }
+
+  void Scroll(const ScreenInput& input) {
+    const int w = m_picture.GetWidth(), h = m_picture.GetHeight();
+    if (!m_picture.IsLoaded()) return;
+    const int x = ScrollStep(m_picture.GetX(), w, kStageWidth, input.X());
+    const int y = ScrollStep(m_picture.GetY(), h, kStageHeight, input.Y());
+    m_picture.SetPosition(x, y);
+    const bool beyond[4] = {y<0, y + h> kStageHeight, x<0, x + w> kStageWidth};
+    for (int a = 0; a < 4; ++a)
+      if (Sprite* arrow = Slot(m_engine, kFirstArrowSlot + a)) arrow->SetVisible(beyond[a]);
+  }
+
+  ScriptEngine& m_engine;
+  Sprite& m_picture;
+  const std::vector<std::string>& m_pictures;
+  size_t m_shown = 0;
+};
+
+class Gallery : public Room {
+ public:
+  Gallery(ScriptEngine& e, int page) : Room(e), m_page(page) {}
 
  protected:
   void Show() override {
@@ -176,34 +218,8 @@ class Gallery : public ScreenLoop {
   bool ViewPictures(const std::vector<std::string>& pictures) {
     Sprite* picture = Slot(m_engine, slot::kBackground);
     if (!picture) return true;
-    size_t shown = 0;
-    picture->LoadPicture(PicturePath(m_engine, pictures[shown]));
-    for (;;) {
-      if (m_engine.Pump() == Flow::Stop) return false;
-      m_engine.Present();
-      Scroll(*picture);
-      InputState& input = m_host.Input();
-      if (const uint32_t pressed = input.pressed) {
-        input.Consume();
-        if (pressed & input::kCancel) return true;
-        if (pressed & input::kDecide) {
-          if (++shown == pictures.size()) return true;
-          picture->LoadPicture(PicturePath(m_engine, pictures[shown]));
-        }
-      }
-      if (m_host.CloseWhenNoInputCanCome()) return false;
-    }
-  }
-
-  void Scroll(Sprite& picture) {
-    const int w = picture.GetWidth(), h = picture.GetHeight();
-    if (!picture.IsLoaded()) return;
-    const int x = ScrollStep(picture.GetX(), w, kStageWidth, m_engine.MouseX());
-    const int y = ScrollStep(picture.GetY(), h, kStageHeight, m_engine.MouseY());
-    picture.SetPosition(x, y);
-    const bool beyond[4] = {y<0, y + h> kStageHeight, x<0, x + w> kStageWidth};
-    for (int a = 0; a < 4; ++a)
-      if (Sprite* arrow = Slot(m_engine, kFirstArrowSlot + a)) arrow->SetVisible(beyond[a]);
+    Viewer viewer(m_engine, *picture, pictures);
+    return RunScreen(m_engine, viewer) != ScreenExit::Closing;
   }
 
   int m_page;

@@ -25,9 +25,9 @@ bool InCell(int cell, int x, int y) {
          y < CellY(cell) + kCellHeight;
 }
 
-class RecollectionList : public ScreenLoop {
+class RecollectionList : public Room {
  public:
-  using ScreenLoop::ScreenLoop;
+  using Room::Room;
 
  protected:
   void Show() override {
@@ -71,7 +71,7 @@ class RecollectionList : public ScreenLoop {
       return std::nullopt;
     const RecollectionCell& entry = Tables(m_engine).recollection[size_t(cell)];
     m_engine.RunRecollection(entry.script, cell + 1, Quiet::No, entry.label);
-    if (m_host.Flags().quitRequested) return kClosing;
+    if (m_host.Closing()) return kClosing;
     Show();
     Refresh();
     return std::nullopt;
@@ -92,9 +92,9 @@ void MarkRoomButtons(ScriptEngine& e, std::span<const bool> shown, int playing, 
   if (Sprite* stop = Slot(e, kStopSlot)) stop->SetFrame(lit == kStopItem ? kLit : kNormal);
 }
 
-class MusicRoom : public ScreenLoop {
+class MusicRoom : public Room {
  public:
-  using ScreenLoop::ScreenLoop;
+  using Room::Room;
 
  protected:
   void Show() override {
@@ -174,9 +174,9 @@ class MusicRoom : public ScreenLoop {
   int m_lit = kNoItem;
 };
 
-class VoiceRoom : public ScreenLoop {
+class VoiceRoom : public Room {
  public:
-  using ScreenLoop::ScreenLoop;
+  using Room::Room;
 
   // On leaving: a voice that plays fades out, else the channel is let go.
   void Leave() {
@@ -235,7 +235,7 @@ class VoiceRoom : public ScreenLoop {
   }
 
   // When the voice has ended, no button stays marked.
-  void Step() override {
+  void EachFrame() override {
     if (m_playing == kNothing) return;
     audio::SoundChannel* voice = m_host.Channel(channel::kVoice);
     if (voice && voice->IsPlaying()) return;

@@ -136,48 +136,63 @@ void LightTabs(ScriptEngine& e, int item) {
       tab->SetFrame(i == item ? kLit : kNormal);
 }
 
-ScreenLoop::ScreenLoop(ScriptEngine& e) : m_engine(e), m_host(e.Host()) {}
+Room::Room(ScriptEngine& e) : m_engine(e), m_host(e.Host()) {}
 
-int ScreenLoop::Run() {
+int Room::Run() {
+  switch (RunScreen(m_engine, *this)) {
+    case ScreenExit::Closing:
+      return kClosing;
+    case ScreenExit::Title:
+      return kLeave;
+    case ScreenExit::Left:
+      break;
+  }
+  return m_choice;
+}
+
+void Room::Enter() {
   Show();
   Refresh();
-  for (;;) {
-    if (m_engine.Pump() == Flow::Stop) return kClosing;
-    if (MainFormFlags& flags = m_host.Flags(); flags.returnToTitleRequested) {
-      flags.returnToTitleRequested = false;
-      if (ClearsOnReturnToTitle()) {
-        UnloadSlots(m_engine, 0, slot::kCount - 1);
-        for (int c = 0; c < channel::kCount; ++c)
-          if (audio::SoundChannel* sound = m_host.Channel(c)) sound->Release();
-        return kLeave;
-      }
-    }
-    m_engine.Present();
-    Step();
-    const int x = m_engine.MouseX(), y = m_engine.MouseY();
-    if (x != m_mouseX || y != m_mouseY) {
-      m_mouseX = x, m_mouseY = y;
-      m_hovered = ItemAt(x, y);
-    }
-    if (m_hovered != m_shown) {
-      Highlight(m_hovered);
-      m_shown = m_hovered;
-    }
-    InputState& input = m_host.Input();
-    if (const uint32_t pressed = input.pressed) {
-      input.Consume();
-      if (pressed & input::kCancel) return kLeave;
-      if (pressed & input::kDecide) {
-        if (m_hovered >= kGalleryTab && m_hovered <= kLeave) return m_hovered;
-        if (std::optional<int> choice = Decide(m_hovered)) return *choice;
-      } else if (pressed & (input::kWheelDown | input::kRight)) {
-        TurnPage(1);
-      } else if (pressed & (input::kWheelUp | input::kLeft)) {
-        TurnPage(-1);
-      }
-    }
-    if (m_host.CloseWhenNoInputCanCome()) return kClosing;
+}
+
+TitleAnswer Room::OnReturnToTitle() {
+  return ClearsOnReturnToTitle() ? TitleAnswer::TakeAndLeave : TitleAnswer::Take;
+}
+
+void Room::Exit(ScreenExit how) {
+  if (how != ScreenExit::Title) return;
+  UnloadSlots(m_engine, 0, slot::kCount - 1);
+  for (int c = 0; c < channel::kCount; ++c)
+    if (audio::SoundChannel* sound = m_host.Channel(c)) sound->Release();
+}
+
+Step Room::Frame(const ScreenInput& input) {
+  EachFrame();
+  if (MouseMoved(input)) m_hovered = ItemAt(input.X(), input.Y());
+  if (m_hovered != m_shown) {
+    Highlight(m_hovered);
+    m_shown = m_hovered;
   }
+  InputState& keys = input.keys;
+  const uint32_t pressed = keys.pressed;
+  if (pressed == 0) return Step::Stay;
+  keys.Consume();
+  std::optional<int> choice;
+  if (pressed & input::kCancel) {
+    choice = kLeave;
+  } else if (pressed & input::kDecide) {
+    if (m_hovered >= kGalleryTab && m_hovered <= kLeave)
+      choice = m_hovered;
+    else
+      choice = Decide(m_hovered);
+  } else if (pressed & (input::kWheelDown | input::kRight)) {
+    TurnPage(1);
+  } else if (pressed & (input::kWheelUp | input::kLeft)) {
+    TurnPage(-1);
+  }
+  if (!choice) return Step::Stay;
+  m_choice = *choice;
+  return Step::Leave;
 }
 
 }  // namespace vizido::extras

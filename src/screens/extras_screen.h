@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screens/extras.h"
+#include "script/screen.h"
 
 namespace vizido {
 
@@ -62,12 +63,12 @@ int TabAt(ScriptEngine& e, int x, int y);
 // Frame 1 on the hovered tab (item 1..6), 0 on the others not selected.
 void LightTabs(ScriptEngine& e, int item);
 
-// A screen's loop: set-up, then one pass per frame until it returns a Choice. The
-// mouse finds the hovered item when it moves; Decide acts on it, Cancel leaves.
-class ScreenLoop {
+// An extras room on the shared screen loop: set-up, then one step per frame until it
+// returns a Choice. The mouse finds the hovered item when it moves; Decide acts on
+// it, Cancel leaves.
+class Room : public Screen {
  public:
-  explicit ScreenLoop(ScriptEngine& e);
-  virtual ~ScreenLoop() = default;
+  explicit Room(ScriptEngine& e);
   int Run();
 
  protected:
@@ -79,13 +80,13 @@ class ScreenLoop {
   // The page keys: +1 next, -1 previous.
   virtual void TurnPage(int /*by*/) {}
   // Work of every frame (a voice that ended).
-  virtual void Step() {}
+  virtual void EachFrame() {}
   // A return to the title asked from the main menu: the stage and every channel are
   // cleared in the rooms that may play sound.
   virtual bool ClearsOnReturnToTitle() const { return true; }
   // The hover is looked for again on the next pass.
   void Refresh() {
-    m_mouseX = m_mouseY = INT_MIN;
+    Rehover();
     m_shown = INT_MIN;
   }
 
@@ -94,8 +95,13 @@ class ScreenLoop {
   int m_hovered = kNoItem;
 
  private:
+  void Enter() override;
+  TitleAnswer OnReturnToTitle() override;
+  Step Frame(const ScreenInput& input) override;
+  void Exit(ScreenExit how) override;
+
   int m_shown = INT_MIN;
-  int m_mouseX = INT_MIN, m_mouseY = INT_MIN;
+  int m_choice = kLeave;
 };
 
 }  // namespace extras

@@ -70,10 +70,10 @@ class MovieOutput {
 };
 
 bool LeftButtonHeldOnStage(ScriptHost& host) {
-  const MainFormFlags& flags = host.Flags();
-  return host.Input().IsHeld(input::kDecide) && flags.mouseX >= 0 &&
-         flags.mouseX < platform::kStageWidth && flags.mouseY >= 0 &&
-         flags.mouseY < platform::kStageHeight;
+  const InputState& input = host.Input();
+  return input.IsHeld(input::kDecide) && input.mouseX >= 0 &&
+         input.mouseX < platform::kStageWidth && input.mouseY >= 0 &&
+         input.mouseY < platform::kStageHeight;
 }
 
 Flow PlayMovie(ScriptEngine& e, Command& c) {
@@ -104,11 +104,10 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
     ReportMediaError(e, player.Error());
     return Flow::Continue;
   }
-  MainFormFlags& flags = host.Flags();
   InputState& input = host.Input();
   // A click from before the movie is not one that ends it.
   input.Consume();
-  flags.mediaEnded = false;
+  bool ended = false;
   {
     MovieOutput output(e, player);
     platform::Clock& clock = host.Clock();
@@ -116,13 +115,12 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
     for (;;) {
       player.Advance(clock.Ticks() - start);
       output.Update();
-      if (player.PollCompleted()) flags.mediaEnded = true;
+      if (player.PollCompleted()) ended = true;
       if (e.IdleStep(Render::Yes) == Flow::Stop) break;
-      if (flags.mediaEnded || input.WasPressed(input::kDecide)) break;
+      if (ended || input.WasPressed(input::kDecide)) break;
       if (rules == kDirectShowRules && LeftButtonHeldOnStage(host)) break;
     }
   }
-  flags.mediaEnded = false;
   // Either way the click that ended the movie does not also go to the next page.
   input.Consume();
   if (!player.Error().empty()) ReportMediaError(e, player.Error());

@@ -16,6 +16,7 @@
 #include "render/text_renderer.h"
 #include "screens/entry_points.h"
 #include "script/game_data.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 #include "script/setting_changes.h"
 
@@ -108,9 +109,7 @@ bool Inside(int x, int y, Point at, int width, int height) {
   return x >= at.x && x < at.x + width && y >= at.y && y < at.y + height;
 }
 
-enum class ScreenEnd : uint8_t { Closed, Title, Closing };
-
-class OptionScreen {
+class OptionScreen : public Screen {
  public:
   OptionScreen(OptionScreenModule& module, ScriptEngine& e)
       : m_module(module),
@@ -119,12 +118,8 @@ class OptionScreen {
         m_settings(m_host.GetSettings()),
         m_layout(m_host.Data().optionScreen) {}
 
-  bool Run() {
-    Open();
-    const ScreenEnd end = Loop();
-    Close();
-    return end == ScreenEnd::Title;
-  }
+  // True when the player asked for a return to the title from the screen.
+  bool Run() { return RunScreen(m_engine, *this) == ScreenExit::Title; }
 
  private:
   Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
@@ -133,7 +128,7 @@ class OptionScreen {
     if (audio::SoundChannel* voice = m_host.Channel(channel::kVoice)) voice->Release();
   }
 
-  void Open() {
+  void Enter() override {
     for (int s = 0; s <= options::kLastHiddenSlot; ++s) {
       Sprite* sprite = Slot(s);
       m_wasVisible[static_cast<size_t>(s)] = sprite && sprite->IsVisible();
@@ -146,7 +141,7 @@ class OptionScreen {
     ShowPage();
   }
 
-  void Close() {
+  void Exit(ScreenExit) override {
     ReleaseVoice();
     for (int s = options::kFirstSlot; s <= options::kLastSlot; ++s)
       if (Sprite* sprite = Slot(s)) sprite->Unload();
@@ -158,17 +153,11 @@ class OptionScreen {
     m_host.Input().Consume();
   }
 
-  ScreenEnd Loop() {
-    for (;;) {
-      if (m_engine.Pump() == Flow::Stop) return ScreenEnd::Closing;
-      if (m_host.Flags().returnToTitleRequested) return ScreenEnd::Title;
-      m_engine.Present();
-      FollowOutsideChanges();
-      FollowDrag();
-      FollowHover();
-      if (auto end = FollowInput()) return *end;
-      if (m_host.CloseWhenNoInputCanCome()) return ScreenEnd::Closing;
-    }
+  Step Frame(const ScreenInput& input) override {
+    FollowOutsideChanges();
+    FollowDrag(input);
+    FollowHover(input);
+    return FollowInput(input);
   }
 
   // Set-up of the remembered page: the screen's slots afresh, the background, the
@@ -191,7 +180,7 @@ class OptionScreen {
     if (page == 3) BuildPage3();
     for (const Control& control : m_controls) Load(control);
     m_hover = {};
-    m_mouseX = m_mouseY = INT_MIN;
+    Rehover();
     ShowFrames();
   }
 
@@ -479,11 +468,9 @@ class OptionScreen {
     return found;
   }
 
-  void FollowHover() {
-    const int x = m_engine.MouseX(), y = m_engine.MouseY();
-    if (x == m_mouseX && y == m_mouseY) return;
-    m_mouseX = x, m_mouseY = y;
-    const Hover now = ButtonAt(x, y);
+  void FollowHover(const ScreenInput& input) {
+    if (!MouseMoved(input)) return;
+    const Hover now = ButtonAt(input.X(), input.Y());
     if (now == m_hover) return;
     m_hover = now;
     ShowFrames();
@@ -504,26 +491,26 @@ class OptionScreen {
           sprite->SetFrame(m_hover.control == static_cast<int>(i) ? 1 : 0);
   }
 
-  std::optional<ScreenEnd> FollowInput() {
-    InputState& input = m_host.Input();
-    const uint32_t pressed = input.pressed;
-    if (pressed == 0) return std::nullopt;
-    input.Consume();
-    if (pressed & input::kCancel) return ScreenEnd::Closed;
-    if (pressed & input::kDecide) return Decide(m_engine.MouseX(), m_engine.MouseY());
-    return std::nullopt;
+  Step FollowInput(const ScreenInput& input) {
+    InputState& keys = input.keys;
+    const uint32_t pressed = keys.pressed;
+    if (pressed == 0) return Step::Stay;
+    keys.Consume();
+    if (pressed & input::kCancel) return Step::Leave;
+    if (pressed & input::kDecide) return Decide(input.X(), input.Y());
+    return Step::Stay;
   }
 
-  std::optional<ScreenEnd> Decide(int x, int y) {
+  Step Decide(int x, int y) {
     const Hover hit = ButtonAt(x, y);
-    if (hit.pageItem == options::kOk) return ScreenEnd::Closed;
+    if (hit.pageItem == options::kOk) return Step::Leave;
     if (hit.pageItem >= options::kFirstPageItem) {
       const int page = hit.pageItem - options::kFirstPageItem + 1;
       if (page != m_module.page) {
         m_module.page = page;
         ShowPage();
       }
-      return std::nullopt;
+      return Step::Stay;
     }
     if (hit.control >= 0) {
       m_controls[static_cast<size_t>(hit.control)].press();
@@ -531,7 +518,7 @@ class OptionScreen {
         m_refresh = false;
         ShowPage();
       }
-      return std::nullopt;
+      return Step::Stay;
     }
     for (size_t i = 0; i < m_controls.size(); ++i) {
       const Control& control = m_controls[i];
@@ -543,7 +530,7 @@ class OptionScreen {
             control.change(static_cast<int>(place));
             Place(control);
           }
-          return std::nullopt;
+          return Step::Stay;
         }
       } else if (control.kind == Kind::Slider) {
         const Point track = control.places[0];
@@ -552,10 +539,10 @@ class OptionScreen {
           continue;
         m_dragging = static_cast<int>(i);
         Slide(control, x);
-        return std::nullopt;
+        return Step::Stay;
       }
     }
-    return std::nullopt;
+    return Step::Stay;
   }
 
   // The knob follows the mouse (x - 4) within the track and the value is taken again.
@@ -573,13 +560,13 @@ class OptionScreen {
       if (control.kind == Kind::Choice) Place(control);
   }
 
-  void FollowDrag() {
+  void FollowDrag(const ScreenInput& input) {
     if (m_dragging < 0) return;
-    if (!m_host.Input().IsHeld(input::kDecide)) {
+    if (!input.keys.IsHeld(input::kDecide)) {
       m_dragging = -1;
       return;
     }
-    Slide(m_controls[static_cast<size_t>(m_dragging)], m_engine.MouseX());
+    Slide(m_controls[static_cast<size_t>(m_dragging)], input.X());
   }
 
   OptionScreenModule& m_module;
@@ -593,7 +580,6 @@ class OptionScreen {
   Hover m_hover;
   int m_dragging = -1;  // the slider the held button moves
   bool m_refresh = false;
-  int m_mouseX = INT_MIN, m_mouseY = INT_MIN;
 };
 
 }  // namespace
@@ -604,9 +590,11 @@ bool OptionScreenModule::RunOptionScreen(ScriptEngine& engine) {
 }
 
 bool RunOptionScreen(ScriptEngine& engine) {
-  auto* module = engine.FindModule<OptionScreenModule>();
-  return module && module->RunOptionScreen(engine);
+  auto* screen = engine.FaceOf<OptionScreenOpener>();
+  return screen && screen->RunOptionScreen(engine);
 }
+
+void OptionScreenModule::Offer(Faces& faces) { faces.Offer<OptionScreenOpener>(*this); }
 
 std::unique_ptr<SceneModule> MakeOptionScreenModule() {
   return std::make_unique<OptionScreenModule>();

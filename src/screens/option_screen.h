@@ -45,6 +45,7 @@ class OptionScreenModule : public SceneModule, public OptionScreenOpener {
  public:
   std::string_view Name() const override { return "option screen"; }
   void Bind(CommandBinder&) override {}
+  void Offer(Faces& faces) override;
   bool RunOptionScreen(ScriptEngine& engine) override;
 
   int page = 1;  // 1..3, remembered between openings

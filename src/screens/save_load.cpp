@@ -24,9 +24,10 @@
 #include "render/sprite.h"
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
-#include "scene/message.h"
+#include "scene/message_window.h"
 #include "script/game_state.h"
 #include "script/input_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -175,8 +176,49 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 enum class Outcome : uint8_t { Stay, Leave, Loaded };
 
+// The large screenshot's question: its confirm and cancel buttons stand in slots
+// kConfirmSlot and kCancelSlot.
+class PreviewQuestion final : public Screen {
+ public:
+  explicit PreviewQuestion(ScriptEngine& e) : m_host(e.Host()) {}
+  bool confirmed = false;
+
+ private:
+  Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
+  // The menu's close item closes the screen under the preview too: it stays pending.
+  Step Arrive() override {
+    return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
+  }
+  Step Frame(const ScreenInput& input) override {
+    const int x = input.X(), y = input.Y();
+    int over = 0;
+    if (Sprite* cancel = Slot(kCancelSlot); cancel && cancel->HitTest(x, y))
+      over = kCancelSlot;
+    else if (Sprite* confirm = Slot(kConfirmSlot); confirm && confirm->HitTest(x, y))
+      over = kConfirmSlot;
+    if (over != m_hovered) {
+      if (Sprite* old = Slot(m_hovered)) old->SetFrame(0);
+      if (Sprite* now = Slot(over)) now->SetFrame(1);
+      m_hovered = over;
+    }
+    InputState& keys = input.keys;
+    if (const uint32_t pressed = keys.pressed; pressed != 0) {
+      keys.Consume();
+      if (pressed & input::kDecide) {
+        confirmed = m_hovered != kCancelSlot;
+        return Step::Leave;
+      }
+      if (pressed & input::kCancel) return Step::Leave;
+    }
+    return Step::Stay;
+  }
+
+  ScriptHost& m_host;
+  int m_hovered = 0;
+};
+
 // One opening of the screen.
-class ScreenRun final : public SaveLoadModule::OpenScreen {
+class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
  public:
   ScreenRun(SaveLoadModule& module, ScriptEngine& e, SaveLoadMode mode)
       : m_module(module),
@@ -185,11 +227,11 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
         m_mode(mode),
         m_pictures(mode == SaveLoadMode::Load ? kLoadPictures : kSavePictures) {}
 
+  // True when a game was loaded. Leaves on closing, a return to the title, the
+  // menu's close item or when no input can come too.
   bool Run() {
-    Enter();
-    const bool loaded = Loop();
-    Leave(loaded);
-    return loaded;
+    RunScreen(m_engine, *this);
+    return m_loaded;
   }
 
   // A deleted save's entry, when this page shows it.
@@ -232,7 +274,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
       m_grab = display->Frame();
   }
 
-  void Enter() {
+  void Enter() override {
     Grab();
     for (int s = 0; s <= kLastStageSlot; ++s) {
       Sprite* sprite = Slot(s);
@@ -243,40 +285,36 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
     if (audio::SoundChannel* voice = m_host.Channel(channel::kVoice))
       voice->StartFade(m_host.GetSettings().volumeVoice, kVoiceFadeStep);
     m_host.Flags().saveLoadOpen = true;
-    m_host.Flags().closeSaveLoadRequested = false;
+    m_host.Requests().Take(Request::CloseSaveLoad);
   }
 
-  void Leave(bool loaded) {
-    MainFormFlags& flags = m_host.Flags();
-    flags.saveLoadOpen = false;
-    flags.closeSaveLoadRequested = false;
-    if (!loaded) {
+  Step Arrive() override {
+    return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
+  }
+
+  Step Frame(const ScreenInput& input) override {
+    FollowMouse(input);
+    switch (FollowInput(input.keys)) {
+      case Outcome::Leave:
+        return Step::Leave;
+      case Outcome::Loaded:
+        m_loaded = true;
+        return Step::Leave;
+      case Outcome::Stay:
+        break;
+    }
+    return Step::Stay;
+  }
+
+  void Exit(ScreenExit) override {
+    m_host.Flags().saveLoadOpen = false;
+    m_host.Requests().Take(Request::CloseSaveLoad);
+    if (!m_loaded) {
       for (int s = kBackgroundSlot; s <= kLastScreenSlot; ++s) Unload(s);
       for (int s = 0; s <= kLastStageSlot; ++s)
         if (Sprite* sprite = Slot(s); sprite && m_stageVisible[size_t(s)]) sprite->SetVisible(true);
     }
     m_grab.clear();
-  }
-
-  // Leaves on closing, a return to the title, the menu's close item or when no
-  // input can come; true when a game was loaded.
-  bool Loop() {
-    for (;;) {
-      if (m_engine.Pump() == Flow::Stop) return false;
-      const MainFormFlags& flags = m_host.Flags();
-      if (flags.returnToTitleRequested || flags.closeSaveLoadRequested) return false;
-      m_engine.Present();
-      FollowMouse();
-      switch (FollowInput()) {
-        case Outcome::Leave:
-          return false;
-        case Outcome::Loaded:
-          return true;
-        case Outcome::Stay:
-          break;
-      }
-      if (m_host.CloseWhenNoInputCanCome()) return false;
-    }
   }
 
   void ShowPage() {
@@ -296,7 +334,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
     for (int entry = 0; entry < kEntries; ++entry) ShowEntry(entry);
     // The hover is found again from where the mouse is.
     m_item = kNoItem;
-    m_mouseX = m_mouseY = INT_MIN;
+    Rehover();
     ShowHover();
   }
 
@@ -367,11 +405,9 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
     return kNoItem;
   }
 
-  void FollowMouse() {
-    const int x = m_engine.MouseX(), y = m_engine.MouseY();
-    if (x == m_mouseX && y == m_mouseY) return;
-    m_mouseX = x, m_mouseY = y;
-    const int item = ItemAt(x, y);
+  void FollowMouse(const ScreenInput& input) {
+    if (!MouseMoved(input)) return;
+    const int item = ItemAt(input.X(), input.Y());
     if (item == m_item) return;
     m_item = item;
     ShowHover();
@@ -409,8 +445,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
     }
   }
 
-  Outcome FollowInput() {
-    InputState& input = m_host.Input();
+  Outcome FollowInput(InputState& input) {
     const uint32_t pressed = input.pressed;
     if (pressed == 0) return Outcome::Stay;
     input.Consume();
@@ -463,8 +498,8 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
   }
 
   std::string CurrentPage() {
-    MessageModule* message = m_engine.FindModule<MessageModule>();
-    return message ? message->StateFor(m_engine).page : std::string();
+    MessageWindow* window = m_engine.FaceOf<MessageWindow>();
+    return window ? std::string(window->PageText(m_engine)) : std::string();
   }
 
   // The large screenshot with its confirm and cancel buttons; true when confirmed.
@@ -481,13 +516,15 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
     PlaceButton(kFrameSlot, kPreviewFrame, kPreviewFrameX, kPreviewFrameY);
     PlaceButton(kConfirmSlot, m_pictures.confirm, m_pictures.confirmX, kConfirmY);
     PlaceButton(kCancelSlot, kPreviewCancel, kPreviewFrameX, kPreviewFrameY);
-    const bool confirmed = PreviewLoop();
+    PreviewQuestion preview(m_engine);
+    RunScreen(m_engine, preview);
+    const bool confirmed = preview.confirmed;
     for (int s = kBackgroundSlot; s < 300; ++s)
       if (Sprite* sprite = Slot(s); sprite && visible[size_t(s - kBackgroundSlot)])
         sprite->SetVisible(true);
     for (int s = kShotSlot; s <= kCancelSlot; ++s) Unload(s);
     // The mouse may stand somewhere else now.
-    m_mouseX = m_mouseY = INT_MIN;
+    Rehover();
     return confirmed;
   }
 
@@ -499,34 +536,6 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
     sprite->SetPosition(x, y);
   }
 
-  bool PreviewLoop() {
-    InputState& input = m_host.Input();
-    int hovered = 0;
-    for (;;) {
-      if (m_engine.Pump() == Flow::Stop) return false;
-      const MainFormFlags& flags = m_host.Flags();
-      if (flags.returnToTitleRequested || flags.closeSaveLoadRequested) return false;
-      m_engine.Present();
-      const int x = m_engine.MouseX(), y = m_engine.MouseY();
-      int over = 0;
-      if (Sprite* cancel = Slot(kCancelSlot); cancel && cancel->HitTest(x, y))
-        over = kCancelSlot;
-      else if (Sprite* confirm = Slot(kConfirmSlot); confirm && confirm->HitTest(x, y))
-        over = kConfirmSlot;
-      if (over != hovered) {
-        if (Sprite* old = Slot(hovered)) old->SetFrame(0);
-        if (Sprite* now = Slot(over)) now->SetFrame(1);
-        hovered = over;
-      }
-      if (const uint32_t pressed = input.pressed; pressed != 0) {
-        input.Consume();
-        if (pressed & input::kDecide) return hovered != kCancelSlot;
-        if (pressed & input::kCancel) return false;
-      }
-      if (m_host.CloseWhenNoInputCanCome()) return false;
-    }
-  }
-
   SaveLoadModule& m_module;
   ScriptEngine& m_engine;
   ScriptHost& m_host;
@@ -536,13 +545,13 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
   std::array<bool, kLastStageSlot + 1> m_stageVisible{};
   std::array<Entry, kEntries> m_entries{};
   int m_item = kNoItem;
-  int m_mouseX = INT_MIN, m_mouseY = INT_MIN;
+  bool m_loaded = false;
 };
 
 // load (variant 1) and save (variant 0): the screen in that mode.
 Flow SaveLoadCommand(SaveLoadModule& module, ScriptEngine& e, Command& c) {
   module.RunSaveLoad(e, c.Row().variant == 1 ? SaveLoadMode::Load : SaveLoadMode::Save);
-  return e.Host().Flags().quitRequested ? Flow::Stop : Flow::Continue;
+  return e.Host().Closing() ? Flow::Stop : Flow::Continue;
 }
 
 }  // namespace
@@ -558,6 +567,8 @@ bool SaveLoadModule::RunSaveLoad(ScriptEngine& e, SaveLoadMode mode) {
   m_open = outer;
   return loaded;
 }
+
+void SaveLoadModule::Offer(Faces& faces) { faces.Offer<SaveLoadScreen>(*this); }
 
 void SaveLoadModule::DeleteEntry(ScriptEngine& e, int slot) {
   const std::string& dir = e.Host().GameDir();

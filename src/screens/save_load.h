@@ -87,6 +87,7 @@ class SaveLoadModule : public SceneModule, public SaveLoadScreen {
  public:
   std::string_view Name() const override { return "saveload"; }
   void Bind(CommandBinder& binder) override;
+  void Offer(Faces& faces) override;
   bool RunSaveLoad(ScriptEngine& engine, SaveLoadMode mode) override;
   // Deletes a numbered save with its thumbnails; while the screen shows its entry,
   // the entry turns empty. No input of the screen reaches it.

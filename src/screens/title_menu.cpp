@@ -17,6 +17,7 @@
 #include "screens/entry_points.h"
 #include "screens/title_screen.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -48,31 +49,37 @@ void LeaveForClosing(ScriptEngine& e) {
   UnloadSlots(e, 0, kLastStageSlot);
 }
 
-class TitleLoop {
+class TitleScreen : public Screen {
  public:
-  TitleLoop(TitleMenuModule& module, ScriptEngine& e)
+  TitleScreen(TitleMenuModule& module, ScriptEngine& e)
       : m_module(module), m_engine(e), m_host(e.Host()) {}
 
   MenuEnd Run() {
-    Show();
-    for (;;) {
-      if (m_engine.Pump() == Flow::Stop) return MenuEnd::Closing;
-      m_host.Flags().returnToTitleRequested = false;
-      m_engine.Present();
-      FollowDebugSwitch();
-      FollowMouse();
-      if (auto end = FollowInput()) return *end;
-      Highlight(m_module.highlighted);
-      if (m_host.CloseWhenNoInputCanCome()) return MenuEnd::Closing;
-    }
+    if (RunScreen(m_engine, *this) == ScreenExit::Closing) return MenuEnd::Closing;
+    return m_end;
   }
 
  private:
+  void Enter() override { Show(); }
+  // The title is where a return to the title leads: the request is done.
+  TitleAnswer OnReturnToTitle() override { return TitleAnswer::Take; }
+
+  Step Frame(const ScreenInput& input) override {
+    FollowDebugSwitch();
+    if (MouseMoved(input)) m_module.highlighted = title::ItemAt(m_engine, input.X(), input.Y());
+    if (auto end = FollowInput(input.keys)) {
+      m_end = *end;
+      return Step::Leave;
+    }
+    Highlight(m_module.highlighted);
+    return Step::Stay;
+  }
+
   void Show() {
     title::ShowTitle(m_engine, m_module.extrasUnlocked);
     m_module.highlighted = title::kNone;
     m_shown = INT_MIN;
-    m_mouseX = m_mouseY = INT_MIN;
+    Rehover();
     title::FadeSlots(m_engine, title::kFirstSlot, title::kLastSlot, 0, 255);
   }
 
@@ -84,13 +91,6 @@ class TitleLoop {
     Show();
   }
 
-  void FollowMouse() {
-    const int x = m_engine.MouseX(), y = m_engine.MouseY();
-    if (x == m_mouseX && y == m_mouseY) return;
-    m_mouseX = x, m_mouseY = y;
-    m_module.highlighted = title::ItemAt(m_engine, x, y);
-  }
-
   void Highlight(int item) {
     if (item == m_shown) return;
     title::ShowHighlight(m_engine, item);
@@ -98,8 +98,7 @@ class TitleLoop {
     m_shown = item;
   }
 
-  std::optional<MenuEnd> FollowInput() {
-    InputState& input = m_host.Input();
+  std::optional<MenuEnd> FollowInput(InputState& input) {
     const uint32_t pressed = input.pressed;
     if (pressed == 0) return std::nullopt;
     input.Consume();
@@ -148,8 +147,8 @@ class TitleLoop {
   TitleMenuModule& m_module;
   ScriptEngine& m_engine;
   ScriptHost& m_host;
+  MenuEnd m_end = MenuEnd::Closing;
   int m_shown = INT_MIN;
-  int m_mouseX = INT_MIN, m_mouseY = INT_MIN;
 };
 
 Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
@@ -161,8 +160,8 @@ Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
   Switches(e.State()).backgroundEffect = 0;
   module.extrasUnlocked = e.State().flags[kExtrasFlag] != 0 || host.Debug().extrasAll;
 
-  TitleLoop loop(module, e);
-  const MenuEnd end = loop.Run();
+  TitleScreen screen(module, e);
+  const MenuEnd end = screen.Run();
   switch (end) {
     case MenuEnd::Closing:
       LeaveForClosing(e);

@@ -64,6 +64,7 @@ void ScriptEngine::AddModule(SceneModule& module) {
   m_modules.push_back(&module);
   CommandBinder binder(m_handlers.data());
   module.Bind(binder);
+  module.Offer(m_faces);
 }
 
 const CommandHandler& ScriptEngine::HandlerOf(CommandFamily family) const {
@@ -95,6 +96,10 @@ void ScriptEngine::TitleRestart() {
 
 void ScriptEngine::Shutdown() {
   ForEachModule([this](SceneModule& m) { m.Shutdown(*this); });
+}
+
+void ScriptEngine::VoiceLineReached() {
+  ForEachModule([this](SceneModule& m) { m.VoiceLineReached(*this); });
 }
 
 Flow ScriptEngine::Dispatch() {
@@ -188,12 +193,11 @@ Flow ScriptEngine::ChainToNextScript() {
 Flow ScriptEngine::Pump() {
   m_host.ProcessMessages();
   ForEachModule([this](SceneModule& m) { m.StepFrame(*this); });
-  MainFormFlags& flags = m_host.Flags();
-  if (flags.quitRequested) return Flow::Stop;
+  if (m_host.Closing()) return Flow::Stop;
   bool active = m_host.WindowActive() || m_host.GetSettings().noActive;
-  m_mouseX = active ? flags.mouseX : -1;
-  m_mouseY = active ? flags.mouseY : -1;
   InputState& input = m_host.Input();
+  m_mouseX = active ? input.mouseX : -1;
+  m_mouseY = active ? input.mouseY : -1;
   input.held &= ~(input::kWheelUp | input::kWheelDown);
   if (m_host.CtrlHeld() && m_host.WindowActive())
     input.held |= input::kCtrl;
@@ -252,11 +256,11 @@ void ScriptEngine::ShowFramesPerSecond() {
 }
 
 Flow ScriptEngine::IdleStep(Render render) {
-  MainFormFlags& flags = m_host.Flags();
-  if (flags.quitRequested) return Flow::Stop;
+  RequestQueue& requests = m_host.Requests();
+  if (m_host.Closing()) return Flow::Stop;
   Pump();
   if (render == Render::Yes) Present();
-  if (flags.returnToTitleRequested) {
+  if (requests.Pending(Request::ReturnToTitle)) {
     m_endReport = true;
     SetAutoMode(false);
     SetSkipMode(false);
@@ -264,10 +268,7 @@ Flow ScriptEngine::IdleStep(Render render) {
     return Flow::Stop;
   }
   // A font chosen in the dialog: the text drawn from now on takes it.
-  if (flags.fontChanged) {
-    flags.fontChanged = false;
-    m_host.RebuildMessageFonts();
-  }
+  if (requests.Take(Request::RebuildFonts)) m_host.RebuildMessageFonts();
   return Flow::Continue;
 }
 

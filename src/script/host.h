@@ -11,6 +11,7 @@
 #include "platform/report.h"
 #include "script/input_state.h"
 #include "script/main_menu.h"
+#include "script/requests.h"
 #include "script/settings.h"
 
 namespace vizido {
@@ -33,16 +34,11 @@ class SoundChannel;
 class SoundDevice;
 }  // namespace audio
 
-// The main window's request flags: event handlers set them, the engine acts
-// on them at its next poll.
+// The main window's states, each set by the one that owns it and read by the window
+// and the menus. Requests (a quick save, a return to the title, ...) are not states:
+// they go through the request queue.
 struct MainFormFlags {
-  bool quitRequested = false;
-  bool mediaEnded = false;
-  bool returnToTitleRequested = false;
-  bool fontChanged = false;
-  bool returnToMenuRequested = false;
-  bool sceneFlag1 = false;
-  bool sceneFlag2 = false;
+  // Alt+Enter switched between window and full screen since the start.
   bool displayToggled = false;
   // Where the game is, for the context menu: set by the page wait, the backlog and
   // the save/load screen while they run.
@@ -54,14 +50,6 @@ struct MainFormFlags {
   // The main menu's MnKaisouExit item is shown while a recollection runs from the
   // extras: saves are refused meanwhile.
   bool recollectionExitShown = false;
-  // The context menu's requests for the scenes that act on them.
-  bool quickLoadRequested = false;
-  bool quickSaveRequested = false;
-  bool lastChoiceRequested = false;
-  bool closeBacklogRequested = false;
-  bool closeSaveLoadRequested = false;
-  int mouseX = 0;
-  int mouseY = 0;
   std::string fontFace;
   int fontStyle = 0;
 };
@@ -85,6 +73,10 @@ class ScriptHost {
   virtual Archive* ScriptArchive() = 0;  // null when it did not open
   virtual InputState& Input() = 0;
   virtual MainFormFlags& Flags() = 0;
+  // Requests for the loop that runs (script/requests.h).
+  virtual RequestQueue& Requests() = 0;
+  // The window is closing: every loop leaves.
+  bool Closing() { return Requests().Pending(Request::Quit); }
   virtual Settings& GetSettings() = 0;
   virtual ReadTracker& Tracker() = 0;
   virtual DefineTable& Defines() = 0;

@@ -18,6 +18,9 @@ constexpr uint32_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kDecide = 16, kCan
 struct InputState {
   uint32_t held = 0;
   uint32_t pressed = 0;
+  // Where the mouse last stood on the stage, as the window reported it.
+  int mouseX = 0;
+  int mouseY = 0;
 
   void Press(uint32_t mask) {
     held |= mask;

@@ -72,6 +72,7 @@ void ScriptEngine::RestartExtrasMusic() {
 Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet,
                                    std::string_view label) {
   MainFormFlags& flags = m_host.Flags();
+  RequestQueue& requests = m_host.Requests();
   GameState& main = *m_state;
   bool closing = false;
   if (quiet == Quiet::No) closing = !FadeToBlack(*this);
@@ -95,6 +96,7 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet
   auto second = std::make_unique<ScriptEngine>(m_host);
   second->m_handlers = m_handlers;
   second->m_modules = m_modules;
+  second->m_faces = m_faces;
   if (Sprite* background = m_host.SpriteAt(slot::kBackground)) background->SetVisible(false);
   for (int s : slot::kCharacters)
     if (Sprite* sprite = m_host.SpriteAt(s)) sprite->SetVisible(false);
@@ -107,20 +109,20 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet
     ClearCover(*this);
     m_recollectionRunning = true;
     flags.recollectionExitShown = quiet == Quiet::No;
-    flags.returnToMenuRequested = false;
+    requests.Take(Request::ReturnToMenu);
     // Window events are delivered between statements, as in the main loop, so
     // that a scene which never waits can still be left.
-    while (!flags.quitRequested && !flags.returnToTitleRequested && !flags.returnToMenuRequested &&
-           second->Dispatch() != Flow::Stop)
+    while (!m_host.Closing() && !requests.Pending(Request::ReturnToTitle) &&
+           !requests.Pending(Request::ReturnToMenu) && second->Dispatch() != Flow::Stop)
       m_host.ProcessMessages();
-    flags.returnToMenuRequested = false;
+    requests.Take(Request::ReturnToMenu);
     m_recollectionRunning = false;
   }
   // The second engine points into the copy: it goes first.
   second.reset();
   copy.reset();
   if (quiet == Quiet::No) {
-    if (!flags.quitRequested) FadeToBlack(*this);
+    if (!m_host.Closing()) FadeToBlack(*this);
     flags.recollectionExitShown = false;
     HideSlots(*this, 0, kLastExtrasSlot);
     ClearCover(*this);

@@ -8,6 +8,7 @@
 
 namespace vizido {
 
+class Faces;
 class ScriptEngine;
 
 // A command family as the interpreter sees it. The application owns the
@@ -20,11 +21,15 @@ class SceneModule {
   virtual std::string_view Name() const = 0;
   // Binds the module's command families.
   virtual void Bind(CommandBinder& binder) = 0;
+  // Offers the narrow interfaces other modules need of this one (script/faces.h).
+  virtual void Offer(Faces&) {}
 
   // Before a command that lifts novel mode's darkening.
   virtual void BeforeSceneChange(ScriptEngine&) {}
   // Every Pump: fades, streaming, anything that moves with the frames.
   virtual void StepFrame(ScriptEngine&) {}
+  // A voice line (vo, vol, vor, vox) was read: the scene as it stands belongs to it.
+  virtual void VoiceLineReached(ScriptEngine&) {}
   // A script is being loaded (a change, a title restart, a recollection).
   virtual void ScriptLoading(ScriptEngine&) {}
   // A recollection starts on `second`, an interpreter of its own on a copy of

@@ -14,6 +14,7 @@
 
 #include "script/command.h"
 #include "script/command_table.h"
+#include "script/faces.h"
 #include "script/host.h"
 #include "script/read_tracker.h"
 #include "script/scene_module.h"
@@ -86,6 +87,13 @@ class ScriptEngine {
   // the modules and keeps them alive as long as this engine.
   void AddModule(SceneModule& module);
   const std::vector<SceneModule*>& Modules() const { return m_modules; }
+  // The narrow interface a module offers (script/faces.h); null when none does.
+  template <typename Face>
+  Face* FaceOf() const {
+    return m_faces.Find<Face>();
+  }
+  // The module itself, for tests and tools that look inside one; modules reach each
+  // other through FaceOf.
   template <typename Module>
   Module* FindModule() const {
     for (SceneModule* module : m_modules)
@@ -105,6 +113,8 @@ class ScriptEngine {
   void TitleRestart();
   // The program is ending.
   void Shutdown();
+  // A voice line was read (the sound commands tell the modules).
+  void VoiceLineReached();
 
   // Control flow.
   // A scene replayed from the top of its script, or from `label` in it; register L
@@ -261,6 +271,7 @@ class ScriptEngine {
 
   std::array<CommandHandler, kCommandFamilyCount> m_handlers{};
   std::vector<SceneModule*> m_modules;
+  Faces m_faces;
 
   uint32_t m_fpsStart = 0;
   int m_fpsFrames = 0;

@@ -208,8 +208,8 @@ TEST_F(FormRun, MenuPicksOnlyWhatTheMenuShows) {
   Engine& engine = Start("100 menu CmQLoad\n110 menu CmFlag\n120 menu CmQSave\n", 1000);
   engine.RunMainLoop();
   engine.IdleUntilClosed();
-  EXPECT_FALSE(engine.Flags().quickLoadRequested);
-  EXPECT_FALSE(engine.Flags().quickSaveRequested);  // taken by the page wait: saved
+  EXPECT_FALSE(engine.Requests().Pending(Request::QuickLoad));
+  EXPECT_FALSE(engine.Requests().Pending(Request::QuickSave));  // taken by the page wait: saved
   EXPECT_TRUE(test::FileExists(game / "Save800.dat"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(FormRun, FontDialogTakesTheStyleIntoTheSettings) {
   Engine& engine = Start("100 set RbBold 1\n200 press BtOk\n", 2000);
   engine.OpenFontDialog();
   EXPECT_EQ(engine.GetSettings().fontStyle, 1);
-  EXPECT_TRUE(engine.Flags().fontChanged);
+  EXPECT_TRUE(engine.Requests().Pending(Request::RebuildFonts));
   EXPECT_EQ(Lines("form"), "form\tフォント\topen\nform\tフォント\tclose\n");
 }
 

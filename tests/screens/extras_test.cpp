@@ -337,7 +337,7 @@ TEST_F(ExtrasRun, TheWindowsExitButtonLeavesAReplay) {
   EXPECT_EQ(traced.find("D=1"), std::string::npos) << traced;
   EXPECT_EQ(SnapshotPixel(2000, 332 + 50, 434 + 15), kFrameColour[1] & 0xFFFFFF);  // lit
   EXPECT_EQ(SnapshotPixel(3500, 5, 300), kListBack);
-  EXPECT_FALSE(engine->Flags().returnToMenuRequested);
+  EXPECT_FALSE(engine->Requests().Pending(Request::ReturnToMenu));
 }
 
 double Rms(const std::string& wave, double from_s, double to_s) {

@@ -53,6 +53,7 @@ class FakeHost : public ScriptHost {
   Archive* ScriptArchive() override { return &archive; }
   InputState& Input() override { return input; }
   MainFormFlags& Flags() override { return flags; }
+  RequestQueue& Requests() override { return requests; }
   Settings& GetSettings() override { return settings; }
   ReadTracker& Tracker() override { return tracker; }
   DefineTable& Defines() override { return defines; }
@@ -64,7 +65,7 @@ class FakeHost : public ScriptHost {
   const std::string& GameDir() const override { return m_gameDir; }
   // Counts down a budget when one is set; at 0 the window is closing.
   void ProcessMessages() override {
-    if (messageBudget > 0 && --messageBudget == 0) flags.quitRequested = true;
+    if (messageBudget > 0 && --messageBudget == 0) requests.Post(Request::Quit);
   }
   bool WindowActive() override { return true; }
   bool CtrlHeld() override { return false; }
@@ -79,6 +80,7 @@ class FakeHost : public ScriptHost {
   Archive archive;
   InputState input;
   MainFormFlags flags;
+  RequestQueue requests;
   Settings settings;
   ReadTracker tracker;
   DefineTable defines, cgTable;

@@ -1,0 +1,28 @@
+// button_bar.h -- the message window's button bar, which the waits of a page and of a
+// choice share, and skipping to the next choice that its button starts
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "scene/save_slots.h"
+
+namespace vizido {
+
+class ScriptEngine;
+
+// Starts skipping to the next choice: the script runs without drawing.
+void StartFastForward(ScriptEngine& engine);
+
+// The window's button bar, which the wait of a choice shares with the page's.
+void LayOutButtons(ScriptEngine& engine);
+// The button under the cursor, or 0.
+int ButtonAt(ScriptEngine& engine);
+// The screen F1 (load) or F2 (save) opens at a page or choice wait: only while its
+// button would show.
+std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& engine, uint32_t pressed);
+// What a click on a button does; true when the wait ends.
+enum class WaitKind : uint8_t { Page, Choice };
+bool PressButton(ScriptEngine& engine, int button, WaitKind wait);
+
+}  // namespace vizido

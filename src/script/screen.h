@@ -1,0 +1,112 @@
+// screen.h -- the one shape of the system screens and of the waits in the story:
+// set-up, a step per frame that answers stay or leave, tear-down; the frame's pump
+// and showing, a return to the title and the window's closing are handled here once
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <optional>
+
+namespace vizido {
+
+class ScriptEngine;
+class ScriptHost;
+struct InputState;
+
+enum class Step : uint8_t { Stay, Leave };
+
+// How a screen ended; a screen that left by itself keeps its own result.
+enum class ScreenExit : uint8_t {
+  Left,     // the screen's step (or its requests) said leave
+  Title,    // it gave way to a return to the title
+  Closing,  // the window is closing, or no input can ever come
+};
+
+// What a screen does with a pending return to the title.
+enum class TitleAnswer : uint8_t {
+  Leave,         // it leaves; the request stays for the loop below it
+  TakeAndLeave,  // it leaves and takes the request (an extras room back to the title menu)
+  Take,          // it takes the request and stays (the title menu is the title)
+  Ignore,        // it stays; the request waits for the loop below it
+};
+
+// Where the loop's work stands around the screen's step in a frame.
+struct FrameShape {
+  // A screen over the stage looks at a return to the title once the frame is pumped;
+  // a wait in the story before it pumps the frame.
+  enum class Title : uint8_t { AfterPump, BeforePump };
+  // A screen shows the frame and then reads its input, and closes when no input can
+  // come after reading it; a wait looks whether input can come, reads it, then shows.
+  enum class Show : uint8_t { BeforeStep, AfterStep };
+  Title title = Title::AfterPump;
+  Show show = Show::BeforeStep;
+};
+
+// The input of one frame as a step reads it.
+struct ScreenInput {
+  const ScriptEngine& engine;
+  InputState& keys;  // held and latched bits; a step consumes what it takes
+  // The mouse as the interpreter took it at its last pump (-1 while the window is
+  // inactive); a screen nested in the step pumps again.
+  int X() const;
+  int Y() const;
+};
+
+// A system screen or a wait. The loop calls, each frame and in its shape's order:
+// Arrive (requests the screen serves, work before the player's input), Frame (hover,
+// decide, cancel, keys, wheel), AfterShow; Enter before the first frame, Exit once.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  virtual FrameShape Shape() const { return {}; }
+  virtual void Enter() {}
+  virtual TitleAnswer OnReturnToTitle() { return TitleAnswer::Leave; }
+  virtual Step Arrive() { return Step::Stay; }
+  // Whether this frame waits for the player: a run that has no input left closes.
+  virtual bool AwaitsPlayer() { return true; }
+  virtual Step Frame(const ScreenInput& input) = 0;
+  virtual Step AfterShow() { return Step::Stay; }
+  virtual void Exit(ScreenExit /*how*/) {}
+
+ protected:
+  // Whether the mouse stands elsewhere than at the last look (or after Rehover).
+  bool MouseMoved(const ScreenInput& input) {
+    const int x = input.X(), y = input.Y();
+    if (x == m_seenX && y == m_seenY) return false;
+    m_seenX = x, m_seenY = y;
+    return true;
+  }
+  // The hover is looked for again at the next look.
+  void Rehover() { m_seenX = m_seenY = INT_MIN; }
+
+ private:
+  int m_seenX = INT_MIN, m_seenY = INT_MIN;
+};
+
+// Steps one screen frame by frame; a step never blocks, so a loop owned by someone
+// else (the browser's) can drive it.
+class ScreenLoop {
+ public:
+  ScreenLoop(ScriptEngine& engine, Screen& screen);
+
+  // One frame (the first enters the screen); Leave once the screen has left and
+  // its tear-down ran.
+  Step Next();
+  ScreenExit Exit() const { return m_exit; }
+
+ private:
+  std::optional<ScreenExit> Frame();
+  std::optional<ScreenExit> ReturnToTitle();
+
+  ScriptEngine& m_engine;
+  ScriptHost& m_host;
+  Screen& m_screen;
+  bool m_entered = false, m_left = false;
+  ScreenExit m_exit = ScreenExit::Left;
+};
+
+// Runs a screen until it leaves: the one place a frame loop nests inside another.
+ScreenExit RunScreen(ScriptEngine& engine, Screen& screen);
+
+}  // namespace vizido
