@@ -1,5 +1,5 @@
 // form.cpp -- the control bookkeeping every form shares
-#include "app/forms/form.h"
+#include "forms/form.h"
 
 #include <algorithm>
 

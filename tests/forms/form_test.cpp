@@ -1,5 +1,5 @@
 // form_test.cpp -- the control rules every form shares
-#include "app/forms/form.h"
+#include "forms/form.h"
 
 #include <gtest/gtest.h>
 
