@@ -94,6 +94,7 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet
 
   auto second = std::make_unique<ScriptEngine>(m_host);
   second->m_handlers = m_handlers;
+  second->m_handlerOwners = m_handlerOwners;
   second->m_modules = m_modules;
   if (Sprite* background = m_host.SpriteAt(slot::kBackground)) background->SetVisible(false);
   for (int s : slot::kCharacters)
