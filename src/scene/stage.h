@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "render/slot_roles.h"
 #include "script/command_table.h"
 #include "script/scene_module.h"
@@ -48,7 +49,8 @@ void RebuildLayers(ScriptEngine& engine);
 
 namespace stage {
 
-constexpr int kStageWidth = 800, kStageHeight = 600;
+using platform::kStageHeight;
+using platform::kStageWidth;
 constexpr int kBackgroundX = -100;
 constexpr int kNoRecord = -1;
 // The slot of each layer record.

@@ -6,6 +6,7 @@
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"
+#include "platform/platform.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "script/game_state.h"
@@ -23,7 +24,7 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000;
 // the window is closing. The cover stays until ClearCover.
 bool FadeToBlack(ScriptEngine& e) {
   Sprite* cover = e.Host().SpriteAt(slot::kTransitionCover);
-  if (!cover || !cover->CreateBlank(800, 600, 1)) return true;
+  if (!cover || !cover->CreateBlank(platform::kStageWidth, platform::kStageHeight, 1)) return true;
   cover->Picture()->FillFrame(kOpaqueBlack, 0);
   for (int alpha = 0; alpha < kOpaque; alpha += kFadeStep) {
     cover->SetAlpha(alpha);

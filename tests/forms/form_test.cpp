@@ -59,5 +59,18 @@ TEST(Form, EditsKeepTheirByteLimitWithoutSplittingACharacter) {
   EXPECT_EQ(CutToBytes("\x82", 6), "\x82");  // a lone lead byte at the end stays one byte
 }
 
+// A grid row's cells as every view and test reads them: empty cells stay.
+TEST(Form, GridRowsSplitIntoCellsAtEachTab) {
+  const struct {
+    const char* row;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {"", {""}},
+      {"  20\t  21", {"  20", "  21"}},
+      {"\ta\t", {"", "a", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GridCells(c.row), c.cells) << c.row;
+}
+
 }  // namespace
 }  // namespace vizido::forms

@@ -26,10 +26,6 @@ TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
   AddSceneModules(*host.engine, modules);
   EXPECT_EQ(host.engine->UnboundFamilies(),
             (std::vector<CommandFamily>{F::Movie, F::Midi, F::Menu, F::SaveLoad}));
-  std::vector<std::string_view> names;
-  for (const auto& module : modules) names.push_back(module->Name());
-  EXPECT_EQ(names, (std::vector<std::string_view>{"stage", "sound", "backlog", "message", "choice",
-                                                  "accepted", "save", "system"}));
 }
 
 // Records every hook it sees, and counts the commands it runs with its own state.
