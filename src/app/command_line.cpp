@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/posix/posix.h"
+
 namespace vizido {
 
 const char* const kUsage =
@@ -88,14 +90,14 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string InstanceLockName(bool headless, const std::string& game_dir) {
-  if (!headless) return kInstanceLockName;
+  if (!headless) return platform::kInstanceLockName;
   std::error_code error;
   std::filesystem::path canonical = std::filesystem::weakly_canonical(game_dir, error);
   const std::string folder = error ? game_dir : canonical.string();
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : folder) hash = (hash ^ c) * 1099511628211ull;
   char name[64];
-  std::snprintf(name, sizeof name, "%s-headless-%016llx", kInstanceLockName,
+  std::snprintf(name, sizeof name, "%s-headless-%016llx", platform::kInstanceLockName,
                 static_cast<unsigned long long>(hash));
   return name;
 }

@@ -27,9 +27,6 @@ struct CommandLine {
   bool quiet = false;   // reports are not echoed on a terminal's standard error
 };
 
-// The single-instance guard's name, shared with the updater.
-inline constexpr const char* kInstanceLockName = "EMS_AHGOE_UTHTJZ";
-
 // The name a run locks. A window guards the player as a whole; a
 // headless run guards its game folder only, so that runs of different games
 // (tests among them) go side by side.

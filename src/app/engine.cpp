@@ -129,7 +129,7 @@ BringUpResult Engine::BringUp() {
   LoadGameData();
   LoadReadTracker();
   CreateInterpreter();
-  AddSceneModules();
+  if (!AddSceneModules()) return BringUpResult::FatalIdle;
   if (!StartTopScript()) return BringUpResult::FatalIdle;
   bool start_windowed = LoadSettings();
   if (!CheckDesktop()) return BringUpResult::FatalClose;
@@ -280,9 +280,12 @@ void Engine::LoadReadTracker() { m_tracker->Load(GameFile(kReadTrackerFile)); }
 
 void Engine::CreateInterpreter() { m_script = std::make_unique<ScriptEngine>(*this); }
 
-void Engine::AddSceneModules() {
+bool Engine::AddSceneModules() {
   m_modules = CreatePlayerModules();
-  vizido::AddSceneModules(*m_script, m_modules);
+  Result<bool> added = vizido::AddSceneModules(*m_script, m_modules);
+  // A programming fault, so it is said plainly rather than in the player's texts.
+  if (!added) FatalReport(added.ErrorMessage());
+  return added.Ok();
 }
 
 bool Engine::StartTopScript() {

@@ -207,7 +207,7 @@ class Engine : public ScriptHost {
   void LoadGameData();
   void LoadReadTracker();
   void CreateInterpreter();
-  void AddSceneModules();
+  bool AddSceneModules();
   bool StartTopScript();
   bool LoadSettings();  // true: the player left the game in a window
   bool CheckDesktop();

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/forms/form.h"
+#include "forms/form.h"
 #include "platform/report.h"
 
 namespace vizido {

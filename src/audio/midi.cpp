@@ -113,7 +113,7 @@ Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes) {
     if (std::string_view(reinterpret_cast<const char*>(chunk.data()), 4) != "MTrk") continue;
     if (summary.tracks == kMaxMidiTracks) return At(at, "too many tracks");
     auto events = CheckTrack(body, at + 8);
-    if (!events) return Error{events.ErrorMessage()};
+    VIZIDO_TRY(events);
     ++summary.tracks;
     summary.events += *events;
   }
@@ -156,7 +156,7 @@ MidiPlayer::~MidiPlayer() = default;
 Result<std::unique_ptr<MidiPlayer>> MidiPlayer::Create(std::span<const uint8_t> smf,
                                                        const std::string& soundfont) {
   auto checked = CheckMidi(smf);
-  if (!checked) return Error{checked.ErrorMessage()};
+  VIZIDO_TRY(checked);
   if (soundfont.empty()) return Error{"no SoundFont found (setting Midi, SoundFont)"};
   // The library's own messages would go to the terminal; failures are reported here.
   static const bool quiet = [] {

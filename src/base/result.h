@@ -32,3 +32,11 @@ class Result {
 };
 
 }  // namespace vizido
+
+// Hands a failed result's error on from a function whose result type may differ,
+// in one word: VIZIDO_TRY(ReadHeader(bytes)); the expression is evaluated once.
+#define VIZIDO_TRY(expression)                                       \
+  do {                                                               \
+    if (auto&& vizido_try_result = (expression); !vizido_try_result) \
+      return ::vizido::Error{vizido_try_result.ErrorMessage()};      \
+  } while (false)

@@ -73,7 +73,7 @@ Result<std::vector<ArchiveEntry>> ParseArchive(std::span<const uint8_t> file,
                                                TableScramble scramble) {
   Result<int32_t> count =
       ParseArchiveHeader(file.first(std::min(file.size(), kArchiveHeaderSize)), file.size());
-  if (!count) return Error{count.ErrorMessage()};
+  VIZIDO_TRY(count);
   auto table = file.subspan(kArchiveHeaderSize, size_t(count.Value()) * kArchiveRecordSize);
   return ParseArchiveTable(table, file.size(), scramble);
 }

@@ -7,11 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if __has_include(<unistd.h>)
-#include <fcntl.h>
-#include <unistd.h>
-#define VIZIDO_HAVE_FSYNC 1
-#endif
+#include "platform/files.h"
 
 namespace vizido {
 
@@ -42,16 +38,8 @@ size_t WriteBytes(std::FILE* file, std::span<const uint8_t> bytes) {
 
 // Makes the rename itself last: the folder's entry is flushed too.
 void SyncFolderOf(const std::string& path) {
-#ifdef VIZIDO_HAVE_FSYNC
   size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-#else
-  (void)path;
-#endif
+  platform::SyncFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1));
 }
 
 }  // namespace
@@ -71,10 +59,8 @@ bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
     step = "write";
   else if (std::fflush(file) != 0)
     step = "flush";
-#ifdef VIZIDO_HAVE_FSYNC
-  else if (::fsync(::fileno(file)) != 0)
+  else if (!platform::SyncStream(file))
     step = "sync";
-#endif
   int error = errno;
   if (std::fclose(file) != 0 && !step) {
     step = "close";

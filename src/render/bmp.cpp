@@ -84,8 +84,7 @@ class HeaderReader {
         &HeaderReader::CheckDimensions, &HeaderReader::CheckBitCount,  &HeaderReader::CheckPalette,
         &HeaderReader::CheckDataOffset,
     };
-    for (Step step : kSteps)
-      if (Result<bool> done = (this->*step)(); !done) return Error{done.ErrorMessage()};
+    for (Step step : kSteps) VIZIDO_TRY((this->*step)());
     return m_h;
   }
 
@@ -410,18 +409,17 @@ bool SniffBmp(std::span<const uint8_t> bytes) {
 
 Result<BmpInfo> ReadBmpInfo(std::span<const uint8_t> bytes, const BmpLimits& limits) {
   Result<Header> header = HeaderReader(bytes, limits).Run();
-  if (!header) return Error{header.ErrorMessage()};
+  VIZIDO_TRY(header);
   return header->info;
 }
 
 Result<BmpImage> DecodeBmp(std::span<const uint8_t> bytes, const BmpLimits& limits) {
   Result<Header> header = HeaderReader(bytes, limits).Run();
-  if (!header) return Error{header.ErrorMessage()};
+  VIZIDO_TRY(header);
   BmpImage image;
   image.info = header->info;
   Decoder decoder(bytes, *header, image);
-  Result<bool> done = decoder.Run();
-  if (!done) return Error{done.ErrorMessage()};
+  VIZIDO_TRY(decoder.Run());
   return image;
 }
 

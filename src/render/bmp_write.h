@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace vizido {
 
-constexpr int kBmpSourceWidth = 800, kBmpSourceHeight = 600;
+// The frame is the stage.
+constexpr int kBmpSourceWidth = platform::kStageWidth, kBmpSourceHeight = platform::kStageHeight;
 
 // Size codes 0: 800 x 600, 1: 400 x 300, 2: 320 x 240, 3: 200 x 150, 4: 160 x 120,
 // 5: 120 x 90; any other code is 0.

@@ -19,13 +19,7 @@ using namespace stage;
 
 constexpr int kFull = 255;
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
-constexpr std::string_view kFadeIn = "FADE_IN", kFadeNone = "FADE_NONE", kFadeSet = "FADE_SET",
-                           kFadeCross = "FADE_CROSS", kFadeOut = "FADE_OUT",
-                           kMosaicIn = "MOSAIC_IN";
-
-bool IsOut(std::string_view mode) {
-  return mode == kFadeOut || mode == "SCROLL_LEFT_OUT" || mode == "SCROLL_RIGHT_OUT";
-}
+using T = Transition;
 
 struct Drift {
   int32_t vx = 0, vy = 0;
@@ -33,26 +27,26 @@ struct Drift {
 };
 
 // The common step of every picture command: record, load, place, then the mode.
-void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_view mode, int32_t x,
-                 int32_t y, Targets targets = {}, Drift drift = {}) {
+void ShowPicture(ScriptEngine& e, int slot, std::string_view name, const TransitionMode& mode,
+                 int32_t x, int32_t y, Targets targets = {}, Drift drift = {}) {
   const int record = RecordOfSlot(slot);
   GameState& state = e.State();
   if (record != kNoRecord) SetRecordName(state, record, name);
   targets.t1 = slot;
-  if (IsOut(mode)) {
+  if (mode.TakesAway()) {
     RunTransition(e, mode, targets);
     return;
   }
   if (name.empty()) {
-    if (mode == kFadeCross) {
-      RunTransition(e, kFadeOut, targets);
+    if (mode == T::FadeCross) {
+      RunTransition(e, T::FadeOut, targets);
       return;
     }
     ClearSlot(e, slot);
-    if (mode == kFadeNone) PresentOne(e);
+    if (mode == T::FadeNone) PresentOne(e);
     return;
   }
-  if (mode == kFadeCross) {
+  if (mode == T::FadeCross) {
     if (DisplayDevice* display = e.Host().Display(); display && display->Sprites())
       display->Sprites()->Swap(slot, slot + 1);
     Sprite* spare = e.Host().SpriteAt(slot + 1);
@@ -73,7 +67,7 @@ void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_v
     state.layerVelocityY[record] = drift.vy;
     state.layerWrap[record] = drift.wrap ? 1 : 0;
   }
-  if (slot == slot::kBackground && mode == kFadeCross)
+  if (slot == slot::kBackground && mode == T::FadeCross)
     for (int i = 0; i < 3; ++i) targets.more[i] = slot::kCharacters[i];
   RunTransition(e, mode, targets);
 }
@@ -82,13 +76,13 @@ void ShowPicture(ScriptEngine& e, int slot, std::string_view name, std::string_v
 // turns to mosaic.
 enum class FadeScope : uint8_t { SpritesOnly, WithBackground };
 
-void PreFade(ScriptEngine& e, std::string_view mode, FadeScope scope) {
+void PreFade(ScriptEngine& e, const TransitionMode& mode, FadeScope scope) {
   const bool background = scope == FadeScope::WithBackground;
   bool shown = background && SlotShown(e, slot::kBackground);
   for (int slot : slot::kCharacters) shown = shown || SlotShown(e, slot);
   if (!shown) return;
   Targets t;
-  if (mode == kFadeIn) {
+  if (mode == T::FadeIn) {
     if (background) {
       t.t1 = slot::kBackground;
       for (int i = 0; i < 3; ++i) t.more[i] = slot::kCharacters[i];
@@ -97,10 +91,10 @@ void PreFade(ScriptEngine& e, std::string_view mode, FadeScope scope) {
       t.more[0] = slot::kCharacters[1];
       t.more[1] = slot::kCharacters[2];
     }
-    RunTransition(e, kFadeOut, t);
-  } else if (mode == kMosaicIn) {
+    RunTransition(e, T::FadeOut, t);
+  } else if (mode == T::MosaicIn) {
     t.t1 = slot::kBackground;
-    RunTransition(e, "MOSAIC_OUT", t);
+    RunTransition(e, T::MosaicOut, t);
   }
 }
 
@@ -128,7 +122,7 @@ Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
   std::vector<std::string> names;
   names.push_back(PictureArgument(e, c, FlagText::Allowed));
   for (int i = 1; i < count; ++i) names.push_back(DefinedName(e, c.Word()));
-  std::string mode(ModeWord(row.mode));
+  TransitionMode mode(row.mode);
   GameState& state = e.State();
 
   // Which record takes each sprite argument, and where.
@@ -142,11 +136,11 @@ Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
   if (count == 4) places = {{1, kLeft3}, {3, kCentre}, {2, kRight3}};
 
   LookUpBackgroundTint(m, e, names[0]);
-  if (names[0] == NameOf(state.layerName[0])) mode = kFadeNone;
+  if (names[0] == NameOf(state.layerName[0])) mode = T::FadeNone;
 
   if (e.FastForward()) {
     for (int r = 1; r <= 4; ++r) SetRecord(state, r, "", 0, 0);
-    if (mode != kFadeCross)
+    if (mode != T::FadeCross)
       for (int r = 5; r <= 7; ++r) SetRecord(state, r, "", kBackgroundX, 0);
     SetRecord(state, 0, names[0], kBackgroundX, 0);
     for (size_t i = 0; i < places.size(); ++i)
@@ -155,21 +149,21 @@ Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
   }
 
   PreFade(e, mode, FadeScope::WithBackground);
-  if (mode == kFadeNone) {
+  if (mode == T::FadeNone) {
     for (int r : {1, 2, 3, 5, 6, 7}) SetRecordName(state, r, "");
     for (int slot : {10, 12, 14, 2, 4, 6}) ClearSlot(e, slot, LayerRecord::Keep);
   }
   if (count == 1) {
-    if (mode != kFadeCross)
+    if (mode != T::FadeCross)
       for (int slot : slot::kOverlays) ClearSlot(e, slot, LayerRecord::Keep);
     ShowPicture(e, slot::kBackground, names[0], mode, kBackgroundX, 0);
     return Flow::Continue;
   }
-  ShowPicture(e, slot::kBackground, names[0], kFadeSet, kBackgroundX, 0);
+  ShowPicture(e, slot::kBackground, names[0], T::FadeSet, kBackgroundX, 0);
   Targets t;
   for (size_t i = 0; i < places.size(); ++i) {
     int slot = kRecordSlots[places[i].record];
-    ShowPicture(e, slot, names[i + 1], kFadeSet, StandardX(state, places[i].position), 0);
+    ShowPicture(e, slot, names[i + 1], T::FadeSet, StandardX(state, places[i].position), 0);
     t.more[i] = slot;
   }
   t.t1 = slot::kBackground;
@@ -180,7 +174,7 @@ Flow BackgroundLayer(StageModule& m, ScriptEngine& e, Command& c) {
 // bg name mode: the background alone, without a pre-fade.
 Flow Background(StageModule& m, ScriptEngine& e, Command& c) {
   std::string name = PictureArgument(e, c, FlagText::Allowed);
-  std::string mode = c.Word();
+  const TransitionMode mode = TransitionMode::FromWord(c.Word());
   LookUpBackgroundTint(m, e, name);
   if (e.FastForward()) {
     SetRecord(e.State(), 0, name, kBackgroundX, 0);
@@ -194,13 +188,14 @@ Flow Background(StageModule& m, ScriptEngine& e, Command& c) {
 Flow Event(ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
   std::string name = PictureArgument(e, c);
-  std::string mode = row.mode == FixedMode::None ? c.Word() : std::string(ModeWord(row.mode));
+  const TransitionMode mode =
+      row.mode == FixedMode::None ? TransitionMode::FromWord(c.Word()) : TransitionMode(row.mode);
   GameState& state = e.State();
   std::memset(Switches(state).tint, 0, 3);
   e.RegisterSeen(name);
   if (e.FastForward()) {
     SetRecord(state, 0, name, 0, 0);
-    if (mode == kFadeIn)
+    if (mode == T::FadeIn)
       for (int r : {1, 2, 3, 5, 6, 7}) SetRecordName(state, r, "");
     return Flow::Continue;
   }
@@ -214,14 +209,14 @@ Flow SpriteCommand(ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
   int32_t n = c.Number();
   std::string name = PictureArgument(e, c);
-  std::string mode = c.Word();
+  const TransitionMode mode = TransitionMode::FromWord(c.Word());
   e.RegisterSeen(name);
   int32_t layer = n == INT32_MAX ? n : n + 1;
   GameState& state = e.State();
   const int32_t x = StandardX(state, row.position);
   if (e.FastForward()) {
     int record = RecordOfLayer(layer);
-    if (IsOut(mode))
+    if (mode.TakesAway())
       SetRecordName(state, record, "");
     else
       SetRecord(state, record, name, x, 0);
@@ -248,7 +243,7 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
     if (names[k] == NameOf(state.layerName[record]) && state.layerX[record] == xs[k]) continue;
     pairs[k].changed = true;
     if (table) table->Swap(slot, slot + 1);
-    ShowPicture(e, slot, names[k], kFadeSet, xs[k], 0);
+    ShowPicture(e, slot, names[k], T::FadeSet, xs[k], 0);
     Sprite* in = e.Host().SpriteAt(slot);
     Sprite* out = e.Host().SpriteAt(slot + 1);
     if (in && out && in->IsLoaded() && out->IsLoaded() && in->GetX() == out->GetX() &&
@@ -329,14 +324,14 @@ Flow NumberedSprite(ScriptEngine& e, Command& c) {
     xs[0] = StandardX(state, kLeft3), xs[2] = StandardX(state, kCentre),
     xs[1] = StandardX(state, kRight3);
   }
-  std::string_view mode = ModeWord(row.mode);
+  const TransitionMode mode(row.mode);
   if (e.FastForward()) {
     for (int k = 0; k < 3; ++k)
       if (!names[k].empty() || count == 1)
         SetRecord(state, k + 1, names[k], names[k].empty() ? 0 : xs[k], 0);
     return Flow::Continue;
   }
-  if (mode == kFadeCross) {
+  if (mode == T::FadeCross) {
     CrossFadeSprites(e, names, xs);
     return Flow::Continue;
   }
@@ -351,7 +346,7 @@ Flow NumberedSprite(ScriptEngine& e, Command& c) {
       ClearSlot(e, slot);
       continue;
     }
-    ShowPicture(e, slot, names[k], kFadeSet, xs[k], 0);
+    ShowPicture(e, slot, names[k], T::FadeSet, xs[k], 0);
     if (used == 0)
       t.t1 = slot;
     else
@@ -390,7 +385,7 @@ Flow FreeSprite(StageModule& m, ScriptEngine& e, Command& c) {
     }
     return Flow::Continue;
   }
-  ShowPicture(e, SlotOfLayer(layer), name, kFadeSet, kBackgroundX, 0, {}, drift);
+  ShowPicture(e, SlotOfLayer(layer), name, T::FadeSet, kBackgroundX, 0, {}, drift);
   return Flow::Continue;
 }
 

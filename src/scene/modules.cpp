@@ -17,8 +17,9 @@ SceneModules CreateSceneModules() {
   return modules;
 }
 
-void AddSceneModules(ScriptEngine& engine, const SceneModules& modules) {
-  for (const auto& module : modules) engine.AddModule(*module);
+Result<bool> AddSceneModules(ScriptEngine& engine, const SceneModules& modules) {
+  for (const auto& module : modules) VIZIDO_TRY(engine.AddModule(*module));
+  return true;
 }
 
 }  // namespace vizido

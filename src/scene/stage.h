@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "render/slot_roles.h"
+#include "script/command_table.h"
 #include "script/scene_module.h"
 
 namespace vizido {
@@ -46,7 +49,8 @@ void RebuildLayers(ScriptEngine& engine);
 
 namespace stage {
 
-constexpr int kStageWidth = 800, kStageHeight = 600;
+using platform::kStageHeight;
+using platform::kStageWidth;
 constexpr int kBackgroundX = -100;
 constexpr int kNoRecord = -1;
 // The slot of each layer record.
@@ -94,9 +98,46 @@ struct Targets {
   int more[3] = {-1, -1, -1};
   int divisor = 1;
 };
-// Runs a transition mode; false (after reporting it) for an unknown word.
-bool RunTransition(ScriptEngine& e, std::string_view mode, const Targets& targets);
-bool IsTransitionMode(std::string_view mode);
+
+// The transitions a picture change runs ("FADE_SET", "FADE_IN", ... in scripts).
+enum class Transition : uint8_t {
+  FadeSet,   // shown at once, without a frame
+  FadeNone,  // shown with one frame
+  FadeStop,  // hidden, to be faded in later
+  FadeIn,
+  FadeIn2,  // at a quarter of the speed
+  FadeOut,
+  FadeCross,
+  MosaicOut,
+  MosaicIn,
+  ScrollLeftOut,
+  ScrollRightOut,
+};
+
+// A transition as a command gives it: fixed by its row or named by a script word.
+// A word that names none is kept, to be reported where the transition would run.
+class TransitionMode {
+ public:
+  // Implicit: calls name a known mode as plainly as a Transition.
+  TransitionMode(Transition kind) : m_kind(kind) {}
+  explicit TransitionMode(FixedMode mode);
+  static TransitionMode FromWord(std::string_view word);
+
+  std::optional<Transition> Kind() const { return m_kind; }
+  bool operator==(Transition kind) const { return m_kind == kind; }
+  // The script word of the mode, or the unknown word as it was given.
+  std::string_view Word() const;
+  // The fade-outs and scroll-outs, which take the picture away.
+  bool TakesAway() const;
+
+ private:
+  TransitionMode() = default;
+  std::optional<Transition> m_kind;
+  std::string m_unknownWord;
+};
+
+// Runs a transition; false (after reporting the word) for an unknown one.
+bool RunTransition(ScriptEngine& e, const TransitionMode& mode, const Targets& targets);
 
 // The tint of character sprites after a background: its preset, else none.
 void LookUpBackgroundTint(const StageModule& m, ScriptEngine& e, std::string_view background);

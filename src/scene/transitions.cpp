@@ -1,5 +1,5 @@
-// transitions.cpp -- the transition modes every picture change runs, the stage
-// fades, the rule wipe and the snapshot transition; the stage helpers they share
+// transitions.cpp -- the transition modes every picture change runs and the frame
+// steps they take, the stage fades, the rule wipe and the snapshot transition
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -139,80 +139,9 @@ void ScrollOut(ScriptEngine& e, const Targets& t, int direction) {
 
 }  // namespace
 
-int RecordOfLayer(int32_t layer) {
-  if (layer >= 0 && layer <= 3) return layer;
-  if (layer >= -3 && layer <= -1) return 4 - layer;
-  if (layer == -4) return kNoRecord;
-  return 4;
-}
-
-int SlotOfLayer(int32_t layer) {
-  int record = RecordOfLayer(layer);
-  return record == kNoRecord ? slot::kLoose : kRecordSlots[record];
-}
-
-int RecordOfSlot(int slot) {
-  for (int r = 0; r < kLayerCount; ++r)
-    if (kRecordSlots[r] == slot) return r;
-  return kNoRecord;
-}
-
 int EffectStep(ScriptEngine& e) {
   int index = std::clamp(-e.Host().GetSettings().effectSpeed, 0, 11);
   return kEffectSteps[index];
-}
-
-std::string DefinedName(ScriptEngine& e, std::string name) {
-  if (!name.empty() && IsLeadByte(static_cast<uint8_t>(name[0])))
-    if (auto value = e.Host().Defines().Find(name)) return std::string(*value);
-  return name;
-}
-
-std::string PicturePath(ScriptEngine& e, std::string_view name) {
-  std::string bmp = "cg\\" + std::string(name) + ".bmp";
-  std::string psd = "cg\\" + std::string(name) + ".psd";
-  return e.Host().GameResources().Choose({bmp, psd});
-}
-
-bool LoadLayerPicture(ScriptEngine& e, int slot, std::string_view name) {
-  Sprite* s = At(e, slot);
-  if (!s) return false;
-  std::string path = PicturePath(e, name);
-  if (path.empty()) {
-    e.ReportError(text::kFileMissing, "cg\\" + std::string(name) + ".psd");
-    s->Unload();
-    return false;
-  }
-  return s->LoadPicture(path);
-}
-
-void ClearSlot(ScriptEngine& e, int slot, LayerRecord record) {
-  if (Sprite* s = At(e, slot)) s->Unload();
-  int r = RecordOfSlot(slot);
-  if (record == LayerRecord::Clear && r != kNoRecord && e.StatePointer())
-    SetRecordName(e.State(), r, "");
-}
-
-bool SlotShown(ScriptEngine& e, int slot) {
-  Sprite* s = At(e, slot);
-  return s && s->IsLoaded() && s->IsVisible();
-}
-
-void SetRecordName(GameState& state, int record, std::string_view name) {
-  if (record < 0 || record >= kLayerCount) return;
-  CopyName(state.layerName[record], name);
-}
-
-void SetRecord(GameState& state, int record, std::string_view name, int32_t x, int32_t y) {
-  if (record < 0 || record >= kLayerCount) return;
-  CopyName(state.layerName[record], name);
-  state.layerX[record] = x;
-  state.layerY[record] = y;
-  state.layerBrightness[record] = kFull;
-  state.layerAlpha[record] = kFull;
-  state.layerWrap[record] = 0;
-  state.layerVelocityX[record] = 0;
-  state.layerVelocityY[record] = 0;
 }
 
 bool FramePasses(ScriptEngine& e) {
@@ -226,56 +155,105 @@ bool PresentOne(ScriptEngine& e) {
   return true;
 }
 
-bool IsTransitionMode(std::string_view mode) {
-  for (std::string_view known :
-       {"FADE_SET", "FADE_NONE", "FADE_STOP", "FADE_IN", "FADE_IN2", "FADE_OUT", "FADE_CROSS",
-        "MOSAIC_OUT", "MOSAIC_IN", "SCROLL_LEFT_OUT", "SCROLL_RIGHT_OUT"})
-    if (mode == known) return true;
-  return false;
+namespace {
+
+// The script words, in the order of Transition.
+constexpr std::string_view kTransitionWords[] = {
+    "FADE_SET",   "FADE_NONE",  "FADE_STOP", "FADE_IN",         "FADE_IN2",         "FADE_OUT",
+    "FADE_CROSS", "MOSAIC_OUT", "MOSAIC_IN", "SCROLL_LEFT_OUT", "SCROLL_RIGHT_OUT",
+};
+static_assert(std::size(kTransitionWords) == size_t(Transition::ScrollRightOut) + 1);
+
+// The transition a row fixes; nothing for the sound modes and for None.
+std::optional<Transition> TransitionOf(FixedMode mode) {
+  using F = FixedMode;
+  switch (mode) {
+    case F::FadeNone:
+      return Transition::FadeNone;
+    case F::FadeIn:
+      return Transition::FadeIn;
+    case F::FadeCross:
+      return Transition::FadeCross;
+    case F::FadeSet:
+      return Transition::FadeSet;
+    case F::FadeOut:
+      return Transition::FadeOut;
+    case F::MosaicIn:
+      return Transition::MosaicIn;
+    case F::None:
+    case F::Loop:
+    case F::LoopNone:
+      break;
+  }
+  return std::nullopt;
 }
 
-bool RunTransition(ScriptEngine& e, std::string_view mode, const Targets& t) {
-  const int divisor = std::max(1, t.divisor);
-  if (mode == "FADE_SET") return true;
-  if (mode == "FADE_NONE") {
-    PresentOne(e);
-  } else if (mode == "FADE_STOP") {
-    const bool background = t.t1 == slot::kBackground;
-    ForTargets(e, t, [&](Sprite& s) { background ? s.SetBrightness(0) : s.SetAlpha(0); });
-  } else if (mode == "FADE_IN") {
-    FadeIn(e, t, std::max(1, EffectStep(e) / divisor));
-  } else if (mode == "FADE_IN2") {
-    FadeIn(e, t, std::max(1, EffectStep(e) / 4));
-  } else if (mode == "FADE_OUT") {
-    FadeOut(e, t);
-  } else if (mode == "FADE_CROSS") {
-    CrossFade(e, t);
-  } else if (mode == "MOSAIC_OUT") {
-    MosaicLevel(e, At(e, t.t1), 0, kFull);
-  } else if (mode == "MOSAIC_IN") {
-    MosaicLevel(e, At(e, t.t1), kFull, 0);
-  } else if (mode == "SCROLL_LEFT_OUT") {
-    ScrollOut(e, t, -1);
-  } else if (mode == "SCROLL_RIGHT_OUT") {
-    ScrollOut(e, t, 1);
-  } else {
-    e.ReportParameterError(mode);
+}  // namespace
+
+TransitionMode::TransitionMode(FixedMode mode) : m_kind(TransitionOf(mode)) {
+  if (!m_kind) m_unknownWord = ModeWord(mode);
+}
+
+TransitionMode TransitionMode::FromWord(std::string_view word) {
+  for (size_t i = 0; i < std::size(kTransitionWords); ++i)
+    if (word == kTransitionWords[i]) return TransitionMode(static_cast<Transition>(i));
+  TransitionMode unknown;
+  unknown.m_unknownWord = word;
+  return unknown;
+}
+
+std::string_view TransitionMode::Word() const {
+  return m_kind ? kTransitionWords[size_t(*m_kind)] : std::string_view(m_unknownWord);
+}
+
+bool TransitionMode::TakesAway() const {
+  return m_kind == Transition::FadeOut || m_kind == Transition::ScrollLeftOut ||
+         m_kind == Transition::ScrollRightOut;
+}
+
+bool RunTransition(ScriptEngine& e, const TransitionMode& mode, const Targets& t) {
+  if (!mode.Kind()) {
+    e.ReportParameterError(mode.Word());
     return false;
   }
-  return true;
-}
-
-void LookUpBackgroundTint(const StageModule& m, ScriptEngine& e, std::string_view background) {
-  uint8_t* tint = Switches(e.State()).tint;
-  std::memset(tint, 0, 3);
-  for (const BackgroundTint& entry : e.Host().Data().backgroundTints) {
-    if (entry.picture != background) continue;
-    if (entry.preset >= 1 && entry.preset <= 3) {
-      const auto& preset = m.tintPresets[size_t(entry.preset - 1)];
-      for (int i = 0; i < 3; ++i) tint[i] = static_cast<uint8_t>(preset[size_t(i)]);
+  const int divisor = std::max(1, t.divisor);
+  switch (*mode.Kind()) {
+    case Transition::FadeSet:
+      break;
+    case Transition::FadeNone:
+      PresentOne(e);
+      break;
+    case Transition::FadeStop: {
+      const bool background = t.t1 == slot::kBackground;
+      ForTargets(e, t, [&](Sprite& s) { background ? s.SetBrightness(0) : s.SetAlpha(0); });
+      break;
     }
-    return;
+    case Transition::FadeIn:
+      FadeIn(e, t, std::max(1, EffectStep(e) / divisor));
+      break;
+    case Transition::FadeIn2:
+      FadeIn(e, t, std::max(1, EffectStep(e) / 4));
+      break;
+    case Transition::FadeOut:
+      FadeOut(e, t);
+      break;
+    case Transition::FadeCross:
+      CrossFade(e, t);
+      break;
+    case Transition::MosaicOut:
+      MosaicLevel(e, At(e, t.t1), 0, kFull);
+      break;
+    case Transition::MosaicIn:
+      MosaicLevel(e, At(e, t.t1), kFull, 0);
+      break;
+    case Transition::ScrollLeftOut:
+      ScrollOut(e, t, -1);
+      break;
+    case Transition::ScrollRightOut:
+      ScrollOut(e, t, 1);
+      break;
   }
+  return true;
 }
 
 }  // namespace stage
@@ -289,18 +267,19 @@ constexpr int8_t kSpriteFade = 1;  // Fade rows: variant 1 for the sprites, 0 fo
 // fade, fade_out, fo, fo2, fade_in, fi, fi2 and the sp_fade rows.
 Flow Fade(ScriptEngine& e, Command& c) {
   const CommandRow& row = c.Row();
-  std::string mode = row.mode == FixedMode::None ? c.Word() : std::string(ModeWord(row.mode));
+  const TransitionMode mode =
+      row.mode == FixedMode::None ? TransitionMode::FromWord(c.Word()) : TransitionMode(row.mode);
   const bool sprites = row.variant == kSpriteFade;
   if (e.FastForward()) {
-    if (mode == "FADE_OUT") {
+    if (mode == Transition::FadeOut) {
       GameState& state = e.State();
       for (int r = 1; r <= 3; ++r) SetRecordName(state, r, "");
       if (!sprites) {
         for (int r : {0, 5, 6, 7}) SetRecordName(state, r, "");
         Switches(state).backgroundEffect = 0;
       }
-    } else if (!IsTransitionMode(mode)) {
-      e.ReportParameterError(mode);
+    } else if (!mode.Kind()) {
+      e.ReportParameterError(mode.Word());
     }
     return Flow::Continue;
   }
@@ -414,7 +393,8 @@ class RuleWipe {
 };
 
 struct EffectArguments {
-  std::string mode, ruleName, picture;
+  TransitionMode mode = Transition::FadeIn;
+  std::string ruleName, picture;
 };
 
 // effect MODE VALUE RULE PICTURE, or ef2 RULE PICTURE with the mode fixed; the
@@ -424,9 +404,9 @@ EffectArguments ReadEffectArguments(ScriptEngine& e, Command& c) {
   constexpr int kEf2 = 1;
   EffectArguments args;
   if (row.variant == kEf2) {
-    args.mode = ModeWord(row.mode);
+    args.mode = TransitionMode(row.mode);
   } else {
-    args.mode = c.Word();
+    args.mode = TransitionMode::FromWord(c.Word());
     c.Word();
   }
   args.ruleName = DefinedName(e, c.Word());
@@ -478,8 +458,8 @@ void FinishEffect(StageModule& m, ScriptEngine& e, const std::string& picture,
 
 Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {
   const EffectArguments args = ReadEffectArguments(e, c);
-  if (args.mode != "FADE_IN") {
-    e.ReportParameterError(args.mode);
+  if (args.mode != Transition::FadeIn) {
+    e.ReportParameterError(args.mode.Word());
     return Flow::Continue;
   }
   RecordEffect(e, args.picture);
@@ -511,7 +491,7 @@ Flow Sprite4Transition(ScriptEngine& e, Command& c) {
     }
     Targets t;
     t.t1 = slot::kSnapshot;
-    RunTransition(e, "FADE_OUT", t);
+    RunTransition(e, Transition::FadeOut, t);
     return Flow::Continue;
   }
   GameState& state = e.State();

@@ -17,6 +17,7 @@
 #include "data/packed_picture.h"
 #include "data/resources.h"
 #include "data/scramble.h"
+#include "platform/platform.h"
 #include "render/text_layout.h"
 #include "script/command_table.h"
 #include "script/game_state.h"
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxScriptBytes = 64u << 20;
-constexpr int kStageHeight = 600;
+using platform::kStageHeight;
 constexpr int kMessageWindow = 0, kNovelWindow = 3;
 constexpr size_t kWindowColumnsArgument = 7, kWindowRowsArgument = 8;
 

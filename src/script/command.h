@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "script/command_table.h"
 
@@ -58,27 +60,45 @@ struct CommandHandler {
 };
 
 // Fills the handler slots of the command families. Modules bind free functions
-// that take the module's own state first, so handlers need no lookup.
+// that take the module's own state first, so handlers need no lookup. A family
+// has one owner: a second binding is refused and kept for the caller to report.
 class CommandBinder {
  public:
-  explicit CommandBinder(CommandHandler* slots) : m_slots(slots) {}
+  // `owners` holds the name of each slot's binder; `binder` is the one binding now.
+  CommandBinder(CommandHandler* slots, std::string_view* owners, std::string_view binder)
+      : m_slots(slots), m_owners(owners), m_binder(binder) {}
 
   template <auto Handler, typename Module>
   void Bind(CommandFamily family, Module& module) {
-    m_slots[static_cast<size_t>(family)] = {&module,
-                                            [](void* m, ScriptEngine& e, Command& c) -> Flow {
-                                              return Handler(*static_cast<Module*>(m), e, c);
-                                            }};
+    Take(family, {&module, [](void* m, ScriptEngine& e, Command& c) -> Flow {
+                    return Handler(*static_cast<Module*>(m), e, c);
+                  }});
   }
 
   template <auto Handler>
   void Bind(CommandFamily family) {
-    m_slots[static_cast<size_t>(family)] = {
-        nullptr, [](void*, ScriptEngine& e, Command& c) -> Flow { return Handler(e, c); }};
+    Take(family,
+         {nullptr, [](void*, ScriptEngine& e, Command& c) -> Flow { return Handler(e, c); }});
   }
 
+  // The families this binder found bound by another, in the order it tried them.
+  const std::vector<CommandFamily>& Refused() const { return m_refused; }
+
  private:
+  void Take(CommandFamily family, CommandHandler handler) {
+    const auto at = static_cast<size_t>(family);
+    if (m_slots[at]) {
+      m_refused.push_back(family);
+      return;
+    }
+    m_slots[at] = handler;
+    m_owners[at] = m_binder;
+  }
+
   CommandHandler* m_slots;
+  std::string_view* m_owners;
+  std::string_view m_binder;
+  std::vector<CommandFamily> m_refused;
 };
 
 }  // namespace vizido

@@ -134,7 +134,7 @@ ScriptEngine::ScriptEngine(ScriptHost& host) : m_host(host) { BindControlCommand
 void ScriptEngine::BindControlCommands() {
   using F = CommandFamily;
   using C = ControlCommands;
-  CommandBinder binder(m_handlers.data());
+  CommandBinder binder(m_handlers.data(), m_handlerOwners.data(), "interpreter");
   binder.Bind<&C::Label>(F::Label);
   binder.Bind<&C::SetReadMode>(F::SetReadMode);
   binder.Bind<&C::Goto>(F::Goto);

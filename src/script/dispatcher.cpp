@@ -60,11 +60,22 @@ void Command::SkipRest() {
   while (m_read < static_cast<int>(m_row.args.size()) && HasWordOnLine()) Word();
 }
 
-void ScriptEngine::AddModule(SceneModule& module) {
+Result<bool> ScriptEngine::AddModule(SceneModule& module) {
   m_modules.push_back(&module);
-  CommandBinder binder(m_handlers.data());
+  CommandBinder binder(m_handlers.data(), m_handlerOwners.data(), module.Name());
   module.Bind(binder);
   module.Offer(m_faces);
+  if (binder.Refused().empty()) return true;
+  const CommandFamily family = binder.Refused().front();
+  std::string_view word = "?";
+  for (const CommandRow& row : CommandTable())
+    if (row.family == family) {
+      word = row.word;
+      break;
+    }
+  return Error{"the command family of '" + std::string(word) + "' is bound by both '" +
+               std::string(m_handlerOwners[static_cast<size_t>(family)]) + "' and '" +
+               std::string(module.Name()) + "'"};
 }
 
 const CommandHandler& ScriptEngine::HandlerOf(CommandFamily family) const {

@@ -6,6 +6,7 @@
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"
+#include "platform/platform.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "script/game_state.h"
@@ -23,7 +24,7 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000;
 // the window is closing. The cover stays until ClearCover.
 bool FadeToBlack(ScriptEngine& e) {
   Sprite* cover = e.Host().SpriteAt(slot::kTransitionCover);
-  if (!cover || !cover->CreateBlank(800, 600, 1)) return true;
+  if (!cover || !cover->CreateBlank(platform::kStageWidth, platform::kStageHeight, 1)) return true;
   cover->Picture()->FillFrame(kOpaqueBlack, 0);
   for (int alpha = 0; alpha < kOpaque; alpha += kFadeStep) {
     cover->SetAlpha(alpha);
@@ -95,6 +96,7 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet
 
   auto second = std::make_unique<ScriptEngine>(m_host);
   second->m_handlers = m_handlers;
+  second->m_handlerOwners = m_handlerOwners;
   second->m_modules = m_modules;
   second->m_faces = m_faces;
   if (Sprite* background = m_host.SpriteAt(slot::kBackground)) background->SetVisible(false);

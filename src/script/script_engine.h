@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/result.h"
 #include "script/command.h"
 #include "script/command_table.h"
 #include "script/faces.h"
@@ -84,8 +85,10 @@ class ScriptEngine {
 
   // Scene modules: each binds its command families and joins the hooks below,
   // which run on every module in the order they were added. The caller owns
-  // the modules and keeps them alive as long as this engine.
-  void AddModule(SceneModule& module);
+  // the modules and keeps them alive as long as this engine. A family bound
+  // before (by the interpreter or another module) stays with its first owner,
+  // and the error names both.
+  Result<bool> AddModule(SceneModule& module);
   const std::vector<SceneModule*>& Modules() const { return m_modules; }
   // The narrow interface a module offers (script/faces.h); null when none does.
   template <typename Face>
@@ -270,6 +273,7 @@ class ScriptEngine {
   std::unordered_map<std::string, LabelTarget> m_labels;
 
   std::array<CommandHandler, kCommandFamilyCount> m_handlers{};
+  std::array<std::string_view, kCommandFamilyCount> m_handlerOwners{};  // who bound each
   std::vector<SceneModule*> m_modules;
   Faces m_faces;
 

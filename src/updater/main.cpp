@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "base/sjis.h"
 #include "platform/headless/headless.h"
 #include "platform/install_record.h"
@@ -21,11 +20,14 @@ namespace {
 using namespace vizido;
 using platform::Event;
 using platform::EventType;
+using platform::kInstanceLockName;
 
 constexpr const char* kUpdaterUsage =
     "usage: Update [--headless] [--events FILE] [--answer yes|no] [--max-ms N] [--report FILE]\n";
 // A scripted run's frame: how far the virtual clock moves per turn of the loop.
 constexpr uint32_t kFrameMs = 16;
+// The status of a bad command line or a missing display, as the player's.
+constexpr int kExitCannotStart = 2;
 constexpr int kWindowWidth = 560, kWindowHeight = 420;
 
 struct UpdaterLine {

@@ -1,11 +1,7 @@
 // updater_form.cpp -- the updater's buttons and the write of one payload
 #include "updater/updater_form.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -14,6 +10,7 @@
 
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "platform/files.h"
 #include "platform/install_record.h"
 #include "updater/payload.h"
 
@@ -22,33 +19,16 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
+using platform::File;
+using platform::Links;
 using platform::ReportKind;
-
-// Closes on every path out, so that a failure never leaves the descriptor open.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return m_fd; }
-  bool Close() {
-    if (m_fd < 0) return true;
-    int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 // Removes the temporary file unless the update took it.
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string path) : m_path(std::move(path)) {}
   ~TemporaryFile() {
-    if (!m_kept) ::unlink(m_path.c_str());
+    if (!m_kept) platform::RemoveFile(m_path);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -60,52 +40,11 @@ class TemporaryFile {
   bool m_kept = false;
 };
 
-size_t WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<size_t>(wrote);
-  }
-  return done;
-}
-
-bool ReadAll(int fd, std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
 // The player program stays executable; a file that is there keeps its permissions.
-mode_t ModeFor(const std::string& path, std::string_view target) {
-  struct stat info {};
-  mode_t mode = ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
+uint32_t ModeFor(const std::string& path, std::string_view target) {
+  uint32_t mode = platform::FilePermissions(path).value_or(0644);
   if (target == kUpdateTargets[0].file) mode |= (mode & 0444) >> 2;  // runnable by its readers
   return mode;
-}
-
-// A file left by an interrupted update is replaced; a link there is not followed.
-int CreateTemporary(const std::string& path) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-  int fd = ::open(path.c_str(), kFlags, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    ::unlink(path.c_str());
-    fd = ::open(path.c_str(), kFlags, 0600);
-  }
-  return fd;
-}
-
-void SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -212,9 +151,7 @@ bool UpdaterForm::WaitForGameToEnd() {
 
 bool UpdaterForm::GameInstalled(const std::string& folder) const {
   for (std::string_view file : kInstalledFiles) {
-    int fd = ::open((folder + std::string(file)).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
+    if (!File::OpenForReading(folder + std::string(file), Links::Follow).IsOpen()) return false;
   }
   return true;
 }
@@ -249,32 +186,31 @@ bool UpdaterForm::WritePayload(const std::string& folder, std::string_view paylo
   // The new file is written and verified under a temporary name and only then
   // takes the target's place, so a failure never leaves a half-written game file.
   TemporaryFile temporary(folder + "." + std::string(target) + ".update");
-  Descriptor out(CreateTemporary(temporary.Path()));
-  if (out.Get() < 0) {
+  File out = File::CreateNew(temporary.Path());
+  if (!out.IsOpen()) {
     Error(text::kUpdateCannotCreate);
     return false;
   }
-  if (WriteAll(out.Get(), bytes) < bytes.size()) {
+  if (out.Write(bytes) < bytes.size()) {
     Error(text::kUpdateShortWrite);
     return false;
   }
-  ::fchmod(out.Get(), ModeFor(path, target));
+  out.SetPermissions(ModeFor(path, target));
   int64_t seconds = LocalSecondsOf(date, time);
-  struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
-  if (seconds < 0 || ::futimens(out.Get(), times) != 0) Error(text::kUpdateTimeNotSet);
-  bool flushed = ::fsync(out.Get()) == 0;
+  if (seconds < 0 || !out.SetTimes(seconds)) Error(text::kUpdateTimeNotSet);
+  bool flushed = out.Sync();
   if (!out.Close() || !flushed) {
     Error(std::string(text::kUpdateWriteFailed) + shown_path);
     return false;
   }
 
-  Descriptor in(::open(temporary.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  struct stat info {};
-  if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
+  File in = File::OpenForReading(temporary.Path(), Links::Refuse);
+  std::optional<uint64_t> size = in.Size();
+  if (!size) {
     Error(std::string(text::kUpdateWriteFailed) + shown_path);
     return false;
   }
-  if (static_cast<uint64_t>(info.st_size) != bytes.size()) {
+  if (*size != bytes.size()) {
     Error(std::string(text::kUpdateSizeDiffers) + shown_path);
     return false;
   }
@@ -285,7 +221,7 @@ bool UpdaterForm::WritePayload(const std::string& folder, std::string_view paylo
     Error(std::string(text::kUpdateOutOfMemory) + shown_path);
     return false;
   }
-  if (!ReadAll(in.Get(), written) || written != bytes) {
+  if (!in.ReadExactly(written) || written != bytes) {
     Error(std::string(text::kUpdateDataDiffers) + shown_path);
     return false;
   }
@@ -293,15 +229,15 @@ bool UpdaterForm::WritePayload(const std::string& folder, std::string_view paylo
 
   // The previous file becomes the backup; either step may fail (no file yet).
   const std::string backup = folder + BackupNameOf(target);
-  ::unlink(backup.c_str());
-  bool backed_up = ::rename(path.c_str(), backup.c_str()) == 0;
-  if (::rename(temporary.Path().c_str(), path.c_str()) != 0) {
-    if (backed_up) ::rename(backup.c_str(), path.c_str());
+  platform::RemoveFile(backup);
+  bool backed_up = std::rename(path.c_str(), backup.c_str()) == 0;
+  if (std::rename(temporary.Path().c_str(), path.c_str()) != 0) {
+    if (backed_up) std::rename(backup.c_str(), path.c_str());
     Error(std::string(text::kUpdateWriteFailed) + shown_path);
     return false;
   }
   temporary.Keep();
-  SyncFolder(folder);
+  platform::SyncFolder(folder);
   return true;
 }
 

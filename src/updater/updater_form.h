@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/forms/form.h"
+#include "forms/form.h"
 #include "platform/platform.h"
 #include "platform/report.h"
 

@@ -26,17 +26,6 @@ class FakeSource : public FlagSource {
       {"KISS", "F300"}, {"NAME", "Dazovu"}, {"FAR", "F9999"}, {"ODD", "Fx"}};
 };
 
-std::vector<std::string> Cells(const std::string& row) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (size_t tab = row.find('\t'); tab != std::string::npos; tab = row.find('\t', start)) {
-    cells.push_back(row.substr(start, tab - start));
-    start = tab + 1;
-  }
-  cells.push_back(row.substr(start));
-  return cells;
-}
-
 TEST(FlagForm, GridShowsAPageOfFlagsAndTheRegistersWithFHidden) {
   FakeSource source;
   FlagForm form(source);
@@ -45,19 +34,20 @@ TEST(FlagForm, GridShowsAPageOfFlagsAndTheRegistersWithFHidden) {
   EXPECT_EQ(SjisToUtf8(form.Caption()), "フラグ");
   const Control& grid = *form.Find("SgFlag");
   ASSERT_EQ(grid.items.size(), 11u);
-  std::vector<std::string> header = Cells(grid.items[0]);
+  std::vector<std::string> header = GridCells(grid.items[0]);
   ASSERT_EQ(header.size(), 11u);
   EXPECT_EQ(header[0], "");
   EXPECT_EQ(header[1], "  +0");
   EXPECT_EQ(header[10], "  +9");
-  std::vector<std::string> row = Cells(grid.items[3]);  // flags 20-29
+  std::vector<std::string> row = GridCells(grid.items[3]);  // flags 20-29
   EXPECT_EQ(row[0], "  20");
   EXPECT_EQ(row[1], "  20");
   EXPECT_EQ(row[10], "  29");
 
   const Control& system = *form.Find("SgSystem");
   ASSERT_EQ(system.items.size(), 2u);
-  std::vector<std::string> letters = Cells(system.items[0]), values = Cells(system.items[1]);
+  std::vector<std::string> letters = GridCells(system.items[0]),
+                           values = GridCells(system.items[1]);
   ASSERT_EQ(letters.size(), 26u);
   ASSERT_EQ(values.size(), 26u);
   EXPECT_EQ(letters[0], "   A");
@@ -76,7 +66,7 @@ TEST(FlagForm, StartNear2048ShowsTheLastFlagsAndLeavesTheRestEmpty) {
   const std::vector<std::string>& rows = form.Find("SgFlag")->items;
   ASSERT_EQ(rows.size(), 11u);
   for (int r = 1; r <= 10; ++r) {
-    std::vector<std::string> cells = Cells(rows[static_cast<size_t>(r)]);
+    std::vector<std::string> cells = GridCells(rows[static_cast<size_t>(r)]);
     ASSERT_EQ(cells.size(), 11u) << r;
     const int row_start = 2000 + (r - 1) * 10;
     EXPECT_EQ(cells[0], row_start < 2048 ? std::to_string(row_start) : "") << r;
@@ -148,10 +138,10 @@ TEST(FlagForm, RefreshShowsValuesThatChangedSinceItOpened) {
   } source;
   FlagForm form(source);
   form.Open();
-  EXPECT_EQ(Cells(form.Find("SgFlag")->items[1])[8], "   0");
+  EXPECT_EQ(GridCells(form.Find("SgFlag")->items[1])[8], "   0");
   source.seven = 42;
   form.Refresh();
-  EXPECT_EQ(Cells(form.Find("SgFlag")->items[1])[8], "  42");
+  EXPECT_EQ(GridCells(form.Find("SgFlag")->items[1])[8], "  42");
 }
 
 TEST(JumpForm, OnlyAPositiveNumberIsATargetAndTheFieldIsAlwaysEmptied) {

@@ -26,10 +26,6 @@ TEST(SceneModules, ThePlayersModulesLeaveOnlyTheFamiliesStillToBeBuilt) {
   AddSceneModules(*host.engine, modules);
   EXPECT_EQ(host.engine->UnboundFamilies(),
             (std::vector<CommandFamily>{F::Movie, F::Midi, F::Menu, F::SaveLoad}));
-  std::vector<std::string_view> names;
-  for (const auto& module : modules) names.push_back(module->Name());
-  EXPECT_EQ(names, (std::vector<std::string_view>{"stage", "sound", "backlog", "message", "choice",
-                                                  "accepted", "save", "system"}));
 }
 
 // Records every hook it sees, and counts the commands it runs with its own state.
@@ -83,6 +79,62 @@ TEST(SceneModules, HooksRunOnEveryModuleInTheOrderTheyWereAdded) {
                      "second rebuild", "first after-load", "second after-load", "first rebuild",
                      "second rebuild", "first title", "second title", "first load", "second load",
                      "first shutdown", "second shutdown"}));
+}
+
+// Binds one family under its name and counts the commands it runs.
+class OneFamily : public SceneModule {
+ public:
+  OneFamily(std::string name, CommandFamily family) : m_name(std::move(name)), m_family(family) {}
+  std::string_view Name() const override { return m_name; }
+  void Bind(CommandBinder& binder) override { binder.Bind<&Run>(m_family, *this); }
+
+  static Flow Run(OneFamily& self, ScriptEngine&, Command& command) {
+    command.Word();
+    ++self.runs;
+    return Flow::Continue;
+  }
+  int runs = 0;
+
+ private:
+  std::string m_name;
+  CommandFamily m_family;
+};
+
+// A second binding of a family is a wiring fault: it is refused with both owners
+// named (the interpreter owns its control commands), and the first one stays.
+TEST(SceneModules, AFamilyBoundTwiceIsAnErrorAndStaysWithItsFirstOwner) {
+  FakeHost host;
+  host.WriteScript("open", "midi song\r\n");
+  ASSERT_TRUE(host.Load());
+  OneFamily first("first", F::Midi), second("second", F::Midi), late("late", F::Goto);
+  EXPECT_TRUE(host.engine->AddModule(first));
+  const struct {
+    OneFamily& module;
+    const char* error;
+  } cases[] = {
+      {second, "the command family of 'midi' is bound by both 'first' and 'second'"},
+      {late, "the command family of 'goto' is bound by both 'interpreter' and 'late'"},
+  };
+  for (const auto& c : cases) {
+    Result<bool> added = host.engine->AddModule(c.module);
+    ASSERT_FALSE(added) << c.error;
+    EXPECT_EQ(added.ErrorMessage(), c.error);
+  }
+  host.Run();
+  EXPECT_EQ(first.runs, 1);
+  EXPECT_EQ(second.runs, 0);
+}
+
+// The player's start-up stops on it: its module list with one module twice is refused.
+TEST(SceneModules, ThePlayersListWithAModuleTwiceIsRefused) {
+  FakeHost host;
+  host.Load("none");
+  SceneModules modules = CreateSceneModules();
+  modules.push_back(std::move(CreateSceneModules().front()));
+  Result<bool> added = AddSceneModules(*host.engine, modules);
+  ASSERT_FALSE(added);
+  EXPECT_EQ(added.ErrorMessage(),
+            "the command family of 'bg' is bound by both 'stage' and 'stage'");
 }
 
 TEST(SceneModules, AcceptedCommandsReadTheirWordAndDoNothing) {

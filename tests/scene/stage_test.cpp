@@ -250,6 +250,22 @@ TEST(StageRecords, BadWordsAndMissingPicturesAreReported) {
   }
 }
 
+// A row's fixed mode runs the transition its script word names; an unknown word
+// is kept as given, for its report.
+TEST(StageTransitions, FixedModesAreTheTransitionsTheirWordsName) {
+  using M = FixedMode;
+  for (M fixed : {M::FadeNone, M::FadeIn, M::FadeCross, M::FadeSet, M::FadeOut, M::MosaicIn}) {
+    const stage::TransitionMode typed(fixed);
+    ASSERT_TRUE(typed.Kind()) << ModeWord(fixed);
+    EXPECT_EQ(typed.Kind(), stage::TransitionMode::FromWord(ModeWord(fixed)).Kind())
+        << ModeWord(fixed);
+    EXPECT_EQ(typed.Word(), ModeWord(fixed));
+  }
+  const stage::TransitionMode unknown = stage::TransitionMode::FromWord("FADE_SIDEWAYS");
+  EXPECT_FALSE(unknown.Kind());
+  EXPECT_EQ(unknown.Word(), "FADE_SIDEWAYS");
+}
+
 TEST(StageTransitions, RuleWipeAndSpriteCrossFade) {
   StageHost host;
   host.Picture("old", 800, 600, 0x000000);

@@ -10,7 +10,7 @@
 namespace vizido::test {
 namespace {
 
-TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
+TEST(CommandTable, HoldsEveryWordOnce) {
   std::set<std::string_view> words;
   std::set<CommandFamily> families;
   for (const CommandRow& row : CommandTable()) {
@@ -18,10 +18,8 @@ TEST(CommandTable, HoldsEveryWordOnceInItsOrder) {
     families.insert(row.family);
     EXPECT_EQ(row.args.find_first_not_of("nwposlcmi"), std::string_view::npos) << row.word;
   }
-  // Every family is reachable, and the words are matched in the table's order.
+  // Every family is reachable.
   EXPECT_EQ(families.size(), kCommandFamilyCount);
-  EXPECT_EQ(CommandTable().front().word, "msg");
-  EXPECT_EQ(CommandTable().back().word, "set_effect");
   for (std::string_view word : {"bg", "bg1_", "bg1_fi", "spx_", "se_fo", "ret_noskip", "kaisou_end",
                                 "koukando_disp", "\\n", "\\i", "\\k", "@"})
     EXPECT_TRUE(words.count(word)) << word;

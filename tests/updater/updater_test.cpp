@@ -11,7 +11,6 @@
 #include <fstream>
 #include <optional>
 
-#include "app/command_line.h"
 #include "base/sjis.h"
 #include "platform/install_record.h"
 #include "platform/posix/posix.h"
@@ -25,6 +24,7 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
+using platform::kInstanceLockName;
 using platform::ReportKind;
 
 constexpr const char* kNotInstalled =

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/forms/form.h"
+#include "forms/form.h"
 
 namespace vizido::forms {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/forms/entry_forms.h"
-#include "app/forms/form.h"
+#include "forms/form.h"
 
 namespace vizido::forms {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/forms/entry_forms.h"
-#include "app/forms/form.h"
 #include "app/settings.h"
+#include "forms/form.h"
 #include "script/game_data.h"
 #include "script/setting_changes.h"
 #include "script/settings.h"

@@ -122,7 +122,7 @@ class EventsParser {
 Result<bool> EventsParser::ParseLine(std::string line) {
   std::istringstream fields(WithoutComment(std::move(line)));
   Result<std::optional<LineHead>> head = ReadLineHead(fields);
-  if (!head) return Error{head.ErrorMessage()};
+  VIZIDO_TRY(head);
   if (!*head) return true;
   TimedEvent timed;
   timed.ms = (*head)->ms;

@@ -9,6 +9,9 @@
 
 namespace vizido::platform {
 
+// The single-instance guard's name, shared by the player and the updater.
+inline constexpr const char* kInstanceLockName = "EMS_AHGOE_UTHTJZ";
+
 // The single-instance guard. A lock file named after the guard's name in the
 // user's runtime directory ($XDG_RUNTIME_DIR, else /tmp/vizido-UID), held with an
 // advisory lock for as long as the object lives, so that the updater can test

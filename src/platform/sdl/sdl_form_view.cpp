@@ -31,17 +31,6 @@ std::string WithoutAccessMark(std::string text) {
   return text;
 }
 
-std::vector<std::string> SplitCells(const std::string& row) {
-  std::vector<std::string> cells;
-  size_t start = 0;
-  for (size_t tab = row.find('\t'); tab != std::string::npos; tab = row.find('\t', start)) {
-    cells.push_back(row.substr(start, tab - start));
-    start = tab + 1;
-  }
-  cells.push_back(row.substr(start));
-  return cells;
-}
-
 // The input method shows its candidates at the edit being typed in.
 void PlaceCandidateWindow() {
   if (!ImGui::IsItemActive()) return;
@@ -503,7 +492,7 @@ void FormDrawer::DrawGrid(const Control& control) {
   std::vector<std::vector<std::string>> rows;
   std::vector<float> widths;
   for (const std::string& row : control.items) {
-    rows.push_back(SplitCells(row));
+    rows.push_back(forms::GridCells(row));
     std::vector<std::string>& cells = rows.back();
     if (cells.size() > kMostColumns) cells.resize(kMostColumns);
     for (size_t c = 0; c < cells.size(); ++c) {

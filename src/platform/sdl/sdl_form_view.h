@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/forms/form.h"
+#include "forms/form.h"
 #include "platform/sdl/sdl_ui.h"
 
 namespace vizido::platform {

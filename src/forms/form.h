@@ -138,6 +138,9 @@ class DialogForm : public Form {
   ModalResult m_result = ModalResult::None;
 };
 
+// The cells of a grid's row (its items hold them separated by '\t').
+std::vector<std::string> GridCells(std::string_view row);
+
 // The bytes of `text` that fit in `max_bytes` without splitting a double-byte character.
 std::string_view CutToBytes(std::string_view text_sjis, size_t max_bytes);
 

@@ -1,5 +1,5 @@
 // form_test.cpp -- the control rules every form shares
-#include "app/forms/form.h"
+#include "forms/form.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +57,19 @@ TEST(Form, EditsKeepTheirByteLimitWithoutSplittingACharacter) {
   EXPECT_EQ(form.Find("EdName")->text, "a\x82\xA0\x82\xA2");
   EXPECT_EQ(CutToBytes("abcdefgh", 6), "abcdef");
   EXPECT_EQ(CutToBytes("\x82", 6), "\x82");  // a lone lead byte at the end stays one byte
+}
+
+// A grid row's cells as every view and test reads them: empty cells stay.
+TEST(Form, GridRowsSplitIntoCellsAtEachTab) {
+  const struct {
+    const char* row;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {"", {""}},
+      {"  20\t  21", {"  20", "  21"}},
+      {"\ta\t", {"", "a", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GridCells(c.row), c.cells) << c.row;
 }
 
 }  // namespace

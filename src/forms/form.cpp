@@ -1,5 +1,5 @@
 // form.cpp -- the control bookkeeping every form shares
-#include "app/forms/form.h"
+#include "forms/form.h"
 
 #include <algorithm>
 
@@ -167,6 +167,17 @@ bool Form::Press(std::string_view name) {
   if (!control || !Usable(*control) || control->kind != ControlKind::Button) return false;
   Pressed(*control);
   return true;
+}
+
+std::vector<std::string> GridCells(std::string_view row) {
+  std::vector<std::string> cells;
+  size_t start = 0;
+  for (size_t tab = row.find('\t'); tab != std::string_view::npos; tab = row.find('\t', start)) {
+    cells.emplace_back(row.substr(start, tab - start));
+    start = tab + 1;
+  }
+  cells.emplace_back(row.substr(start));
+  return cells;
 }
 
 std::string_view CutToBytes(std::string_view text_sjis, size_t max_bytes) {
