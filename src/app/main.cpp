@@ -9,11 +9,32 @@
 #include "platform/posix/posix.h"
 #include "platform/report.h"
 #include "script/check.h"
+#include "updater/file_switch.h"
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
 
 namespace {
+
+// An update that a kill cut short in the game folder is finished before any of the
+// game's files is read.
+void FinishInterruptedUpdate(const std::string& game_dir) {
+  std::string error;
+  std::unique_ptr<vizido::platform::Folder> folder =
+      vizido::platform::Folder::Open(game_dir, error);
+  if (!folder) return;
+  switch (vizido::updater::FinishInterruptedSwitch(*folder, error)) {
+    case vizido::updater::Recovery::Nothing:
+      break;
+    case vizido::updater::Recovery::Finished:
+      std::fprintf(stderr, "Vizido: finished the interrupted update of %s\n", game_dir.c_str());
+      break;
+    case vizido::updater::Recovery::Failed:
+      std::fprintf(stderr, "Vizido: the interrupted update of %s cannot be finished: %s\n",
+                   game_dir.c_str(), error.c_str());
+      break;
+  }
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "Vizido: %s\n%s", message.c_str(), vizido::kUsage);
@@ -58,6 +79,7 @@ int main(int argc, char** argv) {
                  platform::InstanceLock::PathFor(lock_name).c_str());
     return kExitAnotherInstance;
   }
+  FinishInterruptedUpdate(options.game_dir);
 
   platform::HeadlessOptions headless;
   platform::Platform backend;

@@ -94,6 +94,7 @@ void ScriptEngine::TitleRestart() {
 }
 
 void ScriptEngine::Shutdown() {
+  FlushSystemData();
   ForEachModule([this](SceneModule& m) { m.Shutdown(*this); });
 }
 
@@ -148,6 +149,7 @@ Flow ScriptEngine::Dispatch() {
 }
 
 Flow ScriptEngine::EndOfText() {
+  FlushSystemData();
   // There is no choice ahead to skip to.
   EndFastForward();
   if (m_endReport && !m_host.Debug().ignoreBranches) {
@@ -186,6 +188,7 @@ Flow ScriptEngine::ChainToNextScript() {
 }
 
 Flow ScriptEngine::Pump() {
+  FlushSystemData(Flush::Frame);
   m_host.ProcessMessages();
   ForEachModule([this](SceneModule& m) { m.StepFrame(*this); });
   MainFormFlags& flags = m_host.Flags();
@@ -260,6 +263,7 @@ Flow ScriptEngine::IdleStep(Render render) {
     m_endReport = true;
     SetAutoMode(false);
     SetSkipMode(false);
+    FlushSystemData();
     if (m_state) ResetGameState(*m_state);
     return Flow::Stop;
   }
