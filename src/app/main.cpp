@@ -8,8 +8,8 @@
 #include "platform/headless/headless.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
+#include "platform/update_switch.h"
 #include "script/check.h"
-#include "updater/file_switch.h"
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -23,13 +23,13 @@ void FinishInterruptedUpdate(const std::string& game_dir) {
   std::unique_ptr<vizido::platform::Folder> folder =
       vizido::platform::Folder::Open(game_dir, error);
   if (!folder) return;
-  switch (vizido::updater::FinishInterruptedSwitch(*folder, error)) {
-    case vizido::updater::Recovery::Nothing:
+  switch (vizido::platform::FinishInterruptedSwitch(*folder, error)) {
+    case vizido::platform::Recovery::Nothing:
       break;
-    case vizido::updater::Recovery::Finished:
+    case vizido::platform::Recovery::Finished:
       std::fprintf(stderr, "Vizido: finished the interrupted update of %s\n", game_dir.c_str());
       break;
-    case vizido::updater::Recovery::Failed:
+    case vizido::platform::Recovery::Failed:
       std::fprintf(stderr, "Vizido: the interrupted update of %s cannot be finished: %s\n",
                    game_dir.c_str(), error.c_str());
       break;

@@ -10,7 +10,7 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "platform/install_record.h"
-#include "updater/file_switch.h"
+#include "platform/update_switch.h"
 #include "updater/payload.h"
 
 namespace vizido::updater {
@@ -18,7 +18,10 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
+using platform::RemoveStaged;
 using platform::ReportKind;
+using platform::SwitchMember;
+using platform::SwitchResult;
 
 // The player program stays executable; a file that is there keeps its permissions.
 unsigned ModeFor(const platform::Folder& folder, std::string_view target) {
@@ -176,7 +179,7 @@ bool UpdaterForm::UpdateFolder(const std::string& folder_path) {
     RemoveStaged(*folder, MembersOf(staged));
     return false;
   }
-  SwitchResult switched = SwitchStaged(*folder, MembersOf(staged), error);
+  SwitchResult switched = platform::SwitchStaged(*folder, MembersOf(staged), error);
   if (switched != SwitchResult::Done) {
     // Not begun: nothing changed. Cut: the journal stays, and the next run or the
     // game's start finishes the switch.
@@ -192,7 +195,7 @@ bool UpdaterForm::UpdateFolder(const std::string& folder_path) {
 
 bool UpdaterForm::FinishSwitch(platform::Folder& folder, const std::string& folder_path) {
   std::string error;
-  if (FinishInterruptedSwitch(folder, error) != Recovery::Failed) return true;
+  if (platform::FinishInterruptedSwitch(folder, error) != platform::Recovery::Failed) return true;
   Error(std::string(text::kUpdateWriteFailed) + Utf8ToSjis(folder_path + "\n" + error));
   return false;
 }
@@ -236,7 +239,7 @@ bool UpdaterForm::StagePayload(platform::Folder& folder, const std::string& fold
                                const std::vector<uint8_t>& bytes, int time, int date,
                                std::string_view target) {
   const std::string shown_path = Utf8ToSjis(folder_path + std::string(target));
-  const std::string staged = StagedNameOf(target);
+  const std::string staged = platform::StagedNameOf(target);
   platform::FileLook look{.mode = ModeFor(folder, target), .modified = LocalSecondsOf(date, time)};
   platform::WriteResult written = folder.WriteNew(staged, bytes, look);
   switch (written.failed) {
@@ -252,7 +255,7 @@ bool UpdaterForm::StagePayload(platform::Folder& folder, const std::string& fold
       Error(std::string(text::kUpdateWriteFailed) + shown_path);
       return false;
   }
-  CountChange();
+  platform::CountChange();
   if (look.modified < 0 || !written.timeSet) Error(text::kUpdateTimeNotSet);
 
   platform::FileLook found;

@@ -18,8 +18,8 @@
 #include "platform/install_record.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
+#include "platform/update_switch.h"
 #include "support/test_support.h"
-#include "updater/file_switch.h"
 #include "updater/payload.h"
 #include "updater/updater_form.h"
 
@@ -28,7 +28,12 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
+using platform::FinishInterruptedSwitch;
+using platform::kJournalName;
+using platform::kStoppedExitCode;
+using platform::Recovery;
 using platform::ReportKind;
+using platform::ScopedStopAfterChanges;
 
 constexpr const char* kNotInstalled =
     "ゲームが正しくインストールされていないか\nアンインストールされています";

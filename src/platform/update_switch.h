@@ -1,4 +1,4 @@
-// file_switch.h -- an update's files taken into a game folder all together: each new
+// update_switch.h -- an update's files taken into a game folder all together: each new
 // file lies complete and flushed beside its target before a journal names the set,
 // and the journal lets a later run finish a switch that a kill interrupted
 #pragma once
@@ -9,7 +9,7 @@
 
 #include "platform/folder.h"
 
-namespace vizido::updater {
+namespace vizido::platform {
 
 // One file of the set: the name it takes and the name its previous file keeps.
 struct SwitchMember {
@@ -28,16 +28,16 @@ enum class SwitchResult : uint8_t { Done, NotBegun, Cut };
 // Takes every staged file of `members` into place: the journal first, then for each
 // file its backup and the rename, then the journal removed. A member whose staged file
 // is gone was switched already. The reason in `error` unless Done.
-SwitchResult SwitchStaged(platform::Folder& folder, const std::vector<SwitchMember>& members,
+SwitchResult SwitchStaged(Folder& folder, const std::vector<SwitchMember>& members,
                           std::string& error);
 
 enum class Recovery : uint8_t { Nothing, Finished, Failed };
 // Finishes the switch that a journal in the folder names.
-Recovery FinishInterruptedSwitch(platform::Folder& folder, std::string& error);
+Recovery FinishInterruptedSwitch(Folder& folder, std::string& error);
 
 // Removes the staged files (and backups in the making) of members that were never
 // switched: an update that stopped before its journal was written leaves these.
-void RemoveStaged(platform::Folder& folder, const std::vector<SwitchMember>& members);
+void RemoveStaged(Folder& folder, const std::vector<SwitchMember>& members);
 
 // Counts one change of the folder by an update; a test may stop the process there.
 void CountChange();
@@ -53,4 +53,4 @@ class ScopedStopAfterChanges {
   ScopedStopAfterChanges& operator=(const ScopedStopAfterChanges&) = delete;
 };
 
-}  // namespace vizido::updater
+}  // namespace vizido::platform

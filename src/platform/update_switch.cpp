@@ -1,13 +1,10 @@
-// file_switch.cpp -- the journal and the steps of a switch, each safe to run again
-#include "updater/file_switch.h"
+// update_switch.cpp -- the journal and the steps of a switch, each safe to run again
+#include "platform/update_switch.h"
 
 #include <cstdlib>
 
-namespace vizido::updater {
+namespace vizido::platform {
 namespace {
-
-using platform::EntryKind;
-using platform::Folder;
 
 constexpr std::string_view kJournalHeader = "vizido-update-journal 1";
 constexpr std::string_view kJournalEnd = "end";
@@ -72,13 +69,13 @@ bool BackUp(Folder& folder, const SwitchMember& member, std::string& error) {
   if (!folder.Link(member.target, making)) {
     // A file system without links: a copy, flushed, does it.
     std::vector<uint8_t> bytes;
-    platform::FileLook look;
+    FileLook look;
     if (!folder.ReadFile(member.target, bytes, kMaxCopyBytes) ||
         !folder.LookOf(member.target, look)) {
       error = "cannot read " + member.target;
       return false;
     }
-    platform::WriteResult copied = folder.WriteNew(making, bytes, look);
+    WriteResult copied = folder.WriteNew(making, bytes, look);
     if (!copied) {
       error = "cannot write " + making + " (" + copied.error + ")";
       return false;
@@ -164,4 +161,4 @@ void RemoveStaged(Folder& folder, const std::vector<SwitchMember>& members) {
   folder.Remove("." + std::string(kJournalName) + ".part");
 }
 
-}  // namespace vizido::updater
+}  // namespace vizido::platform
