@@ -1,6 +1,7 @@
 // updater_test.cpp -- the updater's write of its payloads into a game folder, in-process
 // and as the program run headless
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -478,6 +479,35 @@ TEST_F(UpdaterTest, AFullDiskChangesNothing) {
   ASSERT_TRUE(Form().Press("BtUpdate"));
   EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
   EXPECT_EQ(SetIn(Listing(GameFolder())), "1");
+}
+
+// A real full disk: the game folder on a small tmpfs where the machine lets the test
+// mount one. The third file does not fit; the first two never reach their targets.
+TEST_F(UpdaterTest, ARealFullDiskChangesNothing) {
+  const std::string disk = m_dir / "disk";
+  std::filesystem::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  for (std::string_view name : {"Vizido", "scr.dat", "cg.dat", "wav2.dat"})
+    test::WriteFile(disk + "/" + std::string(name), "old " + std::string(name));
+  Record(platform::FormatInstallRecord(disk));
+  std::vector<Payload> too_big = PayloadsOf("1");
+  too_big[2].bytes.assign(300 * 1024, 'w');
+  Carry(too_big);
+  const auto before = Listing(disk);
+  Form().Press("BtUpdate");
+  const std::vector<std::string> said = Texts();
+  const auto after = Listing(disk);
+  Carry(PayloadsOf("1"));
+  m_dialogs.boxes.clear();
+  Form().Press("BtUpdate");
+  const std::vector<std::string> said_again = Texts();
+  const std::string set = SetIn(Listing(disk));
+  ::umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_EQ(said, std::vector<std::string>{"正常に書き込めませんでした"});
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(said_again, std::vector<std::string>{kDone});
+  EXPECT_EQ(set, "1");
 }
 
 // SIGTERM or SIGINT while the files are written: the update stops before any target
