@@ -174,7 +174,7 @@ bool UpdaterForm::UpdateFolder(const std::string& folder_path) {
     }
   }
 
-  lock = HoldGame();
+  lock = Stopping() ? nullptr : HoldGame();
   if (!lock) {
     RemoveStaged(*folder, MembersOf(staged));
     return false;
