@@ -308,6 +308,13 @@ TEST_F(UpdaterTest, AMissingEmptyOrDamagedPayloadIsReportedAndNothingIsWritten) 
     EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
     EXPECT_EQ(Listing(GameFolder()), before);
   }
+  // A whole carrier then updates the folder.
+  Carry(payloads);
+  m_dialogs.boxes.clear();
+  ASSERT_TRUE(Form().Press("BtUpdate"));
+  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i)
+    EXPECT_EQ(test::ReadBytes(Game(kUpdateTargets[i].file)), payloads[i].bytes);
 }
 
 TEST_F(UpdaterTest, AReadOnlyFolderReportsAndKeepsTheOldFiles) {
