@@ -8,12 +8,33 @@
 #include "platform/headless/headless.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
+#include "platform/update_switch.h"
 #include "script/check.h"
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
 
 namespace {
+
+// An update that a kill cut short in the game folder is finished before any of the
+// game's files is read.
+void FinishInterruptedUpdate(const std::string& game_dir) {
+  std::string error;
+  std::unique_ptr<vizido::platform::Folder> folder =
+      vizido::platform::Folder::Open(game_dir, error);
+  if (!folder) return;
+  switch (vizido::platform::FinishInterruptedSwitch(*folder, error)) {
+    case vizido::platform::Recovery::Nothing:
+      break;
+    case vizido::platform::Recovery::Finished:
+      std::fprintf(stderr, "Vizido: finished the interrupted update of %s\n", game_dir.c_str());
+      break;
+    case vizido::platform::Recovery::Failed:
+      std::fprintf(stderr, "Vizido: the interrupted update of %s cannot be finished: %s\n",
+                   game_dir.c_str(), error.c_str());
+      break;
+  }
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "Vizido: %s\n%s", message.c_str(), vizido::kUsage);
@@ -58,6 +79,7 @@ int main(int argc, char** argv) {
                  platform::InstanceLock::PathFor(lock_name).c_str());
     return kExitAnotherInstance;
   }
+  FinishInterruptedUpdate(options.game_dir);
 
   platform::HeadlessOptions headless;
   platform::Platform backend;

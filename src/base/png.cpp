@@ -19,6 +19,25 @@ bool WritePngBgra(const std::string& path, const uint32_t* pixels, int width, in
   return ok != 0;
 }
 
+bool EncodePngBgra(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& png) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, width * 4, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  png.resize(size);
+  int ok = png_image_write_to_memory(&image, png.data(), &size, 0, pixels, width * 4, nullptr);
+  png_image_free(&image);
+  png.resize(ok ? size : 0);
+  return ok != 0;
+}
+
 bool ReadPngRgba(const std::string& path, RgbaImage& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);

@@ -10,6 +10,8 @@ namespace vizido {
 
 // Writes width x height pixels stored as bytes B, G, R, A; the PNG is RGBA.
 bool WritePngBgra(const std::string& path, const uint32_t* pixels, int width, int height);
+// The same PNG file's bytes, in memory.
+bool EncodePngBgra(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& png);
 
 struct RgbaImage {
   int width = 0, height = 0;

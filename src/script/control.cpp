@@ -1,6 +1,7 @@
 // control.cpp -- the commands the interpreter runs itself: jumps, script chaining,
 // definitions, recollections, system data and the small ones
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -12,6 +13,9 @@
 #include "script/script_engine.h"
 
 namespace vizido {
+
+static_assert(offsetof(GameState, layerName) == 4 + 4 + 64 + 4 * kRegisterCount + kFlagCount,
+              "the record's head ends with the flags");
 
 namespace {
 
@@ -198,7 +202,41 @@ void ScriptEngine::RegisterSeen(std::string_view name) {
   FlagUpdate();
 }
 
+// A script that writes the system data in a loop without waiting (or a picture
+// registered over and over while fast-forwarding) would write the megabyte file for
+// every statement: within one frame the writes after the first are gathered and made
+// once, at the next frame, the end of the text, the title or the shutdown. The record
+// carries the script position, registers and flags of the last flag_update, and every
+// global flag any of them had.
 void ScriptEngine::FlagUpdate() {
+  if (!NormalRun()) {  // a recollection's state copy does not outlive its run
+    WriteSystemData(*m_state);
+    return;
+  }
+  std::memcpy(m_pendingHead.data(), StateBytes(*m_state), m_pendingHead.size());
+  for (int f = flag::kFirstGlobal; f <= flag::kLastMerged; ++f)
+    m_pendingGlobals[f - flag::kFirstGlobal] |= m_state->flags[f];
+  const uint32_t now = m_host.Clock().Ticks();
+  m_systemDataPending = true;
+  if (m_systemDataWritten && now - m_systemDataAt < kSystemDataFrameMs) return;
+  FlushSystemData(Flush::Now);
+}
+
+void ScriptEngine::FlushSystemData(Flush when) {
+  if (!m_systemDataPending || !m_state) return;
+  if (when == Flush::Frame && m_host.Clock().Ticks() - m_systemDataAt < kSystemDataFrameMs) return;
+  m_systemDataPending = false;
+  auto state = std::make_unique<GameState>(*m_state);
+  std::memcpy(StateBytes(*state), m_pendingHead.data(), m_pendingHead.size());
+  for (int f = flag::kFirstGlobal; f <= flag::kLastMerged; ++f)
+    state->flags[f] |= m_pendingGlobals[f - flag::kFirstGlobal];
+  m_pendingGlobals.fill(0);
+  m_systemDataWritten = true;
+  m_systemDataAt = m_host.Clock().Ticks();
+  WriteSystemData(*state);
+}
+
+void ScriptEngine::WriteSystemData(const GameState& state) {
   auto file = std::make_unique<GameState>();
   std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);
   RecordReadResult read = ReadStateRecord(path, *file);
@@ -207,11 +245,11 @@ void ScriptEngine::FlagUpdate() {
       ShowSystemError("SCRIPT", kFlagUpdateDamaged, text::kSaveDataDamaged, kSystemDataFile);
     ResetGameState(*file);
   }
-  auto record = std::make_unique<GameState>(*m_state);
+  auto record = std::make_unique<GameState>(state);
   for (int f = flag::kFirstGlobal; f < kFlagCount; ++f) {
     uint8_t file_value = file->flags[f];
     record->flags[f] =
-        f <= flag::kLastMerged ? static_cast<uint8_t>(m_state->flags[f] | file_value) : file_value;
+        f <= flag::kLastMerged ? static_cast<uint8_t>(state.flags[f] | file_value) : file_value;
   }
   // Pictures registered over and over (a fast-forwarded loop) would rewrite the
   // megabyte file each time with the bytes it already holds.
@@ -223,6 +261,7 @@ void ScriptEngine::FlagUpdate() {
 }
 
 void ScriptEngine::ReadSystemData() {
+  FlushSystemData();
   std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);
   auto record = std::make_unique<GameState>();
   RecordReadResult read = ReadStateRecord(path, *record);

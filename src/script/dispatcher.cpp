@@ -106,6 +106,7 @@ void ScriptEngine::TitleRestart() {
 }
 
 void ScriptEngine::Shutdown() {
+  FlushSystemData();
   ForEachModule([this](SceneModule& m) { m.Shutdown(*this); });
 }
 
@@ -164,6 +165,7 @@ Flow ScriptEngine::Dispatch() {
 }
 
 Flow ScriptEngine::EndOfText() {
+  FlushSystemData();
   // There is no choice ahead to skip to.
   EndFastForward();
   if (m_endReport && !m_host.Debug().ignoreBranches) {
@@ -202,6 +204,7 @@ Flow ScriptEngine::ChainToNextScript() {
 }
 
 Flow ScriptEngine::Pump() {
+  FlushSystemData(Flush::Frame);
   m_host.ProcessMessages();
   ForEachModule([this](SceneModule& m) { m.StepFrame(*this); });
   if (m_host.Closing()) return Flow::Stop;
@@ -275,6 +278,7 @@ Flow ScriptEngine::IdleStep(Render render) {
     m_endReport = true;
     SetAutoMode(false);
     SetSkipMode(false);
+    FlushSystemData();
     if (m_state) ResetGameState(*m_state);
     return Flow::Stop;
   }

@@ -16,6 +16,7 @@
 #include "script/command.h"
 #include "script/command_table.h"
 #include "script/faces.h"
+#include "script/game_state.h"
 #include "script/host.h"
 #include "script/read_tracker.h"
 #include "script/scene_module.h"
@@ -160,6 +161,9 @@ class ScriptEngine {
 
   // The system data file.
   void FlagUpdate();
+  // Makes a gathered flag_update's write now (Frame: once its frame has passed).
+  enum class Flush : uint8_t { Now, Frame };
+  void FlushSystemData(Flush when = Flush::Now);
   void ReadSystemData();
 
   void SetFastForward(bool on) { m_fastForward = on; }
@@ -280,6 +284,17 @@ class ScriptEngine {
   uint32_t m_fpsStart = 0;
   int m_fpsFrames = 0;
   int m_fpsTenths = 0;
+
+  // A flag_update waiting for its frame: the script position, registers and flags it
+  // saw (the record up to the scene state) and every global flag set at any of them.
+  static constexpr uint32_t kSystemDataFrameMs = 16;
+  static constexpr size_t kStateHeadSize = 4 + 4 + 64 + 4 * kRegisterCount + kFlagCount;
+  void WriteSystemData(const GameState& state);
+  bool m_systemDataPending = false;
+  bool m_systemDataWritten = false;
+  uint32_t m_systemDataAt = 0;
+  std::array<uint8_t, kStateHeadSize> m_pendingHead{};
+  std::array<uint8_t, flag::kLastMerged - flag::kFirstGlobal + 1> m_pendingGlobals{};
 };
 
 }  // namespace vizido

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     headless.answer = line.answer;
     headless.max_ms = line.max_ms;
     backend = platform::CreateHeadlessPlatform(headless);
+    // A signal ends the run between files, never inside one.
     platform::CloseOnTerminationSignals();
   }
 
@@ -180,6 +181,10 @@ int main(int argc, char** argv) {
   services.program_path = program;
   services.record_path = platform::InstallRecordPath();
   services.game_running = [] { return platform::InstanceLock::IsHeld(kInstanceLockName); };
+  services.hold_game = []() -> std::shared_ptr<void> {
+    return platform::InstanceLock::TryAcquire(kInstanceLockName);
+  };
+  services.termination_requested = [] { return platform::TerminationRequested(); };
   if (headless_run)
     services.process_messages = [&scripted] { return scripted.ProcessMessages(); };
   else

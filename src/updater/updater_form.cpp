@@ -1,17 +1,16 @@
-// updater_form.cpp -- the updater's buttons and the write of one payload
+// updater_form.cpp -- the updater's buttons and the update: payloads checked, written
+// beside their targets, then switched in together
 #include "updater/updater_form.h"
 
-#include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <new>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "base/sjis.h"
 #include "base/texts.h"
-#include "platform/files.h"
 #include "platform/install_record.h"
+#include "platform/update_switch.h"
 #include "updater/payload.h"
 
 namespace vizido::updater {
@@ -19,32 +18,24 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
-using platform::File;
-using platform::Links;
+using platform::RemoveStaged;
 using platform::ReportKind;
-
-// Removes the temporary file unless the update took it.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : m_path(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!m_kept) platform::RemoveFile(m_path);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& Path() const { return m_path; }
-  void Keep() { m_kept = true; }
-
- private:
-  std::string m_path;
-  bool m_kept = false;
-};
+using platform::SwitchMember;
+using platform::SwitchResult;
 
 // The player program stays executable; a file that is there keeps its permissions.
-uint32_t ModeFor(const std::string& path, std::string_view target) {
-  uint32_t mode = platform::FilePermissions(path).value_or(0644);
+unsigned ModeFor(const platform::Folder& folder, std::string_view target) {
+  platform::FileLook look;
+  unsigned mode = folder.LookOf(target, look) ? look.mode : 0644;
   if (target == kUpdateTargets[0].file) mode |= (mode & 0444) >> 2;  // runnable by its readers
   return mode;
+}
+
+std::vector<SwitchMember> MembersOf(const std::vector<std::string_view>& targets) {
+  std::vector<SwitchMember> members;
+  for (std::string_view target : targets)
+    members.push_back({std::string(target), BackupNameOf(target)});
+  return members;
 }
 
 }  // namespace
@@ -128,12 +119,101 @@ void UpdaterForm::UpdateChosenFolder() {
   UpdateFolder(WithSeparator(std::move(*chosen)));
 }
 
-bool UpdaterForm::UpdateFolder(const std::string& folder) {
-  for (const UpdateTarget& target : kUpdateTargets)
-    if (!WritePayload(folder, target.payload, kFileTime, kFileDate, target.file)) return false;
+bool UpdaterForm::UpdateFolder(const std::string& folder_path) {
+  std::shared_ptr<void> lock = HoldGame();
+  if (!lock) return false;
+  std::string error;
+  std::unique_ptr<platform::Folder> folder = platform::Folder::Open(folder_path, error);
+  std::vector<std::string_view> all;
+  for (const UpdateTarget& target : kUpdateTargets) all.push_back(target.file);
+  // An earlier update that a kill interrupted is finished first: its journal names
+  // files that are whole already. One that stopped before its switch left only
+  // staged files, which go.
+  if (folder && !FinishSwitch(*folder, folder_path)) return false;
+  if (folder) RemoveStaged(*folder, MembersOf(all));
+  lock.reset();  // the game may start while the new files are written
+  if (!folder || !GameInstalled(*folder)) {
+    Error(text::kGameInstallBroken);
+    return false;
+  }
+
+  // Every payload is read and checked before anything is written.
+  std::vector<std::vector<uint8_t>> payloads;
+  for (const UpdateTarget& target : kUpdateTargets) {
+    PayloadLookup found = FindPayload(m_services.program_path, target.payload);
+    switch (found.error) {
+      case PayloadError::None:
+        break;
+      case PayloadError::NotFound:
+        Error(text::kPayloadNotFound);
+        return false;
+      case PayloadError::Empty:
+        Error(text::kPayloadSizeWrong);
+        return false;
+      case PayloadError::Unreadable:
+        Error(text::kPayloadUnreadable);
+        return false;
+    }
+    payloads.push_back(std::move(found.bytes));
+  }
+  SetCaption("Label1", text::kUpdateCopying);
+  if (m_services.process_messages) m_services.process_messages();
+
+  // Each new file is written beside its target and read back. A file that holds its
+  // payload already (the same update run again) stays as it is, and so does its backup.
+  std::vector<std::string_view> staged;
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i) {
+    std::string_view target = kUpdateTargets[i].file;
+    std::vector<uint8_t> present;
+    if (folder->ReadFile(target, present, payloads[i].size()) && present == payloads[i]) continue;
+    staged.push_back(target);
+    if (Stopping() ||
+        !StagePayload(*folder, folder_path, payloads[i], kFileTime, kFileDate, target)) {
+      RemoveStaged(*folder, MembersOf(staged));
+      return false;
+    }
+  }
+
+  lock = Stopping() ? nullptr : HoldGame();
+  if (!lock) {
+    RemoveStaged(*folder, MembersOf(staged));
+    return false;
+  }
+  SwitchResult switched = platform::SwitchStaged(*folder, MembersOf(staged), error);
+  if (switched != SwitchResult::Done) {
+    // Not begun: nothing changed. Cut: the journal stays, and the next run or the
+    // game's start finishes the switch.
+    if (switched == SwitchResult::NotBegun) RemoveStaged(*folder, MembersOf(staged));
+    Error(std::string(text::kUpdateWriteFailed) + Utf8ToSjis(folder_path + "\n" + error));
+    return false;
+  }
+  lock.reset();
   m_services.reporter->Report(ReportKind::Information, text::kInfoCaption, text::kUpdateDone);
   RequestClose();
   return true;
+}
+
+bool UpdaterForm::FinishSwitch(platform::Folder& folder, const std::string& folder_path) {
+  std::string error;
+  if (platform::FinishInterruptedSwitch(folder, error) != platform::Recovery::Failed) return true;
+  Error(std::string(text::kUpdateWriteFailed) + Utf8ToSjis(folder_path + "\n" + error));
+  return false;
+}
+
+bool UpdaterForm::Stopping() {
+  if (!m_services.termination_requested || !m_services.termination_requested()) return false;
+  // Ended from outside: nothing of this update is kept, nothing of the game changed.
+  RequestClose();
+  return true;
+}
+
+std::shared_ptr<void> UpdaterForm::HoldGame() {
+  while (true) {
+    if (!WaitForGameToEnd()) return nullptr;
+    // Held while files change, so that the game cannot start in the middle.
+    if (!m_services.hold_game) return std::make_shared<int>(0);
+    if (std::shared_ptr<void> lock = m_services.hold_game()) return lock;
+  }
 }
 
 bool UpdaterForm::WaitForGameToEnd() {
@@ -149,95 +229,53 @@ bool UpdaterForm::WaitForGameToEnd() {
   return true;
 }
 
-bool UpdaterForm::GameInstalled(const std::string& folder) const {
-  for (std::string_view file : kInstalledFiles) {
-    if (!File::OpenForReading(folder + std::string(file), Links::Follow).IsOpen()) return false;
-  }
+bool UpdaterForm::GameInstalled(const platform::Folder& folder) const {
+  for (std::string_view file : kInstalledFiles)
+    if (!folder.CanRead(file)) return false;
   return true;
 }
 
-bool UpdaterForm::WritePayload(const std::string& folder, std::string_view payload, int time,
-                               int date, std::string_view target) {
-  if (!WaitForGameToEnd()) return false;
-  if (!GameInstalled(folder)) {
-    Error(text::kGameInstallBroken);
-    return false;
-  }
-  PayloadLookup found = FindPayload(m_services.program_path, payload);
-  switch (found.error) {
-    case PayloadError::None:
+bool UpdaterForm::StagePayload(platform::Folder& folder, const std::string& folder_path,
+                               const std::vector<uint8_t>& bytes, int time, int date,
+                               std::string_view target) {
+  const std::string shown_path = Utf8ToSjis(folder_path + std::string(target));
+  const std::string staged = platform::StagedNameOf(target);
+  platform::FileLook look{.mode = ModeFor(folder, target), .modified = LocalSecondsOf(date, time)};
+  platform::WriteResult written = folder.WriteNew(staged, bytes, look);
+  switch (written.failed) {
+    case platform::WriteStep::None:
       break;
-    case PayloadError::NotFound:
-      Error(text::kPayloadNotFound);
+    case platform::WriteStep::Create:
+      Error(text::kUpdateCannotCreate);
       return false;
-    case PayloadError::Empty:
-      Error(text::kPayloadSizeWrong);
+    case platform::WriteStep::Write:
+      Error(text::kUpdateShortWrite);
       return false;
-    case PayloadError::Unreadable:
-      Error(text::kPayloadUnreadable);
+    case platform::WriteStep::Flush:
+      Error(std::string(text::kUpdateWriteFailed) + shown_path);
       return false;
   }
-  const std::vector<uint8_t>& bytes = found.bytes;
-  const std::string path = folder + std::string(target);
-  const std::string shown_path = Utf8ToSjis(path);
-  SetCaption("Label1", text::kUpdateCopying);
-  if (m_services.process_messages) m_services.process_messages();
+  platform::CountChange();
+  if (look.modified < 0 || !written.timeSet) Error(text::kUpdateTimeNotSet);
 
-  // The new file is written and verified under a temporary name and only then
-  // takes the target's place, so a failure never leaves a half-written game file.
-  TemporaryFile temporary(folder + "." + std::string(target) + ".update");
-  File out = File::CreateNew(temporary.Path());
-  if (!out.IsOpen()) {
-    Error(text::kUpdateCannotCreate);
-    return false;
-  }
-  if (out.Write(bytes) < bytes.size()) {
-    Error(text::kUpdateShortWrite);
-    return false;
-  }
-  out.SetPermissions(ModeFor(path, target));
-  int64_t seconds = LocalSecondsOf(date, time);
-  if (seconds < 0 || !out.SetTimes(seconds)) Error(text::kUpdateTimeNotSet);
-  bool flushed = out.Sync();
-  if (!out.Close() || !flushed) {
+  platform::FileLook found;
+  if (folder.KindOf(staged) != platform::EntryKind::Regular || !folder.LookOf(staged, found)) {
     Error(std::string(text::kUpdateWriteFailed) + shown_path);
     return false;
   }
-
-  File in = File::OpenForReading(temporary.Path(), Links::Refuse);
-  std::optional<uint64_t> size = in.Size();
-  if (!size) {
-    Error(std::string(text::kUpdateWriteFailed) + shown_path);
-    return false;
-  }
-  if (*size != bytes.size()) {
+  std::vector<uint8_t> back;
+  if (!folder.ReadFile(staged, back, bytes.size())) {
     Error(std::string(text::kUpdateSizeDiffers) + shown_path);
     return false;
   }
-  std::vector<uint8_t> written;
-  try {
-    written.resize(bytes.size());
-  } catch (const std::bad_alloc&) {
-    Error(std::string(text::kUpdateOutOfMemory) + shown_path);
+  if (back.size() != bytes.size()) {
+    Error(std::string(text::kUpdateSizeDiffers) + shown_path);
     return false;
   }
-  if (!in.ReadExactly(written) || written != bytes) {
+  if (back != bytes) {
     Error(std::string(text::kUpdateDataDiffers) + shown_path);
     return false;
   }
-  in.Close();
-
-  // The previous file becomes the backup; either step may fail (no file yet).
-  const std::string backup = folder + BackupNameOf(target);
-  platform::RemoveFile(backup);
-  bool backed_up = std::rename(path.c_str(), backup.c_str()) == 0;
-  if (std::rename(temporary.Path().c_str(), path.c_str()) != 0) {
-    if (backed_up) std::rename(backup.c_str(), path.c_str());
-    Error(std::string(text::kUpdateWriteFailed) + shown_path);
-    return false;
-  }
-  temporary.Keep();
-  platform::SyncFolder(folder);
   return true;
 }
 

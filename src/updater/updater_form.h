@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/form.h"
+#include "platform/folder.h"
 #include "platform/platform.h"
 #include "platform/report.h"
 
@@ -48,6 +51,11 @@ struct UpdaterServices {
   std::function<bool()> game_running;
   // Lets the window repaint and take its input; false once it is being closed.
   std::function<bool()> process_messages;
+  // Takes the game's single-instance lock for as long as the result lives; null when
+  // the game holds it.
+  std::function<std::shared_ptr<void>()> hold_game;
+  // Whether the program was told to end (SIGTERM, SIGINT).
+  std::function<bool()> termination_requested;
 };
 
 class UpdaterForm : public forms::Form {
@@ -61,11 +69,13 @@ class UpdaterForm : public forms::Form {
   // BtEnd, the window's close button, and a scripted run's end.
   void Cancel() override { RequestClose(); }
 
-  // The three files into `folder` (ending in a separator); true when all were written.
+  // The three files into `folder` (ending in a separator), all or none; true when
+  // the folder holds them.
   bool UpdateFolder(const std::string& folder);
-  // One payload into folder + target; reports its own failure.
-  bool WritePayload(const std::string& folder, std::string_view payload, int time, int date,
-                    std::string_view target);
+  // One payload written beside folder + target under its staged name, stamped, flushed
+  // and read back; reports its own failure.
+  bool StagePayload(platform::Folder& folder, const std::string& folder_path,
+                    const std::vector<uint8_t>& bytes, int time, int date, std::string_view target);
 
  protected:
   void Pressed(forms::Control& control) override;
@@ -73,7 +83,10 @@ class UpdaterForm : public forms::Form {
  private:
   void Error(std::string_view text_sjis);
   bool WaitForGameToEnd();
-  bool GameInstalled(const std::string& folder) const;
+  std::shared_ptr<void> HoldGame();
+  bool FinishSwitch(platform::Folder& folder, const std::string& folder_path);
+  bool Stopping();
+  bool GameInstalled(const platform::Folder& folder) const;
 
   UpdaterServices m_services;
 };

@@ -198,6 +198,20 @@ TEST(MainLoop, InactiveWindowDoesNotRunTheScript) {
   }
 }
 
+// A script that never waits still lets the time limit end the run, and the system
+// data it writes over and over holds the last write when the run ends.
+TEST(MainLoop, AWritingLoopThatNeverWaitsEndsAtTheTimeLimit) {
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  WriteTopScript(game, "@a\r\nA+=1\r\nflag_update\r\ngoto a\r\n");
+  RunResult run = RunEngine(game, Limit(1000));
+  EXPECT_TRUE(run.windowClosed);
+  EXPECT_GE(run.endedAt, 1000u);
+  auto saved = std::make_unique<GameState>();
+  ASSERT_EQ(ReadStateRecord(game / "Save000.dat", *saved), RecordReadResult::Ok);
+  EXPECT_GT(saved->registers[0], 1000);
+}
+
 // A story in two scripts: the top script chains to the next, which sets
 // flags, writes the system data and runs off its end.
 const char* kTopText = "; the title\r\nF1100=1\r\nvo_sel 1\r\nchange story\r\n";

@@ -233,5 +233,78 @@ TEST(ArcToolTest, FailuresAreOneLineWithANonzeroStatus) {
   EXPECT_EQ(LineCount(usage.err.substr(0, usage.err.find("usage:"))), 1u);
 }
 
+TEST(ArcToolTest, ExtractNeverWritesThroughALinkAndNamesWhatItSkips) {
+  test::TempDir dir;
+  test::WriteFile(dir / "outside.txt", "keep me");
+  fs::create_directories(dir / "elsewhere");
+  test::WriteContainer(dir / "in.dat",
+                       {{"a.wav", ToBytes("new a")},
+                        {"b.wav", ToBytes("new b")},
+                        {"../x.wav", ToBytes("up")},
+                        {"/x.wav", ToBytes("root")},
+                        {"..\\x.wav", ToBytes("up, the original's way")},
+                        {"..", ToBytes("the folder above")}},
+                       TableScramble::Plain);
+  fs::create_directories(dir / "out");
+  // A link to a file outside, and a link where a folder on the way would be.
+  fs::create_symlink(dir / "outside.txt", dir / "out/a.wav");
+  fs::create_symlink(dir / "elsewhere", dir / "out/sub");
+
+  test::ProgramRun run = RunArc(dir, {"extract", "--plain", dir / "in.dat", dir / "out"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(test::ReadFile(dir / "outside.txt"), "keep me");
+  EXPECT_FALSE(fs::is_symlink(dir / "out/a.wav"));
+  EXPECT_EQ(test::ReadFile(dir / "out/a.wav"), "new a");
+  EXPECT_EQ(test::ReadFile(dir / "out/b.wav"), "new b");
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  EXPECT_FALSE(test::FileExists(dir / "x.wav"));
+  for (const char* name : {"'../x.wav'", "'/x.wav'", "'..\\x.wav'", "'..'"}) {
+    SCOPED_TRACE(name);
+    size_t at = run.err.find(std::string(name) + ": ");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("vizido-arc: skipped entry ", at), run.err.rfind("vizido-arc: ", at))
+        << run.err;
+  }
+  EXPECT_EQ(run.err.find("hides it"), std::string::npos) << run.err;
+  // Nothing but the two entries and no temporary file is left in the folder.
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "out")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 3u);  // a.wav, b.wav and the link "sub"
+}
+
+TEST(ArcToolTest, PackTakesRegularFilesOnlyAndSaysSo) {
+  test::TempDir dir;
+  test::WriteFile(dir / "secret.txt", "not for the container");
+  MakeFolder(dir / "in", {{"a.wav", ToBytes("a")}});
+  fs::create_symlink(dir / "secret.txt", dir / "in/b.wav");
+  test::ProgramRun run = RunArc(dir, {"pack", "--plain", dir / "in", dir / "out.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("skipping 'b.wav': a symbolic link"), std::string::npos) << run.err;
+  Archive archive;
+  ASSERT_TRUE(archive.Open(dir / "out.dat", TableScramble::Plain));
+  EXPECT_EQ(archive.Count(), 1);
+  EXPECT_EQ(archive.IndexOf("b.wav"), -1);
+
+  // Named on the command line, a link is refused outright.
+  test::ProgramRun named =
+      RunArc(dir, {"pack", "--plain", dir / "in", dir / "named.dat", "a.wav", "b.wav"});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_NE(named.err.find("'b.wav' is not a regular file but a symbolic link"), std::string::npos)
+      << named.err;
+  EXPECT_FALSE(test::FileExists(dir / "named.dat"));
+
+  // build packs its folders the same way.
+  MakeFolder(dir / "src/scr", {{"open.txt", ToBytes("; top\n")}});
+  fs::create_symlink(dir / "secret.txt", dir / "src/scr/s01.txt");
+  test::ProgramRun built = RunArc(dir, {"build", dir / "game", dir / "src"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_NE(built.err.find("skipping 's01.txt': a symbolic link"), std::string::npos) << built.err;
+  ASSERT_TRUE(archive.Open(dir / "game/scr.dat", TableScramble::Scrambled));
+  EXPECT_EQ(archive.Count(), 1);
+}
+
 }  // namespace
 }  // namespace vizido

@@ -195,6 +195,41 @@ TEST(SystemData, FlagUpdateMergesGlobalFlagsAndKeepsSwitches) {
   EXPECT_EQ(host.state->flags[1024], 0);  // the running game is not changed
 }
 
+// A script that writes the system data without waiting: the first write of a frame is
+// made at once, the later ones are gathered into one when the frame has passed (or the
+// text ends), with the last flag_update's registers and every global flag any of them saw.
+TEST(SystemData, WritesWithinOneFrameAreGatheredIntoOne) {
+  FakeHost host;
+  host.WriteScript("open",
+                   "A=1\r\nflag_update\r\nA=2\r\nF1100=1\r\nflag_update\r\nF1100=0\r\nA=3\r\n"
+                   "flag_update\r\nA=4\r\n");
+  ASSERT_TRUE(host.Load());
+  const std::string path = host.dir / "Save000.dat";
+  auto saved = std::make_unique<GameState>();
+  host.Run(2);
+  ASSERT_EQ(ReadStateRecord(path, *saved), RecordReadResult::Ok);
+  EXPECT_EQ(saved->registers[0], 1);
+
+  host.Run(6);  // two more flag_updates in the same frame
+  ASSERT_EQ(ReadStateRecord(path, *saved), RecordReadResult::Ok);
+  EXPECT_EQ(saved->registers[0], 1);
+  EXPECT_EQ(saved->flags[1100], 0);
+
+  host.Clock().Sleep(16);
+  host.engine->Pump();  // the next frame
+  ASSERT_EQ(ReadStateRecord(path, *saved), RecordReadResult::Ok);
+  EXPECT_EQ(saved->registers[0], 3);
+  EXPECT_EQ(saved->flags[1100], 1);  // set at the second, cleared before the third
+  EXPECT_EQ(host.state->flags[1100], 0);
+
+  // Gathered again, and written when the text ends.
+  host.WriteScript("open", "A=5\r\nflag_update\r\nA=6\r\nflag_update\r\nA=7\r\n");
+  ASSERT_TRUE(host.Load());
+  host.Run();
+  ASSERT_EQ(ReadStateRecord(path, *saved), RecordReadResult::Ok);
+  EXPECT_EQ(saved->registers[0], 6);
+}
+
 // A hard link to the file stays the same file only while nothing replaces it.
 TEST(SystemData, FlagUpdateWritesOnlyWhenTheRecordChanges) {
   FakeHost host;
@@ -210,6 +245,7 @@ TEST(SystemData, FlagUpdateWritesOnlyWhenTheRecordChanges) {
                         Case{"a game flag", 5, true}, Case{"a global flag", 1300, true}}) {
     SCOPED_TRACE(c.what);
     if (c.flag >= 0) host.state->flags[c.flag] = 1;
+    host.Clock().Sleep(16);  // a frame later: written at once, when anything changed
     host.engine->FlagUpdate();
     EXPECT_EQ(!std::filesystem::equivalent(file, link), c.written);
     auto saved = std::make_unique<GameState>();
@@ -232,6 +268,8 @@ TEST(SystemData, SeenPicturesSetTheirFlagInNormalRunsOnly) {
   host.engine->RegisterSeen("unknown");
   EXPECT_EQ(host.state->flags[1300], 1);
   EXPECT_EQ(host.state->flags[1301], 1);
+  host.Clock().Sleep(16);
+  host.engine->Pump();  // the second write of the frame is made when it has passed
   auto saved = std::make_unique<GameState>();
   ASSERT_EQ(ReadStateRecord(host.dir / "Save000.dat", *saved), RecordReadResult::Ok);
   EXPECT_EQ(saved->flags[1301], 1);

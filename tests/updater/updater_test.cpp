@@ -1,6 +1,7 @@
 // updater_test.cpp -- the updater's write of its payloads into a game folder, in-process
 // and as the program run headless
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +11,14 @@
 #include <deque>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "base/sjis.h"
+#include "platform/folder.h"
 #include "platform/install_record.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
+#include "platform/update_switch.h"
 #include "support/test_support.h"
 #include "updater/payload.h"
 #include "updater/updater_form.h"
@@ -24,8 +28,13 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
+using platform::FinishInterruptedSwitch;
 using platform::kInstanceLockName;
+using platform::kJournalName;
+using platform::kStoppedExitCode;
+using platform::Recovery;
 using platform::ReportKind;
+using platform::ScopedStopAfterChanges;
 
 constexpr const char* kNotInstalled =
     "ゲームが正しくインストールされていないか\nアンインストールされています";
@@ -275,6 +284,9 @@ TEST_F(UpdaterTest, AMissingEmptyOrDamagedPayloadIsReportedAndNothingIsWritten) 
   auto payloads = PayloadsOf("1");
   std::vector<uint8_t> damaged = AppendPayloads(Bytes("the program"), payloads);
   damaged[15] ^= 0xFF;  // inside the first payload
+  // Inside the last one: the first two are whole, and still nothing may change.
+  std::vector<uint8_t> damaged_last = AppendPayloads(Bytes("the program"), payloads);
+  damaged_last[11 + payloads[0].bytes.size() + payloads[1].bytes.size() + 2] ^= 0xFF;
   std::vector<Payload> empty = payloads;
   empty[0].bytes.clear();
   struct Case {
@@ -285,6 +297,7 @@ TEST_F(UpdaterTest, AMissingEmptyOrDamagedPayloadIsReportedAndNothingIsWritten) 
       {AppendPayloads(Bytes("p"), {payloads[1], payloads[2]}), "リソースが見つかりません"},
       {AppendPayloads(Bytes("p"), empty), "リソースのサイズがおかしい"},
       {damaged, "リソースをロードできません"},
+      {damaged_last, "リソースをロードできません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -295,6 +308,13 @@ TEST_F(UpdaterTest, AMissingEmptyOrDamagedPayloadIsReportedAndNothingIsWritten) 
     EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
     EXPECT_EQ(Listing(GameFolder()), before);
   }
+  // A whole carrier then updates the folder.
+  Carry(payloads);
+  m_dialogs.boxes.clear();
+  ASSERT_TRUE(Form().Press("BtUpdate"));
+  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i)
+    EXPECT_EQ(test::ReadBytes(Game(kUpdateTargets[i].file)), payloads[i].bytes);
 }
 
 TEST_F(UpdaterTest, AReadOnlyFolderReportsAndKeepsTheOldFiles) {
@@ -319,6 +339,201 @@ TEST_F(UpdaterTest, AReadOnlyFolderReportsAndKeepsTheOldFiles) {
   ::chmod(GameFolder().c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not the expected report; 3: could not drop root";
+  EXPECT_EQ(Listing(GameFolder()), before);
+}
+
+// The set of files a folder holds: "old" (as before any update), "1" or "2" (an
+// update's payloads), or "mixed".
+std::string SetIn(const std::map<std::string, std::string>& files) {
+  std::set<std::string> tags;
+  for (size_t i = 0; i < kUpdateTargets.size(); ++i) {
+    std::string name(kUpdateTargets[i].file);
+    auto it = files.find(name);
+    if (it == files.end()) return "missing " + name;
+    std::string tag = "?";
+    if (it->second == "old " + name) tag = "old";
+    for (const char* update : {"1", "2"})
+      if (Bytes(it->second) == PayloadsOf(update)[i].bytes) tag = update;
+    tags.insert(tag);
+  }
+  return tags.size() == 1 ? *tags.begin() : "mixed";
+}
+
+// A kill after each change an update makes to the folder, in a forked child: the
+// targets are never missing, the player's start (or the next update) finishes a switch
+// the journal names, the folder then holds one whole set, and a second run completes
+// with the files that were there before it in the backups.
+TEST_F(UpdaterTest, AKillAtAnyChangeLeavesOneWholeSetAndTheNextRunCompletes) {
+  Record(platform::FormatInstallRecord(GameFolder()));
+  struct Case {
+    const char* before;  // the set before the killed update
+    const char* update;
+  } cases[] = {{"old", "1"}, {"1", "2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.update);
+    int stops = 0;
+    for (int change = 1;; ++change) {
+      SCOPED_TRACE(change);
+      // A fresh folder holding the set `before`.
+      std::filesystem::remove_all(GameFolder());
+      std::filesystem::create_directories(GameFolder());
+      for (std::string_view name : {"Vizido", "scr.dat", "cg.dat", "wav2.dat"})
+        test::WriteFile(Game(name), "old " + std::string(name));
+      if (std::string(c.before) != "old") {
+        Carry(PayloadsOf(c.before));
+        ASSERT_TRUE(Form().Press("BtUpdate"));
+        ASSERT_TRUE(m_form->CloseRequested());
+      }
+      Carry(PayloadsOf(c.update));
+      const auto backups_before = Listing(GameFolder());
+
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ScopedStopAfterChanges stop(change);
+        Form().Press("BtUpdate");
+        std::_Exit(m_form->CloseRequested() ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      if (WEXITSTATUS(status) == 0) break;  // the update ran to its end before this change
+      ASSERT_EQ(WEXITSTATUS(status), kStoppedExitCode);
+      ++stops;
+
+      auto files = Listing(GameFolder());
+      std::string set = SetIn(files);
+      EXPECT_EQ(set.find("missing"), std::string::npos) << set;
+      // What the player's start does.
+      std::string error;
+      auto folder = platform::Folder::Open(GameFolder(), error);
+      ASSERT_TRUE(folder) << error;
+      bool journal = files.count(std::string(kJournalName)) != 0;
+      EXPECT_EQ(FinishInterruptedSwitch(*folder, error),
+                journal ? Recovery::Finished : Recovery::Nothing)
+          << error;
+      files = Listing(GameFolder());
+      set = SetIn(files);
+      EXPECT_TRUE(set == c.before || set == c.update) << set;
+      if (journal) {
+        EXPECT_EQ(set, c.update);
+      }
+      for (const UpdateTarget& target : kUpdateTargets) {
+        std::string backup = BackupNameOf(target.file);
+        std::string expected = set == c.update ? backups_before.at(std::string(target.file))
+                               : backups_before.count(backup) ? backups_before.at(backup)
+                                                              : "";
+        EXPECT_EQ(files.count(backup) ? files.at(backup) : "", expected) << backup;
+      }
+
+      // The next run completes; the backups hold what was there before the killed update.
+      m_dialogs.boxes.clear();
+      ASSERT_TRUE(Form().Press("BtUpdate"));
+      EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+      files = Listing(GameFolder());
+      EXPECT_EQ(SetIn(files), c.update);
+      for (const UpdateTarget& target : kUpdateTargets)
+        EXPECT_EQ(files.at(BackupNameOf(target.file)), backups_before.at(std::string(target.file)));
+      EXPECT_EQ(files.size(), 7u) << "no staged file or journal is left";
+    }
+    // Three files staged, the journal, and per file a backup in two steps and the switch.
+    EXPECT_GE(stops, 3 + 1 + 3 * 3);
+  }
+}
+
+TEST_F(UpdaterTest, RunningTheSameUpdateAgainKeepsTheOriginalBackups) {
+  Record(platform::FormatInstallRecord(GameFolder()));
+  ASSERT_TRUE(Form().Press("BtUpdate"));
+  const auto first = Listing(GameFolder());
+  m_dialogs.boxes.clear();
+  ASSERT_TRUE(Form().Press("BtUpdate"));
+  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+  EXPECT_EQ(Listing(GameFolder()), first);
+  EXPECT_EQ(test::ReadFile(Game("scr.old")), "old scr.dat");
+}
+
+// A disk that fills at any byte of the new files: the folder is as it was, and a
+// run with room completes.
+TEST_F(UpdaterTest, AFullDiskChangesNothing) {
+  Record(platform::FormatInstallRecord(GameFolder()));
+  const auto before = Listing(GameFolder());
+  const auto payloads = PayloadsOf("1");
+  size_t total = 0;
+  for (const Payload& payload : payloads) total += payload.bytes.size();
+  const std::string short_write = "正常に書き込めませんでした";
+  const std::string no_journal = "書き込みに失敗しました\n" + GameFolder() + "/\n";
+  struct Case {
+    size_t room;
+    const std::string& says;
+  } cases[] = {{0, short_write},
+               {3, short_write},
+               {payloads[0].bytes.size() + 2, short_write},
+               {total - 1, short_write},
+               {total + 10, no_journal}};  // every file staged, the journal does not fit
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    m_dialogs.boxes.clear();
+    {
+      platform::ScopedDiskFull full(c.room);
+      ASSERT_TRUE(Form().Press("BtUpdate"));
+    }
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].rfind(c.says, 0), 0u) << Texts()[0];
+    EXPECT_FALSE(m_form->CloseRequested());
+    EXPECT_EQ(Listing(GameFolder()), before);
+  }
+  m_dialogs.boxes.clear();
+  ASSERT_TRUE(Form().Press("BtUpdate"));
+  EXPECT_EQ(Texts(), std::vector<std::string>{kDone});
+  EXPECT_EQ(SetIn(Listing(GameFolder())), "1");
+}
+
+// A real full disk: the game folder on a small tmpfs where the machine lets the test
+// mount one. The third file does not fit; the first two never reach their targets.
+TEST_F(UpdaterTest, ARealFullDiskChangesNothing) {
+  const std::string disk = m_dir / "disk";
+  std::filesystem::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  for (std::string_view name : {"Vizido", "scr.dat", "cg.dat", "wav2.dat"})
+    test::WriteFile(disk + "/" + std::string(name), "old " + std::string(name));
+  Record(platform::FormatInstallRecord(disk));
+  std::vector<Payload> too_big = PayloadsOf("1");
+  too_big[2].bytes.assign(300 * 1024, 'w');
+  Carry(too_big);
+  const auto before = Listing(disk);
+  Form().Press("BtUpdate");
+  const std::vector<std::string> said = Texts();
+  const auto after = Listing(disk);
+  Carry(PayloadsOf("1"));
+  m_dialogs.boxes.clear();
+  Form().Press("BtUpdate");
+  const std::vector<std::string> said_again = Texts();
+  const std::string set = SetIn(Listing(disk));
+  ::umount2(disk.c_str(), MNT_DETACH);
+  EXPECT_EQ(said, std::vector<std::string>{"正常に書き込めませんでした"});
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(said_again, std::vector<std::string>{kDone});
+  EXPECT_EQ(set, "1");
+}
+
+// SIGTERM or SIGINT while the files are written: the update stops before any target
+// changes, and the window closes.
+TEST_F(UpdaterTest, TerminationBeforeTheSwitchChangesNothing) {
+  Record(platform::FormatInstallRecord(GameFolder()));
+  const auto before = Listing(GameFolder());
+  UpdaterServices services;
+  services.reporter = &m_reporter;
+  services.dialogs = &m_dialogs;
+  services.program_path = m_carrier;
+  services.record_path = m_record;
+  services.process_messages = [] { return true; };
+  services.termination_requested = [] { return true; };
+  UpdaterForm form(std::move(services));
+  form.Open();
+  ASSERT_TRUE(form.Press("BtUpdate"));
+  EXPECT_TRUE(form.CloseRequested());
+  EXPECT_TRUE(m_dialogs.boxes.empty());
   EXPECT_EQ(Listing(GameFolder()), before);
 }
 
@@ -431,6 +646,31 @@ TEST_F(UpdateProgramTest, MakeUpdateBuildsAnUpdaterThatCarriesTheThreeFiles) {
   EXPECT_EQ(run.status, 0) << run.err;
   for (size_t i = 0; i < kUpdateTargets.size(); ++i)
     EXPECT_EQ(test::ReadBytes(Game(kUpdateTargets[i].file)), payloads[i].bytes);
+}
+
+TEST_F(UpdateProgramTest, ThePlayersStartFinishesAnInterruptedSwitch) {
+  Record(platform::FormatInstallRecord(GameFolder()));
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScopedStopAfterChanges stop(6);  // three files staged, the journal, the first backed up
+    Form().Press("BtUpdate");
+    std::_Exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), kStoppedExitCode);
+  ASSERT_TRUE(test::FileExists(Game(std::string(kJournalName))));
+
+  test::ProgramRun run = test::RunProgram(
+      std::string(VIZIDO_BIN_DIR) + "/Vizido",
+      {"--headless", "--game", GameFolder(), "--max-ms", "100", "--quiet"}, m_dir,
+      {"XDG_CONFIG_HOME=" + (m_dir / "config"), "XDG_RUNTIME_DIR=" + (m_dir / "run")});
+  EXPECT_NE(run.err.find("finished the interrupted update"), std::string::npos) << run.err;
+  EXPECT_FALSE(test::FileExists(Game(std::string(kJournalName))));
+  EXPECT_EQ(SetIn(Listing(GameFolder())), "1");
+  EXPECT_EQ(test::ReadFile(Game("scr.old")), "old scr.dat");
 }
 
 TEST_F(UpdateProgramTest, ABadCommandLineIsRefused) {

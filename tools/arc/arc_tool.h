@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/archive.h"
+#include "platform/folder.h"
 
 namespace vizido::arc {
 
@@ -44,7 +45,12 @@ int Decode(const Options& options);
 // FILE_NAME.N.png (several). False when nothing was written: the caller writes the
 // entry's bytes instead; `damaged` says whether a problem was reported.
 bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored,
-                       const std::string& folder, const std::string& file_name, bool& damaged);
+                       platform::Folder& folder, const std::string& file_name, bool& damaged);
+
+// Writes `name` whole inside `folder`: a link lying there is replaced, never written
+// through. Complains and returns false when it cannot.
+bool WriteInto(platform::Folder& folder, const std::string& name,
+               const std::vector<uint8_t>& bytes);
 
 // "vizido-arc: <message>" on stderr.
 void Complain(const std::string& message);

@@ -82,12 +82,17 @@ std::string DisplayName(std::string_view name) {
 }
 
 // The file name an entry is extracted to: its UTF-8 spelling when the Shift-JIS name
-// converts back and forth exactly, else its bytes. Names that could leave the target
-// folder are refused.
-bool ExtractFileName(std::string_view name, std::string& file_name) {
+// converts back and forth exactly, else its bytes. A name that could leave the target
+// folder, on this system or the original's, gets the reason it is refused.
+bool ExtractFileName(std::string_view name, std::string& file_name, std::string& unsafe) {
   file_name = DisplayName(name);
-  return !file_name.empty() && file_name != "." && file_name != ".." &&
-         file_name.find('/') == std::string::npos;
+  if (file_name.empty())
+    unsafe = "an empty name";
+  else if (file_name == "." || file_name == "..")
+    unsafe = "it names a folder";
+  else if (file_name.find_first_of("/\\") != std::string::npos)
+    unsafe = "it holds a folder separator and could lead outside the target folder";
+  return unsafe.empty();
 }
 
 // The entry name for a file name: Shift-JIS for UTF-8 names that convert exactly.
@@ -163,11 +168,15 @@ int List(const Options& options) {
 int Extract(const Options& options) {
   Archive archive;
   if (!OpenContainer(options.operands[0], options.table, archive, options.verbose)) return 1;
-  const std::string& folder = options.operands[1];
+  // Every file is written from the target folder held open, so no link in it leads
+  // a write outside.
+  const std::string& folder_path = options.operands[1];
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (!fs::is_directory(folder, error)) {
-    Complain("cannot create folder '" + folder + "'");
+  fs::create_directories(folder_path, error);
+  std::string why;
+  std::unique_ptr<platform::Folder> folder = platform::Folder::Open(folder_path, why);
+  if (!folder) {
+    Complain("cannot open folder '" + folder_path + "' (" + why + ")");
     return 1;
   }
 
@@ -197,15 +206,15 @@ int Extract(const Options& options) {
       status = 1;
       continue;
     }
+    std::string file_name, unsafe;
+    if (!ExtractFileName(entry->Name(), file_name, unsafe)) {
+      Complain("skipped entry " + std::to_string(index) + " '" + shown + "': " + unsafe);
+      status = 1;
+      continue;
+    }
     if (archive.IndexOf(entry->Name()) != index) {
       Note("skipping entry " + std::to_string(index) + " '" + shown +
            "': an earlier entry has the same name and hides it");
-      continue;
-    }
-    std::string file_name;
-    if (!ExtractFileName(entry->Name(), file_name)) {
-      Complain("entry " + std::to_string(index) + " has an unsafe name '" + shown + "'");
-      status = 1;
       continue;
     }
     if (!ReadEntry(archive, index, bytes)) {
@@ -215,7 +224,7 @@ int Extract(const Options& options) {
     }
     if (options.pictures_as_png) {
       bool damaged = false;
-      if (ExtractPicturePng(entry->Name(), bytes, folder, file_name, damaged)) continue;
+      if (ExtractPicturePng(entry->Name(), bytes, *folder, file_name, damaged)) continue;
       if (damaged) status = 1;
     }
     if (options.extract == ExtractMode::Decode) DecodeEntry(entry->Name(), bytes);
@@ -229,15 +238,19 @@ int Extract(const Options& options) {
       bytes.assign(text.begin(), text.end());
       file_name = fs::path(file_name).stem().string() + ".txt";
     }
-    std::string target = (fs::path(folder) / file_name).string();
-    FileHandle out;
-    if (!out.Open(target, FileHandle::Access::Write) ||
-        !WriteAll(out, bytes.data(), bytes.size())) {
-      Complain("cannot write '" + target + "'");
-      status = 1;
-    }
+    if (!WriteInto(*folder, file_name, bytes)) status = 1;
   }
   return status;
+}
+
+bool WriteInto(platform::Folder& folder, const std::string& name,
+               const std::vector<uint8_t>& bytes) {
+  std::string error;
+  if (folder.KindOf(name) == platform::EntryKind::Link)
+    Note("'" + name + "' was a symbolic link; it is replaced, the file it named is left alone");
+  if (folder.ReplaceFile(name, bytes, error)) return true;
+  Complain("cannot write '" + name + "' (" + error + ")");
+  return false;
 }
 
 int Pack(const Options& options) {
@@ -249,16 +262,30 @@ int Pack(const Options& options) {
     return 1;
   }
 
+  // Only regular files are packed: a link could bring in any file of the system.
   std::vector<std::string> files;
   if (options.operands.size() > 2) {
     files.assign(options.operands.begin() + 2, options.operands.end());
+    for (const std::string& file : files) {
+      fs::file_status status = fs::symlink_status(fs::path(folder) / file, error);
+      if (status.type() != fs::file_type::regular) {
+        Complain("'" + file + "' is not a regular file" +
+                 (status.type() == fs::file_type::symlink ? " but a symbolic link" : "") +
+                 "; only regular files are packed");
+        return 1;
+      }
+    }
   } else {
     for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator();
          it.increment(error)) {
       std::string name = it->path().filename().string();
       std::error_code ignored;
       if (fs::equivalent(it->path(), target, ignored)) continue;  // an older copy of the output
-      if (!it->is_regular_file(error)) {
+      if (it->is_symlink(ignored)) {
+        Note("skipping '" + name + "': a symbolic link (only regular files are packed)");
+        continue;
+      }
+      if (!it->is_regular_file(ignored)) {
         Note("skipping '" + name + "': not a regular file");
         continue;
       }

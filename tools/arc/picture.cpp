@@ -80,7 +80,7 @@ bool IsPictureEntry(std::string_view name) {
 }
 
 bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored,
-                       const std::string& folder, const std::string& file_name, bool& damaged) {
+                       platform::Folder& folder, const std::string& file_name, bool& damaged) {
   damaged = false;
   std::string shown = SjisToUtf8(name);
   PictureFormat format;
@@ -94,10 +94,7 @@ bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored
   // NAME.png: the entry's name without its ending.
   const std::string stem = fs::path(file_name).stem().string();
   if (format == PictureFormat::Png) {
-    const std::vector<uint8_t>& png = picture.Value();
-    std::FILE* out = std::fopen((fs::path(folder) / (stem + ".png")).string().c_str(), "wb");
-    bool ok = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    if (out) ok = std::fclose(out) == 0 && ok;
+    bool ok = WriteInto(folder, stem + ".png", picture.Value());
     damaged = !ok;
     return ok;
   }
@@ -111,7 +108,14 @@ bool ExtractPicturePng(std::string_view name, const std::vector<uint8_t>& stored
   bool ok = true;
   for (size_t i = 0; i < frames.pixels.size(); ++i) {
     std::string suffix = frames.pixels.size() == 1 ? ".png" : "." + std::to_string(i) + ".png";
-    ok = WritePng((fs::path(folder) / (stem + suffix)).string(), frames, i) && ok;
+    std::vector<uint8_t> png;
+    const Frames& f = frames;
+    if (!EncodePngBgra(f.pixels[i].data(), f.width, f.height, png)) {
+      Complain("cannot encode '" + stem + suffix + "'");
+      ok = false;
+      continue;
+    }
+    ok = WriteInto(folder, stem + suffix, png) && ok;
   }
   damaged = !ok;
   return ok;

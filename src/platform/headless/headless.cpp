@@ -299,6 +299,8 @@ namespace {
 volatile std::sig_atomic_t g_terminationRequested = 0;
 }
 
+bool TerminationRequested() { return g_terminationRequested != 0; }
+
 void CloseOnTerminationSignals() {
   struct sigaction action {};
   action.sa_handler = [](int) { g_terminationRequested = 1; };

@@ -177,6 +177,8 @@ class HeadlessSystem : public PosixSystem {
 // Lets SIGTERM and SIGINT close a headless run the way a player closes the
 // window: the next poll delivers a close request, and its question is answered yes.
 void CloseOnTerminationSignals();
+// A signal that CloseOnTerminationSignals took has arrived.
+bool TerminationRequested();
 
 Platform CreateHeadlessPlatform(HeadlessOptions& options);
 
