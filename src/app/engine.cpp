@@ -434,6 +434,7 @@ void Engine::ProcessMessages() {
   platform::Event event;
   while (!m_windowClosed && m_platform.window->PollEvent(event)) HandleEvent(event);
   if (m_forms.CloseFinishedModeless()) ShowModelessForms();
+  if (m_optionsForm && m_optionsForm->IsOpen()) m_optionsForm->FollowGuideVoice();
 }
 
 void Engine::HandleEvent(const platform::Event& event) {

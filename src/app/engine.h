@@ -159,6 +159,7 @@ class Engine : public ScriptHost {
   audio::SoundDevice* Sound() override { return m_sound.get(); }
   audio::SoundChannel* Channel(int index) override;
   const GameData& Data() const override { return m_gameData; }
+  MainMenuState* MainMenu() override { return &m_mainMenu; }
 
  private:
   void HandleEvent(const platform::Event& event);
@@ -256,6 +257,7 @@ class Engine : public ScriptHost {
   GameData m_gameData;
   FormHost m_forms;
   forms::ContextMenu m_menu;
+  MainMenuState m_mainMenu;
   std::unique_ptr<EngineOptionsHost> m_optionsHost;
   std::unique_ptr<forms::OptionsForm> m_optionsForm;
   debug::RecentLines m_recentLines;

@@ -98,6 +98,7 @@ forms::MenuContext Engine::MenuState() const {
   context.ignoreBranches = m_debug.ignoreBranches;
   context.autoSelect = m_debug.autoSelect;
   context.extrasAll = m_debug.extrasAll;
+  context.mainMenu = m_mainMenu;
   return context;
 }
 

@@ -33,6 +33,15 @@ const std::vector<CharacterVoice>& EngineOptionsHost::CharacterVoices() const {
   return m_engine.m_gameData.characterVoices;
 }
 
+const std::vector<GuideVoice>& EngineOptionsHost::GuideVoices() const {
+  return m_engine.m_gameData.guideVoices;
+}
+
+bool EngineOptionsHost::ChannelPlaying(int channel) const {
+  const audio::SoundChannel* sound = m_engine.Channel(channel);
+  return sound && sound->IsPlaying();
+}
+
 const SettingsContext& EngineOptionsHost::ReadingContext() const {
   return m_engine.m_settingsContext;
 }

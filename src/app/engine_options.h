@@ -21,7 +21,8 @@ class EngineOptionsHost : public forms::OptionsHost {
   bool InRecollection() const override;
   bool FullScreen() const override;
   const std::vector<CharacterVoice>& CharacterVoices() const override;
-  const std::vector<forms::GuideVoice>& GuideVoices() const override { return m_guides; }
+  const std::vector<GuideVoice>& GuideVoices() const override;
+  bool ChannelPlaying(int channel) const override;
   const SettingsContext& ReadingContext() const override;
   std::string ExecutableFolder() const override;
 
@@ -43,7 +44,6 @@ class EngineOptionsHost : public forms::OptionsHost {
 
  private:
   Engine& m_engine;
-  std::vector<forms::GuideVoice> m_guides;  // the game data has no guide voice table yet
 };
 
 }  // namespace vizido

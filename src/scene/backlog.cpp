@@ -18,6 +18,7 @@
 #include "scene/message.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
+#include "scene/system_commands.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
@@ -542,6 +543,8 @@ class BacklogScreen {
       } else if (highlight) {
         highlight->SetVisible(false);
       }
+      if (over != Action::None)
+        PlayGuideSound(m_engine, GuideSound::Backlog, static_cast<int>(over) - 1);
       m_hoveredSlot = over_slot;
     }
     return over;
@@ -751,8 +754,10 @@ class BacklogScreen {
         if (Sprite* sprite = Slot(s)) sprite->Unload();
       message->RebuildFromState(m_engine);
     }
+    RefreshAffectionDisplay(m_engine);
+    // The stage's pan; the camera offset is the shake's and stays.
     if (m_page != 1)
-      if (DisplayDevice* display = m_host.Display()) display->SetOffsetX(0);
+      if (DisplayDevice* display = m_host.Display()) display->SetShakeX(0);
     ReplayParticles(m_engine);
     LayersTakeRecord(record);
     return BacklogEnd::Resumed;

@@ -16,6 +16,7 @@
 #include "scene/backlog.h"
 #include "scene/message.h"
 #include "scene/save_slots.h"
+#include "scene/sound.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
@@ -57,7 +58,6 @@ int AnswerMark(ScriptEngine& e, const ChoiceList::Option& option) {
   return mark <= INT32_MAX ? static_cast<int>(mark) : -1;
 }
 
-// Work that lands with the save slots and the backlog (app/pending.h).
 // The last-choice save ("Save900.dat"): the state at the choice, before the answer.
 void SaveLastChoice(ScriptEngine& e) { SaveSlot(e, save_slot::kLastChoice); }
 // The choice's backlog page, kChoiceUnanswered with the scene snapshot.
@@ -242,6 +242,7 @@ class ChoiceWait {
     if (m_over == m_button) return;
     if (Sprite* old = Slot(m_engine, m_button)) old->SetFrame(0);
     if (Sprite* now = Slot(m_engine, m_over)) now->SetFrame(1);
+    if (m_over != 0) PlayGuideSound(m_engine, GuideSound::Window, m_over - slot::kFirstButton);
     m_button = m_over;
   }
 
@@ -353,9 +354,12 @@ Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
   }
   MessageModule* message = e.FindModule<MessageModule>();
   GameState& state = e.State();
+  if (e.NormalRun()) {
+    RefreshMenus(e);
+    if (MainMenuState* menu = host.MainMenu()) menu->nextChoice = false;
+  }
   if (!e.FastForward()) {
     LayOutOptions(list, e);
-    // The menus are refreshed here, next choice disabled, once the menus have states.
     if (!Switches(state).windowOff) LayOutButtons(e);
     if (message) message->ShowQuestion(e, list.question, list.speaker);
   }
@@ -367,6 +371,7 @@ Flow Select(ChoiceModule& module, ScriptEngine& e, Command& c) {
   const ChoiceEnd end = WaitForPick(module, message, e);
   // The window is closing: the choice stays as it was on the last frame.
   if (end == ChoiceEnd::Quit) return Flow::Stop;
+  DisableMenus(e);
   if (end == ChoiceEnd::Resumed) {
     // The resumed page stands in the window already; only the options go.
     ClearOptions(e);

@@ -698,7 +698,12 @@ class PageWait {
     m_over = m_message.windowShown ? ButtonAt(m_engine) : 0;
     if (m_over == m_hovered) return;
     if (Sprite* old = Slot(m_engine, m_hovered)) old->SetFrame(0);
-    if (Sprite* now = Slot(m_engine, m_over)) now->SetFrame(1);
+    // The last-choice button lights only while the menu offers the last choice.
+    const MainMenuState* menu = m_host.MainMenu();
+    if (Sprite* now = Slot(m_engine, m_over);
+        now && (m_over != kPrevSelect || !menu || menu->lastChoice))
+      now->SetFrame(1);
+    if (m_over != 0) PlayGuideSound(m_engine, GuideSound::Window, m_over - slot::kFirstButton);
     m_hovered = m_over;
   }
 
@@ -860,6 +865,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
   WriteBacklogPage(e, m.speaker, m.page);
   WaitEnd end = WaitEnd::Advance;
   if (!e.FastForward()) {
+    RefreshMenus(e);
     LayOutButtons(e);
     ShowWaitIcon(m, e, page);
     end = WaitAtPageEnd(m, e, skippable, page);

@@ -11,11 +11,13 @@
 #include "base/texts.h"
 #include "data/file_handle.h"
 #include "data/resources.h"
+#include "render/display.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
+#include "scene/sound.h"
 #include "scene/stage.h"
 #include "scene/system_commands.h"
 #include "script/game_state.h"
@@ -167,6 +169,7 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
   e.MoveTo(host.Tracker().PositionOfVoice(e.ScriptPath(), state.voiceIndex));
 
   if (recall == Recall::Yes && host.GetSettings().recall) {
+    DisableMenus(e);
     ClearSlots(e, 230, 289);
     ClearSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
     SaveModule* module = e.FindModule<SaveModule>();
@@ -174,12 +177,14 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
     e.RunRecollection("recall", 0, Quiet::Yes);
     if (module) module->recapRunning = false;
   }
+  RefreshMenus(e);
 
   for (int i = 0; i < kLastingCount; ++i) state.flags[kFirstLasting + i] |= lasting[i];
   // Particles, then stage, sound, window and page from the records.
   e.AfterLoad();
   SetLayerLevels(e);
   RefreshAffectionDisplay(e);
+  if (DisplayDevice* display = host.Display()) display->SetShakeX(0);
   return true;
 }
 
@@ -197,24 +202,34 @@ SaveRequest TakeSaveRequests(ScriptEngine& e) {
   MainFormFlags& flags = e.Host().Flags();
   if (e.FastForward()) {
     flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+    DisableMenus(e);
     return SaveRequest::None;
   }
   if (flags.quickSaveRequested) {
     flags.quickSaveRequested = false;
     if (ReadTrackingOn(e) && SaveSlot(e, save_slot::kQuick)) {
+      PlayGuideSound(e, GuideSound::QuickSave);
       ShowQuickSaveNotice(e);
+      RefreshMenus(e);
       return SaveRequest::Saved;
     }
   }
+  // A quick or last-choice load leaves the menus off until the next page end.
   if (flags.quickLoadRequested) {
     flags.quickLoadRequested = false;
-    if (ReadTrackingOn(e) && LoadSlot(e, save_slot::kQuick, Recall::Yes))
+    if (ReadTrackingOn(e) && LoadSlot(e, save_slot::kQuick, Recall::Yes)) {
+      PlayGuideSound(e, GuideSound::QuickLoad);
+      DisableMenus(e);
       return SaveRequest::Loaded;
+    }
   }
   if (flags.lastChoiceRequested) {
     flags.lastChoiceRequested = false;
     if (Sprite* indicator = e.Host().SpriteAt(slot::kFastForwardIndicator)) indicator->Unload();
-    if (LoadSlot(e, save_slot::kLastChoice, Recall::No)) return SaveRequest::Loaded;
+    if (LoadSlot(e, save_slot::kLastChoice, Recall::No)) {
+      DisableMenus(e);
+      return SaveRequest::Loaded;
+    }
   }
   return SaveRequest::None;
 }
@@ -240,10 +255,33 @@ bool RequestLastChoice(ScriptEngine& e) {
   return true;
 }
 
+void RefreshMenus(ScriptEngine& e) {
+  MainMenuState* menu = e.Host().MainMenu();
+  if (!menu) return;
+  const bool main_run = e.NormalRun();
+  auto dated = [&](int slot, std::string_view caption, bool& enabled, std::string& shown) {
+    FileHandle file;
+    std::string date;
+    const bool exists = file.Open(SlotPath(e, slot), FileHandle::Access::Read);
+    enabled = main_run && exists;
+    shown = exists && file.TimeText(date) ? std::string(caption) + " " + date : std::string();
+  };
+  dated(save_slot::kQuick, text::kMenuQuickLoad, menu->quickLoad, menu->quickLoadCaption);
+  dated(save_slot::kLastChoice, text::kMenuPrev, menu->lastChoice, menu->lastChoiceCaption);
+  menu->quickSave = main_run;
+  menu->nextChoice = main_run;
+}
+
+void DisableMenus(ScriptEngine& e) {
+  if (MainMenuState* menu = e.Host().MainMenu())
+    menu->quickLoad = menu->quickSave = menu->nextChoice = menu->lastChoice = false;
+}
+
 void SaveModule::StepFrame(ScriptEngine& e) {
   if (!e.FastForward()) return;
   MainFormFlags& flags = e.Host().Flags();
   flags.quickSaveRequested = flags.quickLoadRequested = flags.lastChoiceRequested = false;
+  DisableMenus(e);
 }
 
 std::unique_ptr<SceneModule> MakeSaveModule() { return std::make_unique<SaveModule>(); }

@@ -71,7 +71,14 @@ void RequestSaveByKeys(ScriptEngine& engine, uint32_t pressed);
 // indicator shows meanwhile. False when there is no last choice.
 bool RequestLastChoice(ScriptEngine& engine);
 
-// Drops the requests while skipping to the next choice.
+// The main menu's states at a page end: in the main run quick save and next choice
+// on, quick load and last choice on when "Save800.dat" / "Save900.dat" exists, their
+// captions carrying the file's date and time; outside the main run all off.
+void RefreshMenus(ScriptEngine& engine);
+// Quick load, quick save, next choice and last choice off (until the next refresh).
+void DisableMenus(ScriptEngine& engine);
+
+// Drops the requests, and turns the menus off, while skipping to the next choice.
 class SaveModule : public SceneModule {
  public:
   std::string_view Name() const override { return "save"; }

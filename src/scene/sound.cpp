@@ -378,6 +378,19 @@ void StepSound(ScriptEngine& e) {
   }
 }
 
+void PlayGuideSound(ScriptEngine& e, GuideSound kind, int index) {
+  ScriptHost& host = e.Host();
+  const Settings& s = host.GetSettings();
+  const GuideVoice* set = ActiveGuideVoice(host.Data(), s.voiceGuide, s.voiceGuideNo);
+  if (!set || !s.seOn) return;
+  const std::string_view name = set->Sound(kind, index);
+  SoundChannel* channel = ChannelOf(e, kSystemEffect);
+  if (name.empty() || !channel || !channel->Load(SoundPath(name), 0)) return;
+  channel->SetPosition(0);
+  channel->SetVolume(s.volumeSe, Remember::Yes);
+  channel->Play(Loop::No);
+}
+
 void ClearOneShotEffects(GameState& state) {
   if (state.channel2Loop == 0) Record(state.channel2Name, "");
   if (state.channel5Loop == 0) Record(state.channel5Name, "");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "script/game_data.h"
 #include "script/scene_module.h"
 
 namespace vizido {
@@ -37,6 +38,10 @@ enum class VoiceOrigin : uint8_t { Current, Given, Backlog };
 // Plays "wav\NAME.wav" on the voice channel by the player's settings and the
 // character voice table. False when it does not play.
 bool PlayVoice(ScriptEngine& engine, std::string_view name, VoiceOrigin origin);
+
+// The active system-voice set's sound of that kind (`index`: the button) once on
+// channel 3 at the effect volume; nothing without a set, a sound, or effects on.
+void PlayGuideSound(ScriptEngine& engine, GuideSound kind, int index = 0);
 
 // At the end of every page: one-shot effects of channels 2 and 5 are forgotten, so
 // that a later load does not play them again.

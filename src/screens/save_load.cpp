@@ -116,21 +116,22 @@ void WriteThumbnails(const std::string& game_dir, int slot, std::span<const uint
   WriteBmp(ResolveGamePath(game_dir, SmallThumbnailName(slot)), copy, kSmallCode);
 }
 
-std::vector<uint32_t> ReadPictureOfSize(const std::string& path, int width, int height) {
+std::optional<SavedPicture> ReadSavedPicture(const std::string& path) {
   FileHandle file;
-  if (!file.Open(path, FileHandle::Access::Read)) return {};
-  // A picture of the wanted size is never larger than this; anything larger is not one.
-  const int64_t limit = int64_t{width} * height * 4 + 4096;
+  if (!file.Open(path, FileHandle::Access::Read)) return std::nullopt;
+  // No picture within the stage's size is larger than this; anything larger is not one.
+  constexpr int64_t kLimit = int64_t{kStageWidth} * kStageHeight * 4 + 4096;
   const int32_t size = file.Size();
-  if (size <= 0 || size > limit) return {};
+  if (size <= 0 || size > kLimit) return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (file.Read(bytes.data(), size) != size) return {};
+  if (file.Read(bytes.data(), size) != size) return std::nullopt;
   BmpLimits limits;
-  limits.max_side = std::max(width, height);
-  limits.max_pixels = int64_t{width} * height;
+  limits.max_side = kStageWidth;
+  limits.max_pixels = int64_t{kStageWidth} * kStageHeight;
   Result<BmpImage> image = DecodeBmp(bytes, limits);
-  if (!image || image->info.width != width || image->info.height != height) return {};
-  return std::move(image->pixels);
+  if (!image || image->info.width > kStageWidth || image->info.height > kStageHeight)
+    return std::nullopt;
+  return SavedPicture{image->info.width, image->info.height, std::move(image->pixels)};
 }
 
 std::optional<std::string> ReadSaveComment(const std::string& path) {
@@ -333,16 +334,18 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
       }
   }
 
-  // A saved picture read apart from the game's pictures: one that is damaged or of
-  // another size shows as an empty (black) picture, and nothing is reported.
+  // A saved picture drawn as it is; one that cannot be read shows as a black box of
+  // the size it should have had, and nothing is reported.
   void ShowPicture(int slot, const std::string& name, int width, int height, int x, int y) {
     Sprite* sprite = Slot(slot);
-    if (!sprite || !sprite->CreateBlank(width, height, 1)) return;
-    std::vector<uint32_t> pixels = ReadPictureOfSize(GamePath(name), width, height);
+    if (!sprite) return;
+    std::optional<SavedPicture> read = ReadSavedPicture(GamePath(name));
+    if (read) width = read->width, height = read->height;
+    if (!sprite->CreateBlank(width, height, 1)) return;
     Texture* picture = sprite->Picture();
     uint32_t* frame = picture ? picture->LockFrame(0) : nullptr;
-    if (frame && pixels.size() == size_t(width) * size_t(height))
-      std::memcpy(frame, pixels.data(), pixels.size() * sizeof(uint32_t));
+    if (frame && read && read->pixels.size() == size_t(width) * size_t(height))
+      std::memcpy(frame, read->pixels.data(), read->pixels.size() * sizeof(uint32_t));
     else if (picture)
       picture->FillFrame(kOpaqueBlack, 0);
     sprite->SetPosition(x, y);

@@ -67,9 +67,14 @@ std::string LargeThumbnailName(int slot);
 // `full_size`, then the 120 x 90 one from the grab's 4 x 4 block averages.
 void WriteThumbnails(const std::string& game_dir, int slot, std::span<const uint32_t> grab,
                      bool full_size);
-// The pixels of a picture file when it decodes to exactly width x height; empty for a
-// missing, damaged or differently sized file.
-std::vector<uint32_t> ReadPictureOfSize(const std::string& path, int width, int height);
+// A saved picture read apart from the game's pictures, of any size up to the stage's
+// (a file beyond that size is not read at all); nullopt for a missing, damaged or
+// larger file.
+struct SavedPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // rows top-down, bytes B, G, R, A
+};
+std::optional<SavedPicture> ReadSavedPicture(const std::string& path);
 // The comment stored in a save file; nullopt when the file is missing or is not a
 // state record's size (such an entry shows empty).
 std::optional<std::string> ReadSaveComment(const std::string& path);

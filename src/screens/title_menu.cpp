@@ -13,6 +13,7 @@
 #include "data/resources.h"
 #include "render/sprite.h"
 #include "scene/save_slots.h"
+#include "scene/sound.h"
 #include "screens/entry_points.h"
 #include "screens/title_screen.h"
 #include "script/game_state.h"
@@ -93,6 +94,7 @@ class TitleLoop {
   void Highlight(int item) {
     if (item == m_shown) return;
     title::ShowHighlight(m_engine, item);
+    if (item != title::kNone) PlayGuideSound(m_engine, GuideSound::Title, item);
     m_shown = item;
   }
 

@@ -19,7 +19,44 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// Comma-separated names into `out`, trimmed; names beyond its size are passed over.
+template <size_t N>
+void SplitNames(std::string_view list, std::array<std::string, N>& out) {
+  for (size_t i = 0; i < N && !list.empty(); ++i) {
+    size_t comma = list.find(',');
+    out[i] = std::string(Trim(list.substr(0, comma)));
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+  }
+}
+
 }  // namespace
+
+std::string_view GuideVoice::Sound(GuideSound kind, int index) const {
+  auto at = [index](const auto& names) -> std::string_view {
+    return index >= 0 && static_cast<size_t>(index) < names.size()
+               ? std::string_view(names[static_cast<size_t>(index)])
+               : std::string_view();
+  };
+  switch (kind) {
+    case GuideSound::QuickSave:
+      return quickSave;
+    case GuideSound::QuickLoad:
+      return quickLoad;
+    case GuideSound::Title:
+      return at(title);
+    case GuideSound::Backlog:
+      return at(backlog);
+    case GuideSound::Window:
+      return at(window);
+  }
+  return {};
+}
+
+const GuideVoice* ActiveGuideVoice(const GameData& data, bool guide_on, int guide_number) {
+  if (!guide_on || guide_number < 0 || static_cast<size_t>(guide_number) >= data.guideVoices.size())
+    return nullptr;
+  return &data.guideVoices[static_cast<size_t>(guide_number)];
+}
 
 GameData ParseGameData(std::string_view text) {
   GameData data;
@@ -54,6 +91,19 @@ GameData ParseGameData(std::string_view text) {
       prefixes.remove_prefix(comma == std::string_view::npos ? prefixes.size() : comma + 1);
     }
     data.characterVoices.push_back(std::move(voice));
+  }
+  for (size_t i = 0; i < GameData::kMaxGuideVoices; ++i) {
+    auto found = sections.find("GuideVoice" + std::to_string(i));
+    if (found == sections.end()) break;
+    auto& keys = found->second;
+    GuideVoice set{.name = keys["Name"],
+                   .voice = keys["Voice"],
+                   .quickSave = keys["QuickSave"],
+                   .quickLoad = keys["QuickLoad"]};
+    SplitNames(keys["Title"], set.title);
+    SplitNames(keys["Backlog"], set.backlog);
+    SplitNames(keys["Window"], set.window);
+    data.guideVoices.push_back(std::move(set));
   }
   if (auto tints = sections.find("BackgroundTint"); tints != sections.end()) {
     for (size_t i = 0; i < GameData::kMaxBackgroundTints; ++i) {

@@ -1,6 +1,8 @@
 // game_data.h -- the game's own tables, read from a data file in the game folder
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +28,37 @@ struct BackgroundTint {
   int preset = 0;       // 1..3
 };
 
+// What a system-voice set says, and where: the quick save and quick load, and the
+// buttons of the title, the backlog and the message window when the cursor moves
+// onto them.
+enum class GuideSound : uint8_t { QuickSave, QuickLoad, Title, Backlog, Window };
+
+// One entry of the guide voice table, a system-voice set: its display name, the
+// sample the options dialog plays, and its sounds, each played as "wav\NAME.wav"
+// (an empty name plays nothing).
+struct GuideVoice {
+  static constexpr size_t kTitleButtons = 5;    // start, load, extras, options, exit
+  static constexpr size_t kBacklogButtons = 7;  // voice, continue, older, newer, top, bottom, exit
+  static constexpr size_t kWindowButtons = 9;   // slots 51..59: log ... exit
+  std::string name{};                           // Shift-JIS
+  std::string voice{};                          // the sample
+  std::string quickSave{};
+  std::string quickLoad{};
+  std::array<std::string, kTitleButtons> title{};
+  std::array<std::string, kBacklogButtons> backlog{};
+  std::array<std::string, kWindowButtons> window{};
+
+  // The sound of that kind; `index` is the button (0-based). Empty when there is none.
+  std::string_view Sound(GuideSound kind, int index = 0) const;
+};
+
 struct GameData {
   static constexpr size_t kMaxCharacterVoices = 20;
   static constexpr size_t kMaxPrefixes = 20;
   static constexpr size_t kMaxBackgroundTints = 1024;
+  static constexpr size_t kMaxGuideVoices = 10;  // the option screen offers ten
   std::vector<CharacterVoice> characterVoices;
+  std::vector<GuideVoice> guideVoices;
   std::vector<BackgroundTint> backgroundTints;
   OptionScreenLayout optionScreen;  // [OptionPage1] .. [OptionPage3]
   ExtrasTables extras;
@@ -42,10 +70,15 @@ struct GameData {
 // [CharaVoice1], ... in order (the first missing one ends the table), each with
 // Name=, Label1=, Label2= and Prefixes= (comma-separated). [BackgroundTint] holds
 // Entry0=NAME,PRESET, Entry1=..., ending at the first missing or nameless entry.
+// [GuideVoice0] .. [GuideVoice9] in order (the first missing one ends the table) each
+// hold Name=, Voice= (the sample), QuickSave=, QuickLoad= and the comma-separated
+// hover sounds Title= (5), Backlog= (7) and Window= (9), as bare sound names.
 // The extras sections are read by ParseExtrasTables.
 inline constexpr const char* kGameDataFile = "GameData.ini";
 
 GameData ParseGameData(std::string_view text);
+// The set the settings choose (Voice/Guide on, Voice/GuideNo an entry); null when none.
+const GuideVoice* ActiveGuideVoice(const GameData& data, bool guide_on, int guide_number);
 // Empty tables when the file is missing.
 GameData ReadGameData(const std::string& path);
 

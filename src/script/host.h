@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/report.h"
 #include "script/input_state.h"
+#include "script/main_menu.h"
 #include "script/settings.h"
 
 namespace vizido {
@@ -143,6 +144,8 @@ class ScriptHost {
   virtual bool EditGivenName() { return false; }
   // The return-to-title question; yes requests the return.
   virtual void AskReturnToTitle() {}
+  // The main menu's item states; null where no menu stands behind.
+  virtual MainMenuState* MainMenu() { return nullptr; }
 };
 
 }  // namespace vizido

@@ -44,6 +44,41 @@ TEST(ContextMenu, HideItemSaysWhatItWillDo) {
   EXPECT_EQ(SjisToUtf8(menu.Find("CmDisp")->caption), "ウィンドウ⇔全画面(&S)");
 }
 
+// The twins of the main menu's items follow its states: off, they show but cannot be
+// picked; the quick load and last choice carry their save's date when it is known.
+TEST(ContextMenu, TwinsFollowTheMainMenusStates) {
+  ContextMenu menu;
+  MenuContext context{.windowShown = true};
+  context.mainMenu = {.quickLoad = false,
+                      .quickSave = true,
+                      .nextChoice = false,
+                      .lastChoice = true,
+                      .quickLoadCaption = Utf8ToSjis("クイックロード(&1) 2007/09/22 03:01"),
+                      .lastChoiceCaption = ""};
+  menu.Prepare(context);
+  EXPECT_EQ(menu.ShownNames(), std::string("MnNone CmHide CmQLoad CmQSave CmNext CmPrev ") + kTail);
+  const struct {
+    const char* name;
+    bool picked;
+    const char* caption;
+  } cases[] = {
+      {"CmQLoad", false, "クイックロード(&1) 2007/09/22 03:01"},
+      {"CmQSave", true, "クイックセーブ(&2)"},
+      {"CmNext", false, "次の選択肢へ(&N)"},
+      {"CmPrev", true, "最後に選択した選択肢へ(&P)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(menu.Pick(c.name), c.picked) << c.name;
+    EXPECT_EQ(SjisToUtf8(menu.Find(c.name)->caption), c.caption) << c.name;
+  }
+  EXPECT_EQ(menu.TakeRequests(),
+            (std::vector<MenuRequest>{MenuRequest::QuickSave, MenuRequest::LastChoice}));
+  // Refreshed again, the plain caption comes back.
+  menu.Prepare({.windowShown = true});
+  EXPECT_EQ(SjisToUtf8(menu.Find("CmQLoad")->caption), "クイックロード(&1)");
+  EXPECT_TRUE(menu.Pick("CmQLoad"));
+}
+
 TEST(ContextMenu, ShownLinesDropRedundantSeparators) {
   ContextMenu menu;
   menu.Prepare({.backlogOpen = true});

@@ -21,6 +21,7 @@ class FakeOptionsHost : public OptionsHost {
   bool inRecollection = false, fullScreen = false;
   std::vector<CharacterVoice> characters;
   std::vector<GuideVoice> guides;
+  bool systemChannelPlaying = false;
   SettingsContext context;
   std::string folder;
 
@@ -49,6 +50,9 @@ class FakeOptionsHost : public OptionsHost {
   bool FullScreen() const override { return fullScreen; }
   const std::vector<CharacterVoice>& CharacterVoices() const override { return characters; }
   const std::vector<GuideVoice>& GuideVoices() const override { return guides; }
+  bool ChannelPlaying(int channel) const override {
+    return channel == channel::kSystemEffect && systemChannelPlaying;
+  }
   const SettingsContext& ReadingContext() const override { return context; }
   std::string ExecutableFolder() const override { return folder; }
   void ApplyWindowOpacity(int alpha) override { windowOpacities.push_back(alpha); }
@@ -281,7 +285,7 @@ TEST_F(OptionsFormTest, OkTakesEveryControlAndWritesOnce) {
 
 TEST_F(OptionsFormTest, SettingsOutOfRangeAreClampedInTheirControls) {
   host.context.refresh_rates = {60, 85};
-  host.guides = {{"a", "g0"}, {"b", "g1"}};
+  host.guides = {{.name = "a", .voice = "g0"}, {.name = "b", .voice = "g1"}};
   host.characters = {Character("x", "")};
   settings.messageSpeed = 999;
   settings.windowAlpha = -5;
@@ -371,7 +375,7 @@ TEST_F(OptionsFormTest, WithoutCharactersTheirGroupIsHidden) {
 }
 
 TEST_F(OptionsFormTest, TheGuideButtonPlaysAndStops) {
-  host.guides = {{"one", "g_one"}, {"two", "g_two"}};
+  host.guides = {{.name = "one", .voice = "g_one"}, {.name = "two", .voice = "g_two"}};
   settings.volumeSe = 77;
   Opened();
   EXPECT_TRUE(form.Set("CBoxGuide", 1));
@@ -385,6 +389,22 @@ TEST_F(OptionsFormTest, TheGuideButtonPlaysAndStops) {
   EXPECT_EQ(host.stopped, std::vector<int>{channel::kSystemEffect});
   EXPECT_EQ(Caption("BtGuide"), "テスト再生");
   EXPECT_EQ(host.played.size(), 1u);
+}
+
+// The caption says "停止" while the sample plays and goes back once it has ended.
+TEST_F(OptionsFormTest, TheGuideButtonsCaptionFollowsThePlayingSample) {
+  host.guides = {{.name = "one", .voice = "g_one"}};
+  Opened();
+  EXPECT_TRUE(form.Press("BtGuide"));
+  host.systemChannelPlaying = true;
+  form.FollowGuideVoice();
+  EXPECT_EQ(Caption("BtGuide"), "停止");
+  host.systemChannelPlaying = false;
+  form.FollowGuideVoice();
+  EXPECT_EQ(Caption("BtGuide"), "テスト再生");
+  EXPECT_TRUE(form.Press("BtGuide"));  // plays again at once
+  EXPECT_EQ(host.played.size(), 2u);
+  EXPECT_TRUE(host.stopped.empty());
 }
 
 TEST_F(OptionsFormTest, NamesComeFromTheNameDialog) {

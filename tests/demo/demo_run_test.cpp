@@ -14,6 +14,8 @@
 #include "support/game_folder.h"
 #include "support/headless_run.h"
 #include "support/picture_fixture.h"
+#include "support/test_support.h"
+#include "support/wave_fixture.h"
 
 namespace vizido {
 namespace {
@@ -272,6 +274,42 @@ TEST_F(DemoRun, TheOpeningMoviePlaysBeforeTheTitleUntilAClick) {
   ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(3000), title.image));
   EXPECT_TRUE(near(movie.At(402, 580), 0x1C2230)) << std::hex << movie.At(402, 580);
   EXPECT_FALSE(near(title.At(402, 580), 0x1C2230)) << std::hex << title.At(402, 580);
+}
+
+// The demo's two guide voice sets speak when the title's light moves onto "start":
+// with the music off that is all there is to hear, and without the guide voice
+// nothing is heard.
+TEST_F(DemoRun, TheGuideVoiceSetsSpeakOnTheTitlesButtons) {
+  const struct {
+    const char* voice;
+    bool heard;
+  } cases[] = {{"", true}, {"GuideNo=1\r\n", true}, {"Guide=0\r\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.voice);
+    game.Write(test::kSettingsFile, std::string("[Volume]\r\nBgmOn=0\r\n[Voice]\r\n") + c.voice);
+    test::RunOptions options;
+    options.headless.max_ms = 1500;
+    options.headless.audio_out = game / "out.wav";
+    options.events = "500 key Down\n";
+    run.Run(options);
+    run.Stop();
+    const std::vector<uint8_t> bytes = test::ReadBytes(game / "out.wav");
+    ASSERT_GT(bytes.size(), 44u);
+    const std::vector<int16_t> samples =
+        test::Samples(std::vector<uint8_t>(bytes.begin() + 44, bytes.end()));
+    auto rms = [&](uint32_t from_ms, uint32_t to_ms) {
+      const size_t from = size_t(from_ms) * 441 / 10 * 2, to = size_t(to_ms) * 441 / 10 * 2;
+      if (to > samples.size()) return -1.0;
+      return test::Rms(
+          std::vector<int16_t>(samples.begin() + long(from), samples.begin() + long(to)));
+    };
+    EXPECT_LT(rms(100, 480), 1.0);
+    if (c.heard) {
+      EXPECT_GT(rms(520, 1000), 50.0);
+    } else {
+      EXPECT_LT(rms(520, 1000), 1.0);
+    }
+  }
 }
 
 }  // namespace

@@ -368,5 +368,31 @@ TEST_F(ChoiceRun, SnapshotOfThreeBarsAndTheHighlight) {
   EXPECT_EQ(pixel(50, 96 + 30), pixel(50, 50));     // beside the bars the stage is untouched
 }
 
+// While a choice waits the menus are refreshed with next choice off; after it they are
+// all off until the next page end.
+TEST_F(ChoiceRun, TheMenusAroundAChoice) {
+  Write("def_sel あ\r\ndef_sel い\r\nselect2 1\r\nwait 2\r\nう\r\nret\r\n");
+  const std::string pick = "300 move 400 243\n400 click\n";
+  struct Case {
+    const char* when;
+    std::string events;
+    uint32_t maxMs;
+    bool quickSave, nextChoice, lastChoice;
+  } cases[] = {
+      {"during", "", 1000, true, false, false},
+      {"after", pick, 1500, false, false, false},
+      {"at the next page end", pick, 3500, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Run(c.events, c.maxMs);
+    const MainMenuState& menu = *engine->MainMenu();
+    EXPECT_EQ(menu.quickSave, c.quickSave);
+    EXPECT_EQ(menu.nextChoice, c.nextChoice);
+    EXPECT_EQ(menu.lastChoice, c.lastChoice);  // Save900.dat is written by the pick
+    EXPECT_FALSE(menu.quickLoad);
+  }
+}
+
 }  // namespace
 }  // namespace vizido

@@ -13,12 +13,14 @@
 #include "app/engine.h"
 #include "base/png.h"
 #include "base/sjis.h"
+#include "data/file_handle.h"
 #include "scene/message.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
 #include "support/game_folder.h"
 #include "support/headless_run.h"
 #include "support/picture_fixture.h"
+#include "support/test_support.h"
 
 namespace vizido {
 namespace {
@@ -393,6 +395,60 @@ TEST_F(SaveRun, LeavingTheTopScriptWritesNoResumeSlot) {
   Write(std::string(kWindow) + "あ\r\nkey\r\n");
   Run("300 close\n", 1000);
   EXPECT_FALSE(Slot(save_slot::kResume));
+}
+
+// At a page end the quick load and last choice follow their saves, with the file's
+// date and time in their captions; quick save and next choice are on in the main run.
+TEST_F(SaveRun, APageEndRefreshesTheMenusFromTheSaves) {
+  Write(std::string(kWindow) + "あ\r\nret\r\n");
+  for (bool saves : {false, true}) {
+    SCOPED_TRACE(saves);
+    if (saves) {
+      WriteSlot(save_slot::kQuick, 1);
+      WriteSlot(save_slot::kLastChoice, 2);
+    }
+    // Outside debug mode a run starts by removing the quick and last-choice saves.
+    Run("", 500, test::RunMode::Debug);
+    const MainMenuState& menu = *engine->MainMenu();
+    EXPECT_EQ(menu.quickLoad, saves);
+    EXPECT_EQ(menu.lastChoice, saves);
+    EXPECT_TRUE(menu.quickSave);
+    EXPECT_TRUE(menu.nextChoice);
+    if (!saves) {
+      EXPECT_EQ(menu.quickLoadCaption, "");
+      EXPECT_EQ(menu.lastChoiceCaption, "");
+      continue;
+    }
+    auto date_of = [&](int slot) {
+      FileHandle file;
+      std::string date;
+      EXPECT_TRUE(file.Open(game / SlotFileName(slot), FileHandle::Access::Read));
+      EXPECT_TRUE(file.TimeText(date));
+      return date;
+    };
+    EXPECT_EQ(SjisToUtf8(menu.quickLoadCaption),
+              "クイックロード(&1) " + date_of(save_slot::kQuick));
+    EXPECT_EQ(SjisToUtf8(menu.lastChoiceCaption),
+              "最後に選択した選択肢へ(&P) " + date_of(save_slot::kLastChoice));
+  }
+}
+
+// A quick load leaves the menus off until the next page end; a quick save refreshes them.
+TEST_F(SaveRun, AQuickLoadTurnsTheMenusOffUntilThePageEnds) {
+  Write(std::string(kWindow) + "wait 2\r\nあ\r\nret\r\n");
+  const std::string events = "2500 menu CmQSave\n4000 menu CmQLoad\n";
+  struct Case {
+    uint32_t maxMs;
+    bool on;
+  } cases[] = {{3800, true}, {5000, false}, {7000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxMs);
+    Run(events, c.maxMs);
+    const MainMenuState& menu = *engine->MainMenu();
+    EXPECT_EQ(menu.quickSave, c.on);
+    EXPECT_EQ(menu.quickLoad, c.on);
+    EXPECT_EQ(menu.nextChoice, c.on);
+  }
 }
 
 }  // namespace

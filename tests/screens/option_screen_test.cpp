@@ -363,6 +363,21 @@ TEST_F(OptionScreenRun, PageOneButtonsOpenTheFontDialogAndCloseTheGame) {
   }
 }
 
+// The font dialog the title's option screen opens takes the chosen face and style
+// into the settings, which the settings file keeps.
+TEST_F(OptionScreenRun, TheFontDialogFromTheTitleTakesTheFaceAndStyle) {
+  const test::RunResult result =
+      RunFromTitle(ClickAt(700, kLayout.page1Buttons[0], 5, 5) +
+                       "900 set CBoxFace 0\n1000 set RbBoldItalic 1\n1100 press BtOk\n",
+                   1500);
+  EXPECT_NE(result.report.find("form\tフォント\tclose"), std::string::npos) << result.report;
+  EXPECT_EQ(S().fontStyle, 3);
+  EXPECT_FALSE(S().fontName.empty());
+  EXPECT_NE(result.settings.find("Name=" + S().fontName + "\r\n"), std::string::npos)
+      << result.settings;
+  EXPECT_NE(result.settings.find("Style=3\r\n"), std::string::npos) << result.settings;
+}
+
 TEST_F(OptionScreenRun, ARightClickOrEscClosesTheScreen) {
   for (const char* event : {"rclick", "key Esc"}) {
     snapshots = {1200};

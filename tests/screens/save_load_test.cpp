@@ -85,8 +85,9 @@ TEST(SaveLoadScreen, DateAndDefaultComment) {
   EXPECT_EQ(DefaultComment(Utf8ToSjis(thirty), settings).size(), 56u);
 }
 
-// Damaged, cut short, or of another size: no pixels, whatever the bytes.
-TEST(SaveLoadScreen, OnlyAPictureOfTheRightSizeIsRead) {
+// Any valid picture within the stage's size is read as it is; damaged, cut short or
+// larger ones give nothing, whatever the bytes.
+TEST(SaveLoadScreen, AValidPictureWithinTheStageIsReadAsItIs) {
   test::GameFolder dir;
   const std::vector<uint8_t> good = test::SolidBmp(120, 90, 0xFF0000);
   std::vector<uint8_t> cut(good.begin(), good.begin() + 200);
@@ -95,22 +96,26 @@ TEST(SaveLoadScreen, OnlyAPictureOfTheRightSizeIsRead) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    bool read;
+    int width, height;  // 0: not read
   };
   for (const Case& c :
-       {Case{"good", good, true}, Case{"cut", cut, false},
-        Case{"other size", test::SolidBmp(60, 45, 0xFF0000), false},
-        Case{"huge header", huge_header, false},
-        Case{"not a picture", std::vector<uint8_t>(300, 'B'), false}, Case{"empty", {}, false}}) {
+       {Case{"good", good, 120, 90}, Case{"smaller", test::SolidBmp(60, 45, 0xFF0000), 60, 45},
+        Case{"larger", test::SolidBmp(200, 150, 0xFF0000), 200, 150},
+        Case{"the stage", test::SolidBmp(800, 600, 0xFF0000), 800, 600},
+        Case{"wider than the stage", test::SolidBmp(801, 2, 0xFF0000), 0, 0},
+        Case{"cut", cut, 0, 0}, Case{"huge header", huge_header, 0, 0},
+        Case{"not a picture", std::vector<uint8_t>(300, 'B'), 0, 0}, Case{"empty", {}, 0, 0}}) {
     SCOPED_TRACE(c.name);
     dir.Write("t.bmp", c.bytes);
-    std::vector<uint32_t> pixels = ReadPictureOfSize(dir / "t.bmp", 120, 90);
-    EXPECT_EQ(pixels.size(), c.read ? 120u * 90u : 0u);
-    if (c.read) {
-      EXPECT_EQ(pixels[0], 0xFFFF0000u);
-    }
+    std::optional<SavedPicture> picture = ReadSavedPicture(dir / "t.bmp");
+    ASSERT_EQ(picture.has_value(), c.width != 0);
+    if (!picture) continue;
+    EXPECT_EQ(picture->width, c.width);
+    EXPECT_EQ(picture->height, c.height);
+    ASSERT_EQ(picture->pixels.size(), size_t(c.width) * size_t(c.height));
+    EXPECT_EQ(picture->pixels[0], 0xFFFF0000u);
   }
-  EXPECT_TRUE(ReadPictureOfSize(dir / "missing.bmp", 120, 90).empty());
+  EXPECT_FALSE(ReadSavedPicture(dir / "missing.bmp").has_value());
 }
 
 TEST(SaveLoadScreen, TheCommentComesFromARecordOfTheRightSize) {
@@ -541,15 +546,16 @@ TEST_F(SaveLoadRun, ContextMenuClosesTheScreen) {
   EXPECT_EQ(Page(), "い");
 }
 
-// Damaged files: a thumbnail that cannot be read or is of another size shows an
-// empty (black) picture, a save file of the wrong size an empty entry that cannot
-// be loaded; nothing is reported.
+// Damaged files: a thumbnail that cannot be read shows an empty (black) picture, a
+// save file of the wrong size an empty entry that cannot be loaded; nothing is
+// reported.
 TEST_F(SaveLoadRun, DamagedFilesShowEmpty) {
   Write("あ\r\nret\r\n");
   WriteSlot(1, "壊れた絵");
   game.Write("Save001s.bmp", std::string("BM") + std::string(100, '\xFF'));
-  WriteSlot(2, "小さな絵");
-  game.Write("Save002s.bmp", test::SolidBmp(60, 45, 0xFF0000));
+  WriteSlot(2, "切れた絵");
+  const std::vector<uint8_t> whole = test::SolidBmp(120, 90, 0xFF0000);
+  game.Write("Save002s.bmp", std::vector<uint8_t>(whole.begin(), whole.end() - 100));
   game.Write("Save003.dat", "not a save");
   game.Write("Save003s.bmp", test::SolidBmp(120, 90, 0x00FF00));
   WriteSlot(4, "よい絵");
@@ -578,6 +584,33 @@ TEST_F(SaveLoadRun, DamagedFilesShowEmpty) {
   EXPECT_EQ(Report().find("system-error"), std::string::npos) << Report();
   EXPECT_EQ(Report().find("script-error"), std::string::npos) << Report();
   EXPECT_EQ(Page(), "あ");  // the empty entry loaded nothing; the page went on waiting
+}
+
+// A valid small picture of another size is drawn as it is at (x - 143, y - 8).
+TEST_F(SaveLoadRun, SmallPicturesOfOtherSizesAreDrawnAsTheyAre) {
+  Write("あ\r\nret\r\n");
+  WriteSlot(1, "小さな絵");
+  game.Write("Save001s.bmp", test::SolidBmp(60, 45, 0xFF0000));
+  WriteSlot(2, "大きな絵");
+  game.Write("Save002s.bmp", test::SolidBmp(200, 150, 0x00FF00));
+  snapshots = {700};
+  Run(MoveTo(300, kLoadButtonX, kButtonY) + At(400, "click") + MoveTo(600, 400, 300) +
+          At(1100, "key Esc"),
+      1500);
+  const struct {
+    int entry, dx, dy;
+    uint32_t colour;
+  } cases[] = {
+      {0, 0, 0, 0xFF0000},      {0, 59, 44, 0xFF0000},   {0, 60, 20, kLoadBack},
+      {0, 20, 45, kLoadBack},   {1, 0, 0, 0x00FF00},     {1, 199, 149, 0x00FF00},
+      {1, 200, 140, kLoadBack}, {1, 20, 150, kLoadBack},
+  };
+  for (const auto& c : cases) {
+    const Point at = EntryPlace(c.entry);
+    EXPECT_EQ(Pixel(700, at.x - 143 + c.dx, at.y - 8 + c.dy), c.colour)
+        << "entry " << c.entry << " +" << c.dx << "+" << c.dy;
+  }
+  EXPECT_EQ(Report().find("system-error"), std::string::npos) << Report();
 }
 
 }  // namespace

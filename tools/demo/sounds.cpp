@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -142,6 +143,24 @@ std::vector<int16_t> Chime() {
   return track.Samples(1, 0.7f);
 }
 
+// The chimes of the demo's second system-voice set: a few bell notes each.
+std::vector<int16_t> Notes(std::initializer_list<int> notes, float step, float length) {
+  Track track(float(notes.size() - 1) * step + length, 22050);
+  float start = 0;
+  for (int note : notes) {
+    track.Bell(start, Midi(note), length, 0.5f, 0.5f);
+    start += step;
+  }
+  // The last fifth fades out, so the cut-off ring does not click.
+  const size_t count = track.left.size(), fade = count / 5;
+  for (size_t i = 0; i < fade; ++i) {
+    const float w = float(i) / float(fade);
+    track.left[count - 1 - i] *= w;
+    track.right[count - 1 - i] *= w;
+  }
+  return track.Samples(1, 0.6f);
+}
+
 float Noise(uint32_t& state) {
   state = state * 1664525u + 1013904223u;
   return float(state >> 8) / float(1 << 23) - 1.0f;
@@ -251,6 +270,11 @@ bool BuildSounds(const Builder& b) {
   b.Wave("se_door", VorbisWave(Door(), 1, 22050, 0.3f));
   b.Wave("se_wind", VorbisWave(Wind(), 2, 22050, 0.2f));
   b.Wave("se_sparkle", VorbisWave(Sparkle(), 1, 22050, 0.3f));
+  // The chime set of the guide voices: a hover blip, rising for a save, falling for a load.
+  b.Wave("sys_c_hover", PcmWave(Notes({91}, 0, 0.4f), 1, 22050));
+  b.Wave("sys_c_save", PcmWave(Notes({79, 84, 88}, 0.09f, 0.6f), 1, 22050));
+  b.Wave("sys_c_load", PcmWave(Notes({88, 84, 79}, 0.09f, 0.6f), 1, 22050));
+  b.Wave("sys_c_sample", PcmWave(Notes({79, 84, 88, 91}, 0.14f, 0.8f), 1, 22050));
 
   // Voice lines: "NAME<TAB>f|m<TAB>kana" per line of demo/voices.txt.
   std::ifstream list(b.source + "/voices.txt");

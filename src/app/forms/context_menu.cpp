@@ -98,6 +98,25 @@ void ContextMenu::Prepare(const MenuContext& context) {
   if (MenuItem* hide = FindMutable("CmHide"))
     hide->caption = context.windowShown ? text::kMenuHide : text::kMenuShow;
   if (MenuItem* title = FindMutable("CmTitle")) title->enabled = !context.titleMenuOpen;
+  const MainMenuState& main = context.mainMenu;
+  const struct {
+    std::string_view name;
+    bool enabled;
+    std::string_view caption;
+  } twins[] = {
+      {"CmQLoad", main.quickLoad,
+       main.quickLoadCaption.empty() ? text::kMenuQuickLoad : main.quickLoadCaption},
+      {"CmQSave", main.quickSave, text::kMenuQuickSave},
+      {"CmNext", main.nextChoice, text::kMenuNext},
+      {"CmPrev", main.lastChoice,
+       main.lastChoiceCaption.empty() ? text::kMenuPrev : main.lastChoiceCaption},
+  };
+  for (const auto& twin : twins) {
+    if (MenuItem* item = FindMutable(twin.name)) {
+      item->enabled = twin.enabled;
+      item->caption = std::string(twin.caption);
+    }
+  }
   if (MenuItem* root = FindMutable("CmDebugRoot")) root->checked = context.ignoreBranches;
   if (MenuItem* select = FindMutable("CmDebugSelect")) select->checked = context.autoSelect;
   if (MenuItem* omake = FindMutable("CmOmake")) omake->checked = context.extrasAll;

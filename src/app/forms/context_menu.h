@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/main_menu.h"
+
 namespace vizido::forms {
 
 // What picking an item asks of the engine, which acts on it at its next poll.
@@ -55,6 +57,8 @@ struct MenuContext {
   bool titleMenuOpen = false;  // no return to the title from the title
   // The check marks of the debug switches.
   bool ignoreBranches = false, autoSelect = false, extrasAll = false;
+  // The main menu's states, which the twins of its items follow.
+  MainMenuState mainMenu{};
 };
 
 class ContextMenu {

@@ -692,6 +692,12 @@ void OptionsForm::ToggleGuideVoice() {
   SetCaption("BtGuide", text::kStopButton);
 }
 
+void OptionsForm::FollowGuideVoice() {
+  if (Find("BtGuide")->caption == text::kStopButton &&
+      !m_host.ChannelPlaying(channel::kSystemEffect))
+    SetCaption("BtGuide", text::kTestPlayButton);
+}
+
 void OptionsForm::RestoreDefaults() {
   std::string folder = m_host.ExecutableFolder();
   std::string path =

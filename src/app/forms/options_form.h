@@ -18,12 +18,7 @@
 
 namespace vizido::forms {
 
-// An entry of the guide voice table: what the list shows and the voice it plays.
-struct GuideVoice {
-  std::string name;   // Shift-JIS
-  std::string voice;  // played as "wav\NAME.wav"
-};
-
+using vizido::GuideVoice;
 using vizido::SoundGroup;
 
 // What the cursor file chooser is asked for.
@@ -41,6 +36,7 @@ class OptionsHost : public SettingEffects {
   virtual int AffectionMode() const = 0;  // flag F100: 0 hides the affection page
   virtual const std::vector<CharacterVoice>& CharacterVoices() const = 0;
   virtual const std::vector<GuideVoice>& GuideVoices() const = 0;
+  virtual bool ChannelPlaying(int channel) const = 0;
   // For reading the defaults file; its refresh rates fill CBoxRefresh.
   virtual const SettingsContext& ReadingContext() const = 0;
   virtual std::string ExecutableFolder() const = 0;
@@ -83,6 +79,9 @@ class OptionsForm : public Form {
   int RememberedCharacter() const { return m_rememberedCharacter; }
 
   void Cancel() override;
+  // While the dialog is open: the test button reads "テスト再生" again once the guide
+  // voice it started has ended.
+  void FollowGuideVoice();
 
  protected:
   void OnShow() override;
