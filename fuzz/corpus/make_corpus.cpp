@@ -210,8 +210,15 @@ void PackedPictures(const fs::path& root) {
   seeds.AddCut("psd-lzss-cut", Concat(psd, cut), cut.size() / 2);
 }
 
-void Psds(const fs::path& root) {
+// Pictures saved by ImageMagick and GIMP, as the PSD tests keep them.
+void Psds(const fs::path& root, const fs::path& made_elsewhere) {
   Seeds seeds(root, "fuzz_psd");
+  for (const auto& entry : fs::directory_iterator(made_elsewhere)) {
+    if (entry.path().extension() != ".psd") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    seeds.Add(entry.path().filename().string(),
+              Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
   seeds.Add("flat.psd", FlatPsd());
   test::PsdSpec flat_rle;
   flat_rle.merged_compression = 1;
@@ -451,7 +458,7 @@ int main(int argc, char** argv) {
   Bmps(root);
   Lzss(root);
   PackedPictures(root);
-  Psds(root);
+  Psds(root, fs::path(VIZIDO_SOURCE_DIR) / "tests" / "render" / "psd_from_tools");
   ReadTrackers(root);
   Waves(root);
   VorbisWaves(root);

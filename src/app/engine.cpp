@@ -81,7 +81,9 @@ void Engine::RemoveStaleTemporaries() {
     written.push_back(GameFile(SlotFileName(slot)));
   for (int slot = NumberedSlot(0, 0);
        slot <= NumberedSlot(save_slot::kPages - 1, save_slot::kPerPage - 1); ++slot)
-    written.push_back(GameFile(SlotFileName(slot)));
+    for (const std::string& name : {SlotFileName(slot), saveload::SmallThumbnailName(slot),
+                                    saveload::LargeThumbnailName(slot)})
+      written.push_back(GameFile(name));
   for (const std::string& path : written)
     if (!path.empty()) FileHandle::RemoveFile(TemporaryFileOf(path));
 }
@@ -486,6 +488,9 @@ void Engine::HandleEvent(const platform::Event& event) {
     case EventType::CloseRequest:
       if (CloseQuery()) CloseWindow();
       break;
+    case EventType::Terminate:
+      if (CloseQuery(CloseAnswer::Unasked)) CloseWindow();
+      break;
     case EventType::DropFile:
       // Only delivered in debug mode. A sound plays once on the voice channel at the
       // voice volume; a picture goes to slot 0 when it is a BMP, else to slot 10.
@@ -591,9 +596,11 @@ void Engine::PresentFrame() {
 
 bool Engine::CloseQuery(CloseAnswer assume) {
   if (m_requests.Pending(Request::Quit)) return true;
-  Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption,
-                                    text::kQuitQuestion, Buttons::YesNoDefaultNo);
-  if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
+  if (assume != CloseAnswer::Unasked) {
+    Answer answer = m_reporter.Report(ReportKind::Question, text::kConfirmCaption,
+                                      text::kQuitQuestion, Buttons::YesNoDefaultNo);
+    if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
+  }
   if (m_script) SaveResumeSlot(*m_script);
   m_tracker->Save(GameFile(kReadTrackerFile));
   m_requests.Post(Request::Quit);

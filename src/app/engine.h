@@ -62,7 +62,9 @@ enum class BringUpResult : uint8_t {
   FatalClose,  // a fatal report was shown and the window was closed
 };
 
-enum class CloseAnswer : uint8_t { Ask, AssumeYes };
+// AssumeYes: the question is asked (and recorded) but a no does not stop the close;
+// Unasked: nobody is there to ask (a signal), the close goes on as after a yes.
+enum class CloseAnswer : uint8_t { Ask, AssumeYes, Unasked };
 
 class Engine : public ScriptHost {
  public:

@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
     headless.audio_out = line.audio_out;
     headless.local_time = line.local_time;
     backend = platform::CreateHeadlessPlatform(headless);
-    platform::CloseOnTerminationSignals();
   }
+  // A signal (logout, shutdown, Ctrl+C) ends the run as a confirmed close does.
+  platform::CatchTerminationSignals();
 
   platform::Reporter reporter(*backend.dialogs);
   if (!line.quiet && platform::StandardErrorIsTerminal()) reporter.EchoTo(stderr);

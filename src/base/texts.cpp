@@ -60,6 +60,9 @@ extern const std::string_view kMenuOmake = "おまけＡＬＬオン";
 extern const std::string_view kTitleQuestion = "タイトル画面に戻りますか？";
 
 extern const std::string_view kScriptErrorTitle = "スクリプトエラー";
+extern const std::string_view kScriptErrorRepeatedFormat =
+    "この場所のエラー %d 件は表示を省きました";
+extern const std::string_view kSoundUnreadable = "ファイルが正常に読み込めない";
 extern const std::string_view kCannotOpen = "オープンできません";
 extern const std::string_view kBadSize = "サイズがおかしい";
 extern const std::string_view kNoMemory = "メモリが足りません";

@@ -68,7 +68,10 @@ extern const std::string_view kTitleQuestion;
 
 // Script errors.
 extern const std::string_view kScriptErrorTitle;  // first line of every script error report
-extern const std::string_view kCannotOpen;        // script neither loose nor in the container
+// The summary of a script error that came again after it was shown: "%d" times.
+extern const std::string_view kScriptErrorRepeatedFormat;
+extern const std::string_view kSoundUnreadable;  // an extras room's sound that will not play
+extern const std::string_view kCannotOpen;       // script neither loose nor in the container
 extern const std::string_view kBadSize;
 extern const std::string_view kNoMemory;
 extern const std::string_view kBadReadSize;

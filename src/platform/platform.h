@@ -40,6 +40,7 @@ enum class EventType : uint8_t {
   Activate,
   Deactivate,
   CloseRequest,
+  Terminate,  // a signal asked the program to end: it closes as a confirmed close does
   DropFile,
   Expose,  // the window needs its last frame again
   // Scripted runs drive forms and the context menu by name.

@@ -97,6 +97,11 @@ HeaderFault ParseHeader(std::span<const uint8_t> bytes, PsdHeader& h, std::strin
 
 enum class RowResult { Ok, Overrun, Short };
 
+// PackBits defines the header -128 (0x80) as a no-op, and ImageMagick ends every RLE
+// row with one. Files made for the original never hold it (it would repeat a byte 129
+// times), so reading it as a no-op changes nothing they rely on.
+constexpr int8_t kPackBitsNoOp = -128;
+
 // Decodes `rows` rows of `width` bytes for one channel into the pixel byte at
 // `byte_offset`, the first row at canvas row `top` and column `left`. Bytes outside
 // the canvas are consumed but not written.
@@ -133,6 +138,7 @@ RowResult DecodeChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows
     while (x < width) {
       int8_t header = static_cast<int8_t>(r.U8());
       if (!r.Ok()) return RowResult::Short;
+      if (header == kPackBitsNoOp) continue;
       if (header >= 0) {
         int64_t n = int64_t(header) + 1;
         if (x + n > width) return RowResult::Overrun;
@@ -141,7 +147,6 @@ RowResult DecodeChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows
         put(x, n, bytes.data(), 0);
         x += n;
       } else {
-        // Counted in 8 bits: -128 repeats 129 times.
         int64_t n = 1 - int64_t(header);
         uint8_t value = r.U8();
         if (!r.Ok()) return RowResult::Short;
@@ -166,6 +171,7 @@ RowResult ScanChannelRows(ByteReader& r, bool rle, int64_t width, int64_t rows) 
     while (x < width) {
       int8_t header = static_cast<int8_t>(r.U8());
       if (!r.Ok()) return RowResult::Short;
+      if (header == kPackBitsNoOp) continue;
       int64_t n = header >= 0 ? int64_t(header) + 1 : 1 - int64_t(header);
       if (header >= 0) {
         if (x + n > width) return RowResult::Overrun;
@@ -190,6 +196,7 @@ const uint8_t* DecodeScannedRow(const uint8_t* in, bool rle, size_t width, uint8
   size_t x = 0;
   while (x < width) {
     const int8_t header = static_cast<int8_t>(*in++);
+    if (header == kPackBitsNoOp) continue;
     if (header >= 0) {
       const size_t n = size_t(header) + 1;
       std::memcpy(out + x, in, n);

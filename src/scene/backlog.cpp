@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -83,8 +84,16 @@ constexpr int kCell = 24;
 constexpr int kStageWidth = 800, kStageHeight = 600;
 constexpr uint32_t kMsPerRepeatStep = 250;
 constexpr int kBacklogRepaired = 4500;  // the number of the damaged-ring report
+// No button under the cursor (slot 0 is the background, a slot like any other).
+constexpr int kNoSlot = -1;
 
 BacklogModule* ModuleOf(ScriptEngine& e) { return e.FaceOf<BacklogModule>(); }
+
+// A window's place plus its text offset. A damaged save may hold any numbers there;
+// the sum stays in range.
+int32_t ClampedSum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
 
 // A name cut to a 32-byte field without splitting a double-byte character.
 template <size_t N>
@@ -124,7 +133,7 @@ void EndRecord(ScriptEngine& e, BacklogRecord& record, int32_t text_y) {
   GameState& state = e.State();
   const WindowDefinition& window = state.currentWindow;
   CopyName(record.windowPicture, NameOf(window.picture));
-  record.textStartX = window.x + window.textX;
+  record.textStartX = ClampedSum(window.x, window.textX);
   record.textStartY = text_y;
   BacklogModule::Writing* writing = ModuleOf(e) ? &ModuleOf(e)->For(e) : nullptr;
   record.newPage = writing == nullptr || writing->pageStartsEmpty ? 1 : 0;
@@ -192,7 +201,7 @@ void WriteBacklogPage(ScriptEngine& e, std::string_view speaker, std::string_vie
   CopyWhole(record.speaker, RecordedSpeaker(e, speaker));
   CopyWhole(record.text, text);
   const WindowDefinition& window = state.currentWindow;
-  EndRecord(e, record, window.y + window.textY);
+  EndRecord(e, record, ClampedSum(window.y, window.textY));
 }
 
 void ReplaceLastBacklogText(ScriptEngine& e, std::string_view text) {
@@ -206,7 +215,7 @@ void ReplaceLastBacklogText(ScriptEngine& e, std::string_view text) {
   const bool novel = Switches(state).novelMode != 0;
   const WindowDefinition& window = novel ? state.windows[2] : state.currentWindow;
   if (BacklogModule* module = ModuleOf(e)) module->For(e).pageStartsEmpty = true;
-  EndRecord(e, record, window.y + window.textY);
+  EndRecord(e, record, ClampedSum(window.y, window.textY));
   if (BacklogModule* module = ModuleOf(e)) module->For(e).pageStartsEmpty = true;
 }
 
@@ -537,7 +546,7 @@ class BacklogScreen : public Screen {
   // The buttons of the shown page, and the highlight that follows the cursor.
   Action PlaceButtons() {
     Action over = Action::None;
-    int over_slot = 0;
+    int over_slot = kNoSlot;
     for (const ButtonRow& button : kButtons) {
       Sprite* sprite = Slot(button.slot);
       if (!sprite || !sprite->IsLoaded()) continue;
@@ -550,7 +559,7 @@ class BacklogScreen : public Screen {
     }
     if (over_slot != m_hoveredSlot) {
       Sprite* highlight = Slot(slot::kBacklogHighlight);
-      Sprite* button = Slot(over_slot);
+      Sprite* button = over_slot != kNoSlot ? Slot(over_slot) : nullptr;
       if (highlight && button && highlight->LoadPicture(button->FileName())) {
         highlight->StopAnimation();
         highlight->SetFrame(1);
@@ -765,7 +774,7 @@ class BacklogScreen : public Screen {
   BacklogEnd m_end = BacklogEnd::Closed;
   int m_page = 1;
   bool m_nameBox = false;
-  int m_hoveredSlot = 0;
+  int m_hoveredSlot = kNoSlot;
   Action m_held = Action::None;
   uint32_t m_heldSince = 0;
   std::bitset<slot::kLastWindow - slot::kFirstWindow + 1> m_windowSlots;

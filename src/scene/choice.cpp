@@ -55,7 +55,9 @@ bool ReadTrackingOn(ScriptEngine& e) {
 
 // The read mark an option leaves once taken, among the script's voice lines.
 int AnswerMark(ScriptEngine& e, const ChoiceList::Option& option) {
-  return e.State().voiceIndex + option.ordinal + 1;
+  // A damaged save may hold any voice index; a mark past the int range is no mark.
+  const int64_t mark = int64_t{e.State().voiceIndex} + option.ordinal + 1;
+  return mark <= INT32_MAX ? static_cast<int>(mark) : -1;
 }
 
 // The last-choice save ("Save900.dat"): the state at the choice, before the answer.

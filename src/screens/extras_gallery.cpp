@@ -201,16 +201,19 @@ class Gallery : public Room {
     for (const ExtrasVariant& v : Tables(m_engine).gallery[size_t(m_page)][size_t(cell)].variants)
       if (Seen(m_engine, v.flag)) pictures.push_back(v.picture);
     if (pictures.empty()) return true;
-    std::array<bool, kLastSlot - kFirstSlot + 1> visible{};
-    for (int s = kFirstSlot; s <= kLastSlot; ++s)
+    // The picture is alone on the stage: besides the extras' own slots, whatever the
+    // title left under them (a message window its script defined) is hidden too.
+    constexpr int kFirstHidden = slot::kBackground + 1;
+    std::array<bool, kLastSlot - kFirstHidden + 1> visible{};
+    for (int s = kFirstHidden; s <= kLastSlot; ++s)
       if (Sprite* sprite = Slot(m_engine, s)) {
-        visible[size_t(s - kFirstSlot)] = sprite->IsVisible();
+        visible[size_t(s - kFirstHidden)] = sprite->IsVisible();
         sprite->SetVisible(false);
       }
     bool open = ViewPictures(pictures);
     if (Sprite* picture = Slot(m_engine, slot::kBackground)) picture->Unload();
-    for (int s = kFirstSlot; s <= kLastSlot; ++s)
-      if (Sprite* sprite = Slot(m_engine, s)) sprite->SetVisible(visible[size_t(s - kFirstSlot)]);
+    for (int s = kFirstHidden; s <= kLastSlot; ++s)
+      if (Sprite* sprite = Slot(m_engine, s)) sprite->SetVisible(visible[size_t(s - kFirstHidden)]);
     m_host.Input().Consume();
     return open;
   }

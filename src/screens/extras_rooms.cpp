@@ -1,11 +1,14 @@
 // extras_rooms.cpp -- the scene replay list, the music room and the voice room
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"
+#include "base/texts.h"
+#include "data/resources.h"
 #include "render/sprite.h"
 #include "screens/extras_screen.h"
 #include "script/game_data.h"
@@ -81,6 +84,24 @@ class RecollectionList : public Room {
   std::array<bool, ExtrasTables::kCellsPerPage> m_unlocked{};
 };
 
+// Loads a room's sound with `load`; one that does not load is reported with its file's
+// name, unless the sound device already reported why. False when it did not load.
+template <typename Load>
+bool LoadRoomSound(ScriptEngine& e, audio::SoundChannel* channel, std::string_view file,
+                   Load load) {
+  if (!channel) return false;
+  platform::Reporter& reporter = e.Host().Reporter();
+  const int reported = reporter.Count(platform::ReportKind::SystemError);
+  if (load(*channel)) return true;
+  if (reporter.Count(platform::ReportKind::SystemError) != reported) return false;
+  std::error_code error;
+  const bool exists =
+      e.Host().GameResources().Exists(file) ||
+      (!file.empty() && file.front() == '/' && std::filesystem::exists(std::string(file), error));
+  e.ReportError(exists ? text::kSoundUnreadable : text::kFileMissing, file);
+  return false;
+}
+
 // The music and voice rooms' buttons: frame 2 on the one playing, 1 on the hovered
 // one, 0 on the rest; the stop button lit while hovered.
 void MarkRoomButtons(ScriptEngine& e, std::span<const bool> shown, int playing, int lit) {
@@ -146,12 +167,15 @@ class MusicRoom : public Room {
       if (music) music->StartFade(music->Volume(), kMusicFadeStep);
       m_playing = kNothing;
     } else if (track >= 0 && track < int(m_shown.size()) && m_shown[size_t(track)]) {
-      if (music) {
-        music->LoadStreaming(Tables(m_engine).music[size_t(track)].file);
+      const std::string& file = Tables(m_engine).music[size_t(track)].file;
+      if (LoadRoomSound(m_engine, music, file,
+                        [&](audio::SoundChannel& c) { return c.LoadStreaming(file); })) {
         music->SetVolume(m_host.GetSettings().volumeBgm, audio::Remember::Yes);
         music->Play(audio::Loop::Yes);
+        m_playing = track;
+      } else {
+        m_playing = kNothing;  // what played before went with the failed load
       }
-      m_playing = track;
     }
     Mark();
     return std::nullopt;
@@ -224,7 +248,9 @@ class VoiceRoom : public Room {
     if (item == kStopItem || (button >= 0 && button == m_playing)) {
       if (voice) voice->StartFade(voice->Volume(), kMusicFadeStep);
     } else if (button >= 0 && button < int(m_shown.size()) && m_shown[size_t(button)]) {
-      if (voice && voice->Load(Tables(m_engine).voices[size_t(button)].file)) {
+      const std::string& file = Tables(m_engine).voices[size_t(button)].file;
+      if (LoadRoomSound(m_engine, voice, file,
+                        [&](audio::SoundChannel& c) { return c.Load(file); })) {
         voice->SetVolume(m_host.GetSettings().volumeVoice, audio::Remember::Yes);
         voice->Play(audio::Loop::No);
         m_playing = button;

@@ -47,7 +47,8 @@ void CopyName(char* field, size_t field_size, std::string_view name) {
 RecordReadResult ReadStateRecord(const std::string& path, GameState& state) {
   FileHandle file;
   if (!file.Open(path, FileHandle::Access::Read)) return RecordReadResult::Missing;
-  if (file.Size() < static_cast<int32_t>(kGameStateSize)) return RecordReadResult::Damaged;
+  // A state record is exactly its size; anything longer or shorter is not one.
+  if (file.Size() != static_cast<int32_t>(kGameStateSize)) return RecordReadResult::Damaged;
   if (file.Read(&state, static_cast<int32_t>(kGameStateSize)) !=
       static_cast<int32_t>(kGameStateSize))
     return RecordReadResult::Damaged;

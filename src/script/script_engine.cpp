@@ -2,6 +2,7 @@
 #include "script/script_engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/script_text.h"
@@ -28,7 +29,34 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-ScriptEngine::~ScriptEngine() = default;
+// The errors that came again are summed up in the report, without a box: the
+// player saw each once, and the run is over.
+ScriptEngine::~ScriptEngine() {
+  for (const auto& [place, errors] : m_errorsByPlace) {
+    if (errors.notShown == 0) continue;
+    char count[160];
+    std::snprintf(count, sizeof count, std::string(text::kScriptErrorRepeatedFormat).c_str(),
+                  errors.notShown);
+    m_host.Reporter().Record(platform::ReportKind::ScriptError, place,
+                             std::string(text::kScriptErrorTitle) + "\n" + count);
+  }
+}
+
+bool ScriptEngine::FirstErrorOfItsKind(const std::string& place, std::string_view message,
+                                       std::string_view detail) {
+  auto found = m_errorsByPlace.find(place);
+  if (found == m_errorsByPlace.end()) {
+    // Past the bound every error is shown, as before there was one.
+    if (m_errorsByPlace.size() >= kMaxErrorPlaces) return true;
+    found = m_errorsByPlace.emplace(place, PlaceErrors{}).first;
+  }
+  PlaceErrors& errors = found->second;
+  std::string kind = std::string(message) + " " + std::string(detail);
+  if (errors.shown.size() < kMaxErrorsShownAtAPlace && errors.shown.insert(std::move(kind)).second)
+    return true;
+  ++errors.notShown;
+  return false;
+}
 
 bool ScriptEngine::IsLeadByte(uint8_t byte) { return vizido::IsLeadByte(byte); }
 
@@ -341,6 +369,8 @@ void ScriptEngine::ReportScriptError(std::string_view message, std::string_view 
                                      std::string_view name, int number,
                                      std::string_view line_text) {
   std::string caption = std::string(name) + " (" + std::to_string(number) + ")";
+  // The end notice is no statement's error: it comes once for each run to the end.
+  if (message != text::kRanToEnd && !FirstErrorOfItsKind(caption, message, detail)) return;
   std::string body = std::string(text::kScriptErrorTitle) + "\n" + std::string(message) + " " +
                      std::string(detail) + "\n" + std::string(line_text);
   m_host.ShowScriptError(caption, body);

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -275,6 +277,20 @@ class ScriptEngine {
     int32_t line;
   };
   std::unordered_map<std::string, LabelTarget> m_labels;
+
+  // Script errors shown, by place ("NAME (LINE)"): a statement that fails the same way
+  // over and over (a loop, a line of megabytes) is shown once, a place shows a few
+  // different errors at most, and what was not shown is summed up when the run ends.
+  struct PlaceErrors {
+    std::set<std::string> shown;  // message and detail
+    int notShown = 0;
+  };
+  static constexpr size_t kMaxErrorPlaces = 4096;
+  static constexpr size_t kMaxErrorsShownAtAPlace = 8;
+  std::map<std::string, PlaceErrors> m_errorsByPlace;
+  // True when the error is to be shown; otherwise it is counted.
+  bool FirstErrorOfItsKind(const std::string& place, std::string_view message,
+                           std::string_view detail);
 
   std::array<CommandHandler, kCommandFamilyCount> m_handlers{};
   std::array<std::string_view, kCommandFamilyCount> m_handlerOwners{};  // who bound each

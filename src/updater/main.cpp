@@ -117,7 +117,7 @@ class ScriptedRun {
   bool Poll() {
     Event event;
     if (!m_backend.window->PollEvent(event)) return false;
-    if (event.type == EventType::CloseRequest)
+    if (event.type == EventType::CloseRequest || event.type == EventType::Terminate)
       m_closing = true;
     else
       m_held.push_back(event);
@@ -164,9 +164,9 @@ int main(int argc, char** argv) {
     headless.answer = line.answer;
     headless.max_ms = line.max_ms;
     backend = platform::CreateHeadlessPlatform(headless);
-    // A signal ends the run between files, never inside one.
-    platform::CloseOnTerminationSignals();
   }
+  // SIGTERM and SIGINT close the window as its close button does.
+  platform::CatchTerminationSignals();
 
   platform::Reporter reporter(*backend.dialogs);
   if (!line.report_file.empty() && !reporter.OpenReportFile(line.report_file))

@@ -255,12 +255,15 @@ TEST_F(DebugRun, ScriptErrorsShowInTheRunningLineFormWhereThereIsAWindow) {
   engine.Script()->ReportError(text::kUndefinedCommand, "xyz");
   EXPECT_EQ(Lines("form"), "");
   // With a window the report line is kept and the form shows the report until closed.
+  // (Another word: the same error from the same place is shown once.)
   run.backend->headless = false;
-  engine.Script()->ReportError(text::kUndefinedCommand, "xyz");
+  engine.Script()->ReportError(text::kUndefinedCommand, "abc");
   run.backend->headless = true;
   EXPECT_GE(run.Ticks(), 100u);
-  const std::string error = "script-error\topen (1)\tスクリプトエラー\\n未定義のコマンド xyz\\n\n";
-  EXPECT_EQ(Lines("script-error"), error + error);
+  auto error = [](const std::string& word) {
+    return "script-error\topen (1)\tスクリプトエラー\\n未定義のコマンド " + word + "\\n\n";
+  };
+  EXPECT_EQ(Lines("script-error"), error("xyz") + error("abc"));
   EXPECT_EQ(Lines("form"), "form\tデバッグ\topen\nform\tデバッグ\tclose\n");
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "app/command_line.h"
@@ -310,20 +311,51 @@ TEST(Player, ExitStatusTellsHowTheRunEnded) {
   EXPECT_EQ(run(script_error, {"--strict"}), kExitErrorsReported);
 }
 
-TEST(Player, TerminationSignalClosesThroughTheConfirmedClose) {
-  GameFolder game;
-  WriteRunnableGame(game, "");
-  test::TempDir locks;
-  // No time limit: only the signal ends the run.
-  test::ProgramRun run =
-      test::RunProgram("/usr/bin/timeout",
-                       {"--preserve-status", "-s", "TERM", "2", VIZIDO_BIN_DIR "/Vizido",
-                        "--headless", "--game", game.Path().string(), "--report", game / "r.txt"},
-                       locks, {"XDG_RUNTIME_DIR=" + locks.Path().string()});
-  EXPECT_EQ(run.status, kExitNormal) << run.err;
-  // The close question was asked and answered; the settings were written.
-  EXPECT_NE(game.Read("r.txt").find("question"), std::string::npos);
-  EXPECT_TRUE(game.Exists("Vizido.ini"));
+// SIGTERM and SIGINT are nobody closing the window: the player ends as a confirmed
+// close does (resume slot, read marks, settings written; status 0) without asking,
+// in a window (SDL, here its dummy video driver) as headless, with a box open, and
+// when a second signal follows the first.
+TEST(Player, TerminationSignalsEndTheRunAsAConfirmedClose) {
+  const struct {
+    const char* name;
+    bool headless;
+    const char* story;  // before the loop that runs until the end
+    const char* signals;
+  } cases[] = {
+      {"headless", true, "", "TERM"},
+      {"window", false, "", "TERM"},
+      {"window, Ctrl+C", false, "", "INT"},
+      {"window, a second signal", false, "", "TERM TERM"},
+      {"window, a box open", false, "nosuchcommand\r\n", "TERM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameFolder game;
+    WriteRunnableGame(game, "change story\r\n");
+    game.WriteEmptyContainer("cg.dat");  // a window would ask about it first
+    // flag_update writes the system data: the story has begun when it is there.
+    game.WriteScript("story", "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nflag_update\r\n" +
+                                  std::string(c.story) +
+                                  "あ\r\n@loop\r\nwait 100\r\ngoto loop\r\n");
+    test::TempDir locks;
+    const std::string player = VIZIDO_BIN_DIR "/Vizido";
+    std::string command = "'" + player + "' --game '" + game.Path().string() + "' --report '" +
+                          (game / "r.txt") + "'" + (c.headless ? " --headless" : "") +
+                          " & p=$!; i=0; while [ ! -e '" + (game / "Save000.dat") +
+                          "' ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done;";
+    std::istringstream signals(c.signals);
+    for (std::string signal; signals >> signal;) command += " kill -" + signal + " $p;";
+    command += " wait $p";
+    // The outer timeout only keeps a player that never ends from holding the tests.
+    test::ProgramRun run = test::RunProgram(
+        "/usr/bin/timeout", {"-s", "KILL", "60", "/bin/sh", "-c", command}, locks,
+        {"XDG_RUNTIME_DIR=" + locks.Path().string(), "XDG_CONFIG_HOME=" + locks.Path().string(),
+         "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(run.status, kExitNormal) << run.err;
+    for (const char* file : {"Vizido.ini", "SaveXXX.dat", "Save700.dat"})
+      EXPECT_TRUE(game.Exists(file)) << file;
+    EXPECT_EQ(game.Read("r.txt").find("question"), std::string::npos) << game.Read("r.txt");
+  }
 }
 
 TEST(Player, TraceHasALineForEveryStatement) {
@@ -398,6 +430,15 @@ TEST(Player, BadOptionsAreExplained) {
   EXPECT_EQ(RunPlayer({"--headless", "--max-ms", "soon"}, locks), kExitCannotStart);
   EXPECT_EQ(RunPlayer({"--frobnicate"}, locks), kExitCannotStart);
   EXPECT_EQ(RunPlayer({"--headless", "--date", "2007-02-30T09:05:00"}, locks), kExitCannotStart);
+  // An events file that is a folder, or not there, is no input at all: it is named.
+  GameFolder game;
+  WriteRunnableGame(game, "");
+  for (const std::string& events : {locks.Path().string(), locks / "none.txt"}) {
+    test::ProgramRun run =
+        RunPlayerProgram({"--headless", "--game", game.Path().string(), "--events", events}, locks);
+    EXPECT_EQ(run.status, kExitCannotStart) << events;
+    EXPECT_NE(run.err.find(events), std::string::npos) << run.err;
+  }
 }
 
 TEST(Player, DateSetsTheHeadlessClocksLocalDate) {

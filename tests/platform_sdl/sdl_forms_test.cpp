@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/forms/entry_forms.h"
-#include "app/forms/form.h"
+#include "forms/form.h"
 #include "base/sjis.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/picture_fixture.h"
+#include "support/test_support.h"
 
 namespace vizido {
 namespace {
@@ -237,6 +238,87 @@ TEST(Psd, MergedRleOverrunAndShortDataLeaveTheFrameTransparent) {
   std::vector<uint8_t> cut(overrun.begin(), overrun.end() - 1);
   decoded = DecodeAll(cut);
   EXPECT_EQ(Locations(decoded.problems), std::vector<int>{790});
+}
+
+// PackBits defines the header 0x80 as a no-op: it is passed over wherever it stands
+// (ImageMagick ends every row with one), never read as a run of 129.
+TEST(Psd, PackBitsNoOpHeadersArePassedOver) {
+  const std::vector<uint8_t> raw = WritePsd(FlatSpec());
+  const size_t data = raw.size() - 12 - 2;
+  const std::vector<uint8_t> planes(raw.begin() + long(data) + 2, raw.end());
+  const struct {
+    const char* where;
+    std::vector<uint8_t> (*row)(uint8_t a, uint8_t b);
+  } cases[] = {
+      {"after the row",
+       [](uint8_t a, uint8_t b) {
+         return std::vector<uint8_t>{1, a, b, 0x80};
+       }},
+      {"before the row",
+       [](uint8_t a, uint8_t b) {
+         return std::vector<uint8_t>{0x80, 1, a, b};
+       }},
+      {"between runs",
+       [](uint8_t a, uint8_t b) { return std::vector<uint8_t>{0, a, 0x80, 0x80, 0, b}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::vector<uint8_t> rle(raw.begin(), raw.begin() + long(data));
+    AppendU16BE(rle, 1);
+    for (int i = 0; i < 6; ++i) AppendU16BE(rle, 4);  // the row table, which is skipped
+    for (size_t row = 0; row < 6; ++row) {
+      std::vector<uint8_t> bytes = c.row(planes[2 * row], planes[2 * row + 1]);
+      rle.insert(rle.end(), bytes.begin(), bytes.end());
+    }
+    Decoded decoded = DecodeAll(rle);
+    ASSERT_EQ(decoded.frames.size(), 1u);
+    EXPECT_EQ(decoded.frames[0], kFlatPixels);
+    EXPECT_TRUE(decoded.problems.empty()) << decoded.problems[0].why;
+  }
+}
+
+// Pictures saved by ImageMagick and GIMP (tests/render/psd_from_tools, README there):
+// each decodes, frames and pixels as the program drew them (within 1 per channel), or
+// is refused as a form the engine does not read.
+TEST(Psd, PicturesSavedByImageMagickAndGimpDecode) {
+  struct Pixel {
+    int frame, x, y;
+    uint32_t bgra;
+  };
+  const struct {
+    const char* file;
+    int frames;  // 0: refused
+    std::vector<Pixel> pixels;
+  } cases[] = {
+      // Flat: red at the top, blue at the bottom.
+      {"imagemagick-flat.psd", 1, {{0, 0, 0, 0xFFFF0000}, {0, 23, 15, 0xFF0000FF}}},
+      // One layer with transparency (a negative layer count).
+      {"imagemagick-alpha.psd", 1, {{0, 0, 0, 0xFFFF0000}, {0, 23, 15, 0xFF0000FF}}},
+      // Three channels and two layers: the flat form, each frame the merged image.
+      {"imagemagick-layers.psd", 2, {{0, 0, 0, 0xFFFFFF00}, {1, 0, 0, 0xFFFFFF00}}},
+      // Two layers with transparency: a red square, a blue disc.
+      {"imagemagick-layers-alpha.psd",
+       2,
+       {{0, 5, 5, 0xFFFF0000}, {0, 20, 2, 0}, {1, 16, 8, 0xFF0000FF}, {1, 5, 5, 0}}},
+      // A dithered gradient from orange to blue under a red rectangle; the layered
+      // file has three channels, so it too is the flat form.
+      {"gimp-flat.psd", 1, {{0, 0, 0, 0xFFF9C606}, {0, 8, 5, 0xFFC80028}}},
+      {"gimp-layers.psd", 2, {{0, 0, 0, 0xFFF9C606}, {1, 8, 5, 0xFFC80028}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Decoded decoded = DecodeAll(
+        test::ReadBytes(VIZIDO_SOURCE_DIR "/tests/render/psd_from_tools/" + std::string(c.file)));
+    ASSERT_TRUE(decoded.opened);
+    EXPECT_TRUE(decoded.problems.empty()) << decoded.problems[0].why;
+    ASSERT_EQ(int(decoded.frames.size()), c.frames);
+    for (const Pixel& p : c.pixels) {
+      const uint32_t got = decoded.frames[size_t(p.frame)][size_t(p.y * 24 + p.x)];
+      for (int shift = 0; shift < 32; shift += 8)
+        EXPECT_NEAR(int(got >> shift & 0xFF), int(p.bgra >> shift & 0xFF), 1)
+            << "frame " << p.frame << " at " << p.x << ", " << p.y << ": " << std::hex << got;
+    }
+  }
 }
 
 TEST(Psd, DamagedLayerRecordsAndChannelPointersAreReported) {

@@ -394,6 +394,30 @@ TEST_F(BacklogRun, TheScreenDarkensTheStageAndShowsThePagesButtons) {
   EXPECT_GT(white, 20);  // "  1/1"
 }
 
+// Moving off a button takes its highlight away and nothing else: the screen stays as
+// it was before the button was hovered (slot 0, the background, is no button).
+TEST_F(BacklogRun, MovingOffAButtonLeavesTheScreenAsItWas) {
+  game.Write("cg/white.bmp", test::SolidBmp(800, 600, 0xFFFFFF));
+  snapshots = {350, 600, 900};
+  Run(std::string(kWindow) + "bg1 white\r\nvo a\r\nあ\r\nret\r\n",
+      "300 wheelup\n500 move 352 444\n800 move 400 200\n", 1000);
+  const struct {
+    uint32_t ms;
+    uint32_t voice_button;
+  } cases[] = {{350, 0x5A6EA0}, {600, 0x96BEFF}, {900, 0x5A6EA0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    RgbaImage image;
+    ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(c.ms), image));
+    auto pixel = [&](int x, int y) { return test::PixelAt(image, x, y) & 0xFFFFFF; };
+    // The darkened stage: white under black at alpha 255 - 160, within 2.
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(int(pixel(100, 100) >> shift & 0xFF), 0xA0, 2) << std::hex << pixel(100, 100);
+    EXPECT_EQ(pixel(352, 444), c.voice_button);
+    EXPECT_EQ(pixel(396, 444), 0x5A6EA0u);  // continue
+  }
+}
+
 // A choice leaves one page, the placeholder while it waits and the answer after it.
 TEST_F(BacklogRun, AChoiceLeavesItsAnswerInPlaceOfThePlaceholder) {
   const std::string script = std::string(kWindow) +

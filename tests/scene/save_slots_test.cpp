@@ -238,11 +238,17 @@ TEST_F(SaveRun, ASecondRunLoadsTheFirstRunsSaveAndShowsItsFrame) {
 // Temporary files that a killed write left behind are gone once the player starts.
 TEST_F(SaveRun, TemporariesLeftByAKilledWriteGoAtStart) {
   Write(std::string(kWindow) + "あ\r\nkey\r\n");
-  const char* names[] = {"Save000.dat.tmp", "SaveXXX.dat.tmp", "Save001.dat.tmp",
-                         "Save060.dat.tmp", "Save700.dat.tmp", "Vizido.ini.tmp"};
+  const char* names[] = {"Save000.dat.tmp",  "SaveXXX.dat.tmp",  "Save001.dat.tmp",
+                         "Save060.dat.tmp",  "Save700.dat.tmp",  "Vizido.ini.tmp",
+                         "Save001s.bmp.tmp", "Save001b.bmp.tmp", "Save060s.bmp.tmp",
+                         "Save060b.bmp.tmp"};
   for (const char* name : names) game.Write(name, "half");
+  // Files of other names are not ours to remove.
+  const char* others[] = {"Save061s.bmp.tmp", "Save001c.bmp.tmp", "notes.tmp"};
+  for (const char* name : others) game.Write(name, "mine");
   Run("", 100);
   for (const char* name : names) EXPECT_FALSE(test::FileExists(game / name)) << name;
+  for (const char* name : others) EXPECT_TRUE(test::FileExists(game / name)) << name;
 }
 
 // A damaged or older quick save is reported and the game goes on as it was.
@@ -264,6 +270,10 @@ TEST_F(SaveRun, DamagedOrOlderFilesLeaveTheGameAsItWas) {
        },
        "セーブデータのバージョンが違います"},
       {"cut short", [](std::string& b) { b.resize(b.size() / 2); }, "セーブデータが壊れています"},
+      // The save/load screen refuses these too: a state record is exactly its size.
+      {"a byte longer", [](std::string& b) { b.push_back('\0'); }, "セーブデータが壊れています"},
+      {"a megabyte longer", [](std::string& b) { b.resize(b.size() + (1 << 20)); },
+       "セーブデータが壊れています"},
       {"script gone",
        [](std::string& b) {
          auto state = std::make_unique<GameState>();
@@ -274,21 +284,64 @@ TEST_F(SaveRun, DamagedOrOlderFilesLeaveTheGameAsItWas) {
        },
        "gone"},
   };
+  // The quick save and the last choice's save, each through its menu item.
+  const struct {
+    const char* file;
+    const char* item;
+  } slots[] = {{"Save800.dat", "CmQLoad"}, {"Save900.dat", "CmPrev"}};
   Write(std::string(kWindow) + "A=1\r\nあ\r\nkey\r\nA=2\r\nい\r\nkey\r\n");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& slot : slots)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(slot.file) + ", " + c.name);
+      std::filesystem::remove(game / "Save800.dat");
+      std::filesystem::remove(game / "Save900.dat");
+      auto saved = std::make_unique<GameState>();
+      ResetGameState(*saved);
+      saved->registers[0] = 99;
+      ASSERT_TRUE(WriteStateRecord(game / slot.file, *saved));
+      std::string bytes = test::ReadFile(game / slot.file);
+      c.spoil(bytes);
+      game.Write(slot.file, bytes);
+      // Debug mode keeps the quick saves from an earlier run.
+      Run(std::string("300 menu ") + slot.item + "\n600 click\n", 900, test::RunMode::Debug);
+      EXPECT_NE(Report().find(c.message), std::string::npos) << Report();
+      EXPECT_EQ(Register('A'), 2);
+      EXPECT_EQ(Page(), "あい");
+    }
+}
+
+// A file whose checksum holds but whose fields were damaged (numbers at the ends of
+// their range) loads and plays on: a page, a choice and its answer, and the backlog
+// they write. The sanitizer build checks that no sum overflows on the way.
+TEST_F(SaveRun, FieldsAtTheEndsOfTheirRangeLoadAndPlayOn) {
+  Write(std::string(kWindow) + "A=1\r\nあ\r\nkey\r\n");
+  Write("B=1\r\nい\r\nret\r\ndef_sel いち\r\ndef_sel さん\r\nselect2 1\r\nう\r\nret\r\n", "story");
+  for (const int32_t end : {INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(end);
     auto saved = std::make_unique<GameState>();
     ResetGameState(*saved);
-    saved->registers[0] = 99;
+    CopyName(saved->scriptName, "story");
+    saved->voiceIndex = end;
+    for (WindowDefinition* w :
+         {&saved->currentWindow, &saved->windows[0], &saved->windows[1], &saved->windows[2]}) {
+      CopyName(w->picture, "NULL");
+      w->x = w->y = w->frameX = w->frameY = w->textX = w->textY = end;
+      w->width = 800, w->height = 200, w->textWidth = 30, w->textHeight = 3;
+    }
+    for (BacklogRecord& record : saved->backlog) {
+      record.voiceIndex = end;
+      record.textStartX = record.textStartY = end;
+    }
+    saved->backlogHead = 3;
+    saved->backlogCount = 3;
     ASSERT_TRUE(WriteStateRecord(game / "Save800.dat", *saved));
-    std::string bytes = test::ReadFile(game / "Save800.dat");
-    c.spoil(bytes);
-    game.Write("Save800.dat", bytes);
-    // Debug mode keeps the quick save from an earlier run.
-    Run("300 menu CmQLoad\n600 click\n", 900, test::RunMode::Debug);
-    EXPECT_NE(Report().find(c.message), std::string::npos) << Report();
-    EXPECT_EQ(Register('A'), 2);
-    EXPECT_EQ(Page(), "あい");
+    // The choice's second option stands at y = 233 in a window of the usual place;
+    // wherever the damaged window puts it, Enter takes the first.
+    Run("300 menu CmQLoad\n600 click\n900 wheelup\n1000 key Esc\n1300 click\n1600 key Down\n"
+        "1700 key Enter\n",
+        2200, test::RunMode::Debug);
+    EXPECT_EQ(Register('B'), 1);
+    EXPECT_NE(Register('S'), 0);
   }
 }
 

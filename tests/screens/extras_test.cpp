@@ -295,6 +295,20 @@ TEST_F(ExtrasRun, TheViewerShowsTheSeenVariantsInTurnThenTheGalleryAgain) {
   EXPECT_EQ(SnapshotPixel(1800, 10, 590), kGalleryBack);
 }
 
+// The viewer shows the picture alone on the stage: the message window that the title
+// script defined before the menu (which shows it, for the replays' sake) stays hidden
+// under the picture.
+TEST_F(ExtrasRun, TheViewerShowsThePictureAlone) {
+  Data("[Gallery1]\nCell0=v1,F1201\n");
+  game.WriteScript("open",
+                   "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nF2000=1 F1201=1\r\n"
+                   "flag_update\r\nmenu\r\n");
+  snapshots = {1000, 1400};
+  Run(OpenExtras(300) + OnCell(700, 0) + Click(900) + Click(1200), 1600);
+  for (int y : {10, 450, 590}) EXPECT_EQ(SnapshotPixel(1000, 10, y), 0x111111u) << y;
+  EXPECT_EQ(SnapshotPixel(1400, 10, 450), kGalleryBack);
+}
+
 TEST_F(ExtrasRun, ARecollectionReplaysFromItsLabelAndReturnsToTheList) {
   Data("[Recollection]\nCell0=F1220,1\nCell1=F1221,2,scene,start\nCell2=F1222,2,other\n");
   game.WriteScript("scene", "B=1\r\n@start\r\nC=L\r\nwait 1\r\nkaisou_end\r\nD=1\r\n");
@@ -405,6 +419,40 @@ TEST_F(ExtrasRun, TheVoiceRoomMarksAButtonWhileItsVoicePlays) {
   EXPECT_EQ(SnapshotPixel(1700, 390, 118), kFrameColour[2] & 0xFFFFFF);
   EXPECT_EQ(SnapshotPixel(2600, 390, 118), kFrameColour[0] & 0xFFFFFF);  // the voice ended
   EXPECT_EQ(SnapshotPixel(2600, 540, 118), kListBack);                   // never heard
+}
+
+// A room's entry whose file cannot play (a device that reads as nothing, a file that
+// is no sound, none at all) is reported with its name and not marked as playing.
+TEST_F(ExtrasRun, ARoomEntryThatCannotPlayIsReportedAndNotMarked) {
+  game.Write("wav/bad.wav", std::string("not a sound at all"));
+  game.Write("cg/_OmMu00.psd", Buttons(800, 600, 0, 0, 200, 40));
+  game.Write("cg/_OmMuStop.psd", Buttons(100, 40, 0, 0, 100, 40));
+  game.Write("cg/_OmVoPlay.psd", Buttons(100, 60, 0, 0, 100, 60));
+  game.Write("cg/_OmVoStop.psd", Buttons(100, 60, 0, 0, 100, 60));
+  const struct {
+    const char* file;
+    const char* report;
+  } files[] = {
+      {"/dev/zero", "ファイルが正常に読み込めない /dev/zero"},
+      {"wav\\bad.wav", "MMSystem Error"},  // the sound device says why
+      {"wav\\none.wav", "ファイルが存在しない wav\\none.wav"},
+  };
+  const struct {
+    int tab;
+    int x, y;  // on the entry's button
+  } rooms[] = {{extras::kMusicTab, 17 + 199, 81 + 39}, {extras::kVoiceTab, 390, 118}};
+  for (const auto& room : rooms)
+    for (const auto& c : files) {
+      SCOPED_TRACE(std::string(c.file) + (room.tab == extras::kMusicTab ? ", music" : ", voice"));
+      Data(std::string("[MusicRoom]\nTrack0=0,0,200,40,F1230,") + c.file +
+           "\n[VoiceRoom]\nButton0=385,113,F1230," + c.file + "\n");
+      Script("F1230=1");
+      snapshots = {1700};
+      Run(OpenExtras(300) + Tab(600, room.tab) + Move(1200, room.x, room.y) + Click(1500), 1800);
+      EXPECT_NE(run.Report().find(c.report), std::string::npos) << run.Report();
+      // Lit under the mouse, never marked as playing.
+      EXPECT_EQ(SnapshotPixel(1700, room.x, room.y), kFrameColour[1] & 0xFFFFFF);
+    }
 }
 
 TEST(ExtrasData, TheSectionsFillTheTables) {

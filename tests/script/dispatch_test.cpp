@@ -94,6 +94,57 @@ TEST(Dispatch, UnknownWordsAreReportedAndTheirArgumentsRunOnTheirOwn) {
   EXPECT_EQ(host.state->registers[2], 2);
 }
 
+// The same error at the same place (script and line) is shown once however often it
+// comes (a loop, a line of megabytes), and a place shows eight different errors at
+// most; what was not shown is summed up in the report, as a line without a box, when
+// the run ends. Another place is shown again.
+TEST(Dispatch, AnErrorRepeatedAtOnePlaceIsShownOnceThenCounted) {
+  const std::string many_words = [] {
+    std::string line = "A=1";
+    for (int k = 0; k < 20000; ++k) line += " w" + std::to_string(k);
+    return line;
+  }();
+  const struct {
+    const char* name;
+    std::string script;
+    std::vector<std::string> shown;
+    const char* summary;
+  } cases[] = {
+      {"a loop",
+       "@top\r\nA+=1\r\nnosuch\r\n[A<500]\r\n{\r\ngoto top\r\n}\r\nnosuch\r\n",
+       {"未定義のコマンド nosuch", "未定義のコマンド nosuch", "最後まで実行しました "},
+       "open (3)\tスクリプトエラー\\nこの場所のエラー 499 件は表示を省きました\n"},
+      // The word is cut at 1023 bytes, and what follows is the next word.
+      {"a line of one word without its end",
+       "A=1 " + std::string(300000, 'x'),
+       {"１行が１０２４文字を超えている ", "トークンが長すぎる ",
+        "未定義のコマンド " + std::string(1023, 'x'),
+        "未定義のコマンド " + std::string(300000 % 1023, 'x'), "最後まで実行しました "},
+       "件は表示を省きました\n"},
+      {"a line of many words",
+       many_words,
+       {"１行が１０２４文字を超えている ", "未定義のコマンド w0", "未定義のコマンド w1",
+        "未定義のコマンド w2", "未定義のコマンド w3", "未定義のコマンド w4", "未定義のコマンド w5",
+        "未定義のコマンド w6", "最後まで実行しました "},
+       "件は表示を省きました\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    const std::string report = host.dir / "r.txt";
+    ASSERT_TRUE(host.Reporter().OpenReportFile(report));
+    host.WriteScript("open", c.script);
+    ASSERT_TRUE(host.Load());
+    host.Run(1000000);
+    std::string shown;
+    for (const std::string& line : c.shown) shown += (shown.empty() ? "" : "\n") + line;
+    EXPECT_EQ(host.Messages(), shown);
+    host.engine.reset();
+    const std::string lines = test::ReadFile(report);
+    EXPECT_NE(lines.find(c.summary), std::string::npos) << lines.substr(0, 3000);
+  }
+}
+
 TEST(Dispatch, UnbuiltCommandsReadOnlyTheArgumentsOnTheirLine) {
   FakeHost host;
   host.WriteScript("open", "bg4_fi a b c d A=1\r\nbg x\r\nB=2\r\nfade_all_out C=3 ;x\r\n");

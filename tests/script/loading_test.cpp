@@ -126,9 +126,10 @@ TEST(Readers, LongLineIsReportedAndCut) {
   ASSERT_TRUE(host.Load());
   host.Run();
   EXPECT_EQ(host.state->registers[1], 2);
-  // Reported for the line of "A=1", again for the comment statement on it,
-  // whose word is too long as well.
-  ASSERT_EQ(host.dialogs.reports.size(), 4u);
+  // Reported for the line of "A=1" (once: the comment statement on it is the same
+  // error at the same place), then the comment's word, which is too long as well.
+  ASSERT_EQ(host.dialogs.reports.size(), 3u);
+  EXPECT_NE(host.dialogs.reports[1].text.find("トークンが長すぎる"), std::string::npos);
   EXPECT_NE(host.dialogs.reports[0].text.find("１行が１０２４文字を超えている"), std::string::npos);
   std::string line_text =
       host.dialogs.reports[0].text.substr(host.dialogs.reports[0].text.rfind('\n') + 1);

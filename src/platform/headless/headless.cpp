@@ -1,12 +1,10 @@
 // headless.cpp -- the headless backend
 #include "platform/headless/headless.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -217,10 +215,15 @@ Result<bool> EventsParser::ParseNamed(const std::string& name, std::istream& arg
 }  // namespace
 
 Result<std::vector<TimedEvent>> ReadEventsFile(const std::string& path) {
+  // A folder opens as a stream on this system and then reads as nothing.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+    return Error{"the events file " + path + " is a folder"};
   std::ifstream file(path, std::ios::binary);
   if (!file) return Error{"cannot read the events file " + path};
   std::stringstream text;
   text << file.rdbuf();
+  if (file.bad()) return Error{"cannot read the events file " + path};
   return ParseEvents(text.str());
 }
 
@@ -295,26 +298,12 @@ bool HeadlessWindow::Open(std::string_view caption_sjis) {
   return true;
 }
 
-namespace {
-volatile std::sig_atomic_t g_terminationRequested = 0;
-}
-
-bool TerminationRequested() { return g_terminationRequested != 0; }
-
-void CloseOnTerminationSignals() {
-  struct sigaction action {};
-  action.sa_handler = [](int) { g_terminationRequested = 1; };
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-}
-
 bool HeadlessWindow::PollEvent(Event& event) {
   uint32_t now = m_clock.Ticks();
-  if (g_terminationRequested && !m_closing) {
-    m_closing = true;
+  if (TerminationRequested() && !m_terminated) {
+    m_terminated = m_closing = true;
     event = Event{};
-    event.type = EventType::CloseRequest;
+    event.type = EventType::Terminate;
     return true;
   }
   if (!m_pending.empty() && m_pending.front().ms <= now) {

@@ -108,7 +108,6 @@ class HeadlessWindow : public Window {
   int FramesPresented() const { return m_frames; }
   // The answer for a file chooser: a "choose" event already due, else the next one to come.
   std::optional<std::string> TakeChosenFile();
-  // True once the time limit has sent its close request.
   // Past the time limit or asked to end by a signal: the player is closing.
   bool Closing() const { return m_closing; }
 
@@ -126,6 +125,7 @@ class HeadlessWindow : public Window {
   bool m_active = true;
   bool m_acceptDrops = false;
   bool m_closing = false;
+  bool m_terminated = false;  // the signal's Terminate was delivered
   int m_frames = 0;
 };
 
@@ -174,12 +174,6 @@ class HeadlessSystem : public PosixSystem {
 };
 
 // Builds the headless services. The options must outlive the platform.
-// Lets SIGTERM and SIGINT close a headless run the way a player closes the
-// window: the next poll delivers a close request, and its question is answered yes.
-void CloseOnTerminationSignals();
-// A signal that CloseOnTerminationSignals took has arrived.
-bool TerminationRequested();
-
 Platform CreateHeadlessPlatform(HeadlessOptions& options);
 
 }  // namespace vizido::platform

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -103,6 +105,20 @@ InstanceLock::~InstanceLock() {
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+namespace {
+volatile std::sig_atomic_t g_terminationRequested = 0;
+}
+
+void CatchTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int) { g_terminationRequested = 1; };
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool TerminationRequested() { return g_terminationRequested != 0; }
 
 std::string ExecutablePath() {
   char buffer[4096];

@@ -41,6 +41,12 @@ std::string ExecutablePath();
 // Standard error goes to a terminal (a person reads it).
 bool StandardErrorIsTerminal();
 
+// SIGTERM and SIGINT ask the program to end (logout, shutdown, Ctrl+C). The handlers
+// only take note; the window delivers it as a Terminate event at its next poll. A
+// second signal is taken the same way, so it never finds the program asking.
+void CatchTerminationSignals();
+bool TerminationRequested();
+
 // Mount points of iso9660 and udf file systems listed in a mounts table
 // (the text of /proc/mounts).
 std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text);

@@ -170,6 +170,12 @@ class SdlWindow : public Window {
     constexpr int kSettleFrames = 3;
     int quiet = 0;
     while (!view.Done()) {
+      // Nobody is there to answer at logout or shutdown: the view is closed as its
+      // close button would, and the game then ends without asking.
+      if (TerminationRequested()) {
+        view.CloseRequest();
+        break;
+      }
       if (quiet <= kSettleFrames)
         PresentWithUi([&view](const UiArea& stage) { view.Draw(stage); }, nav);
       if (view.Done()) break;
@@ -187,6 +193,12 @@ class SdlWindow : public Window {
   }
 
   bool PollEvent(Event& event) override {
+    if (TerminationRequested() && !m_terminated) {
+      m_terminated = true;
+      event = Event{};
+      event.type = EventType::Terminate;
+      return true;
+    }
     // What happened to the window while a box held it comes first.
     if (!m_held.empty()) {
       event = m_held.front();
@@ -607,6 +619,7 @@ class SdlWindow : public Window {
   std::unique_ptr<SdlUi> m_ui;
   std::deque<Event> m_held;
   std::pair<int, int> m_windowedSize{kStageWidth, kStageHeight};
+  bool m_terminated = false;  // the signal's Terminate was delivered
   std::vector<forms::Form*> m_modeless;
   std::map<forms::Form*, std::unique_ptr<FormDrawer>> m_drawers;
 };
@@ -733,6 +746,9 @@ bool CreateSdlPlatform(Platform& platform) {
   // One close request per press of the close button: without this SDL follows
   // the window's close with a quit, which would answer the close question at once.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SIGTERM and SIGINT are not the player closing the window: the program catches
+  // them itself (CatchTerminationSignals) rather than have SDL make a quit of them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Vizido: no display (%s)\n", SDL_GetError());
     return false;
