@@ -127,6 +127,28 @@ void BM_ComposeChangedPart(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeChangedPart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// An idle frame of a still stage as the title's loop steps it (Advance::Yes): six
+// visible sprites that do not move, every other slot empty. With argument 1 the caches
+// are washed between frames (as the rest of a 60 Hz loop does), so the figure shows
+// what walking the slots touches.
+void BM_IdleFrameStillStage(benchmark::State& state) {
+  Stage stage;
+  stage.Frame();
+  std::vector<uint8_t> wash(size_t(16) << 20, 1);
+  for (auto _ : state) {
+    if (state.range(0)) {
+      state.PauseTiming();
+      for (size_t i = 0; i < wash.size(); i += 64) ++wash[i];
+      benchmark::ClobberMemory();
+      state.ResumeTiming();
+    }
+    stage.clock.Sleep(kFramePeriodMs);
+    stage.display.RenderFrame(Advance::Yes, Wait::No);
+  }
+  state.SetLabel(state.range(0) ? "caches washed between frames" : "warm caches");
+}
+BENCHMARK(BM_IdleFrameStillStage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The floor for compositing: copying as many bytes as the scene's pictures hold.
 void BM_CopySceneBytes(benchmark::State& state) {
   Stage stage;

@@ -84,5 +84,36 @@ void BM_LoadScript(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScript)->Unit(benchmark::kMillisecond);
 
+// 100,000 lines as an author writes them: commands in ASCII, every fourth line a line of
+// Japanese text.
+std::string AuthoredScript(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    if (i % 4 == 3)
+      text +=
+          "\xE3\x80\x8C\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x80\x8D"
+          "\xE3\x81\xA8\xE5\xBD\xBC\xE5\xA5\xB3\xE3\x81\xAF\xE8\xA8\x80\xE3\x81\xA3"
+          "\xE3\x81\x9F\xE3\x80\x82\n";
+    else
+      text += "A=A+" + std::to_string(i % 97) + "\n";
+  }
+  return text;
+}
+
+// The same script packed (Shift-JIS "scr\open.scr") and loose (UTF-8 "scr\open.txt").
+void BM_LoadScriptPacked(benchmark::State& state) {
+  test::FakeHost host;
+  host.WriteScript("open", AuthoredScript(100000));
+  for (auto _ : state) benchmark::DoNotOptimize(host.Load());
+}
+BENCHMARK(BM_LoadScriptPacked)->Unit(benchmark::kMillisecond);
+
+void BM_LoadScriptLooseUtf8(benchmark::State& state) {
+  test::FakeHost host;
+  host.dir.Write("scr/open.txt", AuthoredScript(100000));
+  for (auto _ : state) benchmark::DoNotOptimize(host.Load());
+}
+BENCHMARK(BM_LoadScriptLooseUtf8)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vizido

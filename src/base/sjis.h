@@ -27,4 +27,21 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 
+// One UTF-8 to CP932 converter kept open across many conversions: opening one costs
+// far more than converting a script line.
+class Utf8ToSjisConverter {
+ public:
+  Utf8ToSjisConverter();
+  ~Utf8ToSjisConverter();
+  Utf8ToSjisConverter(const Utf8ToSjisConverter&) = delete;
+  Utf8ToSjisConverter& operator=(const Utf8ToSjisConverter&) = delete;
+
+  // Appends the CP932 form of `utf8` to `out`, '?' for each character without one;
+  // false when there was such a character.
+  bool Append(std::string_view utf8, std::string& out);
+
+ private:
+  void* m_cd;
+};
+
 }  // namespace vizido

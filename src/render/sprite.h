@@ -190,7 +190,15 @@ class Sprite {
   // steps movement and fades and says what the draw shows (false where Draw fails),
   // Paint draws that look, Finish steps the animation. Prepare and Finish run once
   // per frame in slot order; Paint may run any number of times in between.
-  bool Prepare(int offset_x, int offset_y, Advance advance, SpriteLook& look);
+  bool Prepare(int offset_x, int offset_y, Advance advance, SpriteLook& look) {
+    // Most slots are empty or hidden: answer from the sprite's first bytes, without
+    // reaching into the rest of it.
+    if (!m_visible) {
+      look = SpriteLook{};
+      return true;
+    }
+    return PrepareShown(offset_x, offset_y, advance, look);
+  }
   void Paint(const Surface& target, const SpriteLook& look);
   void Finish(const SpriteLook& look, Advance advance);
 
@@ -214,12 +222,15 @@ class Sprite {
 
  private:
   const RenderServices& Services() const;
+  bool PrepareShown(int offset_x, int offset_y, Advance advance, SpriteLook& look);
   void Move(Advance advance);
   void DrawPictureAt(const Surface& target, const PictureView& view, int px, int py,
                      const SpriteLook& look) const;
 
   DisplayDevice* m_display;
   int m_slot;
+  // Read for every slot in every frame, so kept beside the slot, in the first bytes.
+  bool m_visible = false;
 
   // What it shows: a picture, a text holder, or particles.
   std::unique_ptr<Texture> m_picture;
@@ -237,7 +248,6 @@ class Sprite {
   SpriteAnimation m_animation;
 
   // How it is drawn.
-  bool m_visible = false;
   int m_angle = 0;
   float m_scaleX = 1, m_scaleY = 1;
   bool m_centreOnSelf = false;

@@ -22,6 +22,9 @@ TEST(ScriptText, AnyLineEndsBecomeCrLfAndUnmappedCharactersAreListed) {
        {}},                                    // the byte-order mark is dropped
       {"\xE3\x80\x8C\n", "\x81\x75\r\n", {}},  // 「
       {"ok\n\xE2\x98\x82\nok\n\xF0\x9F\x8C\x82\n", "ok\r\n?\r\nok\r\n?\r\n", {2, 4}},
+      // A wave dash has a Shift-JIS form even though it reads back as a full-width tilde.
+      {"a\n\xE3\x80\x9C\n", "a\r\n\x81\x60\r\n", {}},
+      {"\xE3\x80\x8C\xFF\xE3\x80\x8D\n", "\x81\x75?\x81\x76\r\n", {1}},  // a stray byte
       {"\n\n", "\r\n\r\n", {}},
       {"", "", {}},
   };
