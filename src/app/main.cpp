@@ -41,9 +41,11 @@ int main(int argc, char** argv) {
       SettingsPathFor((std::filesystem::path(options.game_dir) / executable.filename()).string());
 
   if (line.check) {
-    std::vector<CheckProblem> problems = CheckGame(options.game_dir);
-    for (const CheckProblem& problem : problems) std::fputs(FormatProblem(problem).c_str(), stdout);
-    return problems.empty() ? kExitNormal : kExitProblemsFound;
+    CheckResult result = CheckGame(options.game_dir);
+    for (const CheckProblem& problem : result.problems)
+      std::fputs(FormatProblem(problem).c_str(), stdout);
+    std::fputs(FormatSummary(result).c_str(), stdout);
+    return result.problems.empty() ? kExitNormal : kExitProblemsFound;
   }
 
   bool headless_run = line.headless;

@@ -33,7 +33,8 @@ class DemoCheck : public testing::Test {
 TEST_F(DemoCheck, TheDemoIsClean) {
   test::ProgramRun run = Check(game);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.out.ends_with(" statements, no problems\n")) << run.out;
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
 }
 
 // The author's UTF-8 copy of the first chapter, beside the containers, with a typing
