@@ -134,7 +134,7 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
       m_flags.closeSaveLoadRequested = true;
       break;
     case R::QuickLoad:
-      if (GameFileExists("Save800.dat")) m_flags.quickLoadRequested = true;
+      if (StateFileExists("Save800.dat")) m_flags.quickLoadRequested = true;
       break;
     case R::QuickSave:
       m_flags.quickSaveRequested = true;

@@ -211,7 +211,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
   void Unload(int slot) {
     if (Sprite* sprite = Slot(slot)) sprite->Unload();
   }
-  std::string GamePath(const std::string& name) { return ResolveGamePath(m_host.GameDir(), name); }
+  std::string GamePath(const std::string& name) { return ResolveGamePath(m_host.StateDir(), name); }
   bool FileExists(const std::string& name) {
     std::error_code error;
     return std::filesystem::is_regular_file(GamePath(name), error);
@@ -454,7 +454,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen {
     std::string comment = DefaultComment(CurrentPage(), m_host.GetSettings());
     if (!m_host.AskSaveComment(comment)) return Outcome::Stay;
     if (!SaveSlotAsked(m_engine, slot, comment)) return Outcome::Stay;
-    WriteThumbnails(m_host.GameDir(), slot, m_grab, m_host.GetSettings().fullSizeThumbnails);
+    WriteThumbnails(m_host.StateDir(), slot, m_grab, m_host.GetSettings().fullSizeThumbnails);
     ShowEntry(entry);
     ShowHover();
     return Outcome::Stay;
@@ -558,7 +558,7 @@ bool SaveLoadModule::RunSaveLoad(ScriptEngine& e, SaveLoadMode mode) {
 }
 
 void SaveLoadModule::DeleteEntry(ScriptEngine& e, int slot) {
-  const std::string& dir = e.Host().GameDir();
+  const std::string& dir = e.Host().StateDir();
   for (const std::string& name :
        {SlotFileName(slot), SmallThumbnailName(slot), LargeThumbnailName(slot)})
     FileHandle::RemoveFile(ResolveGamePath(dir, name));

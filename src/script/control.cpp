@@ -200,7 +200,7 @@ void ScriptEngine::RegisterSeen(std::string_view name) {
 
 void ScriptEngine::FlagUpdate() {
   auto file = std::make_unique<GameState>();
-  std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);
+  std::string path = ResolveGamePath(m_host.StateDir(), kSystemDataFile);
   RecordReadResult read = ReadStateRecord(path, *file);
   if (read != RecordReadResult::Ok) {
     if (read == RecordReadResult::Damaged)
@@ -223,7 +223,7 @@ void ScriptEngine::FlagUpdate() {
 }
 
 void ScriptEngine::ReadSystemData() {
-  std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);
+  std::string path = ResolveGamePath(m_host.StateDir(), kSystemDataFile);
   auto record = std::make_unique<GameState>();
   RecordReadResult read = ReadStateRecord(path, *record);
   if (read == RecordReadResult::Missing) return;

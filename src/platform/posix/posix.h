@@ -37,6 +37,9 @@ LocalTime LocalTimeNow();
 std::string ExecutablePath();
 // Standard error goes to a terminal (a person reads it).
 bool StandardErrorIsTerminal();
+// Whether a file can be made in `folder`: tried, so that read-only mounts count and
+// root's disregard of permission bits does not.
+bool FolderIsWritable(const std::string& folder);
 
 // Mount points of iso9660 and udf file systems listed in a mounts table
 // (the text of /proc/mounts).
