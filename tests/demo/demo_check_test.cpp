@@ -54,8 +54,9 @@ TEST_F(DemoCheck, ThreeMistakesInAChangedScriptAreThreeLines) {
   EXPECT_EQ(run.status, 5);
   EXPECT_EQ(run.out,
             "scr/s01.txt:3: picture 'bg_classroom' not found (cg\\bg_classroom.bmp, .psd or .png)\n"
-            "scr/s01.txt:10: undefined command 'wiat'\n"
-            "scr/s01.txt:46: label 'after_school' is not in scr/s01.txt\n");
+            "scr/s01.txt:10: undefined command 'wiat'; did you mean 'wait'?\n"
+            "scr/s01.txt:46: label 'after_school' is not in scr/s01.txt\n"
+            "6 scripts, 180 statements, 3 problems\n");
 }
 
 }  // namespace
