@@ -60,7 +60,7 @@ TEST_F(CheckTest, ThreeSeededMistakesGiveThreeLines) {
              "goto nowhere\n");  // a label no script defines
   game.Write("scr/open.txt", "change s01\n");
   EXPECT_EQ(Lines(CheckGame(game.Path().string())),
-            "scr/s01.txt:2: undefined command 'bgx'; did you mean 'bg1'?\n"
+            "scr/s01.txt:2: undefined command 'bgx'; did you mean 'bg'?\n"
             "scr/s01.txt:3: picture 'roof' not found (cg\\roof.bmp, .psd or .png); did you mean "
             "'room'?\n"
             "scr/s01.txt:4: label 'nowhere' is not in scr/s01.txt\n");
@@ -115,7 +115,8 @@ TEST_F(CheckTest, ContainerScriptsAreWalkedAndNamedByTheirContainer) {
                        {{"open.scr", test::ToBytes("Nchange s01\r\n")},
                         {"s01.scr", test::ToBytes("Nbg1 room\r\nbg9 room\r\n")}},
                        TableScramble::Scrambled);
-  EXPECT_EQ(Lines(CheckGame(game.Path().string())), "scr.dat/s01.scr:2: undefined command 'bg9'\n");
+  EXPECT_EQ(Lines(CheckGame(game.Path().string())),
+            "scr.dat/s01.scr:2: undefined command 'bg9'; did you mean 'bg'?\n");
   // A loose UTF-8 copy overrides the container's, as it does when playing.
   game.Write("scr/s01.txt", "bg1 room\n");
   EXPECT_EQ(Lines(CheckGame(game.Path().string())), "");
