@@ -10,13 +10,17 @@
 namespace vizido {
 
 const char* const kUsage =
-    "usage: Vizido [OpenDebugMode|CloseDebugMode] [--game DIR] [--headless] [--events FILE]\n"
+    "usage: Vizido [OpenDebugMode|CloseDebugMode] [--game DIR | DIR] [--headless] [--events FILE]\n"
     "              [--answer yes|no] [--max-ms N] [--snapshot MS:FILE.png]... [--report FILE]\n"
     "              [--audio-out FILE.wav] [--trace FILE] [--strict]\n"
-    "              [--date YYYY-MM-DDTHH:MM:SS] [--quiet]\n"
+    "              [--date YYYY-MM-DDTHH:MM:SS] [--quiet] [--user-folder]\n"
     "       Vizido --check [--game DIR]\n"
+    "       Vizido --help\n"
+    "Without a game folder the player's own folder is the game folder.\n"
     "--check walks every script without playing and prints each problem as FILE:LINE: TEXT.\n"
     "Reports are also printed on standard error when it is a terminal; --quiet stops that.\n"
+    "Saves and settings go to the game folder, or to $XDG_DATA_HOME/vizido/GAME when the\n"
+    "game folder is read-only or --user-folder is given (a game folder with saves keeps them).\n"
     "exit status: 0 ended normally, 1 another instance runs, 2 bad command line or no\n"
     "display, 3 ended by a fatal error, 4 --strict and a script or system error was reported,\n"
     "5 --check found problems\n";
@@ -53,6 +57,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       line.strict = true;
     } else if (option == "--check") {
       line.check = true;
+    } else if (option == "--help") {
+      line.help = true;
+    } else if (option == "--user-folder") {
+      line.user_folder = true;
     } else if (option == "--quiet") {
       line.quiet = true;
     } else if (option == "--game") {
@@ -82,6 +90,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
         return Error{"--snapshot takes MS:FILE.png"};
       shot.path = text.substr(colon + 1);
       line.snapshots.push_back(shot);
+    } else if (!option.starts_with("-") && line.game_dir.empty()) {
+      line.game_dir = option;  // as a desktop entry passes it
     } else {
       return Error{"unknown option '" + option + "'"};
     }

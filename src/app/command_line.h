@@ -22,9 +22,11 @@ struct CommandLine {
   std::string audio_out;
   std::string trace_file;
   std::optional<platform::LocalTime> local_time;  // --date: the headless clock's local date
-  bool strict = false;  // script and system errors make the exit status non-zero
-  bool check = false;   // walk every script and list its problems instead of playing
-  bool quiet = false;   // reports are not echoed on a terminal's standard error
+  bool strict = false;       // script and system errors make the exit status non-zero
+  bool check = false;        // walk every script and list its problems instead of playing
+  bool quiet = false;        // reports are not echoed on a terminal's standard error
+  bool help = false;         // --help: the usage on standard output, nothing played
+  bool user_folder = false;  // saves and settings in the user's data folder, not the game's
 };
 
 // The name a run locks. A window guards the player as a whole; a

@@ -67,8 +67,8 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
   ResetGameState(*m_state);
   // Quick save and last-choice save live for one run only, unless debugging.
   if (!m_options.debug_mode) {
-    FileHandle::RemoveFile(GameFile("Save800.dat"));
-    FileHandle::RemoveFile(GameFile("Save900.dat"));
+    FileHandle::RemoveFile(StateFile("Save800.dat"));
+    FileHandle::RemoveFile(StateFile("Save900.dat"));
   }
   RemoveStaleTemporaries();
 }
@@ -76,14 +76,14 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
 // A write cut short by a kill leaves its temporary file; the file it would have
 // replaced is whole, and the temporary is of no use.
 void Engine::RemoveStaleTemporaries() {
-  std::vector<std::string> written = {GameFile(kReadTrackerFile), m_options.settings_path};
+  std::vector<std::string> written = {StateFile(kReadTrackerFile), m_options.settings_path};
   for (int slot : {0, save_slot::kResume, save_slot::kQuick, save_slot::kLastChoice})
-    written.push_back(GameFile(SlotFileName(slot)));
+    written.push_back(StateFile(SlotFileName(slot)));
   for (int slot = NumberedSlot(0, 0);
        slot <= NumberedSlot(save_slot::kPages - 1, save_slot::kPerPage - 1); ++slot)
     for (const std::string& name : {SlotFileName(slot), saveload::SmallThumbnailName(slot),
                                     saveload::LargeThumbnailName(slot)})
-      written.push_back(GameFile(name));
+      written.push_back(StateFile(name));
   for (const std::string& path : written)
     if (!path.empty()) FileHandle::RemoveFile(TemporaryFileOf(path));
 }
@@ -92,6 +92,15 @@ Engine::~Engine() { Shutdown(); }
 
 std::string Engine::GameFile(std::string_view name) const {
   return ResolveGamePath(m_options.game_dir, name);
+}
+
+std::string Engine::StateFile(std::string_view name) const {
+  return ResolveGamePath(StateDir(), name);
+}
+
+bool Engine::StateFileExists(std::string_view name) const {
+  std::error_code error;
+  return std::filesystem::exists(StateFile(name), error);
 }
 
 bool Engine::GameFileExists(std::string_view name) const {
@@ -278,7 +287,7 @@ void Engine::LoadGameData() {
                           std::string(problems[i].message) + " " + problems[i].text);
 }
 
-void Engine::LoadReadTracker() { m_tracker->Load(GameFile(kReadTrackerFile)); }
+void Engine::LoadReadTracker() { m_tracker->Load(StateFile(kReadTrackerFile)); }
 
 void Engine::CreateInterpreter() { m_script = std::make_unique<ScriptEngine>(*this); }
 
@@ -602,7 +611,7 @@ bool Engine::CloseQuery(CloseAnswer assume) {
     if (answer != Answer::Yes && assume != CloseAnswer::AssumeYes) return false;
   }
   if (m_script) SaveResumeSlot(*m_script);
-  m_tracker->Save(GameFile(kReadTrackerFile));
+  m_tracker->Save(StateFile(kReadTrackerFile));
   m_requests.Post(Request::Quit);
   WriteSettingsFile();
   return true;

@@ -53,6 +53,7 @@ struct EngineOptions {
   std::string settings_path;  // the INI file
   bool debug_mode = false;
   std::ostream* trace = nullptr;  // one line per executed statement, when set
+  std::string state_dir;          // saves and the read tracker; empty: the game folder
 };
 
 // How far the bring-up got.
@@ -137,6 +138,9 @@ class Engine : public ScriptHost {
   DebugOptions& Debug() override { return m_debug; }
   bool DebugMode() const override { return m_options.debug_mode; }
   const std::string& GameDir() const override { return m_options.game_dir; }
+  const std::string& StateDir() const override {
+    return m_options.state_dir.empty() ? m_options.game_dir : m_options.state_dir;
+  }
   bool WindowActive() override { return m_active; }
   bool CtrlHeld() override;
   void SetCaption(std::string_view caption_sjis) override;
@@ -189,6 +193,8 @@ class Engine : public ScriptHost {
   friend class EngineOptionsHost;
   std::string GameFile(std::string_view name) const;
   bool GameFileExists(std::string_view name) const;
+  std::string StateFile(std::string_view name) const;
+  bool StateFileExists(std::string_view name) const;
   void RestartAtTitle();
   void RemoveStaleTemporaries();
   void StepFastForward();

@@ -134,7 +134,7 @@ void Engine::ActOnMenu(forms::MenuRequest request) {
       m_requests.Post(Request::CloseSaveLoad);
       break;
     case R::QuickLoad:
-      if (GameFileExists("Save800.dat")) m_requests.Post(Request::QuickLoad);
+      if (StateFileExists("Save800.dat")) m_requests.Post(Request::QuickLoad);
       break;
     case R::QuickSave:
       m_requests.Post(Request::QuickSave);

@@ -1,10 +1,12 @@
 // main.cpp -- process entry of the player: single-instance guard, backend, engine
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/command_line.h"
 #include "app/engine.h"
+#include "app/state_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
   auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) return Fail(parsed.ErrorMessage());
   CommandLine& line = parsed.Value();
+  if (line.help) {
+    std::fputs(kUsage, stdout);
+    return kExitNormal;
+  }
 
   std::filesystem::path executable = platform::ExecutablePath();
   if (executable.empty()) executable = std::filesystem::absolute(argv[0]);
@@ -57,14 +63,13 @@ int main(int argc, char** argv) {
   options.game_dir = line.game_dir.empty()
                          ? executable.parent_path().string()
                          : std::filesystem::absolute(line.game_dir, error).string();
-  // The settings file is named after the executable and kept in the game folder.
-  options.settings_path =
-      SettingsPathFor((std::filesystem::path(options.game_dir) / executable.filename()).string());
 
   if (line.check) {
-    std::vector<CheckProblem> problems = CheckGame(options.game_dir);
-    for (const CheckProblem& problem : problems) std::fputs(FormatProblem(problem).c_str(), stdout);
-    return problems.empty() ? kExitNormal : kExitProblemsFound;
+    CheckResult result = CheckGame(options.game_dir);
+    for (const CheckProblem& problem : result.problems)
+      std::fputs(FormatProblem(problem).c_str(), stdout);
+    std::fputs(FormatSummary(result).c_str(), stdout);
+    return result.problems.empty() ? kExitNormal : kExitProblemsFound;
   }
 
   bool headless_run = line.headless;
@@ -101,6 +106,22 @@ int main(int argc, char** argv) {
   }
   // A signal (logout, shutdown, Ctrl+C) ends the run as a confirmed close does.
   platform::CatchTerminationSignals();
+
+  // The settings file is named after the executable and kept beside the saves.
+  const std::string settings_name =
+      std::filesystem::path(SettingsPathFor(executable.filename().string())).filename().string();
+  const char* xdg_data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  StateFolder state = ChooseStateFolder({options.game_dir, settings_name, line.user_folder,
+                                         xdg_data_home ? xdg_data_home : "", home ? home : ""},
+                                        platform::FolderIsWritable);
+  if (!state.inGameFolder) {
+    std::filesystem::create_directories(state.dir, error);
+    if (!line.quiet)
+      std::fprintf(stderr, "Vizido: saves and settings are kept in %s\n", state.dir.c_str());
+    options.state_dir = state.dir;
+  }
+  options.settings_path = (std::filesystem::path(state.dir) / settings_name).string();
 
   platform::Reporter reporter(*backend.dialogs);
   if (!line.quiet && platform::StandardErrorIsTerminal()) reporter.EchoTo(stderr);

@@ -40,7 +40,7 @@ constexpr int kNoticeY = 4;
 constexpr int kNoticeCellWidth = 24;
 
 std::string SlotPath(ScriptEngine& e, int slot) {
-  return ResolveGamePath(e.Host().GameDir(), SlotFileName(slot));
+  return ResolveGamePath(e.Host().StateDir(), SlotFileName(slot));
 }
 
 void ClearSlots(ScriptEngine& e, int first, int last) {

@@ -253,7 +253,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   void Unload(int slot) {
     if (Sprite* sprite = Slot(slot)) sprite->Unload();
   }
-  std::string GamePath(const std::string& name) { return ResolveGamePath(m_host.GameDir(), name); }
+  std::string GamePath(const std::string& name) { return ResolveGamePath(m_host.StateDir(), name); }
   bool FileExists(const std::string& name) {
     std::error_code error;
     return std::filesystem::is_regular_file(GamePath(name), error);
@@ -491,7 +491,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     const SlotUse use = FileExists(SlotFileName(slot)) ? SlotUse::Used : SlotUse::Empty;
     if (!m_host.AskSaveComment(comment, use)) return Outcome::Stay;
     if (!SaveSlotAsked(m_engine, slot, comment)) return Outcome::Stay;
-    WriteThumbnails(m_host.GameDir(), slot, m_grab, m_host.GetSettings().fullSizeThumbnails);
+    WriteThumbnails(m_host.StateDir(), slot, m_grab, m_host.GetSettings().fullSizeThumbnails);
     ShowEntry(entry);
     ShowHover();
     return Outcome::Stay;
@@ -571,7 +571,7 @@ bool SaveLoadModule::RunSaveLoad(ScriptEngine& e, SaveLoadMode mode) {
 void SaveLoadModule::Offer(Faces& faces) { faces.Offer<SaveLoadScreen>(*this); }
 
 void SaveLoadModule::DeleteEntry(ScriptEngine& e, int slot) {
-  const std::string& dir = e.Host().GameDir();
+  const std::string& dir = e.Host().StateDir();
   for (const std::string& name :
        {SlotFileName(slot), SmallThumbnailName(slot), LargeThumbnailName(slot)})
     FileHandle::RemoveFile(ResolveGamePath(dir, name));

@@ -32,7 +32,7 @@ enum class MenuEnd : uint8_t { NewGame, Loaded, ReturnAtOnce, Closing };
 
 void DeleteResumeSlot(ScriptEngine& e) {
   std::error_code error;
-  std::filesystem::remove(ResolveGamePath(e.Host().GameDir(), SlotFileName(save_slot::kResume)),
+  std::filesystem::remove(ResolveGamePath(e.Host().StateDir(), SlotFileName(save_slot::kResume)),
                           error);
 }
 

@@ -36,6 +36,29 @@ constexpr size_t kWindowColumnsArgument = 7, kWindowRowsArgument = 8;
 std::string Utf8(std::string_view sjis) { return SjisToUtf8(sjis); }
 std::string Quoted(std::string_view sjis) { return "'" + Utf8(sjis) + "'"; }
 
+// "; did you mean 'NAME'?" when a known name is close to `word`, else nothing.
+std::string DidYouMean(std::string_view word, const std::vector<std::string>& known) {
+  std::string closest = ClosestName(word, known);
+  return closest.empty() ? std::string() : "; did you mean " + Quoted(closest) + "?";
+}
+
+std::string WithoutEnding(std::string name) {
+  if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+// The words an author writes as commands (not the label row or the text escapes).
+const std::vector<std::string>& CommandWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> list;
+    for (const CommandRow& row : CommandTable())
+      if (!row.word.empty() && row.word[0] != '@' && row.word[0] != '\\')
+        list.emplace_back(row.word);
+    return list;
+  }();
+  return words;
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool Lead(char c) { return IsLeadByte(static_cast<uint8_t>(c)); }
@@ -99,11 +122,12 @@ class GameChecker {
     m_resources.SetArchives(&m_scripts, &m_pictures, &m_sounds);
   }
 
-  std::vector<CheckProblem> Run();
+  CheckResult Run();
 
  private:
   // Script discovery and loading.
   void CollectScriptNames();
+  void CollectPictureNames();
   std::optional<Script> Load(const std::string& name);
   std::vector<std::string> WalkOrder();
 
@@ -155,7 +179,9 @@ class GameChecker {
   Archive m_scripts, m_pictures, m_sounds;
   Resources m_resources;
   std::map<std::string, std::string> m_scriptNames;  // folded -> as found
-  std::set<std::string> m_everDefined;               // every name any script defines
+  std::vector<std::string> m_pictureNames;           // loose and packed, without ending
+  int m_statements = 0;
+  std::set<std::string> m_everDefined;  // every name any script defines
   std::set<std::string> m_backgroundsMeasured;
   std::unordered_map<std::string, std::string> m_defines;
   std::vector<CheckProblem> m_problems;
@@ -199,6 +225,20 @@ void GameChecker::CollectScriptNames() {
       if (const char* entry = archive->NameAt(i); entry && EndsWithIgnoreCase(entry, ".scr"))
         add(entry);
   }
+}
+
+void GameChecker::CollectPictureNames() {
+  std::set<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(ResolveGamePath(m_gameDir, "cg"), error);
+       !error && it != fs::directory_iterator(); it.increment(error))
+    names.insert(WithoutEnding(Utf8ToSjis(it->path().filename().string())));
+  for (const Archive* archive : {static_cast<const Archive*>(&m_pictures), m_pictures.Patch()}) {
+    if (!archive || !archive->IsOpen()) continue;
+    for (int32_t i = 0; i < archive->Count(); ++i)
+      if (const char* entry = archive->NameAt(i)) names.insert(WithoutEnding(entry));
+  }
+  m_pictureNames.assign(names.begin(), names.end());
 }
 
 std::optional<Script> GameChecker::Load(const std::string& name) {
@@ -281,8 +321,9 @@ std::vector<std::string> GameChecker::WalkOrder() {
   return order;
 }
 
-std::vector<CheckProblem> GameChecker::Run() {
+CheckResult GameChecker::Run() {
   CollectScriptNames();
+  CollectPictureNames();
   std::vector<Script> scripts;
   for (const std::string& folded : WalkOrder()) {
     auto script = Load(m_scriptNames[folded]);
@@ -310,7 +351,7 @@ std::vector<CheckProblem> GameChecker::Run() {
                    [](const CheckProblem& a, const CheckProblem& b) {
                      return a.file != b.file ? a.file < b.file : a.line < b.line;
                    });
-  return m_problems;
+  return {std::move(m_problems), static_cast<int>(scripts.size()), m_statements};
 }
 
 std::string GameChecker::ReadWord() {
@@ -393,6 +434,7 @@ void GameChecker::Walk(const Script& script) {
     if (word.empty()) break;  // the end of the text, as the dispatcher sees it
     const int line = m_line;
     const char first = word.empty() ? '\0' : word[0];
+    if (first != ';' && first != '}') ++m_statements;
     if (first == ';') {
       SkipToLineEnd();
     } else if (first == '}') {
@@ -418,7 +460,7 @@ void GameChecker::Walk(const Script& script) {
 void GameChecker::CheckCommand(const std::string& word, int line) {
   const CommandRow* row = FindCommand(word);
   if (!row) {
-    Problem(line, "undefined command " + Quoted(word));
+    Problem(line, "undefined command " + Quoted(word) + DidYouMean(word, CommandWords()));
     // The rest of the line was meant as its arguments.
     SkipToLineEnd();
     return;
@@ -537,7 +579,7 @@ void GameChecker::CheckArgument(char kind, const std::string& argument, int line
       std::string name = PictureName(argument, line, known);
       if (known && m_resources.Choose({"cg\\" + name + ".bmp", "cg\\" + name + ".psd"}).empty())
         Problem(line, "picture " + Quoted(name) + " not found (cg\\" + Utf8(name) +
-                          ".bmp, .psd or .png)");
+                          ".bmp, .psd or .png)" + DidYouMean(name, m_pictureNames));
       break;
     }
     case 's': {
@@ -550,12 +592,16 @@ void GameChecker::CheckArgument(char kind, const std::string& argument, int line
     }
     case 'l':
       if (!m_labels.count(argument))
-        Problem(line, "label " + Quoted(argument) + " is not in " + m_current->file);
+        Problem(line, "label " + Quoted(argument) + " is not in " + m_current->file +
+                          DidYouMean(argument, {m_labels.begin(), m_labels.end()}));
       break;
     case 'c':
-      if (!m_scriptNames.count(Lower(argument)))
+      if (!m_scriptNames.count(Lower(argument))) {
+        std::vector<std::string> known;
+        for (const auto& [folded, name] : m_scriptNames) known.push_back(name);
         Problem(line, "script " + Quoted(argument) + " not found (scr\\" + Utf8(argument) +
-                          ".scr or .txt)");
+                          ".scr or .txt)" + DidYouMean(argument, known));
+      }
       break;
     case 'm':
     case 'i': {
@@ -771,12 +817,63 @@ void GameChecker::CheckText(int line) {
 
 }  // namespace
 
-std::vector<CheckProblem> CheckGame(const std::string& game_dir) {
-  return GameChecker(game_dir).Run();
-}
+CheckResult CheckGame(const std::string& game_dir) { return GameChecker(game_dir).Run(); }
 
 std::string FormatProblem(const CheckProblem& problem) {
   return problem.file + ":" + std::to_string(problem.line) + ": " + problem.message + "\n";
+}
+
+}  // namespace vizido
+
+namespace vizido {
+
+std::string FormatSummary(const CheckResult& result) {
+  auto count = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return count(static_cast<size_t>(result.scripts), "script", "scripts") + ", " +
+         count(static_cast<size_t>(result.statements), "statement", "statements") + ", " +
+         (result.problems.empty() ? std::string("no problems")
+                                  : count(result.problems.size(), "problem", "problems")) +
+         "\n";
+}
+
+std::string ClosestName(std::string_view word, const std::vector<std::string>& known) {
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  // A one-letter word is no slip of another one-letter word.
+  const size_t limit = std::min<size_t>(word.size() <= 4   ? 1
+                                        : word.size() <= 8 ? 2
+                                                           : 3,
+                                        word.empty() ? 0 : word.size() - 1);
+  size_t best = limit + 1;
+  std::string found;
+  // Three rows of the table of edit distances, for the swap of neighbours.
+  std::vector<size_t> before, previous, current;
+  for (const std::string& name : known) {
+    const size_t m = word.size(), n = name.size();
+    if ((m > n ? m - n : n - m) >= best || name == word) continue;
+    before.assign(n + 1, 0);
+    previous.resize(n + 1);
+    current.resize(n + 1);
+    for (size_t j = 0; j <= n; ++j) previous[j] = j;
+    for (size_t i = 1; i <= m; ++i) {
+      current[0] = i;
+      for (size_t j = 1; j <= n; ++j) {
+        const bool same = fold(word[i - 1]) == fold(name[j - 1]);
+        current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + !same});
+        if (i > 1 && j > 1 && fold(word[i - 1]) == fold(name[j - 2]) &&
+            fold(word[i - 2]) == fold(name[j - 1]))
+          current[j] = std::min(current[j], before[j - 2] + 1);
+      }
+      std::swap(before, previous);
+      std::swap(previous, current);
+    }
+    if (previous[n] < best) {
+      best = previous[n];
+      found = name;
+    }
+  }
+  return found;
 }
 
 }  // namespace vizido

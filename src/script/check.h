@@ -24,10 +24,23 @@ struct CheckProblem {
 // parse, defined names used before their definition, text longer than its window.
 // Scripts are walked from "open" along the scripts they change to, then the rest by
 // name, so that definitions count in the order a player meets them. The problems
-// come sorted by file and line.
-std::vector<CheckProblem> CheckGame(const std::string& game_dir);
+// come sorted by file and line. A name not found that is close to a known one (a
+// typing slip) gets a "did you mean" with the closest.
+struct CheckResult {
+  std::vector<CheckProblem> problems;
+  int scripts = 0;     // scripts walked
+  int statements = 0;  // commands, conditions, assignments and messages walked
+};
+CheckResult CheckGame(const std::string& game_dir);
 
 // "file:line: message" and a line end.
 std::string FormatProblem(const CheckProblem& problem);
+// "N scripts, M statements, no problems" (or "K problems") and a line end.
+std::string FormatSummary(const CheckResult& result);
+
+// The closest of `known` to `word` when it is close enough to be a slip (an edit
+// distance, letter case aside, of 1 for short words, up to 3 for long ones; a swap of
+// two neighbours counts 1), else empty. Ties go to the first in `known`.
+std::string ClosestName(std::string_view word, const std::vector<std::string>& known);
 
 }  // namespace vizido

@@ -238,7 +238,7 @@ void ScriptEngine::FlushSystemData(Flush when) {
 
 void ScriptEngine::WriteSystemData(const GameState& state) {
   auto file = std::make_unique<GameState>();
-  std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);
+  std::string path = ResolveGamePath(m_host.StateDir(), kSystemDataFile);
   RecordReadResult read = ReadStateRecord(path, *file);
   if (read != RecordReadResult::Ok) {
     if (read == RecordReadResult::Damaged)
@@ -262,7 +262,7 @@ void ScriptEngine::WriteSystemData(const GameState& state) {
 
 void ScriptEngine::ReadSystemData() {
   FlushSystemData();
-  std::string path = ResolveGamePath(m_host.GameDir(), kSystemDataFile);
+  std::string path = ResolveGamePath(m_host.StateDir(), kSystemDataFile);
   auto record = std::make_unique<GameState>();
   RecordReadResult read = ReadStateRecord(path, *record);
   if (read == RecordReadResult::Missing) return;

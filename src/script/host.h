@@ -86,6 +86,9 @@ class ScriptHost {
   virtual DebugOptions& Debug() = 0;
   virtual bool DebugMode() const = 0;
   virtual const std::string& GameDir() const = 0;
+  // Where saves, system data and the read tracker are written: the game folder, or
+  // the user's data folder when the game folder is read-only.
+  virtual const std::string& StateDir() const { return GameDir(); }
 
   // Delivers pending window events to their handlers.
   virtual void ProcessMessages() = 0;

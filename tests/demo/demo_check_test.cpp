@@ -33,7 +33,8 @@ class DemoCheck : public testing::Test {
 TEST_F(DemoCheck, TheDemoIsClean) {
   test::ProgramRun run = Check(game);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.out.ends_with(" statements, no problems\n")) << run.out;
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
 }
 
 // The author's UTF-8 copy of the first chapter, beside the containers, with a typing
@@ -53,8 +54,9 @@ TEST_F(DemoCheck, ThreeMistakesInAChangedScriptAreThreeLines) {
   EXPECT_EQ(run.status, 5);
   EXPECT_EQ(run.out,
             "scr/s01.txt:3: picture 'bg_classroom' not found (cg\\bg_classroom.bmp, .psd or .png)\n"
-            "scr/s01.txt:10: undefined command 'wiat'\n"
-            "scr/s01.txt:46: label 'after_school' is not in scr/s01.txt\n");
+            "scr/s01.txt:10: undefined command 'wiat'; did you mean 'wait'?\n"
+            "scr/s01.txt:46: label 'after_school' is not in scr/s01.txt\n"
+            "6 scripts, 180 statements, 3 problems\n");
 }
 
 }  // namespace

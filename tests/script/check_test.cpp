@@ -21,7 +21,7 @@ class CheckTest : public ::testing::Test {
   }
 
   // open.txt: the window, then `body`.
-  std::vector<CheckProblem> CheckOpen(const std::string& body) {
+  CheckResult CheckOpen(const std::string& body) {
     game.Write("scr/open.txt", "window 0 0 400 800 200 60 72 10 2 NULL 0 0\n" + body);
     return CheckGame(game.Path().string());
   }
@@ -29,9 +29,9 @@ class CheckTest : public ::testing::Test {
   test::GameFolder game;
 };
 
-std::string Lines(const std::vector<CheckProblem>& problems) {
+std::string Lines(const CheckResult& result) {
   std::string text;
-  for (const CheckProblem& problem : problems) text += FormatProblem(problem);
+  for (const CheckProblem& problem : result.problems) text += FormatProblem(problem);
   return text;
 }
 
@@ -60,8 +60,9 @@ TEST_F(CheckTest, ThreeSeededMistakesGiveThreeLines) {
              "goto nowhere\n");  // a label no script defines
   game.Write("scr/open.txt", "change s01\n");
   EXPECT_EQ(Lines(CheckGame(game.Path().string())),
-            "scr/s01.txt:2: undefined command 'bgx'\n"
-            "scr/s01.txt:3: picture 'roof' not found (cg\\roof.bmp, .psd or .png)\n"
+            "scr/s01.txt:2: undefined command 'bgx'; did you mean 'bg'?\n"
+            "scr/s01.txt:3: picture 'roof' not found (cg\\roof.bmp, .psd or .png); did you mean "
+            "'room'?\n"
             "scr/s01.txt:4: label 'nowhere' is not in scr/s01.txt\n");
 }
 
@@ -110,6 +111,13 @@ TEST_F(CheckTest, EachMistakeIsNamedWithItsLine) {
       {"moji (2)\n", "2: '(2)' is not a number or expression"},
       {"F2048=1\n", "2: flag 'F2048' is beyond F2047"},
       {"Q\n", "2: undefined command 'Q'"},
+      // Close to a known name: a typing slip.
+      {"wiat 1.5\n", "2: undefined command 'wiat'; did you mean 'wait'?"},
+      {"@again\ngoto agian\n", "3: label 'agian' is not in scr/open.txt; did you mean 'again'?"},
+      {"change Opne\n", "2: script 'Opne' not found (scr\\Opne.scr or .txt); did you mean 'open'?"},
+      {"bg1 gril\n",
+       "2: picture 'gril' not found (cg\\gril.bmp, .psd or .png); did you mean 'girl'?"},
+      {"bg1 classroom\n", "2: picture 'classroom' not found (cg\\classroom.bmp, .psd or .png)"},
       {"[F1 =1]\n{\n}\n", "2: blank inside the condition"},
       {"[F1=1]\nret\n", "2: the condition is not followed by '{'"},
       {"[F1=]\n{\n}\n", "2: the condition ends in an operator"},
@@ -131,7 +139,8 @@ TEST_F(CheckTest, ContainerScriptsAreWalkedAndNamedByTheirContainer) {
                        {{"open.scr", test::ToBytes("Nchange s01\r\n")},
                         {"s01.scr", test::ToBytes("Nbg1 room\r\nbg9 room\r\n")}},
                        TableScramble::Scrambled);
-  EXPECT_EQ(Lines(CheckGame(game.Path().string())), "scr.dat/s01.scr:2: undefined command 'bg9'\n");
+  EXPECT_EQ(Lines(CheckGame(game.Path().string())),
+            "scr.dat/s01.scr:2: undefined command 'bg9'; did you mean 'bg'?\n");
   // A loose UTF-8 copy overrides the container's, as it does when playing.
   game.Write("scr/s01.txt", "bg1 room\n");
   EXPECT_EQ(Lines(CheckGame(game.Path().string())), "");
@@ -159,6 +168,27 @@ TEST_F(CheckTest, DefinitionsCountInTheOrderScriptsChange) {
   game.Write("scr/b.txt", "define 少女 girl\nchange a\n");
   game.Write("scr/a.txt", "sp1 少女\n");
   EXPECT_EQ(Lines(CheckGame(game.Path().string())), "");
+}
+
+TEST_F(CheckTest, TheSummaryCountsScriptsAndStatements) {
+  game.Write("scr/s01.txt", "bg1 room ; a comment is no statement\n[F1=1]\n{\nF2=1\n}\n");
+  EXPECT_EQ(FormatSummary(CheckOpen("change s01\n")), "2 scripts, 5 statements, no problems\n");
+  EXPECT_EQ(FormatSummary(CheckOpen("bg1 roof\n")), "2 scripts, 5 statements, 1 problem\n");
+}
+
+TEST(ClosestName, OnlyCloseNamesAreOffered) {
+  const std::vector<std::string> known = {"wait", "wipe", "bg1", "bg2", "bg_room", "s01"};
+  const std::pair<const char*, const char*> cases[] = {
+      {"wiat", "wait"},         // neighbours swapped
+      {"WAIT", "wait"},         // letter case
+      {"bgx", "bg1"},           // one letter off; ties go to the first
+      {"bg_rooom", "bg_room"},  // one too many
+      {"bg_classroom", ""},     // a different name
+      {"x", ""},                // one letter is no slip
+      {"wait", ""},             // known already
+      {"zzzz", ""},
+  };
+  for (const auto& [word, expected] : cases) EXPECT_EQ(ClosestName(word, known), expected) << word;
 }
 
 }  // namespace

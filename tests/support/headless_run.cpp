@@ -26,8 +26,11 @@ Engine& HeadlessRun::Start(const RunOptions& options) {
   backend = std::make_unique<platform::Platform>(platform::CreateHeadlessPlatform(m_headless));
   reporter = std::make_unique<platform::Reporter>(*backend->dialogs);
   if (options.report == ReportFile::Write) reporter->OpenReportFile(m_game / kReportFile);
-  EngineOptions engine_options{m_game.Path().string(), m_game / kSettingsFile,
-                               options.mode == RunMode::Debug, options.trace};
+  EngineOptions engine_options{m_game.Path().string(),
+                               m_game / kSettingsFile,
+                               options.mode == RunMode::Debug,
+                               options.trace,
+                               {}};
   engine = std::make_unique<Engine>(*backend, *reporter, engine_options);
   return *engine;
 }

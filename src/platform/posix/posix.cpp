@@ -120,6 +120,15 @@ void CatchTerminationSignals() {
 
 bool TerminationRequested() { return g_terminationRequested != 0; }
 
+bool FolderIsWritable(const std::string& folder) {
+  const std::string probe = folder + "/.vizido-write-probe";
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST && ::access(folder.c_str(), W_OK) == 0;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 std::string ExecutablePath() {
   char buffer[4096];
   ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -40,6 +40,9 @@ LocalTime LocalTimeNow();
 std::string ExecutablePath();
 // Standard error goes to a terminal (a person reads it).
 bool StandardErrorIsTerminal();
+// Whether a file can be made in `folder`: tried, so that read-only mounts count and
+// root's disregard of permission bits does not.
+bool FolderIsWritable(const std::string& folder);
 
 // SIGTERM and SIGINT ask the program to end (logout, shutdown, Ctrl+C). The handlers
 // only take note; the window delivers it as a Terminate event at its next poll. A
