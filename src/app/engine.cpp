@@ -25,6 +25,7 @@
 #include "scene/modules.h"
 #include "scene/save_slots.h"
 #include "screens/player_modules.h"
+#include "screens/save_load.h"
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"

@@ -11,6 +11,7 @@
 
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "platform/platform.h"
 #include "render/display.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
@@ -81,7 +82,8 @@ namespace {
 constexpr int kButtonBarX = 332, kButtonBarY = 34;
 constexpr int kCounterX = 232, kCounterY = 22;
 constexpr int kCell = 24;
-constexpr int kStageWidth = 800, kStageHeight = 600;
+using platform::kStageHeight;
+using platform::kStageWidth;
 constexpr uint32_t kMsPerRepeatStep = 250;
 constexpr int kBacklogRepaired = 4500;  // the number of the damaged-ring report
 // No button under the cursor (slot 0 is the background, a slot like any other).

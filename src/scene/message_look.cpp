@@ -5,6 +5,7 @@
 
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "platform/platform.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/message_parts.h"
@@ -69,8 +70,8 @@ void MoveDarkening(ScriptEngine& e, int target) {
       overlay->SetVisible(false);
       return;
     }
-    if (!overlay->IsLoaded() || overlay->GetWidth() != 800) {
-      overlay->CreateBlank(800, 600, 1);
+    if (!overlay->IsLoaded() || overlay->GetWidth() != platform::kStageWidth) {
+      overlay->CreateBlank(platform::kStageWidth, platform::kStageHeight, 1);
       if (Texture* picture = overlay->Picture()) picture->FillFrame(0xFF000000u, 0);
     }
     overlay->SetAlpha(value);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/resources.h"
+#include "platform/platform.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "screens/extras_screen.h"
@@ -25,7 +26,8 @@ constexpr int kFirstPageTabItem = 10;
 constexpr int kFirstDigitSlot = 190;
 constexpr int kFirstArrowSlot = 200;
 constexpr int kReturnX = 649;
-constexpr int kStageWidth = 800, kStageHeight = 600;
+using platform::kStageHeight;
+using platform::kStageWidth;
 
 enum Arrow : int { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
 struct ArrowPlace {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "scene/save_slots.h"
 #include "script/scene_module.h"
 
@@ -33,7 +34,8 @@ inline constexpr int kEntryWidth = 192, kEntryHeight = 24;
 inline constexpr int kCommentX = 65, kCommentY = 558;
 inline constexpr int kTabX = 433, kTabY = 18;
 inline constexpr int kThumbnailWidth = 120, kThumbnailHeight = 90;
-inline constexpr int kStageWidth = 800, kStageHeight = 600;
+using platform::kStageHeight;
+using platform::kStageWidth;
 
 // What the mouse or the cursor keys stand on: entry i, its thumbnail i + 10, its
 // marker i + 20, or a button slot - 240 (40 leave, 41..46 the page tabs).
