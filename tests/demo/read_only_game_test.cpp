@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -37,9 +38,10 @@ TEST(ReadOnlyGame, PlaysSavesAndLoadsWithEveryStateFileInTheUserFolder) {
     fs::copy_file(kDemo / file, game / file);
   const std::set<std::string> shipped = FilesUnder(game.Path());
   ASSERT_EQ(::chmod(game.Path().c_str(), 0555), 0);
-  if (root)
+  if (root) {
     for (const test::TempDir* dir : {&user, &scratch})
       ASSERT_EQ(::chown(dir->Path().c_str(), kNobody, kNobody), 0);
+  }
 
   // Debug mode keeps the quick save; the page at the save is the page after the load.
   test::WriteFile(scratch / "events.txt",
@@ -65,7 +67,8 @@ TEST(ReadOnlyGame, PlaysSavesAndLoadsWithEveryStateFileInTheUserFolder) {
   ASSERT_EQ(::chmod(game.Path().c_str(), 0755), 0);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
 
-  const fs::path state = user.Path() / "vizido" / game.Path().filename();
+  // The demo names itself in GameData.ini ([Game] Title), so its folder takes that name.
+  const fs::path state = user.Path() / "vizido" / "雨あがりの屋上";
   EXPECT_NE(run.err.find("saves and settings are kept in " + state.string()), std::string::npos)
       << run.err;
   EXPECT_EQ(FilesUnder(game.Path()), shipped);
@@ -81,8 +84,17 @@ TEST(ReadOnlyGame, PlaysSavesAndLoadsWithEveryStateFileInTheUserFolder) {
   ASSERT_TRUE(ReadPngRgba(scratch / "saved.png", saved));
   ASSERT_TRUE(ReadPngRgba(scratch / "later.png", later));
   ASSERT_TRUE(ReadPngRgba(scratch / "loaded.png", loaded));
+  // Rows 30 to 400: below debug mode's frame-rate read-out, which differs from frame to
+  // frame, and above the text, which the load shows again in the read colour.
+  auto stage = [](const RgbaImage& image) {
+    const size_t row = size_t{4} * static_cast<size_t>(image.width);
+    if (image.rgba.size() < row * 400) return std::vector<uint8_t>{};
+    return std::vector<uint8_t>(image.rgba.begin() + static_cast<std::ptrdiff_t>(row * 30),
+                                image.rgba.begin() + static_cast<std::ptrdiff_t>(row * 400));
+  };
   EXPECT_NE(later.rgba, saved.rgba);
-  EXPECT_EQ(loaded.rgba, saved.rgba);
+  EXPECT_NE(loaded.rgba, later.rgba);
+  EXPECT_EQ(stage(loaded), stage(saved));
 }
 
 }  // namespace
