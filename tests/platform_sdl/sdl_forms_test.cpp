@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/forms/entry_forms.h"
-#include "forms/form.h"
 #include "base/sjis.h"
+#include "forms/form.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
