@@ -7,25 +7,27 @@
 
 namespace vizido {
 
-bool WritePngBgra(const std::string& path, const uint32_t* pixels, int width, int height) {
+namespace {
+png_image BgraPngImage(int width, int height) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_BGRA;
+  return image;
+}
+}  // namespace
+
+bool WritePngBgra(const std::string& path, const uint32_t* pixels, int width, int height) {
+  png_image image = BgraPngImage(width, height);
   int ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, width * 4, nullptr);
   png_image_free(&image);
   return ok != 0;
 }
 
 bool EncodePngBgra(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& png) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_BGRA;
+  png_image image = BgraPngImage(width, height);
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, width * 4, nullptr)) {
     png_image_free(&image);
