@@ -2,6 +2,7 @@
 #include "render/text_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kRubyRise = 12;  // ruby stands this far above its line
 constexpr int kRubyStep = 12;
 constexpr int kRubyNudge = 6;
+constexpr int kFarOff = 1 << 20;
 
 uint16_t CodeAt(std::string_view text, size_t i) {
   auto lead = static_cast<uint8_t>(text[i]);
@@ -43,7 +45,11 @@ class LayoutPass {
         // box too narrow for any character walks through before it is cut.
         m_rows(std::clamp(holder.rows, 0, target_height / m_line + 1)),
         m_atLineStart(at_line_start),
-        m_indent(start_indent) {}
+        m_indent(start_indent),
+        // A damaged save may place the box anywhere an int reaches; far off the picture
+        // is as good as there, and the pen's sums then cannot overflow.
+        m_left(std::clamp(holder.x, -kFarOff, kFarOff)),
+        m_top(std::clamp(holder.y, -kFarOff, kFarOff)) {}
 
   TextLayout Run();
 
@@ -65,7 +71,7 @@ class LayoutPass {
   }
   void Place(uint16_t code, int x, int y) {
     m_layout.steps.push_back(
-        {LayoutStep::Kind::Glyph, code, m_holder.font, m_holder.x + x, m_holder.y + y});
+        {LayoutStep::Kind::Glyph, code, m_holder.font, m_left + x, m_top + y});
   }
   void Add(LayoutStep::Kind kind, uint16_t code = 0) { m_layout.steps.push_back({kind, code}); }
   void NewLine() {
@@ -83,6 +89,7 @@ class LayoutPass {
   const int m_rows;
   const AtLineStart m_atLineStart;
   int m_indent;
+  const int m_left, m_top;
   int m_x = 0, m_y = 0, m_count = 0;
   size_t m_at = 0;
   TextLayout m_layout;
@@ -118,8 +125,8 @@ TextLayout LayoutPass::Run() {
       ++m_at;
     }
   }
-  m_layout.endX = m_holder.x + m_x;
-  m_layout.endY = m_holder.y + m_y;
+  m_layout.endX = m_left + m_x;
+  m_layout.endY = m_top + m_y;
   m_layout.carriedIndent = m_indent;
   return std::move(m_layout);
 }
@@ -205,10 +212,10 @@ void LayoutPass::Dollar() {
 
 // Ruby over the characters that follow it in the string, up to the closing '$'.
 void LayoutPass::Ruby() {
-  const int left = m_holder.x;
-  int rx = left + m_x, ry = m_holder.y + m_y - kRubyRise;
+  const int left = m_left;
+  int rx = left + m_x, ry = m_top + m_y - kRubyRise;
   while (m_at < m_text.size() && m_text[m_at] != '\0' && m_text[m_at] != '$') {
-    if (rx >= left + (m_holder.columns - 1) * m_size) {
+    if (rx >= left + (int64_t{m_holder.columns} - 1) * m_size) {
       ry += m_line;
       rx = left;
     }
