@@ -80,12 +80,14 @@ std::string Convert(const char* to, const char* from, std::string_view input,
 }  // namespace
 
 std::string SjisToUtf8(std::string_view sjis) {
-  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", 1);
+  return Convert("UTF-8", kCp932Charset, sjis, "\xEF\xBF\xBD", 1);
 }
 
-std::string Utf8ToSjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", 0); }
+std::string Utf8ToSjis(std::string_view utf8) {
+  return Convert(kCp932Charset, "UTF-8", utf8, "?", 0);
+}
 
-Utf8ToSjisConverter::Utf8ToSjisConverter() : m_cd(iconv_open("CP932", "UTF-8")) {}
+Utf8ToSjisConverter::Utf8ToSjisConverter() : m_cd(iconv_open(kCp932Charset, "UTF-8")) {}
 
 Utf8ToSjisConverter::~Utf8ToSjisConverter() {
   if (static_cast<iconv_t>(m_cd) != kNoConverter) iconv_close(static_cast<iconv_t>(m_cd));

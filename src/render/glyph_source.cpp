@@ -21,7 +21,7 @@ namespace {
 // CP932 decoding of single characters, kept open for the process.
 class SjisDecoder {
  public:
-  SjisDecoder() : m_cd(iconv_open("UTF-32LE", "CP932")) {}
+  SjisDecoder() : m_cd(iconv_open("UTF-32LE", kCp932Charset)) {}
   ~SjisDecoder() {
     if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
   }

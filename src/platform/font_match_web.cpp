@@ -1,0 +1,55 @@
+// font_match_web.cpp -- face matching in the browser, where there is no fontconfig: the
+// page ships its fonts under /fonts, and those are all the faces there are.
+#include <filesystem>
+
+#include "base/sjis.h"
+#include "platform/font_match.h"
+
+namespace vizido::platform {
+namespace {
+
+struct ShippedFont {
+  const char* family;
+  const char* path;
+};
+
+// What scripts/web puts into the page (Debian's IPA fonts, cut down to the characters
+// the game uses); IPAGothic is monospace, IPAPGothic proportional.
+constexpr ShippedFont kShipped[] = {
+    {"IPAGothic", "/fonts/ipag.ttf"},
+    {"IPAPGothic", "/fonts/ipagp.ttf"},
+};
+
+bool Present(const ShippedFont& font) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(font.path, error);
+}
+
+FontFile FileOf(const ShippedFont& font, bool exact) {
+  return FontFile{.path = font.path, .index = 0, .family = font.family, .exact = exact};
+}
+
+}  // namespace
+
+std::optional<FontFile> MatchJapaneseFont(const FontRequest& request) {
+  for (const ShippedFont& font : kShipped)
+    if (EqualsIgnoreCase(font.family, request.family) && Present(font)) return FileOf(font, true);
+  // As fontconfig does, a family that is not there gets a substitute with Japanese coverage.
+  for (const ShippedFont& font : kShipped)
+    if (Present(font) && (!request.monospace || &font == &kShipped[0])) return FileOf(font, false);
+  return std::nullopt;
+}
+
+std::optional<FontFile> StandInJapaneseFont(bool /*bold*/, bool /*italic*/) {
+  if (!Present(kShipped[0])) return std::nullopt;
+  return FileOf(kShipped[0], false);
+}
+
+std::vector<std::string> JapaneseFontFamilies() {
+  std::vector<std::string> families;
+  for (const ShippedFont& font : kShipped)
+    if (Present(font)) families.emplace_back(font.family);
+  return families;
+}
+
+}  // namespace vizido::platform

@@ -1,0 +1,175 @@
+// browser_test.mjs -- the browser build played in Debian's chromium, driven headless by
+// puppeteer-core: the title (compared with the headless player's picture of it), the
+// first page after "はじめから", a save to a slot, a reload of the page, and the load of
+// that save showing the same page. Screenshots of every step go to build-web/test/.
+//
+//   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
+// with NODE_PATH naming the node_modules that holds puppeteer-core.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const puppeteer = require('puppeteer-core');
+
+const [webDir, player, demoDir] = process.argv.slice(2);
+if (!webDir || !player || !demoDir) {
+  console.error('usage: browser_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR');
+  process.exit(2);
+}
+const shots = path.join(webDir, 'test');
+fs.mkdirSync(shots, { recursive: true });
+
+// Where the title's buttons and the page are, in stage pixels.
+const kStart = [530, 285];   // "はじめから"
+const kAnywhere = [400, 300];
+
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.data': 'application/octet-stream' };
+
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The headless player's pictures of the same moments: EVENTS played on a scratch copy of
+// the demo, a snapshot at each time.
+function headlessSnapshots(events, times, maxMs) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-web-'));
+  const game = path.join(scratch, 'game');
+  fs.cpSync(demoDir, game, { recursive: true });
+  fs.writeFileSync(path.join(scratch, 'events.txt'), events);
+  const args = ['--headless', '--game', game, '--events', path.join(scratch, 'events.txt'),
+                '--max-ms', String(maxMs), '--quiet'];
+  const files = times.map((t) => path.join(scratch, `at${t}.png`));
+  times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
+  const run = spawnSync(player, args, { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`headless player: ${run.status} ${run.stderr}`);
+  return files.map((f) => fs.readFileSync(f));
+}
+
+// The share of pixels whose colour differs by more than `tolerance` in a channel,
+// computed in a blank page of the browser (which decodes PNG for us).
+async function difference(browser, a, b, tolerance = 40) {
+  const page = await browser.newPage();
+  const result = await page.evaluate(async (a64, b64, tol) => {
+    const load = (b64) => new Promise((ok, fail) => {
+      const img = new Image();
+      img.onload = () => ok(img);
+      img.onerror = fail;
+      img.src = 'data:image/png;base64,' + b64;
+    });
+    const pixels = (img) => {
+      const c = document.createElement('canvas');
+      c.width = 800;
+      c.height = 600;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, 800, 600);
+      return g.getImageData(0, 0, 800, 600).data;
+    };
+    const pa = pixels(await load(a64)), pb = pixels(await load(b64));
+    let differing = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      if (Math.abs(pa[i] - pb[i]) > tol || Math.abs(pa[i + 1] - pb[i + 1]) > tol ||
+          Math.abs(pa[i + 2] - pb[i + 2]) > tol)
+        ++differing;
+    }
+    return differing / (pa.length / 4);
+  }, a.toString('base64'), b.toString('base64'), tolerance);
+  await page.close();
+  return result;
+}
+
+async function stage(page) {
+  return Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width: 800, height: 600 } }));
+}
+
+// Waits until the page shows `expected` (at most `share` of the pixels differing), saving
+// the matching screenshot as NAME; fails with the last one saved.
+async function waitForPicture(browser, page, expected, name, timeoutMs = 60000, share = 0.02) {
+  const began = Date.now();
+  let last, diff = 1;
+  while (Date.now() - began < timeoutMs) {
+    last = await stage(page);
+    diff = await difference(browser, last, expected);
+    if (diff <= share) break;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  fs.writeFileSync(path.join(shots, name), last);
+  fs.writeFileSync(path.join(shots, name.replace('.png', '-expected.png')), expected);
+  const seconds = ((Date.now() - began) / 1000).toFixed(1);
+  if (diff > share)
+    throw new Error(`${name}: ${(diff * 100).toFixed(1)} % of the pixels differ after ${seconds} s`);
+  console.log(`browser test: ${name} matched (${(diff * 100).toFixed(2)} % differing) after ${seconds} s`);
+  return Date.now() - began;
+}
+
+async function click(page, [x, y], button = 'left') {
+  await page.mouse.move(x, y);
+  await new Promise((r) => setTimeout(r, 100));
+  await page.mouse.down({ button });
+  await new Promise((r) => setTimeout(r, 60));
+  await page.mouse.up({ button });
+}
+
+async function main() {
+  // Title: the movie is skipped with a click. First page: "はじめから" taken.
+  const [title, first] = headlessSnapshots(
+    '2000 click\n3000 move 530 285\n3100 click\n', [2900, 9000], 9500);
+
+  const server = await serve(webDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    defaultViewport: { width: 800, height: 600 },
+  });
+  const errors = [];
+  let page;
+  const open = async () => {
+    page = await browser.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    const began = Date.now();
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
+    return began;
+  };
+  try {
+    const began = await open();
+    await new Promise((r) => setTimeout(r, 1500));
+    await click(page, kAnywhere);  // skips the movie
+    await waitForPicture(browser, page, title, '1-title.png');
+    console.log(`browser test: the title showed ${((Date.now() - began) / 1000).toFixed(1)} s after the page was asked for`);
+    await click(page, kStart);
+    await waitForPicture(browser, page, first, '2-first-page.png');
+    // TODO: save, reload, load
+  } finally {
+    if (errors.length) console.log('browser test: page errors:\n' + errors.join('\n'));
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error('browser test failed: ' + e.message);
+  process.exit(1);
+});
