@@ -26,6 +26,9 @@ fs.mkdirSync(shots, { recursive: true });
 // Where the title's buttons and the page are, in stage pixels.
 const kStart = [530, 285];   // "はじめから"
 const kAnywhere = [400, 300];
+const kContinue = [530, 350];   // "つづきから"
+const kSaveButton = [455, 46];  // the page's "セーブ"
+const kFirstSlot = [240, 85];   // the save/load screen's first slot
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.data': 'application/octet-stream' };
@@ -160,7 +163,35 @@ async function main() {
     console.log(`browser test: the title showed ${((Date.now() - began) / 1000).toFixed(1)} s after the page was asked for`);
     await click(page, kStart);
     await waitForPicture(browser, page, first, '2-first-page.png');
-    // TODO: save, reload, load
+
+    // Save: the page's "セーブ" button, the first slot, and Enter for the comment form's
+    // default button; then the save is waited for in IndexedDB.
+    const synced = () => page.evaluate(() => (Module.vizidoPersist && Module.vizidoPersist.synced) || 0);
+    const before = await synced();
+    await click(page, kSaveButton);
+    await new Promise((r) => setTimeout(r, 2000));
+    fs.writeFileSync(path.join(shots, '3-save-screen.png'), await stage(page));
+    await click(page, kFirstSlot);
+    await new Promise((r) => setTimeout(r, 2000));
+    fs.writeFileSync(path.join(shots, '4-comment-form.png'), await stage(page));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((n) => Module.vizidoPersist && Module.vizidoPersist.synced > n &&
+                               !Module.vizidoPersist.running, { timeout: 60000 }, before);
+    await new Promise((r) => setTimeout(r, 1000));
+    fs.writeFileSync(path.join(shots, '5-saved.png'), await stage(page));
+
+    // The page reloaded: the title again, then "つづきから" and the
+    // first slot bring the saved page back.
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
+    await new Promise((r) => setTimeout(r, 1500));
+    await click(page, kAnywhere);
+    await waitForPicture(browser, page, title, '6-title-again.png');
+    await click(page, kContinue);
+    await new Promise((r) => setTimeout(r, 2000));
+    fs.writeFileSync(path.join(shots, '7-load-screen.png'), await stage(page));
+    await click(page, kFirstSlot);
+    await waitForPicture(browser, page, first, '8-loaded-page.png');
   } finally {
     if (errors.length) console.log('browser test: page errors:\n' + errors.join('\n'));
     await browser.close();
