@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kLoaderName = "SCRIPT";
 constexpr int kCannotOpenNumber = 487;
 constexpr int kBadSizeNumber = 494;
-constexpr int kNoMemoryNumber = 501;
 constexpr int kBadReadNumber = 508;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
