@@ -197,10 +197,14 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
   ImGui::SetCurrentContext(m_context);
   ImGuiIO& io = ImGui::GetIO();
   SyncKeyboard();
+  // A game controller moves through the views as the keys do (the backend reads the
+  // first controller itself).
+  constexpr ImGuiConfigFlags kNav =
+      ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
   if (nav == UiNav::Keyboard)
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.ConfigFlags |= kNav;
   else
-    io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+    io.ConfigFlags &= ~kNav;
   if (m_atlasStale) {
     // The renderer backend makes the texture again at the next frame.
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
