@@ -48,7 +48,7 @@ class LiveReload : public testing::Test {
     clock.SetAdvanceHook([&, edit_at] {
       if (written || edited.empty() || clock.Ticks() < edit_at) return;
       written = true;
-      const fs::path file = game / "scr" / "open.scr";
+      const fs::path file = game.Path() / "scr" / "open.scr";
       const auto before = fs::last_write_time(file);
       game.WriteScript("open", edited);
       // However coarse the file system's clock, the edit is seen as newer.
