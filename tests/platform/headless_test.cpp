@@ -91,9 +91,9 @@ TEST(Events, PadAndReloadEventsCarryTheirButtonsAxesAndValues) {
   EXPECT_EQ(list[6].event.type, EventType::PadRemoved);
   EXPECT_EQ(list[7].event.type, EventType::ReloadScript);
   EXPECT_EQ(list[8].event.key, vk::kF5);
-  for (const char* bad : {"10 pad\n", "10 pad z\n", "10 pad-axis leftx\n",
-                          "10 pad-axis leftx 40000\n", "10 pad-axis sidewaysx 0\n",
-                          "10 pad-axis leftx 5x\n"})
+  for (const char* bad :
+       {"10 pad\n", "10 pad z\n", "10 pad-axis leftx\n", "10 pad-axis leftx 40000\n",
+        "10 pad-axis sidewaysx 0\n", "10 pad-axis leftx 5x\n"})
     EXPECT_FALSE(ParseEvents(bad)) << bad;
 }
 
