@@ -89,5 +89,39 @@ TEST(PadPlay, TheDemoFromTheTitleThroughAChoiceASaveAndALoadToAnEnding) {
   EXPECT_GT(other & 0xFF, other >> 16 & 0xFF) << std::hex << other;
 }
 
+// The title's third button ("設定") by the d-pad opens the option screen, whose cursor
+// stands where the title's button stood (over "フォント").
+constexpr const char* kToTheOptionScreen =
+    "300 pad dpdown\n400 pad dpdown\n500 pad dpdown\n600 pad a\n";
+
+TEST(PadPlay, TheOptionScreensTabsAndSlidersAnswerThePad) {
+  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
+  test::GameFolder game;
+  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
+    fs::copy_file(kDemo / file, game / file);
+  test::HeadlessRun run{game};
+  test::RunOptions options;
+  options.headless.max_ms = 3000;
+
+  // Left of "フォント" stand the stops of the read-outline slider: A at the rightmost of
+  // them moves it off its 128.
+  options.events = std::string(kToTheOptionScreen) + "1500 pad dpleft\n1900 pad a\n2500 pad b\n";
+  test::RunResult slid = run.Run(options);
+  EXPECT_EQ(slid.settings.find("ReadedLumi2=128"), std::string::npos) << slid.settings;
+  EXPECT_NE(slid.settings.find("ReadedLumi2="), std::string::npos) << slid.settings;
+
+  // Down to "ゲーム終了", right twice to the third tab, A: the third page, its tab lit.
+  options.events = std::string(kToTheOptionScreen) +
+                   "1500 pad dpdown\n1700 pad dpright\n1900 pad dpright\n2100 pad a\n";
+  options.snapshots = {2600};
+  run.Run(options);
+  RgbaImage frame;
+  ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(2600), frame));
+  const uint32_t third = test::PixelAt(frame, 505 + 188 + 20, 40) & 0xFFFFFF,
+                 first = test::PixelAt(frame, 505 + 20, 40) & 0xFFFFFF;
+  EXPECT_GT(third >> 16 & 0xFF, third & 0xFF) << std::hex << third;
+  EXPECT_GT(first & 0xFF, first >> 16 & 0xFF) << std::hex << first;
+}
+
 }  // namespace
 }  // namespace vizido
