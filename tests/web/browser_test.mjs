@@ -36,7 +36,7 @@ const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'appli
 function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    const file = path.join(path.resolve(dir), name === '/' ? 'index.html' : name);
     if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
@@ -152,7 +152,7 @@ async function main() {
     page.on('pageerror', (e) => errors.push(String(e)));
     const began = Date.now();
     await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
     return began;
   };
   try {
@@ -183,7 +183,7 @@ async function main() {
     // The page reloaded: the title again, then "つづきから" and the
     // first slot bring the saved page back.
     await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 120000 });
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
     await new Promise((r) => setTimeout(r, 1500));
     await click(page, kAnywhere);
     await waitForPicture(browser, page, title, '6-title-again.png');
