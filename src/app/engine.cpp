@@ -444,7 +444,10 @@ void Engine::IdleUntilClosed() {
 
 void Engine::ProcessMessages() {
   platform::Event event;
-  while (!m_windowClosed && m_platform.window->PollEvent(event)) HandleEvent(event);
+  while (!m_windowClosed && m_platform.window->PollEvent(event)) {
+    HandleEvent(event);
+    m_eventsBeforePresent = true;
+  }
   if (m_forms.CloseFinishedModeless()) ShowModelessForms();
   if (m_optionsForm && m_optionsForm->IsOpen()) m_optionsForm->FollowGuideVoice();
 }
@@ -601,6 +604,7 @@ void Engine::SetWindowed(bool windowed, Marks marks) {
 }
 
 void Engine::PresentFrame() {
+  m_eventsBeforePresent = false;
   if (m_display && m_windowOpen && !m_windowClosed) m_display->RenderFrame(Advance::Yes, Wait::Yes);
 }
 
@@ -636,6 +640,15 @@ void Engine::SetCaption(std::string_view caption_sjis) {
 void Engine::PresentStage() {
   // The display device paces frames to one per 17 ms.
   PresentFrame();
+}
+
+// Input taken by this frame's pump may not have reached the screen yet (a screen that
+// shows its frame before it reads its input): that frame does not rest.
+void Engine::PresentStillStage() {
+  const Rest rest = m_eventsBeforePresent ? Rest::No : Rest::Allowed;
+  m_eventsBeforePresent = false;
+  if (m_display && m_windowOpen && !m_windowClosed)
+    m_display->RenderFrame(Advance::Yes, Wait::Yes, rest);
 }
 
 void Engine::TraceStatement(std::string_view script, int32_t line, std::string_view text) {

@@ -91,12 +91,73 @@ Utf8ToSjisConverter::~Utf8ToSjisConverter() {
   if (static_cast<iconv_t>(m_cd) != kNoConverter) iconv_close(static_cast<iconv_t>(m_cd));
 }
 
+namespace {
+// Entries of the character table: not yet asked, no CP932 form, one byte (low 8 bits).
+constexpr uint16_t kUnknown = 0, kUnmapped = 1, kSingleByte = 0x0200;
+}  // namespace
+
 bool Utf8ToSjisConverter::Append(std::string_view utf8, std::string& out) {
-  if (static_cast<iconv_t>(m_cd) == kNoConverter) {
+  const auto cd = static_cast<iconv_t>(m_cd);
+  if (cd == kNoConverter) {
     out.append(utf8);
     return true;
   }
-  return ConvertWith(static_cast<iconv_t>(m_cd), utf8, out, "?", 0) == 0;
+  // Characters of the Basic Multilingual Plane are converted once each and then
+  // taken from the table; anything else (a damaged sequence, a character beyond
+  // the plane) sends the whole line through the converter as before.
+  if (m_table.empty()) m_table.assign(size_t{0x10000}, kUnknown);
+  const size_t mark = out.size();
+  bool mapped = true;
+  auto continuation = [&](size_t at) {
+    return at < utf8.size() && (static_cast<uint8_t>(utf8[at]) & 0xC0) == 0x80;
+  };
+  for (size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<uint8_t>(utf8[at]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++at;
+      continue;
+    }
+    uint32_t code = 0;
+    size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF && continuation(at + 1)) {
+      code = (lead & 0x1Fu) << 6 | (static_cast<uint8_t>(utf8[at + 1]) & 0x3Fu);
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF && continuation(at + 1) && continuation(at + 2)) {
+      code = (lead & 0x0Fu) << 12 | (static_cast<uint8_t>(utf8[at + 1]) & 0x3Fu) << 6 |
+             (static_cast<uint8_t>(utf8[at + 2]) & 0x3Fu);
+      length = 3;
+      if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) length = 0;
+    }
+    uint16_t& entry = m_table[code];
+    if (length != 0 && entry == kUnknown) {
+      std::string form;
+      if (ConvertWith(cd, utf8.substr(at, length), form, "?", 0) != 0)
+        entry = kUnmapped;
+      else if (form.size() == 1)
+        entry = static_cast<uint16_t>(kSingleByte | static_cast<uint8_t>(form[0]));
+      else if (form.size() == 2 && static_cast<uint8_t>(form[0]) >= 0x81)
+        entry = static_cast<uint16_t>(static_cast<uint8_t>(form[0]) << 8 |
+                                      static_cast<uint8_t>(form[1]));
+      else
+        length = 0;  // a form the table cannot hold
+    }
+    if (length == 0) {
+      out.resize(mark);
+      return ConvertWith(cd, utf8, out, "?", 0) == 0;
+    }
+    if (entry == kUnmapped) {
+      out += '?';
+      mapped = false;
+    } else if (entry < 0x8100) {
+      out += static_cast<char>(entry & 0xFF);
+    } else {
+      out += static_cast<char>(entry >> 8);
+      out += static_cast<char>(entry & 0xFF);
+    }
+    at += length;
+  }
+  return mapped;
 }
 
 }  // namespace vizido

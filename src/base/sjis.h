@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vizido {
 
@@ -42,6 +43,8 @@ class Utf8ToSjisConverter {
 
  private:
   void* m_cd;
+  // The form of each character of the Basic Multilingual Plane met so far.
+  std::vector<uint16_t> m_table;
 };
 
 }  // namespace vizido

@@ -122,6 +122,10 @@ class Window {
   virtual bool SetCursorFile(const std::string& path) = 0;
   virtual void SetDefaultCursor() = 0;
   virtual void AcceptDroppedFiles(bool accept) = 0;
+  // Waits until an event is pending or `ms` have passed, whichever comes first; the
+  // event stays for PollEvent. A backend without real time (headless) returns at
+  // once, so its virtual clock and frames go on as before.
+  virtual void WaitForEvent(uint32_t /*ms*/) {}
   // True when no input can ever arrive again (a scripted run that has
   // delivered all of its events); a waiting engine may then stop.
   virtual bool InputExhausted() const { return false; }

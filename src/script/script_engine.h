@@ -21,6 +21,7 @@
 #include "script/game_state.h"
 #include "script/host.h"
 #include "script/read_tracker.h"
+#include "render/render_services.h"
 #include "script/scene_module.h"
 
 namespace vizido {
@@ -81,7 +82,9 @@ class ScriptEngine {
   // Delivers window events and steps every module's frame work; Stop when the
   // window is closing.
   Flow Pump();
-  void Present();
+  // Rest::Allowed: the caller waits only for input; with quiet modules and a still
+  // stage the frame may be followed by a wait for input.
+  void Present(Rest rest = Rest::No);
   // One pass of a wait that has nothing else to do; Stop when the wait must
   // end (the window is closing, or a return to the title is pending).
   Flow IdleStep(Render render);
