@@ -66,6 +66,11 @@ class TitleScreen : public Screen {
   // Only the pointer and the keys move the menu.
   bool Still() override { return true; }
 
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    CollectPadTargets(
+        targets, [this](int x, int y) { return title::ItemAt(m_engine, x, y); }, title::kNone);
+  }
+
   Step Frame(const ScreenInput& input) override {
     FollowDebugSwitch();
     if (MouseMoved(input)) m_module.highlighted = title::ItemAt(m_engine, input.X(), input.Y());

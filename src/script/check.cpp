@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "base/closest_name.h"
 #include "base/script_text.h"
 #include "base/sjis.h"
 #include "data/archive.h"
@@ -111,7 +112,8 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 
 class GameChecker {
  public:
-  explicit GameChecker(const std::string& game_dir) : m_gameDir(game_dir), m_resources(game_dir) {
+  GameChecker(const std::string& game_dir, const ScriptReplacement* replacement)
+      : m_gameDir(game_dir), m_resources(game_dir), m_replacement(replacement) {
     auto open = [&](Archive& archive, const char* main, const char* patch, TableScramble form) {
       if (archive.Open(ResolveGamePath(game_dir, main), form))
         archive.AttachPatch(ResolveGamePath(game_dir, patch), form);
@@ -178,6 +180,7 @@ class GameChecker {
   std::string m_gameDir;
   Archive m_scripts, m_pictures, m_sounds;
   Resources m_resources;
+  const ScriptReplacement* m_replacement = nullptr;
   std::map<std::string, std::string> m_scriptNames;  // folded -> as found
   std::vector<std::string> m_pictureNames;           // loose and packed, without ending
   int m_statements = 0;
@@ -268,7 +271,9 @@ std::optional<Script> GameChecker::Load(const std::string& name) {
     if (!read) return std::nullopt;
     script.file = std::string(in_patch ? "arc2.scr/" : "scr.dat/") + Utf8(name) + ".scr";
   }
-  if (utf8) {
+  if (m_replacement && Lower(name) == Lower(m_replacement->name)) {
+    script.text = m_replacement->sjis;
+  } else if (utf8) {
     ConvertedScript converted = Utf8ScriptToSjis(bytes);
     script.text = std::move(converted.sjis);
     script.unmappedLines = std::move(converted.unmappedLines);
@@ -817,15 +822,15 @@ void GameChecker::CheckText(int line) {
 
 }  // namespace
 
-CheckResult CheckGame(const std::string& game_dir) { return GameChecker(game_dir).Run(); }
+CheckResult CheckGame(const std::string& game_dir) { return GameChecker(game_dir, nullptr).Run(); }
+
+CheckResult CheckGame(const std::string& game_dir, const ScriptReplacement& replacement) {
+  return GameChecker(game_dir, &replacement).Run();
+}
 
 std::string FormatProblem(const CheckProblem& problem) {
   return problem.file + ":" + std::to_string(problem.line) + ": " + problem.message + "\n";
 }
-
-}  // namespace vizido
-
-namespace vizido {
 
 std::string FormatSummary(const CheckResult& result) {
   auto count = [](size_t n, const char* one, const char* many) {
@@ -836,44 +841,6 @@ std::string FormatSummary(const CheckResult& result) {
          (result.problems.empty() ? std::string("no problems")
                                   : count(result.problems.size(), "problem", "problems")) +
          "\n";
-}
-
-std::string ClosestName(std::string_view word, const std::vector<std::string>& known) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  // A one-letter word is no slip of another one-letter word.
-  const size_t limit = std::min<size_t>(word.size() <= 4   ? 1
-                                        : word.size() <= 8 ? 2
-                                                           : 3,
-                                        word.empty() ? 0 : word.size() - 1);
-  size_t best = limit + 1;
-  std::string found;
-  // Three rows of the table of edit distances, for the swap of neighbours.
-  std::vector<size_t> before, previous, current;
-  for (const std::string& name : known) {
-    const size_t m = word.size(), n = name.size();
-    if ((m > n ? m - n : n - m) >= best || name == word) continue;
-    before.assign(n + 1, 0);
-    previous.resize(n + 1);
-    current.resize(n + 1);
-    for (size_t j = 0; j <= n; ++j) previous[j] = j;
-    for (size_t i = 1; i <= m; ++i) {
-      current[0] = i;
-      for (size_t j = 1; j <= n; ++j) {
-        const bool same = fold(word[i - 1]) == fold(name[j - 1]);
-        current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + !same});
-        if (i > 1 && j > 1 && fold(word[i - 1]) == fold(name[j - 2]) &&
-            fold(word[i - 2]) == fold(name[j - 1]))
-          current[j] = std::min(current[j], before[j - 2] + 1);
-      }
-      std::swap(before, previous);
-      std::swap(previous, current);
-    }
-    if (previous[n] < best) {
-      best = previous[n];
-      found = name;
-    }
-  }
-  return found;
 }
 
 }  // namespace vizido
