@@ -64,14 +64,12 @@ VIZIDO_AVX2 __m256i Div255Avx2(__m256i x) {
 // Two pixels of each 128-bit half in 16-bit lanes: B G R A B G R A.
 VIZIDO_AVX2 __m256i BlendHalfAvx2(__m256i s, __m256i d, int alpha, int brightness) {
   const __m256i k255 = _mm256_set1_epi16(255);
-  const __m256i alpha_lanes =
-      _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  const __m256i alpha_lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
   __m256i w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
   if (alpha != 255) w = Div255Avx2(_mm256_mullo_epi16(w, _mm256_set1_epi16(int16_t(alpha))));
   if (brightness != 255) {
     const int16_t b = int16_t(brightness);
-    const __m256i bright =
-        _mm256_set_epi16(255, b, b, b, 255, b, b, b, 255, b, b, b, 255, b, b, b);
+    const __m256i bright = _mm256_set_epi16(255, b, b, b, 255, b, b, b, 255, b, b, b, 255, b, b, b);
     s = Div255Avx2(_mm256_mullo_epi16(s, bright));
   }
   // The alpha lane blends 255 with the destination's alpha.
@@ -97,10 +95,10 @@ __attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* __restrict dst,
       continue;
     }
     __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i lo = BlendHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
-                               alpha, brightness);
-    __m256i hi = BlendHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
-                               alpha, brightness);
+    __m256i lo = BlendHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), alpha,
+                               brightness);
+    __m256i hi = BlendHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), alpha,
+                               brightness);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
   }
   return i;

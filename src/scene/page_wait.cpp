@@ -326,7 +326,7 @@ class PageWait : public Screen {
   bool m_active = false;
   // Something was taken in this pass: the wait icon stays where it is.
   bool m_happened = false;
-  bool m_placed = false;     // AfterShow has run once
+  bool m_placed = false;  // AfterShow has run once
 };
 
 }  // namespace

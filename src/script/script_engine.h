@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "base/result.h"
+#include "render/render_services.h"
 #include "script/command.h"
 #include "script/command_table.h"
 #include "script/faces.h"
 #include "script/game_state.h"
 #include "script/host.h"
 #include "script/read_tracker.h"
-#include "render/render_services.h"
 #include "script/scene_module.h"
 
 namespace vizido {

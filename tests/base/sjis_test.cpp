@@ -67,12 +67,14 @@ TEST(Sjis, KeptConverterAnswersAsAFreshConversion) {
   };
   const Case cases[] = {
       {"plain ASCII", true},
-      {"確認ｱｲｳ（全角）、ー", true},          // kanji, half-width katakana, symbols
-      {"雲が流れる、雲が流れる", true},       // the same characters again
-      {"a\xF0\x9F\x98\x80" "b", false},        // beyond the Basic Multilingual Plane
-      {"x\xE3\x81y\xE3\x81\x82", false},    // a cut sequence, then a good one
-      {"\xC0\xAF\xED\xA0\x80あ", false},     // overlong and surrogate forms
-      {"한글と確認", false},                    // no CP932 form for Hangul
+      {"確認ｱｲｳ（全角）、ー", true},     // kanji, half-width katakana, symbols
+      {"雲が流れる、雲が流れる", true},  // the same characters again
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       false},                            // beyond the Basic Multilingual Plane
+      {"x\xE3\x81y\xE3\x81\x82", false},  // a cut sequence, then a good one
+      {"\xC0\xAF\xED\xA0\x80あ", false},  // overlong and surrogate forms
+      {"한글と確認", false},              // no CP932 form for Hangul
       {"\xE3\x81\x82", true},
   };
   Utf8ToSjisConverter converter;

@@ -235,8 +235,7 @@ TEST_F(DisplayTest, AStillStageRestsUntilInput) {
   const std::vector<Case> cases = {
       {"a still stage", none, none, Rest::Allowed, true},
       {"not allowed", none, none, Rest::No, false},
-      {"a frame that changed", none, [this] { Slot(0).SetPosition(1, 0); }, Rest::Allowed,
-       false},
+      {"a frame that changed", none, [this] { Slot(0).SetPosition(1, 0); }, Rest::Allowed, false},
       // A quarter pixel a frame: the second frame draws the same, yet it moves.
       {"a slowly moving sprite",
        [this] {

@@ -405,8 +405,7 @@ class SdlWindow : public Window {
     m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   kStageWidth, kStageHeight);
     if (!m_texture) return false;
-    const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight,
-                                      0xFF000000u);
+    const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
     SDL_UpdateTexture(m_texture, nullptr, black.data(), kStageWidth * 4);
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     Redraw();
