@@ -38,9 +38,4 @@ std::string FormatProblem(const CheckProblem& problem);
 // "N scripts, M statements, no problems" (or "K problems") and a line end.
 std::string FormatSummary(const CheckResult& result);
 
-// The closest of `known` to `word` when it is close enough to be a slip (an edit
-// distance, letter case aside, of 1 for short words, up to 3 for long ones; a swap of
-// two neighbours counts 1), else empty. Ties go to the first in `known`.
-std::string ClosestName(std::string_view word, const std::vector<std::string>& known);
-
 }  // namespace vizido

@@ -44,6 +44,40 @@ void CopyName(char* field, size_t field_size, std::string_view name) {
   std::memset(field + length, 0, field_size - length);
 }
 
+namespace {
+
+// Far off the stage is as good as anywhere further: places and sizes read from a
+// damaged file are brought within reach so that no sum over them overflows.
+constexpr int32_t kFarOff = 1 << 20;
+
+void Bound(int32_t& value, int32_t low = -kFarOff) { value = std::clamp(value, low, kFarOff); }
+
+void BoundWindow(WindowDefinition& w) {
+  for (int32_t* place : {&w.x, &w.y, &w.frameX, &w.frameY, &w.textX, &w.textY}) Bound(*place);
+  for (int32_t* size : {&w.width, &w.height, &w.textWidth, &w.textHeight}) Bound(*size, 0);
+}
+
+template <typename Record>
+void BoundLayers(Record& record) {
+  for (int i = 0; i < kLayerCount; ++i) {
+    Bound(record.layerX[i]);
+    Bound(record.layerY[i]);
+  }
+}
+
+void BoundPlaces(GameState& state) {
+  BoundWindow(state.currentWindow);
+  for (WindowDefinition& w : state.windows) BoundWindow(w);
+  BoundLayers(state);
+  for (BacklogRecord& record : state.backlog) {
+    Bound(record.textStartX);
+    Bound(record.textStartY);
+    BoundLayers(record);
+  }
+}
+
+}  // namespace
+
 RecordReadResult ReadStateRecord(const std::string& path, GameState& state) {
   FileHandle file;
   if (!file.Open(path, FileHandle::Access::Read)) return RecordReadResult::Missing;
@@ -52,8 +86,9 @@ RecordReadResult ReadStateRecord(const std::string& path, GameState& state) {
   if (file.Read(&state, static_cast<int32_t>(kGameStateSize)) !=
       static_cast<int32_t>(kGameStateSize))
     return RecordReadResult::Damaged;
-  return state.checksum == GameStateChecksum(state) ? RecordReadResult::Ok
-                                                    : RecordReadResult::Damaged;
+  if (state.checksum != GameStateChecksum(state)) return RecordReadResult::Damaged;
+  BoundPlaces(state);
+  return RecordReadResult::Ok;
 }
 
 bool WriteStateRecord(const std::string& path, const GameState& state) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/closest_name.h"
 #include "support/container_fixture.h"
 #include "support/game_folder.h"
 #include "support/picture_fixture.h"
