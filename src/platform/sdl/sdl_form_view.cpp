@@ -17,6 +17,9 @@ using forms::ControlKind;
 
 namespace {
 
+// The smallest share of the chosen text size a form is drawn at to fit the stage.
+constexpr float kLeastFit = 0.6f;
+
 // An ImGui label: the caption shown, the control's name keeping its identity.
 std::string Label(const std::string& caption_utf8, const std::string& name) {
   return caption_utf8 + "##" + name;
@@ -108,6 +111,8 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement, Input input) {
                            ImGuiWindowFlags_NoSavedSettings;
   if (placement == Placement::Centred) flags |= ImGuiWindowFlags_NoMove;
   if (input == Input::Blocked) flags |= ImGuiWindowFlags_NoInputs;
+  // A bar only when even the smallest text leaves the form taller than the stage.
+  if (m_fit > kLeastFit) flags |= ImGuiWindowFlags_NoScrollbar;
   // A form that would pass the stage's bottom (a large text size in a small window) is
   // drawn with smaller text until all of it shows, without scrolling; a new stage size
   // starts again from the chosen size.
@@ -124,7 +129,7 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement, Input input) {
     ImGui::EndDisabled();
     // Rows wrap to the stage's width, so only the height can overflow. Frames and spacing
     // keep their size, so the text shrinks a little more than the overflow's share.
-    constexpr float kLeastFit = 0.6f, kMargin = 0.97f;
+    constexpr float kMargin = 0.97f;
     const float shown = ImGui::GetWindowHeight(), over = ImGui::GetScrollMaxY();
     if (m_frames > 2 && over >= 1)  // not a fraction of a pixel that rounding leaves
       m_fit = std::max(kLeastFit, m_fit * kMargin * shown / (shown + over));
