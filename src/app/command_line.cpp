@@ -14,6 +14,7 @@ const char* const kUsage =
     "              [--answer yes|no] [--max-ms N] [--snapshot MS:FILE.png]... [--report FILE]\n"
     "              [--audio-out FILE.wav] [--trace FILE] [--strict]\n"
     "              [--date YYYY-MM-DDTHH:MM:SS] [--quiet] [--user-folder]\n"
+    "              [--virtual-pad FILE]  (with OpenDebugMode, in a window)\n"
     "       Vizido --check [--game DIR]\n"
     "       Vizido --help\n"
     "Without a game folder the player's own folder is the game folder.\n"
@@ -71,6 +72,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(line.report_file)) return Error{"--report needs a file"};
     } else if (option == "--trace") {
       if (!value(line.trace_file)) return Error{"--trace needs a file"};
+    } else if (option == "--virtual-pad") {
+      if (!value(line.virtual_pad)) return Error{"--virtual-pad needs a file"};
     } else if (option == "--audio-out") {
       if (!value(line.audio_out)) return Error{"--audio-out needs a file"};
     } else if (option == "--answer") {
@@ -96,6 +99,9 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       return Error{"unknown option '" + option + "'"};
     }
   }
+  // A simulated controller is an author's tool for a window.
+  if (!line.virtual_pad.empty() && (!line.debug_mode || line.headless))
+    return Error{"--virtual-pad needs OpenDebugMode and a window"};
   return line;
 }
 

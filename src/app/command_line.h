@@ -27,6 +27,7 @@ struct CommandLine {
   bool quiet = false;        // reports are not echoed on a terminal's standard error
   bool help = false;         // --help: the usage on standard output, nothing played
   bool user_folder = false;  // saves and settings in the user's data folder, not the game's
+  std::string virtual_pad;   // a simulated controller pressed by this file's lines (debug)
 };
 
 // The name a run locks. A window guards the player as a whole; a

@@ -29,6 +29,7 @@
 #include "script/define_table.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -445,6 +446,10 @@ void Engine::IdleUntilClosed() {
 void Engine::ProcessMessages() {
   platform::Event event;
   while (!m_windowClosed && m_platform.window->PollEvent(event)) HandleEvent(event);
+  // The pad's cursor steps between the targets of the screen shown, not under a form.
+  if (!m_windowClosed && !m_forms.ModalOpen())
+    if (std::optional<PadDirection> step = m_pad.TakeStep(m_platform.clock->Ticks()))
+      MovePadCursor(*step);
   if (m_forms.CloseFinishedModeless()) ShowModelessForms();
   if (m_optionsForm && m_optionsForm->IsOpen()) m_optionsForm->FollowGuideVoice();
 }
@@ -528,7 +533,57 @@ void Engine::HandleEvent(const platform::Event& event) {
       break;
     case EventType::ChooseFile:
       break;  // the backend keeps it for its next file chooser
+    case EventType::PadButtonDown:
+    case EventType::PadButtonUp:
+    case EventType::PadAxisMotion:
+    case EventType::PadRemoved:
+      HandlePadEvent(event);
+      break;
+    case EventType::ReloadScript:
+      HandleAction(InputAction::ReloadScript);
+      break;
   }
+}
+
+void Engine::HandlePadEvent(const platform::Event& event) {
+  switch (event.type) {
+    case EventType::PadButtonDown: {
+      Screen* screen = m_script ? m_script->CurrentScreen() : nullptr;
+      const PadContext where{.storyWait = screen && screen->StoryWait(),
+                             .backlogOpen = m_flags.backlogOpen};
+      if (m_pad.ButtonDown(event.padButton, where) != PadAction::ContextMenu) break;
+      // Start is the menu's own button: the Key/Context setting is the right button's.
+      ContextMenuConditions conditions;
+      conditions.waiting_at_message = m_flags.waitingAtMessage;
+      conditions.backlog_open = m_flags.backlogOpen;
+      conditions.save_screen_open = m_flags.saveLoadOpen;
+      if (ContextMenuDue(conditions, m_options.debug_mode))
+        PopUpContextMenu(m_input.mouseX, m_input.mouseY);
+      break;
+    }
+    case EventType::PadButtonUp:
+      m_pad.ButtonUp(event.padButton);
+      break;
+    case EventType::PadAxisMotion:
+      m_pad.Axis(event.padAxis, event.axisValue);
+      break;
+    default:
+      m_pad.ReleaseAll();
+      break;
+  }
+}
+
+void Engine::MovePadCursor(PadDirection direction) {
+  Screen* screen = m_script ? m_script->CurrentScreen() : nullptr;
+  if (!screen) return;
+  std::vector<PadTarget> targets;
+  screen->PadTargets(targets);
+  const int next = NextPadTarget(targets, m_input.mouseX, m_input.mouseY, direction);
+  if (next < 0) return;
+  const PadTarget& target = targets[static_cast<size_t>(next)];
+  m_input.mouseX = target.x + target.width / 2;
+  m_input.mouseY = target.y + target.height / 2;
+  if (m_platform.window) m_platform.window->MovePointer(m_input.mouseX, m_input.mouseY);
 }
 
 void Engine::HandleAction(InputAction action) {
@@ -552,6 +607,9 @@ void Engine::HandleAction(InputAction action) {
       break;
     case InputAction::TitleQuestion:
       AskReturnToTitle();
+      break;
+    case InputAction::ReloadScript:
+      if (m_options.debug_mode) m_requests.Post(Request::ReloadScript);
       break;
     case InputAction::DebugCopyLine:
       CopyRunningLine();
@@ -627,7 +685,10 @@ void Engine::CloseWindow() {
   m_windowClosed = true;
 }
 
-bool Engine::CtrlHeld() { return m_platform.window->IsKeyDown(platform::vk::kControl); }
+// The pad's left trigger skips as Ctrl does.
+bool Engine::CtrlHeld() {
+  return m_platform.window->IsKeyDown(platform::vk::kControl) || m_pad.CtrlHeld();
+}
 
 void Engine::SetCaption(std::string_view caption_sjis) {
   if (m_windowOpen) m_platform.window->SetCaption(caption_sjis);

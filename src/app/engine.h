@@ -15,6 +15,7 @@
 #include "app/form_host.h"
 #include "app/forms/context_menu.h"
 #include "app/input.h"
+#include "app/pad.h"
 #include "app/settings.h"
 #include "app/window_mode.h"
 #include "audio/channel_roles.h"
@@ -169,6 +170,9 @@ class Engine : public ScriptHost {
  private:
   void HandleEvent(const platform::Event& event);
   void HandleAction(InputAction action);
+  void HandlePadEvent(const platform::Event& event);
+  // The cursor onto the next target of the running screen in a direction.
+  void MovePadCursor(PadDirection direction);
   void HandleFormEvent(const platform::Event& event);
   // Mouse and key events do not reach the game while a modal form is up.
   bool HeldByModalForm(const platform::Event& event);
@@ -231,6 +235,7 @@ class Engine : public ScriptHost {
   RequestQueue m_requests;
   InputState m_input;
   InputRouter m_router;
+  PadRouter m_pad{m_input};
   Settings m_settings;
   SettingsContext m_settingsContext;
   std::mt19937 m_random;

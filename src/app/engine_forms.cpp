@@ -33,6 +33,14 @@ bool Engine::HeldByModalForm(const platform::Event& event) {
       // Escape is the form's cancelling button, as in a dialog.
       if (event.key == platform::vk::kEscape && m_forms.Top()) m_forms.Top()->Cancel();
       return true;
+    case EventType::PadButtonDown:
+      // B cancels the form as Escape does; A presses the button Enter presses.
+      if (!m_forms.Top()) return true;
+      if (event.padButton == platform::PadButton::B)
+        m_forms.Top()->Cancel();
+      else if (event.padButton == platform::PadButton::A && !m_forms.Top()->DefaultButton().empty())
+        m_forms.Press(m_forms.Top()->DefaultButton());
+      return true;
     case EventType::MouseDown:
     case EventType::MouseUp:
     case EventType::WheelUp:

@@ -100,6 +100,8 @@ InputAction InputRouter::DebugKeyDown(int key, bool shift) {
       return InputAction::DebugJump;
     case 'N':
       return InputAction::DebugNextScript;
+    case vk::kF5:
+      return InputAction::ReloadScript;
     case 'T':
       return InputAction::TitleQuestion;
     default:

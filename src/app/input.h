@@ -23,6 +23,7 @@ enum class InputAction : uint8_t {
   ToggleSkip,         // S: skip mode on or off
   ToggleAuto,         // A: auto mode on or off
   NextChoice,         // G: skip to the next choice
+  ReloadScript,       // F5 (debug mode): read the running script again
 };
 
 // The conditions under which a right click opens the context menu.

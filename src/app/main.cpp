@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   platform::HeadlessOptions headless;
   platform::Platform backend;
 #ifdef VIZIDO_HAVE_SDL
-  if (!headless_run && !platform::CreateSdlPlatform(backend)) return kExitCannotStart;
+  if (!headless_run && !platform::CreateSdlPlatform(backend, {.virtual_pad = line.virtual_pad}))
+    return kExitCannotStart;
 #endif
   if (headless_run) {
     if (!line.events_file.empty()) {

@@ -23,11 +23,35 @@ constexpr int kShift = 16, kControl = 17, kAlt = 18;
 constexpr int kReturn = 13, kEscape = 27, kSpace = 32;
 constexpr int kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36;
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-constexpr int kF1 = 112, kF2 = 113;
+constexpr int kF1 = 112, kF2 = 113, kF5 = 116;
 // Letters and digits use their upper-case ASCII codes ('A' = 65).
 }  // namespace vk
 
 enum class MouseButton : uint8_t { Left, Middle, Right };
+
+// A game controller's buttons and axes, laid out as on the common pads (A at the bottom
+// of the four face buttons, B at the right). Names as SDL gives them: "a", "leftshoulder".
+enum class PadButton : uint8_t {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+};
+inline constexpr size_t kPadButtons = static_cast<size_t>(PadButton::DpadRight) + 1;
+// Sticks from -32768 (left, up) to 32767; triggers from 0 to 32767.
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+inline constexpr size_t kPadAxes = static_cast<size_t>(PadAxis::RightTrigger) + 1;
 
 enum class EventType : uint8_t {
   MouseDown,
@@ -48,6 +72,11 @@ enum class EventType : uint8_t {
   FormSet,     // name: a control of the topmost form; text: its value (UTF-8)
   FormPress,   // name: a button of the topmost form
   ChooseFile,  // path: the answer of the next file chooser (taken by the backend)
+  PadButtonDown,
+  PadButtonUp,
+  PadAxisMotion,  // axisValue: the axis's new position
+  PadRemoved,     // the last controller went away: whatever it held is let go
+  ReloadScript,   // debug mode: read the running script again now (F5)
 };
 
 struct Event {
@@ -59,6 +88,9 @@ struct Event {
   std::string path;  // dropped file, native encoding
   std::string name;  // menu item or control
   std::string text;  // a control's new value, UTF-8
+  PadButton padButton = PadButton::A;
+  PadAxis padAxis = PadAxis::LeftX;
+  int axisValue = 0;
 };
 
 struct DisplayMode {
@@ -122,6 +154,9 @@ class Window {
   virtual bool SetCursorFile(const std::string& path) = 0;
   virtual void SetDefaultCursor() = 0;
   virtual void AcceptDroppedFiles(bool accept) = 0;
+  // Puts the pointer on a stage point (a pad's cursor moved); a backend without a
+  // pointer of its own leaves it.
+  virtual void MovePointer(int /*x*/, int /*y*/) {}
   // True when no input can ever arrive again (a scripted run that has
   // delivered all of its events); a waiting engine may then stop.
   virtual bool InputExhausted() const { return false; }

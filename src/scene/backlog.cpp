@@ -179,6 +179,18 @@ int32_t ResumePosition(ScriptEngine& e, std::string_view path, int32_t point) {
   return position >= 1 && position < e.Size() ? static_cast<int32_t>(position) : 1;
 }
 
+// The position where line `line` of a script's text (from byte 1) begins; the last
+// line's when the text is shorter.
+int32_t StartOfLine(std::string_view text, int32_t line) {
+  size_t at = 0;
+  for (int32_t current = 1; current < line; ++current) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return static_cast<int32_t>(at) + 1;
+}
+
 }  // namespace
 
 void WriteBacklogSnapshot(ScriptEngine& e) { WriteSnapshot(e, e.State().voiceIndex); }
@@ -279,6 +291,13 @@ class BacklogScreen : public Screen {
     if (backlog::Count(m_state) == 0) return BacklogEnd::NotOpened;
     RunScreen(m_engine, *this);
     return m_end;
+  }
+
+  // The newest page again without showing the screen (a reload of the script).
+  BacklogEnd ResumeNewest(int32_t line) {
+    if (backlog::Count(m_state) == 0) return BacklogEnd::NotOpened;
+    m_reloadLine = line;
+    return Resume(1);
   }
 
  private:
@@ -747,7 +766,8 @@ class BacklogScreen : public Screen {
     RestoreSlots();
     CopyName(m_state.scriptName, name);
     if (!m_engine.LoadScript(path, &m_state, m_engine.Run())) return BacklogEnd::Quit;
-    const int32_t position = ResumePosition(m_engine, path, voice_index);
+    int32_t position = ResumePosition(m_engine, path, voice_index);
+    if (m_reloadLine && voice_index <= -2) position = StartOfLine(m_engine.Text(), *m_reloadLine);
     m_engine.MoveTo(position);
     m_host.RebuildMessageFonts();
     m_state.currentWindow = m_state.windows[Switches(m_state).novelMode != 0 ? 2 : 0];
@@ -779,6 +799,7 @@ class BacklogScreen : public Screen {
   int m_hoveredSlot = kNoSlot;
   Action m_held = Action::None;
   uint32_t m_heldSince = 0;
+  std::optional<int32_t> m_reloadLine;
   std::bitset<slot::kLastWindow - slot::kFirstWindow + 1> m_windowSlots;
   std::bitset<slot::kLastScreenSlot - slot::kFirstScreenSlot + 1> m_screenSlots;
 };
@@ -788,6 +809,11 @@ class BacklogScreen : public Screen {
 BacklogEnd OpenBacklog(ScriptEngine& e) {
   CheckRing(e);
   return BacklogScreen(e).Run();
+}
+
+BacklogEnd ResumeNewestPage(ScriptEngine& e, int32_t line) {
+  CheckRing(e);
+  return BacklogScreen(e).ResumeNewest(line);
 }
 
 void BacklogModule::Offer(Faces& faces) { faces.Offer<BacklogModule>(*this); }

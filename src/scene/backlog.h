@@ -50,6 +50,10 @@ enum class BacklogEnd : uint8_t {
 };
 // Runs the backlog screen over the stage until the player leaves it.
 BacklogEnd OpenBacklog(ScriptEngine& engine);
+// Live reload: the newest page starts again with the running script read anew from
+// its file, the scene as the page began. A page that began at a statement starts at
+// the line that statement stood on, `line`, in the script as it is now.
+BacklogEnd ResumeNewestPage(ScriptEngine& engine, int32_t line);
 // Plays the voice of the record `page` steps back from the head.
 bool ReplayBacklogVoice(ScriptEngine& engine, int page);
 

@@ -81,11 +81,13 @@ void LayOutButtons(ScriptEngine& e) {
   }
 }
 
-int ButtonAt(ScriptEngine& e) {
+int ButtonAt(ScriptEngine& e) { return ButtonAt(e, e.MouseX(), e.MouseY()); }
+
+int ButtonAt(ScriptEngine& e, int x, int y) {
   int hit = 0;
   for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
     Sprite* button = Slot(e, slot);
-    if (button && button->IsVisible() && button->HitTest(e.MouseX(), e.MouseY())) hit = slot;
+    if (button && button->IsVisible() && button->HitTest(x, y)) hit = slot;
   }
   return hit;
 }

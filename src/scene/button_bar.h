@@ -18,6 +18,8 @@ void StartFastForward(ScriptEngine& engine);
 void LayOutButtons(ScriptEngine& engine);
 // The button under the cursor, or 0.
 int ButtonAt(ScriptEngine& engine);
+// The button at a stage point, or 0.
+int ButtonAt(ScriptEngine& engine, int x, int y);
 // The screen F1 (load) or F2 (save) opens at a page or choice wait: only while its
 // button would show.
 std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& engine, uint32_t pressed);

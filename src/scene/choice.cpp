@@ -15,6 +15,7 @@
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
 #include "scene/button_bar.h"
+#include "scene/live_reload.h"
 #include "scene/message_window.h"
 #include "scene/save_slots.h"
 #include "scene/sound.h"
@@ -219,10 +220,21 @@ class ChoiceWait : public Screen {
     return Step::Stay;
   }
 
+  // The options, then the window's buttons.
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    CollectPadTargets(
+        targets, [this](int x, int y) { return OptionAt(x, y); }, -1);
+    if (WindowShown())
+      CollectPadTargets(
+          targets, [this](int x, int y) { return ButtonAt(m_engine, x, y); }, 0);
+  }
+  bool StoryWait() const override { return true; }
+
   // Auto and skip mode hold at a choice without the player.
   bool AwaitsPlayer() override { return !m_engine.AutoMode() && !m_engine.SkipMode(); }
 
   Step Frame(const ScreenInput& input) override {
+    if (auto end = Reload()) return Leave(*end);
     // Skipping to the next choice (the context menu, a key) would stop here at
     // once; the stage is drawn already.
     if (m_engine.FastForward()) {
@@ -239,6 +251,21 @@ class ChoiceWait : public Screen {
   Step Leave(ChoiceEnd end) {
     m_end = end;
     return Step::Leave;
+  }
+
+  // An edited script read again starts the page of the choice over.
+  std::optional<ChoiceEnd> Reload() {
+    if (!m_engine.NormalRun() || !m_engine.Host().Requests().Take(Request::ReloadScript))
+      return std::nullopt;
+    switch (ReloadRunningScript(m_engine)) {
+      case ReloadEnd::Resumed:
+        return ChoiceEnd::Resumed;
+      case ReloadEnd::Quit:
+        return ChoiceEnd::Quit;
+      case ReloadEnd::Kept:
+        break;
+    }
+    return std::nullopt;
   }
 
   bool WindowShown() { return !m_message || m_message->WindowShown(m_engine); }

@@ -9,6 +9,7 @@
 #include "render/sprite.h"
 #include "scene/backlog.h"
 #include "scene/button_bar.h"
+#include "scene/live_reload.h"
 #include "scene/message_parts.h"
 #include "scene/save_slots.h"
 #include "scene/sound.h"
@@ -85,6 +86,16 @@ class PageWait : public Screen {
     return {.title = FrameShape::Title::BeforePump, .show = FrameShape::Show::AfterStep};
   }
 
+  // The window's buttons, then the window itself, where a decide passes the page.
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    if (!m_message.windowShown) return;
+    CollectPadTargets(
+        targets, [this](int x, int y) { return ButtonAt(m_engine, x, y); }, 0);
+    const WindowDefinition& w = m_engine.State().currentWindow;
+    targets.push_back({w.x, w.y, w.width, w.height});
+  }
+  bool StoryWait() const override { return true; }
+
   // The context menu opens on a right click only while a page waits.
   void Enter() override { m_host.Flags().waitingAtMessage = true; }
   void Exit(ScreenExit) override { m_host.Flags().waitingAtMessage = false; }
@@ -97,6 +108,7 @@ class PageWait : public Screen {
   Step Frame(const ScreenInput&) override {
     if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
       return Leave(WaitEnd::Loaded);
+    if (auto end = Reload()) return Leave(*end);
     // Skipping to the next choice began during the wait (a key, the menu, a button).
     if (m_engine.FastForward()) return Leave(WaitEnd::Advance);
     m_active = m_host.WindowActive() || m_settings.noActive;
@@ -117,6 +129,21 @@ class PageWait : public Screen {
   Step Leave(WaitEnd end) {
     m_end = end;
     return Step::Leave;
+  }
+
+  // An edited script read again starts this page over.
+  std::optional<WaitEnd> Reload() {
+    if (!m_engine.NormalRun() || !m_host.Requests().Take(Request::ReloadScript))
+      return std::nullopt;
+    switch (ReloadRunningScript(m_engine)) {
+      case ReloadEnd::Resumed:
+        return WaitEnd::Resumed;
+      case ReloadEnd::Quit:
+        return WaitEnd::Quit;
+      case ReloadEnd::Kept:
+        break;
+    }
+    return std::nullopt;
   }
 
   // Ctrl held passes the page at once; skip mode passes it after its wait unless

@@ -74,6 +74,10 @@ class Room : public Screen {
  protected:
   virtual void Show() = 0;
   virtual int ItemAt(int x, int y) = 0;
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    CollectPadTargets(
+        targets, [this](int x, int y) { return ItemAt(x, y); }, kNoItem);
+  }
   virtual void Highlight(int item) = 0;
   // Decide on the hovered item (kNoItem when none): a choice ends the loop.
   virtual std::optional<int> Decide(int item) = 0;

@@ -457,6 +457,34 @@ class OptionScreen : public Screen {
     return sprite && sprite->IsLoaded() && sprite->IsVisible() && sprite->HitTest(x, y);
   }
 
+  // The buttons, each place of a choice, and nine stops along each slider.
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    constexpr int kControlIds = 1000;
+    CollectPadTargets(
+        targets,
+        [this](int x, int y) {
+          const Hover hit = ButtonAt(x, y);
+          return hit.pageItem > 0   ? hit.pageItem
+                 : hit.control >= 0 ? kControlIds + hit.control
+                                    : -1;
+        },
+        -1);
+    constexpr int kSize = OptionScreenLayout::kSelectorSize;
+    constexpr int kSliderStops = 8;
+    for (const Control& control : m_controls) {
+      if (control.kind == Kind::Choice) {
+        for (const Point& place : control.places)
+          targets.push_back({place.x, place.y, kSize, kSize});
+      } else if (control.kind == Kind::Slider && !control.places.empty()) {
+        const Point track = control.places[0];
+        const int width = std::max(control.TrackWidth(), 1);
+        for (int stop = 0; stop <= kSliderStops; ++stop)
+          targets.push_back({track.x + (width - 1) * stop / kSliderStops, track.y - kKnobAbove, 1,
+                             OptionScreenLayout::kTrackHeight});
+      }
+    }
+  }
+
   Hover ButtonAt(int x, int y) {
     Hover found;
     for (int item = options::kOk; item <= options::kPageCount + 1; ++item)

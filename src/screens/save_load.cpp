@@ -189,6 +189,16 @@ class PreviewQuestion final : public Screen {
 
  private:
   Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    CollectPadTargets(
+        targets,
+        [this](int x, int y) {
+          for (int slot : {kConfirmSlot, kCancelSlot})
+            if (Sprite* button = Slot(slot); button && button->HitTest(x, y)) return slot;
+          return 0;
+        },
+        0);
+  }
   // The menu's close item closes the screen under the preview too: it stays pending.
   Step Arrive() override {
     return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
@@ -397,6 +407,11 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
       picture->FillFrame(kOpaqueBlack, 0);
     sprite->SetPosition(x, y);
     sprite->SetVisible(true);
+  }
+
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    CollectPadTargets(
+        targets, [this](int x, int y) { return ItemAt(x, y); }, kNoItem);
   }
 
   int ItemAt(int x, int y) {

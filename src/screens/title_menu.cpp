@@ -64,6 +64,11 @@ class TitleScreen : public Screen {
   // The title is where a return to the title leads: the request is done.
   TitleAnswer OnReturnToTitle() override { return TitleAnswer::Take; }
 
+  void PadTargets(std::vector<PadTarget>& targets) override {
+    CollectPadTargets(
+        targets, [this](int x, int y) { return title::ItemAt(m_engine, x, y); }, title::kNone);
+  }
+
   Step Frame(const ScreenInput& input) override {
     FollowDebugSwitch();
     if (MouseMoved(input)) m_module.highlighted = title::ItemAt(m_engine, input.X(), input.Y());

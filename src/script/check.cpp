@@ -112,7 +112,8 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 
 class GameChecker {
  public:
-  explicit GameChecker(const std::string& game_dir) : m_gameDir(game_dir), m_resources(game_dir) {
+  GameChecker(const std::string& game_dir, const ScriptReplacement* replacement)
+      : m_gameDir(game_dir), m_resources(game_dir), m_replacement(replacement) {
     auto open = [&](Archive& archive, const char* main, const char* patch, TableScramble form) {
       if (archive.Open(ResolveGamePath(game_dir, main), form))
         archive.AttachPatch(ResolveGamePath(game_dir, patch), form);
@@ -179,6 +180,7 @@ class GameChecker {
   std::string m_gameDir;
   Archive m_scripts, m_pictures, m_sounds;
   Resources m_resources;
+  const ScriptReplacement* m_replacement = nullptr;
   std::map<std::string, std::string> m_scriptNames;  // folded -> as found
   std::vector<std::string> m_pictureNames;           // loose and packed, without ending
   int m_statements = 0;
@@ -269,7 +271,9 @@ std::optional<Script> GameChecker::Load(const std::string& name) {
     if (!read) return std::nullopt;
     script.file = std::string(in_patch ? "arc2.scr/" : "scr.dat/") + Utf8(name) + ".scr";
   }
-  if (utf8) {
+  if (m_replacement && Lower(name) == Lower(m_replacement->name)) {
+    script.text = m_replacement->sjis;
+  } else if (utf8) {
     ConvertedScript converted = Utf8ScriptToSjis(bytes);
     script.text = std::move(converted.sjis);
     script.unmappedLines = std::move(converted.unmappedLines);
@@ -818,7 +822,11 @@ void GameChecker::CheckText(int line) {
 
 }  // namespace
 
-CheckResult CheckGame(const std::string& game_dir) { return GameChecker(game_dir).Run(); }
+CheckResult CheckGame(const std::string& game_dir) { return GameChecker(game_dir, nullptr).Run(); }
+
+CheckResult CheckGame(const std::string& game_dir, const ScriptReplacement& replacement) {
+  return GameChecker(game_dir, &replacement).Run();
+}
 
 std::string FormatProblem(const CheckProblem& problem) {
   return problem.file + ":" + std::to_string(problem.line) + ": " + problem.message + "\n";

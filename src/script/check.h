@@ -32,6 +32,13 @@ struct CheckResult {
   int statements = 0;  // commands, conditions, assignments and messages walked
 };
 CheckResult CheckGame(const std::string& game_dir);
+// The same, with one script's text given instead of read from the game (a text the
+// player holds in memory): its name without folder or ending, its Shift-JIS text.
+struct ScriptReplacement {
+  std::string name;
+  std::string sjis;
+};
+CheckResult CheckGame(const std::string& game_dir, const ScriptReplacement& replacement);
 
 // "file:line: message" and a line end.
 std::string FormatProblem(const CheckProblem& problem);

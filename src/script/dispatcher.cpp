@@ -213,6 +213,9 @@ Flow ScriptEngine::Pump() {
   m_mouseX = active ? input.mouseX : -1;
   m_mouseY = active ? input.mouseY : -1;
   input.held &= ~(input::kWheelUp | input::kWheelDown);
+  // Live reload: an edited script is taken up by the next wait that can resume a page.
+  if (m_host.DebugMode() && NormalRun() && RunningScriptWritten())
+    m_host.Requests().Post(Request::ReloadScript);
   if (m_host.CtrlHeld() && m_host.WindowActive())
     input.held |= input::kCtrl;
   else

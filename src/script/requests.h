@@ -18,8 +18,9 @@ enum class Request : uint8_t {
   CloseBacklog,   // the context menu's close item over the backlog
   CloseSaveLoad,  // the same over the save/load screen
   RebuildFonts,   // a font was chosen in the dialog: text drawn from now on takes it
+  ReloadScript,   // debug mode: the running script changed on disk, or F5 asked
 };
-inline constexpr size_t kRequestKinds = static_cast<size_t>(Request::RebuildFonts) + 1;
+inline constexpr size_t kRequestKinds = static_cast<size_t>(Request::ReloadScript) + 1;
 
 // Pending requests in the order they came; a request that is pending already is not
 // queued twice. The loop that serves a request takes it; the others look at it.

@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace vizido {
 
@@ -52,6 +54,20 @@ struct ScreenInput {
   int Y() const;
 };
 
+// A place a pad's cursor can stand on: a button, an option, a slot (stage pixels).
+struct PadTarget {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Contains(int px, int py) const {
+    return px >= x && px < x + width && py >= y && py < y + height;
+  }
+};
+
+// The targets of a hit test over the stage: for each value other than `none` it gives,
+// the box of the points where it gives it (looked at every few pixels), in the order
+// they are first met from the top left.
+void CollectPadTargets(std::vector<PadTarget>& targets, const std::function<int(int, int)>& hit,
+                       int none);
+
 // A system screen or a wait. The loop calls, each frame and in its shape's order:
 // Arrive (requests the screen serves, work before the player's input), Frame (hover,
 // decide, cancel, keys, wheel), AfterShow; Enter before the first frame, Exit once.
@@ -68,6 +84,12 @@ class Screen {
   virtual Step Frame(const ScreenInput& input) = 0;
   virtual Step AfterShow() { return Step::Stay; }
   virtual void Exit(ScreenExit /*how*/) {}
+  // The places a pad's cursor moves between, as they stand now; a decide on one acts
+  // as a click on it.
+  virtual void PadTargets(std::vector<PadTarget>& /*targets*/) {}
+  // A wait in the story with its message window (a page, a choice): the pad's hide and
+  // backlog buttons act there.
+  virtual bool StoryWait() const { return false; }
 
  protected:
   // Whether the mouse stands elsewhere than at the last look (or after Rehover).
@@ -102,6 +124,7 @@ class ScreenLoop {
   ScriptEngine& m_engine;
   ScriptHost& m_host;
   Screen& m_screen;
+  Screen* m_outer = nullptr;  // the screen that ran before this one entered
   bool m_entered = false, m_left = false;
   ScreenExit m_exit = ScreenExit::Left;
 };

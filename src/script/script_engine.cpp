@@ -115,6 +115,28 @@ bool ScriptEngine::ReuseLastScript(std::string_view path) {
   return true;
 }
 
+std::string ScriptEngine::RunningScriptFile() const {
+  return m_lastScript.path == m_scriptPath ? m_lastScript.loose : std::string();
+}
+
+bool ScriptEngine::RunningScriptWritten() {
+  const uint32_t now = m_host.Clock().Ticks();
+  if (now - m_reloadCheckedAt < kScriptRecheckMs) return false;
+  m_reloadCheckedAt = now;
+  const std::string file = RunningScriptFile();
+  if (file.empty()) return false;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(file, error);
+  const uintmax_t size = error ? 0 : std::filesystem::file_size(file, error);
+  if (error) return false;
+  // An editor that saves twice within the clock's step still changes the size or the
+  // time; what was seen once is not announced again.
+  if (written == m_reloadSeen && size == m_reloadSeenSize) return false;
+  m_reloadSeen = written;
+  m_reloadSeenSize = size;
+  return true;
+}
+
 bool ScriptEngine::ScriptExists(std::string_view path) {
   if (!m_host.GameResources().FindLooseFile(path).empty()) return true;
   if (!m_host.GameResources().FindLooseFile(AuthoringAlternative(path)).empty()) return true;
@@ -202,12 +224,17 @@ bool ScriptEngine::ReadScriptBytes(std::string_view path) {
   }
   m_size = static_cast<int32_t>(size);
   m_lastScript = {std::string(path), loose, written, m_host.Clock().Ticks(), m_text};
+  m_reloadSeen = written;
+  std::error_code size_error;
+  m_reloadSeenSize = loose.empty() ? 0 : std::filesystem::file_size(loose, size_error);
   return true;
 }
 
 bool ScriptEngine::LoadScript(std::string_view path, GameState* state, RunKind run) {
   ++m_loads;
   Reset();
+  // A reload asked for the script that ran until now is void.
+  if (run == RunKind::Normal) m_host.Requests().Take(Request::ReloadScript);
   m_run = run;
   m_state = state;
   if (!ReadScriptBytes(path)) return false;

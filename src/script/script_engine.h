@@ -26,6 +26,7 @@
 namespace vizido {
 
 struct GameState;
+class Screen;
 
 enum class RunKind : uint8_t { Recollection = 0, Normal = 1 };
 enum class Quiet : uint8_t { No, Yes };
@@ -51,6 +52,13 @@ class ScriptEngine {
   bool ScriptExists(std::string_view path);
   // Scripts loaded so far: a load is work, and costs a headless run virtual time.
   uint64_t Loads() const { return m_loads; }
+  // Live reload: the loose file the running script was read from (empty when it came
+  // from a container), and whether that file was written since it was last looked at
+  // (at most once a second; debug mode only). The next LoadScript of a forgotten
+  // script reads its file again.
+  std::string RunningScriptFile() const;
+  bool RunningScriptWritten();
+  void ForgetLastScript() { m_lastScript = {}; }
   uint8_t SkipLineBreaks();
   // The next word into dst (at most max - 1 bytes and a NUL); pos stays at its
   // start, the caller steps over it.
@@ -85,6 +93,15 @@ class ScriptEngine {
   // One pass of a wait that has nothing else to do; Stop when the wait must
   // end (the window is closing, or a return to the title is pending).
   Flow IdleStep(Render render);
+
+  // The innermost screen or wait that runs (null between them): the pad's cursor moves
+  // between its targets. Returns the one it replaces.
+  Screen* CurrentScreen() const { return m_screen; }
+  Screen* SetCurrentScreen(Screen* screen) {
+    Screen* outer = m_screen;
+    m_screen = screen;
+    return outer;
+  }
 
   // Scene modules: each binds its command families and joins the hooks below,
   // which run on every module in the order they were added. The caller owns
@@ -254,6 +271,11 @@ class ScriptEngine {
     std::vector<char> bytes;
   } m_lastScript;
   uint64_t m_loads = 0;
+  // What live reload last saw of the running script's file.
+  std::filesystem::file_time_type m_reloadSeen{};
+  uintmax_t m_reloadSeenSize = 0;
+  uint32_t m_reloadCheckedAt = 0;
+  Screen* m_screen = nullptr;
   bool m_recollectionRunning = false;
   std::string m_extrasMusic;
   char m_lineText[kLineSize] = {};

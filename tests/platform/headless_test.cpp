@@ -64,6 +64,39 @@ TEST(Events, FormAndMenuEventsCarryTheirNamesAndValues) {
     EXPECT_FALSE(ParseEvents(bad)) << bad;
 }
 
+TEST(Events, PadAndReloadEventsCarryTheirButtonsAxesAndValues) {
+  auto events = ParseEvents(
+      "100 pad A\n"
+      "200 paddown leftshoulder\n"
+      "300 padup leftshoulder\n"
+      "400 pad-axis lefttrigger 32767\n"
+      "500 pad-axis RightY -32768\n"
+      "600 padremoved\n"
+      "700 reload\n"
+      "800 key F5\n");
+  ASSERT_TRUE(events) << events.ErrorMessage();
+  const auto& list = events.Value();
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list[0].event.type, EventType::PadButtonDown);
+  EXPECT_EQ(list[0].event.padButton, PadButton::A);
+  EXPECT_EQ(list[1].event.type, EventType::PadButtonUp);
+  EXPECT_EQ(list[2].event.type, EventType::PadButtonDown);
+  EXPECT_EQ(list[2].event.padButton, PadButton::LeftShoulder);
+  EXPECT_EQ(list[3].event.type, EventType::PadButtonUp);
+  EXPECT_EQ(list[4].event.type, EventType::PadAxisMotion);
+  EXPECT_EQ(list[4].event.padAxis, PadAxis::LeftTrigger);
+  EXPECT_EQ(list[4].event.axisValue, 32767);
+  EXPECT_EQ(list[5].event.padAxis, PadAxis::RightY);
+  EXPECT_EQ(list[5].event.axisValue, -32768);
+  EXPECT_EQ(list[6].event.type, EventType::PadRemoved);
+  EXPECT_EQ(list[7].event.type, EventType::ReloadScript);
+  EXPECT_EQ(list[8].event.key, vk::kF5);
+  for (const char* bad :
+       {"10 pad\n", "10 pad z\n", "10 pad-axis leftx\n", "10 pad-axis leftx 40000\n",
+        "10 pad-axis sidewaysx 0\n", "10 pad-axis leftx 5x\n"})
+    EXPECT_FALSE(ParseEvents(bad)) << bad;
+}
+
 // A chooser takes the answer already delivered, else the next one to come; none: cancelled.
 TEST(HeadlessDialogs, FileChoosersTakeTheChooseAnswersInOrder) {
   HeadlessOptions options;

@@ -25,8 +25,8 @@ int KeyCodeFromName(const std::string& name) {
       {"Up", vk::kUp},        {"Down", vk::kDown},     {"Left", vk::kLeft},
       {"Right", vk::kRight},  {"PageUp", vk::kPageUp}, {"PageDown", vk::kPageDown},
       {"Home", vk::kHome},    {"End", vk::kEnd},       {"F1", vk::kF1},
-      {"F2", vk::kF2},        {"Ctrl", vk::kControl},  {"Shift", vk::kShift},
-      {"Alt", vk::kAlt},
+      {"F2", vk::kF2},        {"F5", vk::kF5},         {"Ctrl", vk::kControl},
+      {"Shift", vk::kShift},  {"Alt", vk::kAlt},
   };
   for (const auto& key : kKeys)
     if (name == key.name) return key.code;
@@ -36,6 +36,51 @@ int KeyCodeFromName(const std::string& name) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
   }
   return 0;
+}
+
+namespace {
+
+// SDL's names for a game controller's buttons and axes.
+constexpr std::string_view kButtonNames[kPadButtons] = {"a",
+                                                        "b",
+                                                        "x",
+                                                        "y",
+                                                        "back",
+                                                        "guide",
+                                                        "start",
+                                                        "leftstick",
+                                                        "rightstick",
+                                                        "leftshoulder",
+                                                        "rightshoulder",
+                                                        "dpup",
+                                                        "dpdown",
+                                                        "dpleft",
+                                                        "dpright"};
+constexpr std::string_view kAxisNames[kPadAxes] = {"leftx",  "lefty",       "rightx",
+                                                   "righty", "lefttrigger", "righttrigger"};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PadButton> PadButtonFromName(std::string_view name) {
+  for (size_t i = 0; i < kPadButtons; ++i)
+    if (SameLetters(name, kButtonNames[i])) return static_cast<PadButton>(i);
+  return std::nullopt;
+}
+
+std::optional<PadAxis> PadAxisFromName(std::string_view name) {
+  for (size_t i = 0; i < kPadAxes; ++i)
+    if (SameLetters(name, kAxisNames[i])) return static_cast<PadAxis>(i);
+  return std::nullopt;
 }
 
 namespace {
@@ -82,6 +127,8 @@ constexpr PlainEvent kPlainEvents[] = {
     {"wheelup", MouseButton::Left, EventType::WheelUp, std::nullopt},
     {"wheeldown", MouseButton::Left, EventType::WheelDown, std::nullopt},
     {"close", MouseButton::Left, EventType::CloseRequest, std::nullopt},
+    {"reload", MouseButton::Left, EventType::ReloadScript, std::nullopt},
+    {"padremoved", MouseButton::Left, EventType::PadRemoved, std::nullopt},
 };
 
 // Turns event lines into timed events. The pointer position and the modifier keys
@@ -100,6 +147,7 @@ class EventsParser {
   Result<bool> ParseKey(const std::string& name, std::istream& args, TimedEvent timed);
   Result<bool> ParseMove(std::istream& args, TimedEvent timed);
   Result<bool> ParseDrop(std::istream& args, TimedEvent timed);
+  Result<bool> ParsePad(const std::string& name, std::istream& args, TimedEvent timed);
   Result<bool> ParseNamed(const std::string& name, std::istream& args, TimedEvent timed);
   void Push(TimedEvent timed, EventType type) {
     Event& event = timed.event;
@@ -140,6 +188,8 @@ Result<bool> EventsParser::ParseEvent(const std::string& name, std::istream& arg
     return true;
   }
   if (name == "drop") return ParseDrop(args, timed);
+  if (name == "pad" || name == "paddown" || name == "padup" || name == "pad-axis")
+    return ParsePad(name, args, timed);
   if (name == "menu" || name == "set" || name == "press" || name == "choose")
     return ParseNamed(name, args, timed);
   if (name == "move") return ParseMove(args, timed);
@@ -169,6 +219,30 @@ Result<bool> EventsParser::ParseMove(std::istream& args, TimedEvent timed) {
   m_mouseX = std::clamp(x, 0, kStageWidth - 1);
   m_mouseY = std::clamp(y, 0, kStageHeight - 1);
   Push(timed, EventType::MouseMove);
+  return true;
+}
+
+// "pad BUTTON" presses and releases, "paddown"/"padup" hold and let go, "pad-axis AXIS
+// VALUE" moves a stick or trigger (-32768..32767).
+Result<bool> EventsParser::ParsePad(const std::string& name, std::istream& args, TimedEvent timed) {
+  std::string control;
+  if (!(args >> control)) return Error{name + " needs a button or axis name"};
+  if (name == "pad-axis") {
+    std::optional<PadAxis> axis = PadAxisFromName(control);
+    if (!axis) return Error{"unknown pad axis '" + control + "'"};
+    long value = 0;
+    if (!(args >> value) || value < -32768 || value > 32767)
+      return Error{"pad-axis needs a value from -32768 to 32767"};
+    timed.event.padAxis = *axis;
+    timed.event.axisValue = static_cast<int>(value);
+    Push(timed, EventType::PadAxisMotion);
+    return true;
+  }
+  std::optional<PadButton> button = PadButtonFromName(control);
+  if (!button) return Error{"unknown pad button '" + control + "'"};
+  timed.event.padButton = *button;
+  if (name != "padup") Push(timed, EventType::PadButtonDown);
+  if (name != "paddown") Push(timed, EventType::PadButtonUp);
   return true;
 }
 

@@ -48,6 +48,10 @@ std::optional<LocalTime> ParseLocalTime(std::string_view text);
 
 // The virtual-key code of an events-file key name ("Enter", "F1", "a"); 0 when unknown.
 int KeyCodeFromName(const std::string& name);
+// A game controller's button or axis by its events-file name ("a", "leftshoulder",
+// "righty": SDL's names, letter case aside); nothing when unknown.
+std::optional<PadButton> PadButtonFromName(std::string_view name);
+std::optional<PadAxis> PadAxisFromName(std::string_view name);
 
 class VirtualClock : public Clock {
  public:

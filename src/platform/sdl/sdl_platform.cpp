@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "base/sjis.h"
@@ -22,6 +23,7 @@
 #include "platform/sdl/sdl_menu_view.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_ui.h"
+#include "platform/sdl/sdl_virtual_pad.h"
 #include "platform/stage_view.h"
 
 namespace vizido::platform {
@@ -152,6 +154,12 @@ class SdlWindow : public Window {
     return false;
   }
 
+  // A controller SDL simulates, pressed by the lines written to `path`.
+  bool AttachVirtualPad(const std::string& path) {
+    m_virtualPad = std::make_unique<VirtualPad>();
+    return m_virtualPad->Attach(path);
+  }
+
   // Opens the window for a box that comes before the engine opened it.
   bool EnsureOpen() { return m_texture || Open(text::kGameTitle); }
 
@@ -176,6 +184,7 @@ class SdlWindow : public Window {
         view.CloseRequest();
         break;
       }
+      if (m_virtualPad) m_virtualPad->Feed();
       if (quiet <= kSettleFrames)
         PresentWithUi([&view](const UiArea& stage) { view.Draw(stage); }, nav);
       if (view.Done()) break;
@@ -205,6 +214,7 @@ class SdlWindow : public Window {
       m_held.pop_front();
       return true;
     }
+    if (m_virtualPad) m_virtualPad->Feed();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (TakenByForms(e)) continue;
@@ -522,6 +532,13 @@ class SdlWindow : public Window {
     return FitStage(width, height);
   }
 
+  void MovePointer(int x, int y) override {
+    if (!m_window) return;
+    const StageRect stage = StageInWindow();
+    SDL_WarpMouseInWindow(m_window, stage.x + (x * stage.width + stage.width / 2) / kStageWidth,
+                          stage.y + (y * stage.height + stage.height / 2) / kStageHeight);
+  }
+
   // Window coordinates to stage coordinates through the letterbox.
   void ToStage(int x, int y, Event& event) const {
     StagePoint p = WindowToStage(StageInWindow(), x, y);
@@ -605,9 +622,58 @@ class SdlWindow : public Window {
         event.path = e.drop.file ? e.drop.file : "";
         SDL_free(e.drop.file);
         return !event.path.empty();
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        return TranslatePad(e, event);
       default:
         return false;
     }
+  }
+
+  // Controllers come and go while the game runs; their buttons and axes become the
+  // engine's pad events, which the input routing maps.
+  bool TranslatePad(const SDL_Event& e, Event& event) {
+    switch (e.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+          m_pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        return false;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto found = m_pads.find(e.cdevice.which); found != m_pads.end()) {
+          SDL_GameControllerClose(found->second);
+          m_pads.erase(found);
+        }
+        event.type = EventType::PadRemoved;
+        return true;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        std::optional<PadButton> button = PadButtonOf(e.cbutton.button);
+        if (!button) return false;
+        event.type =
+            e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::PadButtonDown : EventType::PadButtonUp;
+        event.padButton = *button;
+        return true;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return false;
+        event.type = EventType::PadAxisMotion;
+        event.padAxis = static_cast<PadAxis>(e.caxis.axis);
+        event.axisValue = e.caxis.value;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  static std::optional<PadButton> PadButtonOf(Uint8 button) {
+    // SDL's first fifteen buttons and its six axes are ours, in the same order.
+    static_assert(SDL_CONTROLLER_BUTTON_A == 0 && SDL_CONTROLLER_BUTTON_DPAD_RIGHT == 14);
+    static_assert(SDL_CONTROLLER_AXIS_LEFTX == 0 && SDL_CONTROLLER_AXIS_TRIGGERRIGHT == 5);
+    if (button > SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return std::nullopt;
+    return static_cast<PadButton>(button);
   }
 
   SDL_Window* m_window = nullptr;
@@ -622,6 +688,8 @@ class SdlWindow : public Window {
   bool m_terminated = false;  // the signal's Terminate was delivered
   std::vector<forms::Form*> m_modeless;
   std::map<forms::Form*, std::unique_ptr<FormDrawer>> m_drawers;
+  std::map<SDL_JoystickID, SDL_GameController*> m_pads;
+  std::unique_ptr<VirtualPad> m_virtualPad;
 };
 
 // SDL's own box, for when no window can be made: it draws with the desktop's
@@ -742,7 +810,7 @@ class SdlSystem : public PosixSystem {
 
 }  // namespace
 
-bool CreateSdlPlatform(Platform& platform) {
+bool CreateSdlPlatform(Platform& platform, const SdlOptions& options) {
   // One close request per press of the close button: without this SDL follows
   // the window's close with a quit, which would answer the close question at once.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -753,7 +821,11 @@ bool CreateSdlPlatform(Platform& platform) {
     std::fprintf(stderr, "Vizido: no display (%s)\n", SDL_GetError());
     return false;
   }
+  // Without controller support the game is played with mouse and keys as before.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "Vizido: no game controllers (%s)\n", SDL_GetError());
   auto window = std::make_unique<SdlWindow>();
+  if (!options.virtual_pad.empty() && !window->AttachVirtualPad(options.virtual_pad)) return false;
   platform.dialogs = std::make_unique<SdlDialogs>(*window);
   platform.window = std::move(window);
   platform.clock = std::make_unique<SdlClock>();

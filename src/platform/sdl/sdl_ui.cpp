@@ -201,6 +201,9 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   else
     io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+  // A game controller moves through every view, the context menu too (the backend reads
+  // the first controller itself): a player with only a pad has no other way.
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
   if (m_atlasStale) {
     // The renderer backend makes the texture again at the next frame.
     ImGui_ImplSDLRenderer_DestroyFontsTexture();

@@ -1,0 +1,37 @@
+# Makes the Debian package of a build and unpacks it into a scratch root, as dpkg would
+# install it: the programs, the desktop entry, the icon and the man pages under /usr,
+# and a control file that names the libraries the player needs.
+# -DBUILD_DIR=build -DDPKG_DEB=/usr/bin/dpkg-deb -DSCRATCH=folder
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH}/out)
+execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/out
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cpack ended with ${status}:\n${output}")
+endif()
+file(GLOB packages ${SCRATCH}/out/vizido_*.deb)
+list(LENGTH packages count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack made ${count} packages: ${packages}")
+endif()
+execute_process(COMMAND ${DPKG_DEB} -x ${packages} ${SCRATCH}/root RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x ended with ${status}")
+endif()
+foreach(file bin/Vizido bin/vizido-arc bin/Update share/applications/vizido.desktop
+             share/icons/hicolor/scalable/apps/vizido.svg share/man/man6/Vizido.6
+             share/man/man1/vizido-arc.1)
+  if(NOT EXISTS ${SCRATCH}/root/usr/${file} AND NOT EXISTS ${SCRATCH}/root/usr/${file}.gz)
+    message(FATAL_ERROR "${file} is not in the package")
+  endif()
+endforeach()
+execute_process(COMMAND ${SCRATCH}/root/usr/bin/Vizido --help RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the packaged Vizido --help ended with ${status}")
+endif()
+execute_process(COMMAND ${DPKG_DEB} -f ${packages} Package Depends Section
+                OUTPUT_VARIABLE control RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT control MATCHES "Package: vizido" OR NOT control MATCHES "libsdl2"
+   OR NOT control MATCHES "Section: games")
+  message(FATAL_ERROR "the package's control file:\n${control}")
+endif()
