@@ -149,6 +149,69 @@ void BM_IdleFrameStillStage(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameStillStage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The demo's choice screen: clouds drifting at 0.6 pixels a frame over a still scene (a
+// 1600 x 600 strip, clouds in its top 270 rows, wrapping), characters, the message
+// window with text and two choice bars over them. Argument 0: as composed now (the
+// changed rectangle is the clouds' band); 1: the same frames composed whole, as before;
+// 2: the same scene with the clouds still, for the ratio the target asks for.
+void BM_DriftOverStillScene(benchmark::State& state) {
+  Stage stage;
+  Sprite& clouds = stage.sprites[2];
+  clouds.CreateBlank(1600, 600, 1);
+  uint32_t* sky = clouds.Picture()->LockFrame(0);
+  for (int y = 10; y < 270; ++y)
+    for (int x = 0; x < 1600; ++x) {
+      const double puff = std::sin(x / 37.0) * std::cos(y / 23.0) + std::sin((x + y) / 61.0);
+      const int alpha = puff > 0.2 ? std::min(230, int((puff - 0.2) * 400)) : 0;
+      sky[y * 1600 + x] = uint32_t(alpha) << 24 | 0xF0F4FF;
+    }
+  clouds.SetWrap(true);
+  clouds.SetPosition(-100, 0);
+  if (state.range(0) != 2) clouds.SetVelocity(-int32_t(0.6 * kFixedOne), 0);
+  for (int option = 0; option < 2; ++option) {
+    Sprite& bar = stage.sprites[150 + option];
+    bar.CreateBlank(500, 56, 1);
+    bar.Picture()->FillFrame(0xE0304080, 0);
+    bar.SetPosition(150, 160 + 80 * option);
+  }
+  stage.Frame();
+  for (auto _ : state) {
+    stage.clock.Sleep(kFramePeriodMs);
+    if (state.range(0) == 1) stage.display.Invalidate();
+    stage.display.RenderFrame(Advance::Yes, Wait::No);
+  }
+  const char* labels[] = {"drifting, changed band composed", "drifting, composed whole",
+                          "clouds still"};
+  state.SetLabel(labels[state.range(0)]);
+}
+BENCHMARK(BM_DriftOverStillScene)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A layer moving over four still ones (background, two translucent overlays, a
+// character): argument 0 copies the still layers' kept composition and draws the
+// moving one and those above; 1 composes every layer each frame.
+void BM_MovingLayerOverKeptLayers(benchmark::State& state) {
+  Stage stage;
+  for (int overlay = 0; overlay < 2; ++overlay) {
+    Sprite& veil = stage.sprites[2 + 2 * overlay];
+    veil.CreateBlank(800, 600, 1);
+    veil.Picture()->FillFrame(0x40FFC080u + uint32_t(overlay), 0);
+  }
+  Sprite& petal = stage.sprites[16];
+  petal.CreateBlank(64, 64, 1);
+  petal.Picture()->FillFrame(0xC0FF80C0u, 0);
+  stage.Frame();
+  int frame = 0;
+  for (auto _ : state) {
+    petal.SetPosition(100 + (frame * 7) % 500, 100 + (frame * 3) % 300);
+    ++frame;
+    stage.clock.Sleep(kFramePeriodMs);
+    if (state.range(0) == 1) stage.display.Invalidate();
+    stage.display.RenderFrame(Advance::Yes, Wait::No);
+  }
+  state.SetLabel(state.range(0) ? "every layer composed" : "still layers kept");
+}
+BENCHMARK(BM_MovingLayerOverKeptLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The floor for compositing: copying as many bytes as the scene's pictures hold.
 void BM_CopySceneBytes(benchmark::State& state) {
   Stage stage;

@@ -445,7 +445,10 @@ void Engine::IdleUntilClosed() {
 
 void Engine::ProcessMessages() {
   platform::Event event;
-  while (!m_windowClosed && m_platform.window->PollEvent(event)) HandleEvent(event);
+  while (!m_windowClosed && m_platform.window->PollEvent(event)) {
+    HandleEvent(event);
+    m_eventsBeforePresent = true;
+  }
   // The pad's cursor steps between the targets of the screen shown, not under a form.
   if (!m_windowClosed && !m_forms.ModalOpen())
     if (std::optional<PadDirection> step = m_pad.TakeStep(m_platform.clock->Ticks()))
@@ -659,6 +662,7 @@ void Engine::SetWindowed(bool windowed, Marks marks) {
 }
 
 void Engine::PresentFrame() {
+  m_eventsBeforePresent = false;
   if (m_display && m_windowOpen && !m_windowClosed) m_display->RenderFrame(Advance::Yes, Wait::Yes);
 }
 
@@ -697,6 +701,15 @@ void Engine::SetCaption(std::string_view caption_sjis) {
 void Engine::PresentStage() {
   // The display device paces frames to one per 17 ms.
   PresentFrame();
+}
+
+// Input taken by this frame's pump may not have reached the screen yet (a screen that
+// shows its frame before it reads its input): that frame does not rest.
+void Engine::PresentStillStage() {
+  const Rest rest = m_eventsBeforePresent || !m_pad.Idle() ? Rest::No : Rest::Allowed;
+  m_eventsBeforePresent = false;
+  if (m_display && m_windowOpen && !m_windowClosed)
+    m_display->RenderFrame(Advance::Yes, Wait::Yes, rest);
 }
 
 void Engine::TraceStatement(std::string_view script, int32_t line, std::string_view text) {

@@ -146,6 +146,7 @@ class Engine : public ScriptHost {
   bool CtrlHeld() override;
   void SetCaption(std::string_view caption_sjis) override;
   void PresentStage() override;
+  void PresentStillStage() override;
   void ScriptRanToEnd() override;
   void ClearStageAndSound() override;
   // Null until the bring-up created them.
@@ -247,6 +248,7 @@ class Engine : public ScriptHost {
   int m_refreshIndex = -1;  // the refresh table entry chosen, -1 for none
   bool m_windowOpen = false;
   bool m_windowClosed = false;
+  bool m_eventsBeforePresent = false;  // the pump took events since the last frame
   bool m_active = true;
   bool m_running = false;  // the main loop has started
 

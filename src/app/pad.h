@@ -55,6 +55,8 @@ class PadRouter {
   // A cursor step due at `now`: when a direction is first held, then again after the
   // repeat delay, every repeat period.
   std::optional<PadDirection> TakeStep(uint32_t now);
+  // Nothing held that acts by time (a direction that repeats, the skipping trigger).
+  bool Idle() const { return !m_direction && !m_pendingStep && !CtrlHeld(); }
 
  private:
   std::optional<PadDirection> HeldDirection() const;

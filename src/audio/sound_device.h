@@ -84,6 +84,8 @@ class SoundChannel {
 
   bool Empty() const { return !m_loaded; }
   bool Streaming() const { return m_streaming; }
+  // Tick has work: a fade runs or the rest of a stream waits to be decoded.
+  bool Busy() const { return m_loaded && (m_fadeVolume != -1 || m_streaming); }
   uint32_t DecodedBytes() const { return m_decodedBytes; }
   uint32_t TotalBytes() const { return m_totalBytes; }
   size_t BufferBytes() const { return m_device.GetMixer().BufferBytes(m_index); }

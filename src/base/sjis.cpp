@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace vizido {
 
@@ -93,12 +94,111 @@ Utf8ToSjisConverter::~Utf8ToSjisConverter() {
   if (static_cast<iconv_t>(m_cd) != kNoConverter) iconv_close(static_cast<iconv_t>(m_cd));
 }
 
+namespace {
+// Entries of the character table: not yet asked, no CP932 form, one byte (low 8 bits).
+constexpr uint16_t kUnknown = 0, kUnmapped = 1, kSingleByte = 0x0200;
+}  // namespace
+
 bool Utf8ToSjisConverter::Append(std::string_view utf8, std::string& out) {
+  const size_t mark = out.size();
+  out.resize(mark + utf8.size());
+  bool mapped = true;
+  out.resize(mark + ConvertLine(utf8, out.data() + mark, mapped));
+  return mapped;
+}
+
+size_t Utf8ToSjisConverter::ConvertLine(std::string_view utf8, char* out, bool& mapped) {
   if (static_cast<iconv_t>(m_cd) == kNoConverter) {
-    out.append(utf8);
-    return true;
+    std::memcpy(out, utf8.data(), utf8.size());
+    return utf8.size();
   }
-  return ConvertWith(static_cast<iconv_t>(m_cd), utf8, out, "?", 0) == 0;
+  // Characters of the Basic Multilingual Plane are converted once each and then
+  // taken from the table; anything else (a damaged sequence, a character beyond
+  // the plane) sends the whole line through the converter.
+  if (m_table.empty()) m_table.assign(size_t{0x10000}, kUnknown);
+  const uint16_t* table = m_table.data();
+  const auto* text = reinterpret_cast<const uint8_t*>(utf8.data());
+  const size_t size = utf8.size();
+  char* write = out;
+  size_t at = 0;
+  while (at < size) {
+    const uint8_t lead = text[at];
+    if (lead < 0x80) {
+      // ASCII is the same in both character sets: eight bytes at a time while it lasts.
+      for (uint64_t word; at + 8 <= size; at += 8, write += 8) {
+        std::memcpy(&word, text + at, 8);
+        if (word & 0x8080808080808080u) break;
+        std::memcpy(write, &word, 8);
+      }
+      while (at < size && text[at] < 0x80) *write++ = static_cast<char>(text[at++]);
+      continue;
+    }
+    // Most of a Japanese line: three-byte characters with two-byte forms met before.
+    if (lead >= 0xE0 && lead <= 0xEF && at + 2 < size && (text[at + 1] & 0xC0) == 0x80 &&
+        (text[at + 2] & 0xC0) == 0x80) {
+      const uint32_t code =
+          (lead & 0x0Fu) << 12 | (text[at + 1] & 0x3Fu) << 6 | (text[at + 2] & 0x3Fu);
+      const uint16_t entry = table[code];
+      if (entry >= 0x8100 && code >= 0x800) {
+        *write++ = static_cast<char>(entry >> 8);
+        *write++ = static_cast<char>(entry & 0xFF);
+        at += 3;
+        continue;
+      }
+    }
+    const size_t length = AnyCharacter(utf8.substr(at), write, mapped);
+    if (length == 0) {
+      // Never longer than the line: each character's form is at most as long as its
+      // UTF-8, and each unit that has none becomes one '?'.
+      std::string line;
+      if (ConvertWith(static_cast<iconv_t>(m_cd), utf8, line, "?", 0) != 0) mapped = false;
+      std::memcpy(out, line.data(), line.size());
+      return line.size();
+    }
+    at += length;
+  }
+  return static_cast<size_t>(write - out);
+}
+
+size_t Utf8ToSjisConverter::AnyCharacter(std::string_view rest, char*& write, bool& mapped) {
+  if (static_cast<iconv_t>(m_cd) == kNoConverter || rest.empty()) return 0;
+  if (m_table.empty()) m_table.assign(size_t{0x10000}, kUnknown);
+  auto byte = [rest](size_t at) { return static_cast<uint8_t>(rest[at]); };
+  auto continuation = [&](size_t at) { return at < rest.size() && (byte(at) & 0xC0) == 0x80; };
+  const uint8_t lead = byte(0);
+  uint32_t code = 0;
+  size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF && continuation(1)) {
+    code = (lead & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF && continuation(1) && continuation(2)) {
+    code = (lead & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+    if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) length = 3;
+  }
+  if (length == 0) return 0;
+  uint16_t& entry = m_table[code];
+  if (entry == kUnknown) {
+    std::string form;
+    if (ConvertWith(static_cast<iconv_t>(m_cd), rest.substr(0, length), form, "?", 0) != 0)
+      entry = kUnmapped;
+    else if (form.size() == 1)
+      entry = static_cast<uint16_t>(kSingleByte | static_cast<uint8_t>(form[0]));
+    else if (form.size() == 2 && static_cast<uint8_t>(form[0]) >= 0x81)
+      entry =
+          static_cast<uint16_t>(static_cast<uint8_t>(form[0]) << 8 | static_cast<uint8_t>(form[1]));
+    else
+      return 0;  // a form the table cannot hold
+  }
+  if (entry == kUnmapped) {
+    *write++ = '?';
+    mapped = false;
+  } else if (entry < 0x8100) {
+    *write++ = static_cast<char>(entry & 0xFF);
+  } else {
+    *write++ = static_cast<char>(entry >> 8);
+    *write++ = static_cast<char>(entry & 0xFF);
+  }
+  return length;
 }
 
 }  // namespace vizido

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vizido {
 
@@ -47,9 +48,34 @@ class Utf8ToSjisConverter {
   // Appends the CP932 form of `utf8` to `out`, '?' for each character without one;
   // false when there was such a character.
   bool Append(std::string_view utf8, std::string& out);
+  // The same into `out`, which has room for utf8.size() bytes (the CP932 form is never
+  // longer); returns the bytes written and clears `mapped` when a character had no form.
+  size_t ConvertLine(std::string_view utf8, char* out, bool& mapped);
+  // The one character (not ASCII) at the start of `rest`, written at `write`, which
+  // moves on; returns its length, or 0 when the whole line it is in has to go
+  // through ConvertLine (a damaged sequence, a character beyond the plane, no converter).
+  size_t Character(std::string_view rest, char*& write, bool& mapped) {
+    // Most of a Japanese line: a three-byte character whose two-byte form is known.
+    const auto* p = reinterpret_cast<const uint8_t*>(rest.data());
+    if (rest.size() >= 3 && !m_table.empty() && p[0] >= 0xE0 && p[0] <= 0xEF &&
+        (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      const uint32_t code = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+      const uint16_t form = m_table[code];
+      if (form >= 0x8100 && code >= 0x800) {
+        write[0] = static_cast<char>(form >> 8);
+        write[1] = static_cast<char>(form & 0xFF);
+        write += 2;
+        return 3;
+      }
+    }
+    return AnyCharacter(rest, write, mapped);
+  }
 
  private:
+  size_t AnyCharacter(std::string_view rest, char*& write, bool& mapped);
   void* m_cd;
+  // The form of each character of the Basic Multilingual Plane met so far.
+  std::vector<uint16_t> m_table;
 };
 
 }  // namespace vizido

@@ -155,11 +155,14 @@ bool Form::SetText(std::string_view name, std::string_view text_sjis) {
   Control* control = FindMutable(name);
   if (!control || !Usable(*control) || control->kind != ControlKind::Edit || control->readOnly)
     return false;
-  control->text = control->maxBytes > 0
-                      ? std::string(CutToBytes(text_sjis, static_cast<size_t>(control->maxBytes)))
-                      : std::string(text_sjis);
+  control->text = Kept(*control, text_sjis);
   Changed(*control);
   return true;
+}
+
+std::string Form::Kept(const Control& edit, std::string_view text_sjis) const {
+  return std::string(edit.maxBytes > 0 ? CutToBytes(text_sjis, static_cast<size_t>(edit.maxBytes))
+                                       : text_sjis);
 }
 
 bool Form::Press(std::string_view name) {

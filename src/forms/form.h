@@ -84,6 +84,9 @@ class Form {
   const std::string& InitialFocus() const { return m_initialFocus; }
   // The button Enter presses; empty for none.
   const std::string& DefaultButton() const { return m_defaultButton; }
+  // What an edit keeps of a text put into it: cut to its limit, and whatever the form
+  // filters out removed. SetText stores this; a view shows it while the player types.
+  virtual std::string Kept(const Control& edit, std::string_view text_sjis) const;
 
  protected:
   Control& Add(Control control);

@@ -154,6 +154,10 @@ class Window {
   virtual bool SetCursorFile(const std::string& path) = 0;
   virtual void SetDefaultCursor() = 0;
   virtual void AcceptDroppedFiles(bool accept) = 0;
+  // Waits until an event is pending or `ms` have passed, whichever comes first; the
+  // event stays for PollEvent. A backend without real time (headless) returns at
+  // once, so its virtual clock and frames go on as before.
+  virtual void WaitForEvent(uint32_t /*ms*/) {}
   // Puts the pointer on a stage point (a pad's cursor moved); a backend without a
   // pointer of its own leaves it.
   virtual void MovePointer(int /*x*/, int /*y*/) {}

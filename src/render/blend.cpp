@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VIZIDO_BLEND_AVX2 1
+#endif
 
 namespace vizido {
 
@@ -45,10 +49,81 @@ void BlendRowScalar(uint32_t* dst, const uint32_t* src, int count, int alpha, in
   for (int i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], src[i], alpha, brightness);
 }
 
+#if defined(VIZIDO_BLEND_AVX2)
+
+namespace {
+
+// The SSE2 row below, eight pixels at a time, for processors that have AVX2 (most
+// since 2013); every step works within 128-bit halves, so the results are the same.
+#define VIZIDO_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+VIZIDO_AVX2 __m256i Div255Avx2(__m256i x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Two pixels of each 128-bit half in 16-bit lanes: B G R A B G R A.
+VIZIDO_AVX2 __m256i BlendHalfAvx2(__m256i s, __m256i d, int alpha, int brightness) {
+  const __m256i k255 = _mm256_set1_epi16(255);
+  const __m256i alpha_lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  __m256i w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  if (alpha != 255) w = Div255Avx2(_mm256_mullo_epi16(w, _mm256_set1_epi16(int16_t(alpha))));
+  if (brightness != 255) {
+    const int16_t b = int16_t(brightness);
+    const __m256i bright = _mm256_set_epi16(255, b, b, b, 255, b, b, b, 255, b, b, b, 255, b, b, b);
+    s = Div255Avx2(_mm256_mullo_epi16(s, bright));
+  }
+  // The alpha lane blends 255 with the destination's alpha.
+  s = _mm256_or_si256(_mm256_andnot_si256(alpha_lanes, s), _mm256_and_si256(alpha_lanes, k255));
+  const __m256i inv = _mm256_sub_epi16(k255, w);
+  return Div255Avx2(_mm256_add_epi16(_mm256_mullo_epi16(s, w), _mm256_mullo_epi16(d, inv)));
+}
+
+// Blends the longest multiple of eight pixels; returns how many.
+__attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* __restrict dst,
+                                                 const uint32_t* __restrict src, int count,
+                                                 int alpha, int brightness) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha_bytes = _mm256_set1_epi32(int(0xFF000000u));
+  const bool plain = alpha == 255 && brightness == 255;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    __m256i a = _mm256_and_si256(s, alpha_bytes);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;  // all transparent
+    if (plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha_bytes)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);  // all opaque
+      continue;
+    }
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    __m256i lo = BlendHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), alpha,
+                               brightness);
+    __m256i hi = BlendHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), alpha,
+                               brightness);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+#undef VIZIDO_AVX2
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+#endif
+
 #if defined(__SSE2__)
 
 void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int count, int alpha,
               int brightness) {
+#if defined(VIZIDO_BLEND_AVX2)
+  if (kHasAvx2) {
+    const int done = BlendRowAvx2(dst, src, count, alpha, brightness);
+    dst += done;
+    src += done;
+    count -= done;
+  }
+#endif
   const __m128i zero = _mm_setzero_si128();
   const __m128i k128 = _mm_set1_epi16(128);
   const __m128i k257 = _mm_set1_epi16(257);

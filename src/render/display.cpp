@@ -47,13 +47,16 @@ namespace {
 using platform::FrameRect;
 constexpr FrameRect kWholeStage{0, 0, platform::kStageWidth, platform::kStageHeight};
 
-// The part of the stage a look covers; turned, scaled and particle looks may cover any of it.
-FrameRect Bounds(const SpriteLook& look) {
+// Where a look's pixels land: the shown part of the picture at each tile it is
+// drawn at. Turned, scaled and particle looks may cover any of the stage.
+FrameRect Bounds(const SpriteLook& look, const Texture* picture) {
   if (look.kind == SpriteLook::Kind::Nothing) return {};
-  if (look.kind != SpriteLook::Kind::Picture || !look.Plain()) return kWholeStage;
-  int64_t left = look.x, top = look.y;
-  int64_t right = left + look.width + (look.tilesAcross ? look.tileWidth : 0);
-  int64_t bottom = top + look.height + (look.tilesDown ? look.tileHeight : 0);
+  if (look.kind != SpriteLook::Kind::Picture || !look.Plain() || !picture) return kWholeStage;
+  const PixelRect shown = picture->ContentBounds(look.frame);
+  if (shown.Empty()) return {};
+  int64_t left = int64_t(look.x) + shown.x, top = int64_t(look.y) + shown.y;
+  int64_t right = left + shown.width + (look.tilesAcross ? look.tileWidth : 0);
+  int64_t bottom = top + shown.height + (look.tilesDown ? look.tileHeight : 0);
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);
   right = std::min<int64_t>(right, platform::kStageWidth);
@@ -76,50 +79,71 @@ constexpr int64_t kPartialLimit = int64_t(platform::kStageWidth) * platform::kSt
 
 }  // namespace
 
-// The rectangle around everything that draws differently from the frame held.
-FrameRect DisplayDevice::Changed() const {
-  if (!m_composed) return kWholeStage;
+// The rectangle around everything that draws differently from the frame held, and
+// the lowest slot that does (kCount when none). Each slot's bounds are kept with
+// its look, so a slot that changes is compared with where it was drawn.
+FrameRect DisplayDevice::Changed(int& lowest) {
+  lowest = slot::kCount;
   FrameRect changed;
   bool anywhere = false;  // a look whose pixels depend on where in the stage they land
   for (size_t slot = 0; slot < m_next.size(); ++slot) {
-    const SlotLook& now = m_next[slot];
+    SlotLook& now = m_next[slot];
     const SlotLook& was = m_drawn[slot];
     const SpriteLook::Kind kind = now.look.kind;
     if (kind == SpriteLook::Kind::Particles ||
         (kind == SpriteLook::Kind::Picture && !now.look.Plain()))
       anywhere = true;
-    if (now.sprite == was.sprite && now.look == was.look && kind != SpriteLook::Kind::Particles)
+    if (m_composed && now.sprite == was.sprite && now.look == was.look &&
+        kind != SpriteLook::Kind::Particles) {
+      now.bounds = was.bounds;
       continue;
-    changed = Union(changed, Union(Bounds(was.look), Bounds(now.look)));
+    }
+    now.bounds = Bounds(now.look, now.sprite ? now.sprite->Picture() : nullptr);
+    lowest = std::min(lowest, int(slot));
+    changed = Union(changed, Union(was.bounds, now.bounds));
+  }
+  if (!m_composed) {
+    lowest = 0;
+    return kWholeStage;
   }
   if (changed.Empty()) return {};
   if (anywhere || int64_t(changed.width) * changed.height > kPartialLimit) return kWholeStage;
   return changed;
 }
 
-// Draws the slots of m_next into `area` of the frame over black, unless the first
-// thing drawn is an opaque picture that covers the area and replaces what is under it.
-void DisplayDevice::Compose(const FrameRect& area) {
-  const int stride = platform::kStageWidth;
-  Surface target{m_frame.data() + ptrdiff_t(area.y) * stride + area.x, area.width, area.height,
-                 stride};
-  bool covered = false;
-  for (const SlotLook& entry : m_next) {
+// The highest slot whose opaque picture covers all of `area` (what lies under it
+// never shows there), or -1.
+int DisplayDevice::CoveringSlot(const FrameRect& area, int below) const {
+  for (int slot = below - 1; slot >= 0; --slot) {
+    const SlotLook& entry = m_next[size_t(slot)];
     const SpriteLook& look = entry.look;
-    if (look.kind == SpriteLook::Kind::Nothing) continue;
+    if (look.kind != SpriteLook::Kind::Picture || !look.Plain() || look.alpha < 255 ||
+        look.brightness < 255 || look.x > area.x || look.y > area.y ||
+        int64_t(look.x) + look.width < int64_t(area.x) + area.width ||
+        int64_t(look.y) + look.height < int64_t(area.y) + area.height)
+      continue;
     const Texture* picture = entry.sprite->Picture();
-    covered = look.kind == SpriteLook::Kind::Picture && look.Plain() && look.alpha >= 255 &&
-              look.brightness >= 255 && look.x <= area.x && look.y <= area.y &&
-              int64_t(look.x) + look.width >= int64_t(area.x) + area.width &&
-              int64_t(look.y) + look.height >= int64_t(area.y) + area.height && picture &&
-              picture->FrameOpaque(look.frame);
-    break;
+    if (picture && picture->FrameOpaque(look.frame)) return slot;
   }
-  if (!covered) {
+  return -1;
+}
+
+// Draws slots first..last-1 of m_next into `area` of `frame`, over black unless an
+// opaque picture among them covers the area, when drawing starts from it.
+void DisplayDevice::ComposeSlots(std::vector<uint32_t>& frame, const FrameRect& area, int first,
+                                 int last) {
+  const int stride = platform::kStageWidth;
+  Surface target{frame.data() + ptrdiff_t(area.y) * stride + area.x, area.width, area.height,
+                 stride};
+  const int cover = CoveringSlot(area, last);
+  if (cover >= first) {
+    first = cover;
+  } else if (first == 0) {
     for (int row = 0; row < area.height; ++row)
       std::fill_n(target.pixels + ptrdiff_t(row) * stride, area.width, kBlack);
   }
-  for (const SlotLook& entry : m_next) {
+  for (int slot = first; slot < last; ++slot) {
+    const SlotLook& entry = m_next[size_t(slot)];
     if (entry.look.kind == SpriteLook::Kind::Nothing) continue;
     SpriteLook look = entry.look;
     look.x -= area.x;
@@ -128,7 +152,46 @@ void DisplayDevice::Compose(const FrameRect& area) {
   }
 }
 
-bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
+// Composes `area`, where nothing below slot `lowest` has changed. When the same
+// slots change frame after frame (a layer drifting over a still scene), what lies
+// under them is composed once into m_below and copied from there.
+void DisplayDevice::Compose(const FrameRect& area, int lowest) {
+  if (m_belowSlot > lowest) m_belowSlot = 0;  // something under the kept part changed
+  const bool again = lowest == m_lastLowest;
+  m_lastLowest = lowest;
+  int first = 0;
+  if (m_belowSlot == 0 && again && lowest < slot::kCount &&
+      CoveringSlot(area, slot::kCount) < lowest) {
+    // Worth keeping only when more than one picture lies under the changing slots.
+    int under = 0;
+    const int cover = std::max(CoveringSlot(kWholeStage, lowest), 0);
+    for (int slot = cover; slot < lowest; ++slot)
+      if (m_next[size_t(slot)].look.kind != SpriteLook::Kind::Nothing) ++under;
+    if (under > 1) {
+      m_below.resize(m_frame.size());
+      ComposeSlots(m_below, kWholeStage, 0, lowest);
+      m_belowSlot = lowest;
+    }
+  }
+  if (m_belowSlot > 0 && CoveringSlot(area, slot::kCount) < m_belowSlot) {
+    const int stride = platform::kStageWidth;
+    for (int row = area.y; row < area.y + area.height; ++row) {
+      const ptrdiff_t at = ptrdiff_t(row) * stride + area.x;
+      std::copy_n(m_below.data() + at, area.width, m_frame.data() + at);
+    }
+    first = m_belowSlot;
+  }
+  ComposeSlots(m_frame, area, first, slot::kCount);
+}
+
+bool DisplayDevice::StageStill() const {
+  if (!m_sprites) return true;
+  for (int slot = 0; slot < slot::kCount; ++slot)
+    if (const Sprite* sprite = m_sprites->At(slot); sprite && !sprite->Still()) return false;
+  return true;
+}
+
+bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   if (m_suspended) return true;
   if (!m_ready) return false;
   uint32_t elapsed = m_clock.Ticks() - m_lastFrameTime;
@@ -150,9 +213,11 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
     if (!next.sprite->Prepare(x, y, slot == slot::kTop ? Advance::Yes : advance, next.look))
       next.look = SpriteLook{};
   }
-  FrameRect area = Changed();
+  int lowest = slot::kCount;
+  // A movie covers every slot: what lies under it is composed again once it is gone.
+  FrameRect area = m_video ? FrameRect{} : Changed(lowest);
   if (!area.Empty()) {
-    Compose(area);
+    Compose(area, lowest);
     ++m_framesComposed;
     m_lastComposed = area;
   }
@@ -162,17 +227,23 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait) {
   }
   m_drawn = m_next;
   m_composed = true;
+  // A movie's picture goes to the window as it is; only a new one is presented whole.
+  const uint32_t* shown = m_frame.data();
   if (m_video) {
-    // A movie covers every slot; the frame after it is composed whole again.
-    std::copy_n(m_video, m_frame.size(), m_frame.begin());
-    area = kWholeStage;
     m_composed = false;
+    shown = m_video;
+    if (!m_videoShown) area = kWholeStage;
+    m_videoShown = true;
+  } else {
+    m_videoShown = false;
   }
   ++m_framesDrawn;
   if (area.width == kWholeStage.width && area.height == kWholeStage.height)
-    m_window.Present(m_frame.data());
+    m_window.Present(shown);
   else
-    m_window.PresentChanged(m_frame.data(), area);
+    m_window.PresentChanged(shown, area);
+  if (rest == Rest::Allowed && area.Empty() && advance == Advance::Yes && StageStill())
+    m_window.WaitForEvent(kRestLimitMs);
   return true;
 }
 

@@ -20,6 +20,8 @@ inline constexpr uint32_t kFramePeriodMs = 17;
 
 // Whether a frame asked for too early waits for its time or is skipped.
 enum class Wait : uint8_t { No, Yes };
+// The longest wait for input after a frame that may rest; the loop then looks again.
+inline constexpr uint32_t kRestLimitMs = 500;
 
 class SpriteTable;
 
@@ -58,7 +60,12 @@ class DisplayDevice {
   // Only what changed since the last frame is composed again: nothing when no slot
   // draws differently, else the rectangle the changed slots cover (or the whole
   // stage); the window is told which part changed.
-  bool RenderFrame(Advance advance, Wait wait);
+  // With Rest::Allowed, a frame that changed nothing on a still stage is followed by
+  // a wait for input (Window::WaitForEvent, at most kRestLimitMs) instead of the
+  // next frame 17 ms later.
+  bool RenderFrame(Advance advance, Wait wait, Rest rest = Rest::No);
+  // No slot moves, fades, animates or flies: frames that advance draw the same.
+  bool StageStill() const;
   // The next frame is composed whole.
   void Invalidate() { m_composed = false; }
   // Frames that composed something, and the part of the stage the last one composed.
@@ -70,8 +77,14 @@ class DisplayDevice {
   int GetZoom() const { return m_zoom; }
 
   // A movie's 800 x 600 picture shown over every slot, as the original's video
-  // window lay over the stage; null removes it. The pixels are borrowed.
-  void SetVideoOverlay(const uint32_t* pixels) { m_video = pixels; }
+  // window lay over the stage; null removes it. The pixels are borrowed; `picture`
+  // counts the movie's pictures, so a frame is composed and presented whole only
+  // when a new one has come (the others present as unchanged).
+  void SetVideoOverlay(const uint32_t* pixels, int picture = 0) {
+    if (pixels != m_video || picture != m_videoPicture) m_videoShown = false;
+    m_video = pixels;
+    m_videoPicture = picture;
+  }
 
   // While suspended, frames are neither drawn nor presented.
   void SetSuspended(bool suspended) { m_suspended = suspended; }
@@ -86,7 +99,8 @@ class DisplayDevice {
   // the message window).
   void DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last);
 
-  // The last frame drawn (800 x 600, bytes B, G, R, A).
+  // The last frame composed (800 x 600, bytes B, G, R, A); a movie's pictures are
+  // presented from the movie's own frame and do not pass through it.
   const std::vector<uint32_t>& Frame() const { return m_frame; }
   int FramesDrawn() const { return m_framesDrawn; }
 
@@ -94,14 +108,19 @@ class DisplayDevice {
   void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera,
                  const Sprite* skip);
   void SlotOffset(int slot, int& x, int& y) const;
-  platform::FrameRect Changed() const;
-  void Compose(const platform::FrameRect& area);
+  platform::FrameRect Changed(int& lowest);
+  int CoveringSlot(const platform::FrameRect& area, int below) const;
+  void ComposeSlots(std::vector<uint32_t>& frame, const platform::FrameRect& area, int first,
+                    int last);
+  void Compose(const platform::FrameRect& area, int lowest);
 
   platform::Window& m_window;
   platform::Clock& m_clock;
   RenderServices m_services;
   SpriteTable* m_sprites = nullptr;
   const uint32_t* m_video = nullptr;
+  int m_videoPicture = 0;
+  bool m_videoShown = false;  // m_frame holds the movie's current picture
   std::vector<uint32_t> m_frame;
   bool m_ready = false;
   int m_offsetX = 0, m_offsetY = 0;
@@ -115,11 +134,17 @@ class DisplayDevice {
   struct SlotLook {
     Sprite* sprite = nullptr;
     SpriteLook look;
+    platform::FrameRect bounds;  // where the look's pixels land
   };
   std::array<SlotLook, slot::kCount> m_drawn{}, m_next{};
   bool m_composed = false;  // m_frame holds the slots of m_drawn
   int m_framesComposed = 0;
   platform::FrameRect m_lastComposed;
+  // Slots 0..m_belowSlot-1 composed over the whole stage (0: nothing kept), and the
+  // lowest slot that changed in the last frame composed.
+  std::vector<uint32_t> m_below;
+  int m_belowSlot = 0;
+  int m_lastLowest = -1;
 };
 
 // The 300 sprites of the stage, one per slot, created with the device they draw for.

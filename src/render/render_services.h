@@ -13,6 +13,10 @@
 
 namespace vizido {
 
+// Whether the caller of a frame has nothing that changes by itself until input
+// arrives (no timer, no sound work), so that a still stage may wait for input.
+enum class Rest : uint8_t { No, Allowed };
+
 // Borrowed services shared by every texture and sprite of one engine. Any pointer may
 // be null: without a reporter reports are dropped (tools, fuzzing), without resources
 // only absolute paths can be read, without a clock time stands at 0.

@@ -201,6 +201,12 @@ class Sprite {
   }
   void Paint(const Surface& target, const SpriteLook& look);
   void Finish(const SpriteLook& look, Advance advance);
+  // Frames that advance it draw it as it is now: nothing moves, fades, animates or flies.
+  bool Still() const {
+    return !m_visible || m_isText ||
+           (m_particles.Kind() == particles::kNone && m_motion.Still() && m_fade.Still() &&
+            m_animation.Still());
+  }
 
   int Slot() const { return m_slot; }
   const std::string& FileName() const { return m_fileName; }

@@ -23,6 +23,11 @@ class SpriteAnimation {
   int Frame() const { return m_frame; }
   int FrameCount() const { return m_frameCount; }
   bool AtLastFrame() const { return m_frame == m_frameCount - 1; }
+  // No draw will show another frame.
+  bool Still() const {
+    return !m_running || m_frameCount <= 1 ||
+           (m_holdAtEnd && !m_pingPong && m_frame == (m_reverse ? 0 : m_frameCount - 1));
+  }
 
   // n > 0: frame min(n, count - 1); n <= 0: frame 0 running forwards.
   void SetFrame(int n);

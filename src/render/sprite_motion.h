@@ -33,6 +33,8 @@ class SpriteMotion {
   int32_t VelocityX() const { return m_vx; }
   int32_t VelocityY() const { return m_vy; }
   bool Wraps() const { return m_wrap; }
+  // A step changes nothing.
+  bool Still() const { return m_vx == 0 && m_vy == 0; }
 
   // One frame: the velocity added, stopping at the target unless wrapping.
   void Step();
@@ -63,6 +65,7 @@ class SpriteFade {
   int Brightness() const { return m_brightness; }
   int AlphaStep() const { return m_alphaStep; }
   int BrightnessStep() const { return m_brightnessStep; }
+  bool Still() const { return m_alphaStep == 0 && m_brightnessStep == 0; }
 
   void Step();
 

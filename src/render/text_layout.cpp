@@ -70,8 +70,7 @@ class LayoutPass {
     m_at += 2;
   }
   void Place(uint16_t code, int x, int y) {
-    m_layout.steps.push_back(
-        {LayoutStep::Kind::Glyph, code, m_holder.font, m_left + x, m_top + y});
+    m_layout.steps.push_back({LayoutStep::Kind::Glyph, code, m_holder.font, m_left + x, m_top + y});
   }
   void Add(LayoutStep::Kind kind, uint16_t code = 0) { m_layout.steps.push_back({kind, code}); }
   void NewLine() {

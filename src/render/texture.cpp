@@ -119,7 +119,7 @@ bool HasPsdSignature(std::span<const uint8_t> bytes) {
 void Texture::Unload() {
   ++m_version;
   m_frames.clear();
-  m_opacity.clear();
+  m_facts.clear();
   m_sharesFirst.clear();
   m_width = m_height = m_frameCount = 0;
   m_ready = false;
@@ -147,7 +147,7 @@ bool Texture::AllocateFrames(int width, int height, int frames) {
     } catch (const std::bad_alloc&) {
       return box("E_OUTOFMEMORY");
     }
-    m_opacity.push_back(Opacity::Translucent);
+    m_facts.push_back(FrameFacts{Opacity::Translucent, true, {}});  // blank: nothing shows
     m_sharesFirst.push_back(0);
   }
   return true;
@@ -190,7 +190,7 @@ bool Texture::LoadPngBytes(std::span<const uint8_t> bytes, std::string_view name
   m_height = image.height;
   m_frameCount = 1;
   m_frames.emplace_back(image.pixels.begin(), image.pixels.end());
-  m_opacity.push_back(Opacity::Unknown);
+  m_facts.push_back(FrameFacts{});
   m_sharesFirst.push_back(0);
   m_ready = true;
   return true;
@@ -235,7 +235,7 @@ bool Texture::LoadBmpBytes(std::vector<uint8_t> bytes, std::string_view name) {
     return true;
   }
   m_frames.emplace_back(image->pixels.begin(), image->pixels.end());
-  m_opacity.push_back(Opacity::Unknown);
+  m_facts.push_back(FrameFacts{});
   m_sharesFirst.push_back(0);
   return true;
 }
@@ -287,7 +287,7 @@ bool Texture::LoadPsdBytes(std::vector<uint8_t> bytes, std::string_view name) {
     psd.DecodeFrame(m_frames[0].data(), 0, pitch_bytes);
     std::fill(m_sharesFirst.begin() + 1, m_sharesFirst.end(), uint8_t{1});
   }
-  std::fill(m_opacity.begin(), m_opacity.end(), Opacity::Unknown);
+  std::fill(m_facts.begin(), m_facts.end(), FrameFacts{});
   m_ready = true;
   return true;
 }
@@ -316,7 +316,7 @@ uint32_t* Texture::LockFrame(int frame) {
   } else if (m_sharesFirst[size_t(frame)]) {
     Unshare(frame);
   }
-  m_opacity[size_t(frame)] = Opacity::Unknown;
+  m_facts[size_t(frame)] = FrameFacts{};
   return m_frames[size_t(frame)].data();
 }
 
@@ -330,13 +330,42 @@ bool Texture::FrameOpaque(int frame) const {
   const uint32_t* pixels = FramePixels(frame);
   if (!pixels) return false;
   if (m_sharesFirst[size_t(frame)]) frame = 0;
-  Opacity& known = m_opacity[size_t(frame)];
+  Opacity& known = m_facts[size_t(frame)].opacity;
   if (known == Opacity::Unknown) {
     const FramePixelsStore& all = m_frames[size_t(frame)];
     bool opaque = std::all_of(all.begin(), all.end(), [](uint32_t p) { return p >= 0xFF000000u; });
     known = opaque ? Opacity::Opaque : Opacity::Translucent;
   }
   return known == Opacity::Opaque;
+}
+
+PixelRect Texture::ContentBounds(int frame) const {
+  const uint32_t* pixels = FramePixels(frame);
+  if (!pixels) return {};
+  if (m_sharesFirst[size_t(frame)]) frame = 0;
+  FrameFacts& facts = m_facts[size_t(frame)];
+  if (facts.boundsKnown) return facts.bounds;
+  const int width = m_width, height = Height();
+  int left = width, right = 0, top = height, bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels + ptrdiff_t(y) * width;
+    // A whole row at a time without stopping, which vectorises; most rows are all
+    // clear or all shown.
+    uint32_t any = 0;
+    for (int x = 0; x < width; ++x) any |= row[x];
+    if ((any & 0xFF000000u) == 0) continue;
+    int first = 0;
+    while (first < left && (row[first] >> 24) == 0) ++first;
+    int last = width;
+    while (last > right && (row[last - 1] >> 24) == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  facts.bounds = top < bottom ? PixelRect{left, top, right - left, bottom - top} : PixelRect{};
+  facts.boundsKnown = true;
+  return facts.bounds;
 }
 
 }  // namespace vizido

@@ -22,6 +22,12 @@ static_assert(kMaxTextureSide >= 2048, "the stage's pictures need 2048-pixel tex
 // All frames of one picture together; a damaged header must not claim more.
 inline constexpr int64_t kMaxTextureBytes = int64_t(256) << 20;
 
+// A rectangle of a picture's pixels.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
 // A blank picture may be marked as a render target (the stage capture draws into one).
 enum class TextureUsage : uint8_t { Picture, RenderTarget };
 
@@ -122,6 +128,9 @@ class Texture {
   const uint32_t* FramePixels(int frame) const;
   // Every pixel of the frame has alpha 255 (worked out once after each lock).
   bool FrameOpaque(int frame) const;
+  // The smallest rectangle holding every pixel whose alpha is not 0 (worked out
+  // once after each lock); empty when nothing in the frame shows.
+  PixelRect ContentBounds(int frame) const;
   // Grows whenever the pixels may have changed (a lock, a load, new frames), so that
   // the compositor can tell an unchanged picture without looking at its pixels.
   uint64_t Version() const { return m_version; }
@@ -147,7 +156,13 @@ class Texture {
   int64_t m_budget = kMaxTextureBytes;
   uint64_t m_version = 0;
   std::vector<FramePixelsStore> m_frames;
-  mutable std::vector<Opacity> m_opacity;
+  // What is known of each frame's pixels since its last lock.
+  struct FrameFacts {
+    Opacity opacity = Opacity::Unknown;
+    bool boundsKnown = false;
+    PixelRect bounds;
+  };
+  mutable std::vector<FrameFacts> m_facts;
   // Frames that show frame 0's pixels until they are locked (a flat PSD's frames are
   // all its merged image); their own pages stay untouched until then.
   std::vector<uint8_t> m_sharesFirst;

@@ -8,6 +8,7 @@
 #include "scene/message_parts.h"
 #include "scene/save_slots.h"
 #include "scene/system_screens.h"
+#include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
 
@@ -57,6 +58,10 @@ int RestingFrame(ScriptEngine& e, int slot) {
 void LayOutButtons(ScriptEngine& e) {
   const WindowDefinition& window = e.State().currentWindow;
   const bool icons = e.Host().GetSettings().windowIcon;
+  // A game may keep the bar where players know it while novel mode fills the stage.
+  int x = window.x + kButtonBarX, y = window.y + kButtonBarY;
+  if (const auto& novel = e.Host().Data().novelButtonBar; novel && NovelMode(e.State()))
+    x = novel->x, y = novel->y;
   for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
     Sprite* button = Slot(e, slot);
     if (!button) continue;
@@ -71,7 +76,7 @@ void LayOutButtons(ScriptEngine& e) {
     }
     button->StopAnimation();
     button->SetFrame(RestingFrame(e, slot));
-    button->SetPosition(window.x + kButtonBarX, window.y + kButtonBarY);
+    button->SetPosition(x, y);
     button->SetVisible(true);
   }
 }

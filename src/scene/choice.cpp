@@ -232,6 +232,7 @@ class ChoiceWait : public Screen {
 
   // Auto and skip mode hold at a choice without the player.
   bool AwaitsPlayer() override { return !m_engine.AutoMode() && !m_engine.SkipMode(); }
+  bool Still() override { return AwaitsPlayer(); }
 
   Step Frame(const ScreenInput& input) override {
     if (auto end = Reload()) return Leave(*end);

@@ -105,6 +105,11 @@ class PageWait : public Screen {
     return !m_engine.AutoMode() && !m_engine.SkipMode() && !m_input.IsHeld(input::kCtrl);
   }
 
+  // Once the wait icon is placed, a page waiting for the player changes only by input.
+  bool Still() override {
+    return m_placed && AwaitsPlayer() && !(m_page == Page::Continues && m_settings.novelPage);
+  }
+
   Step Frame(const ScreenInput&) override {
     if (m_engine.NormalRun() && TakeSaveRequests(m_engine) == SaveRequest::Loaded)
       return Leave(WaitEnd::Loaded);
@@ -122,6 +127,7 @@ class PageWait : public Screen {
 
   Step AfterShow() override {
     if (!m_happened && m_message.windowShown) PlaceWaitIcon(m_message, m_engine);
+    m_placed = true;
     if (m_page == Page::Continues && m_settings.novelPage) return Leave(WaitEnd::Advance);
     return Step::Stay;
   }
@@ -320,6 +326,7 @@ class PageWait : public Screen {
   bool m_active = false;
   // Something was taken in this pass: the wait icon stays where it is.
   bool m_happened = false;
+  bool m_placed = false;  // AfterShow has run once
 };
 
 }  // namespace

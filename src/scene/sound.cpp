@@ -446,6 +446,14 @@ void SoundModule::Bind(CommandBinder& binder) {
 
 void SoundModule::StepFrame(ScriptEngine& e) { StepSound(e); }
 
+// A voice's end changes the ducking, so a voice that plays keeps the frames coming.
+bool SoundModule::Idle(ScriptEngine& e) {
+  for (int i = 0; i < channel::kCount; ++i)
+    if (SoundChannel* channel = ChannelOf(e, i); channel && channel->Busy()) return false;
+  SoundChannel* voice = ChannelOf(e, kVoice);
+  return !voice || !voice->IsPlaying();
+}
+
 void SoundModule::RebuildFromState(ScriptEngine& e) { RestoreSound(e); }
 
 std::unique_ptr<SceneModule> MakeSoundModule() { return std::make_unique<SoundModule>(); }

@@ -22,6 +22,7 @@ class SoundModule : public SceneModule {
   std::string_view Name() const override { return "sound"; }
   void Bind(CommandBinder& binder) override;
   void StepFrame(ScriptEngine& engine) override;
+  bool Idle(ScriptEngine& engine) override;
   void RebuildFromState(ScriptEngine& engine) override;
 
   // Scene settings that scripts change for the rest of the program run; never saved.

@@ -153,6 +153,9 @@ class OptionScreen : public Screen {
     m_host.Input().Consume();
   }
 
+  // Input, the options form and the sound (its own check) are all that change it.
+  bool Still() override { return true; }
+
   Step Frame(const ScreenInput& input) override {
     FollowOutsideChanges();
     FollowDrag(input);

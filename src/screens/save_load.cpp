@@ -25,6 +25,7 @@
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
 #include "scene/message_window.h"
+#include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/input_state.h"
 #include "script/screen.h"
@@ -161,13 +162,16 @@ struct Pictures {
   const char* marker;
   const char* confirm;
   int confirmX;
+  const char* leave;  // shown where the game data asks for it
 };
 constexpr Pictures kLoadPictures = {"cg\\_MLLoadBack.bmp", "cg\\_MLLoadSel.psd",
                                     "cg\\_MLLoadP%d.psd",  "cg\\_MLLoadBigExist.psd",
-                                    "cg\\_iLoad.psd",      331};
+                                    "cg\\_iLoad.psd",      331,
+                                    "cg\\_MLLoadRet.psd"};
 constexpr Pictures kSavePictures = {"cg\\_MLSaveBack.bmp", "cg\\_MLSaveSel.psd",
                                     "cg\\_MLSaveP%d.psd",  "cg\\_MLSaveBigExist.psd",
-                                    "cg\\_iSave.psd",      279};
+                                    "cg\\_iSave.psd",      279,
+                                    "cg\\_MLSaveRet.psd"};
 constexpr const char* kPreviewFrame = "cg\\_MLMsg.psd";
 constexpr const char* kPreviewCancel = "cg\\_MLCancel.psd";
 constexpr int kPreviewFrameX = 201, kPreviewFrameY = 451, kConfirmY = 457;
@@ -341,6 +345,11 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
       sprite->StopAnimation();
       sprite->SetFrame(tab == m_module.page ? 2 : 0);
     }
+    // The game's return button: right click and Esc leave as well, but nothing on the
+    // stock screen tells a player so.
+    if (const auto& at = m_host.Data().saveLoadReturn)
+      if (Sprite* leave = Slot(kFirstButtonSlot); leave && !leave->IsLoaded())
+        PlaceButton(kFirstButtonSlot, m_pictures.leave, at->x, at->y);
     for (int entry = 0; entry < kEntries; ++entry) ShowEntry(entry);
     // The hover is found again from where the mouse is.
     m_item = kNoItem;

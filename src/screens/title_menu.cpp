@@ -63,6 +63,8 @@ class TitleScreen : public Screen {
   void Enter() override { Show(); }
   // The title is where a return to the title leads: the request is done.
   TitleAnswer OnReturnToTitle() override { return TitleAnswer::Take; }
+  // Only the pointer and the keys move the menu.
+  bool Still() override { return true; }
 
   void PadTargets(std::vector<PadTarget>& targets) override {
     CollectPadTargets(

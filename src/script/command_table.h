@@ -123,6 +123,10 @@ struct CommandRow {
   // file of the game folder. The authoring check reads the same shape.
   std::string_view args = {};
   bool waits = false;  // presents frames while it runs
+  // For authors (docs/commands.md is made from these): a name for each argument
+  // word, in the order of `args`, and what the command does, in one line.
+  std::string_view usage = {};
+  std::string_view about = {};
 };
 
 // The table in matching order, the label test and "\n", "\i", "\k" included.

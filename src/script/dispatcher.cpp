@@ -223,13 +223,22 @@ Flow ScriptEngine::Pump() {
   return Flow::Continue;
 }
 
-void ScriptEngine::Present() {
+void ScriptEngine::Present(Rest rest) {
   platform::Clock& clock = m_host.Clock();
   if (!m_host.WindowActive() && !m_host.GetSettings().noActive) {
     clock.Sleep(kIdleSleepMs);
     return;
   }
-  m_host.PresentStage();
+  // The frame-rate read-out changes every second by itself.
+  if (rest == Rest::Allowed && !m_host.DebugMode()) {
+    bool quiet = true;
+    ForEachModule([&](SceneModule& m) { quiet = quiet && m.Idle(*this); });
+    if (!quiet) rest = Rest::No;
+  }
+  if (rest == Rest::Allowed && !m_host.DebugMode())
+    m_host.PresentStillStage();
+  else
+    m_host.PresentStage();
   uint32_t now = clock.Ticks();
   if (m_fpsFrames == 0 && m_fpsStart == 0) m_fpsStart = now;
   uint32_t elapsed = now - m_fpsStart;

@@ -132,6 +132,8 @@ GameData ParseGameData(std::string_view text) {
     }
   }
   data.optionScreen = ReadOptionLayout(sections);
+  data.saveLoadReturn = ReadPosition(sections, "SaveLoad", "Return");
+  data.novelButtonBar = ReadPosition(sections, "Window", "NovelButtons");
   return data;
 }
 

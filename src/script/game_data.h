@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,14 @@ struct GameData {
   std::vector<GuideVoice> guideVoices;
   std::vector<BackgroundTint> backgroundTints;
   OptionScreenLayout optionScreen;  // [OptionPage1] .. [OptionPage3]
+  // [SaveLoad] Return=X,Y: where the save/load screen shows its return button, the
+  // pictures "cg\_MLLoadRet.psd" and "cg\_MLSaveRet.psd". Without it the screen has
+  // none, as the stock screen (right click and Esc leave it either way).
+  std::optional<OptionScreenLayout::Point> saveLoadReturn;
+  // [Window] NovelButtons=X,Y: where the message window's button bar stands in novel
+  // mode. Without it the bar stands at the novel text area's corner + (332, 34), as
+  // in the stock engine, which is the top of the stage for a full-stage text area.
+  std::optional<OptionScreenLayout::Point> novelButtonBar;
   ExtrasTables extras;
   // Lines of the extras sections that could not be taken (the application reports them).
   std::vector<DataProblem> problems;

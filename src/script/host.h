@@ -97,6 +97,9 @@ class ScriptHost {
   virtual void SetCaption(std::string_view caption_sjis) = 0;
   // Draws the stage and presents it, at most one frame per 17 ms.
   virtual void PresentStage() = 0;
+  // The same, when nothing but input can change what the running screen, the sound
+  // and the stage show: a host may wait for input after a frame that drew nothing new.
+  virtual void PresentStillStage() { PresentStage(); }
   // The main script ran off its end and reported it.
   virtual void ScriptRanToEnd() = 0;
   // Clears every sprite slot and stops every sound channel (a return to the top script).

@@ -52,6 +52,13 @@ std::string Item(int number) { return "Item" + std::to_string(number); }
 
 }  // namespace
 
+std::optional<Point> ReadPosition(const IniSections& sections, const char* section,
+                                  const std::string& key) {
+  auto n = Numbers(sections, section, key, 2);
+  if (n.empty()) return std::nullopt;
+  return Point{n[0], n[1]};
+}
+
 OptionScreenLayout ReadOptionLayout(const IniSections& s) {
   OptionScreenLayout layout;
   constexpr const char* kPage1 = "OptionPage1";

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace vizido {
@@ -87,5 +88,10 @@ using IniSections = std::map<std::string, std::map<std::string, std::string>>;
 // X1,Y1,X2,Y2,TRACKX,TRACKY,SAMPLE1X,SAMPLE1Y,SAMPLE2X,SAMPLE2Y. A key that is missing, does
 // not hold its count of numbers or holds one beyond +-10000 keeps the default.
 OptionScreenLayout ReadOptionLayout(const IniSections& sections);
+
+// A position key "X,Y" of the data file, within +-10000; nothing when it is missing or
+// holds anything else.
+std::optional<OptionScreenLayout::Point> ReadPosition(const IniSections& sections,
+                                                      const char* section, const std::string& key);
 
 }  // namespace vizido

@@ -28,6 +28,9 @@ class SceneModule {
   virtual void BeforeSceneChange(ScriptEngine&) {}
   // Every Pump: fades, streaming, anything that moves with the frames.
   virtual void StepFrame(ScriptEngine&) {}
+  // StepFrame has nothing to do until something else happens (no fade, no streaming,
+  // nothing timed); the loop may then wait for input between frames.
+  virtual bool Idle(ScriptEngine&) { return true; }
   // A voice line (vo, vol, vor, vox) was read: the scene as it stands belongs to it.
   virtual void VoiceLineReached(ScriptEngine&) {}
   // A script is being loaded (a change, a title restart, a recollection).

@@ -82,14 +82,14 @@ std::optional<ScreenExit> ScreenLoop::Frame() {
   if (m_screen.Arrive() == Step::Leave) return ScreenExit::Left;
   const ScreenInput input{m_engine, m_host.Input()};
   if (shape.show == FrameShape::Show::BeforeStep) {
-    m_engine.Present();
+    m_engine.Present(m_screen.Still() ? Rest::Allowed : Rest::No);
     if (m_screen.Frame(input) == Step::Leave) return ScreenExit::Left;
     if (m_host.CloseWhenNoInputCanCome()) return ScreenExit::Closing;
     return std::nullopt;
   }
   if (m_screen.AwaitsPlayer() && m_host.CloseWhenNoInputCanCome()) return ScreenExit::Closing;
   if (m_screen.Frame(input) == Step::Leave) return ScreenExit::Left;
-  m_engine.Present();
+  m_engine.Present(m_screen.Still() ? Rest::Allowed : Rest::No);
   if (m_screen.AfterShow() == Step::Leave) return ScreenExit::Left;
   return std::nullopt;
 }

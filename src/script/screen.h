@@ -81,6 +81,9 @@ class Screen {
   virtual Step Arrive() { return Step::Stay; }
   // Whether this frame waits for the player: a run that has no input left closes.
   virtual bool AwaitsPlayer() { return true; }
+  // Nothing in the screen changes by itself (no timer, no count of frames): only
+  // input moves it, so the loop may wait for input while the stage is still.
+  virtual bool Still() { return false; }
   virtual Step Frame(const ScreenInput& input) = 0;
   virtual Step AfterShow() { return Step::Stay; }
   virtual void Exit(ScreenExit /*how*/) {}

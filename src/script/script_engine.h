@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "render/render_services.h"
 #include "script/command.h"
 #include "script/command_table.h"
 #include "script/faces.h"
@@ -89,7 +90,9 @@ class ScriptEngine {
   // Delivers window events and steps every module's frame work; Stop when the
   // window is closing.
   Flow Pump();
-  void Present();
+  // Rest::Allowed: the caller waits only for input; with quiet modules and a still
+  // stage the frame may be followed by a wait for input.
+  void Present(Rest rest = Rest::No);
   // One pass of a wait that has nothing else to do; Stop when the wait must
   // end (the window is closing, or a return to the title is pending).
   Flow IdleStep(Render render);

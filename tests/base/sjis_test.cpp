@@ -58,6 +58,35 @@ TEST(Sjis, ConvertsBothWaysAndSurvivesBadBytes) {
   EXPECT_EQ(Utf8ToSjis("\xF0\x9F\x98\x80"), "?");   // nothing in CP932 for it
 }
 
+// The kept converter remembers each character's form; its answers, the second time
+// a character comes as much as the first, are those of a fresh conversion.
+TEST(Sjis, KeptConverterAnswersAsAFreshConversion) {
+  struct Case {
+    const char* utf8;
+    bool mapped;
+  };
+  const Case cases[] = {
+      {"plain ASCII", true},
+      {"確認ｱｲｳ（全角）、ー", true},     // kanji, half-width katakana, symbols
+      {"雲が流れる、雲が流れる", true},  // the same characters again
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       false},                            // beyond the Basic Multilingual Plane
+      {"x\xE3\x81y\xE3\x81\x82", false},  // a cut sequence, then a good one
+      {"\xC0\xAF\xED\xA0\x80あ", false},  // overlong and surrogate forms
+      {"한글と確認", false},              // no CP932 form for Hangul
+      {"\xE3\x81\x82", true},
+  };
+  Utf8ToSjisConverter converter;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      std::string out = "<";
+      EXPECT_EQ(converter.Append(c.utf8, out), c.mapped) << c.utf8;
+      EXPECT_EQ(Hex(out), Hex("<" + Utf8ToSjis(c.utf8))) << c.utf8;
+    }
+  }
+}
+
 TEST(Sjis, CaseFoldingIsBytewise) {
   EXPECT_TRUE(EqualsIgnoreCase("Display", "DISPLAY"));
   EXPECT_FALSE(EqualsIgnoreCase("Display", "Displa"));

@@ -110,13 +110,13 @@ TEST_F(DemoRun, PlaysToItsEndAndReturnsToTheTitle) {
   EXPECT_NE(Ran(kTitleMenu, title), std::string::npos);
   EXPECT_EQ(Ran("s01:1: ; 第一話　放課後の教室", title), std::string::npos);
 
-  // Some frame shows the window (its frame's gold stud comes from the patch
-  // container), a page of text, and a character's face.
+  // Some frame shows the window (the gold stud at the left end of its frame, the button
+  // bar's tray, comes from the patch container), a page of text, and a character's face.
   bool window = false, text = false, together = false;
   for (const auto& shot : shots) {
     Frame frame;
     if (!ReadPngRgba(shot.path, frame.image)) continue;
-    bool has_window = frame.At(20, 436) == 0xFFE6A0 || (frame.At(20, 436) & 0xF0E0A0) == 0xF0E0A0;
+    bool has_window = frame.At(318, 446) == 0xFFE6A0 || (frame.At(318, 446) & 0xF0E0A0) == 0xF0E0A0;
     bool has_text = frame.TextPixels() > 400;
     // Skin of a face at the left or the right standard position.
     bool has_character = frame.At(210, 260) == 0xFBE3D2 || frame.At(590, 260) == 0xFBE3D2 ||

@@ -3,9 +3,11 @@
 // between the forms and the game
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui/imgui_internal.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/forms/entry_forms.h"
@@ -35,6 +37,17 @@ class SettingsLikeForm : public forms::Form {
   void Pressed(forms::Control&) override { RequestClose(); }
 };
 
+// A modeless form taller than the default stage: twenty-four switches, one a row.
+class TallForm : public forms::Form {
+ public:
+  TallForm() : Form("TTall", "tall", false) {
+    for (int i = 0; i < 24; ++i)
+      Add({.name = "Cb" + std::to_string(i),
+           .kind = forms::ControlKind::Check,
+           .caption = "a switch with a caption long enough not to pair " + std::to_string(i)});
+  }
+};
+
 void PushKey(SDL_EventType type, SDL_Keycode key) {
   SDL_Event event{};
   event.type = type;
@@ -45,29 +58,32 @@ void PushKey(SDL_EventType type, SDL_Keycode key) {
 }
 
 // A player at the keyboard, on SDL's timer thread: like a desktop's video driver, it
-// can type text only while text input is on. It types its text once, then Escape
-// ends the dialog; Escape also ends it when typing never became possible.
+// can type text only while text input is on. It types one text a tick, then presses its
+// last key; the last key also comes when typing never became possible.
 struct Typist {
-  const char* text = "";
+  std::vector<const char*> texts;
+  SDL_Keycode last = SDLK_ESCAPE;
   std::atomic<int> ticks{0};
-  std::atomic<bool> typed{false};
+  std::atomic<size_t> typed{0};
+
+  bool Typed() const { return typed == texts.size(); }
 
   static Uint32 Tick(Uint32 interval, void* self) {
     auto& typist = *static_cast<Typist*>(self);
     constexpr int kPatienceTicks = 40;
     const int tick = ++typist.ticks;
-    if (!typist.typed && SDL_IsTextInputActive()) {
+    if (!typist.Typed() && SDL_IsTextInputActive()) {
       SDL_Event event{};
       event.type = SDL_TEXTINPUT;
-      SDL_strlcpy(event.text.text, typist.text, sizeof event.text.text);
+      SDL_strlcpy(event.text.text, typist.texts[typist.typed], sizeof event.text.text);
       SDL_PushEvent(&event);
-      typist.typed = true;
-      typist.ticks = kPatienceTicks - 5;  // a few frames to take it, then Escape
+      ++typist.typed;
+      typist.ticks = kPatienceTicks - 5;  // a few frames to take it, then the last key
       return interval;
     }
     if (tick < kPatienceTicks) return interval;
-    PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
-    PushKey(SDL_KEYUP, SDLK_ESCAPE);
+    PushKey(SDL_KEYDOWN, typist.last);
+    PushKey(SDL_KEYUP, typist.last);
     return 0;
   }
 };
@@ -154,11 +170,11 @@ TEST_F(SdlForms, AfterCommentAndOptionsTheNameFieldTakesTyping) {
 
   forms::NameForm name;
   name.SetCurrentName("");
-  Typist typist{.text = "はる"};
+  Typist typist{.texts = {"はる"}};
   SDL_TimerID timer = SDL_AddTimer(20, Typist::Tick, &typist);
   ASSERT_TRUE(RunModal(name));
   SDL_RemoveTimer(timer);
-  EXPECT_TRUE(typist.typed) << "text input never came on for the name field";
+  EXPECT_TRUE(typist.Typed()) << "text input never came on for the name field";
   EXPECT_EQ(SjisToUtf8(name.Find("EdName")->text), "はる");
   GameFrames(2);
   EXPECT_FALSE(SDL_IsTextInputActive());
@@ -173,6 +189,36 @@ TEST_F(SdlForms, EnterInTheNameDialogTakesTheName) {
   ASSERT_TRUE(RunModal(name));
   EXPECT_EQ(name.Result(), forms::ModalResult::Ok);
   EXPECT_EQ(SjisToUtf8(name.CurrentName()), "あ");
+}
+
+// A form taller than the stage draws its text smaller until the whole of it shows, so
+// nothing is cut off and nothing scrolls.
+TEST_F(SdlForms, AFormTallerThanTheStageFitsIt) {
+  TallForm tall;
+  tall.Open();
+  backend.dialogs->SetModelessForms({&tall});
+  GameFrames(30);
+  ImGuiWindow* window = ImGui::FindWindowByName("tall###TTall");
+  ASSERT_NE(window, nullptr);
+  EXPECT_LE(window->Size.y, static_cast<float>(platform::kStageHeight));
+  EXPECT_LT(window->ScrollMax.y, 1.0f);  // nothing to scroll but what rounding leaves
+  EXPECT_LT(window->FontWindowScale, 1.0f);
+  backend.dialogs->SetModelessForms({});
+  tall.Closed();
+}
+
+// The name field drops what it cannot keep as it is typed, so half-width letters typed
+// first or between take no room from the three full-width characters of the name.
+TEST_F(SdlForms, TheNameFieldFiltersAsThePlayerTypes) {
+  forms::NameForm name;
+  name.SetCurrentName("");
+  Typist typist{.texts = {"abc", "は", "x", "る", "か"}, .last = SDLK_RETURN};
+  SDL_TimerID timer = SDL_AddTimer(20, Typist::Tick, &typist);
+  ASSERT_TRUE(RunModal(name));
+  SDL_RemoveTimer(timer);
+  ASSERT_TRUE(typist.Typed());
+  EXPECT_EQ(name.Result(), forms::ModalResult::Ok);
+  EXPECT_EQ(SjisToUtf8(name.CurrentName()), "はるか");
 }
 
 }  // namespace

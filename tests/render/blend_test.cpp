@@ -35,19 +35,23 @@ TEST(Blend, VectorRowEqualsTheScalarRule) {
   std::mt19937 random(7);
   for (int alpha : {0, 1, 127, 254, 255}) {
     for (int brightness : {0, 100, 255}) {
-      for (int count : {0, 1, 3, 4, 5, 17, 64}) {
-        std::vector<uint32_t> src(static_cast<size_t>(count)), dst(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-          src[size_t(i)] = static_cast<uint32_t>(random());
-          dst[size_t(i)] = static_cast<uint32_t>(random());
-          // Runs of fully transparent and fully opaque pixels take the shortcuts.
-          if (i % 8 < 4 && (i / 8) % 2) src[size_t(i)] &= 0x00FFFFFF;
-          if (i % 8 >= 4 && (i / 8) % 2) src[size_t(i)] |= 0xFF000000;
+      // Runs of 4 and of 8 pixels: the groups of both vector widths take the shortcuts.
+      for (int run : {4, 8}) {
+        for (int count : {0, 1, 3, 4, 5, 8, 9, 17, 33, 64, 100}) {
+          std::vector<uint32_t> src(static_cast<size_t>(count)), dst(static_cast<size_t>(count));
+          for (int i = 0; i < count; ++i) {
+            src[size_t(i)] = static_cast<uint32_t>(random());
+            dst[size_t(i)] = static_cast<uint32_t>(random());
+            // Runs of fully transparent and fully opaque pixels take the shortcuts.
+            if (i % (2 * run) < run && (i / (2 * run)) % 2) src[size_t(i)] &= 0x00FFFFFF;
+            if (i % (2 * run) >= run && (i / (2 * run)) % 2) src[size_t(i)] |= 0xFF000000;
+          }
+          std::vector<uint32_t> vector_out = dst, scalar_out = dst;
+          BlendRow(vector_out.data(), src.data(), count, alpha, brightness);
+          BlendRowScalar(scalar_out.data(), src.data(), count, alpha, brightness);
+          ASSERT_EQ(vector_out, scalar_out)
+              << alpha << " " << brightness << " " << count << " run " << run;
         }
-        std::vector<uint32_t> vector_out = dst, scalar_out = dst;
-        BlendRow(vector_out.data(), src.data(), count, alpha, brightness);
-        BlendRowScalar(scalar_out.data(), src.data(), count, alpha, brightness);
-        ASSERT_EQ(vector_out, scalar_out) << alpha << " " << brightness << " " << count;
       }
     }
   }

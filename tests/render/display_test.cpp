@@ -16,7 +16,17 @@ namespace {
 
 using test::StageTest;
 
-using DisplayTest = StageTest;
+class DisplayTest : public StageTest {
+ protected:
+  // An 800 x 600 picture clear but for a band of rows 100..139, columns 50..749.
+  Sprite& Strip(int slot) {
+    Sprite& strip = Filled(slot, 800, 600, 0x00000000);
+    uint32_t* pixels = strip.Picture()->LockFrame(0);
+    for (int y = 100; y < 140; ++y)
+      for (int x = 50; x < 750; ++x) pixels[y * 800 + x] = 0x80FFFFFFu;
+    return strip;
+  }
+};
 
 TEST_F(DisplayTest, FramesArePacedToOnePer17Milliseconds) {
   ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::No));  // the first frame never waits
@@ -147,6 +157,17 @@ TEST_F(DisplayTest, OnlyChangesAreComposedAndTheyMatchAWholeComposition) {
       {"the camera", [this] { m_display->SetOffsetX(3); }, kWhole},
       {"a turned character", [this] { Slot(10).SetAngle(5); }, kWhole},
       {"a new background", [this] { Filled(0, 800, 600, 0xFF00FF00); }, kWhole},
+      // Only the shown part of a mostly clear picture counts, at each tile it is drawn at.
+      {"a drifting strip", [this] { Strip(2).SetPosition(-3, 0); }, {47, 100, 700, 40}},
+      {"a drifting wrapped strip",
+       [this] {
+         Sprite& strip = Strip(2);
+         strip.SetWrap(true);
+         strip.SetVelocity(-kFixedOne, 0);
+         strip.SetPosition(-400, 0);
+       },
+       {0, 100, 800, 40}},
+      {"a clear picture", [this] { Filled(4, 800, 600, 0x00FFFFFF); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,6 +190,89 @@ TEST_F(DisplayTest, OnlyChangesAreComposedAndTheyMatchAWholeComposition) {
     m_display->Invalidate();
     ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
     EXPECT_TRUE(tracked == m_display->Frame());
+  }
+}
+
+// A layer that changes frame after frame over still layers (whose composition is then
+// kept) gives the frames a whole composition gives, also when a kept layer changes.
+TEST_F(DisplayTest, FramesOverKeptLayersMatchWholeCompositions) {
+  auto run = [this](bool whole) {
+    for (int slot = 0; slot < 300; ++slot) Slot(slot).Unload();
+    Sprite& bg = Filled(0, 800, 600, 0xFF000000);
+    uint32_t* pixels = bg.Picture()->LockFrame(0);
+    for (int i = 0; i < 800 * 600; ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    Filled(2, 600, 400, 0x60FF0000).SetPosition(100, 100);
+    Filled(4, 200, 600, 0xA000FF00).SetPosition(500, 0);
+    Filled(31, 800, 150, 0xC0101010).SetPosition(0, 450);
+    std::vector<std::vector<uint32_t>> frames;
+    for (int frame = 0; frame < 8; ++frame) {
+      Filled(10, 100, 100, 0x80FFFFFF).SetPosition(20 + frame * 30, 300);
+      if (frame == 5) Slot(2).SetAlpha(200);  // under the moving layer
+      if (frame == 6) Filled(12, 50, 50, 0xFF0000FF).SetPosition(400, 40);  // a new one above
+      if (whole) m_display->Invalidate();
+      EXPECT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+      frames.push_back(m_display->Frame());
+    }
+    return frames;
+  };
+  const auto kept = run(false), whole = run(true);
+  for (size_t frame = 0; frame < kept.size(); ++frame)
+    EXPECT_TRUE(kept[frame] == whole[frame]) << "frame " << frame;
+}
+
+// With nothing that moves on the stage, a frame that may rest and drew nothing new
+// waits for input; anything moving, changing or not allowed to rest keeps the frames.
+TEST_F(DisplayTest, AStillStageRestsUntilInput) {
+  Filled(0, 800, 600, 0xFF204060);
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;    // before a first frame
+    std::function<void()> between;  // before the second, which may rest
+    Rest rest;
+    bool rests;
+  };
+  auto none = [] {};
+  const std::vector<Case> cases = {
+      {"a still stage", none, none, Rest::Allowed, true},
+      {"not allowed", none, none, Rest::No, false},
+      {"a frame that changed", none, [this] { Slot(0).SetPosition(1, 0); }, Rest::Allowed, false},
+      // A quarter pixel a frame: the second frame draws the same, yet it moves.
+      {"a slowly moving sprite",
+       [this] {
+         Sprite& s = Filled(10, 8, 8, 0xFFFFFFFF);
+         s.SetVelocity(kFixedOne / 4, 0);
+         s.SetTarget(400, 0);
+       },
+       none, Rest::Allowed, false},
+      {"a fade", [this] { Filled(10, 8, 8, 0xFFFFFFFF).SetAlphaStep(-5); }, none, Rest::Allowed,
+       false},
+      {"a slow animation", [this] { Filled(10, 8, 8, 0xFFFFFFFF, 2).SetFrameDelay(30); }, none,
+       Rest::Allowed, false},
+      {"an animation held at its end",
+       [this] {
+         Sprite& s = Filled(10, 8, 8, 0xFFFFFFFF, 2);
+         s.SetHoldAtEnd(true);
+         s.SetFrame(1);
+       },
+       none, Rest::Allowed, true},
+      {"a hidden moving sprite",
+       [this] {
+         Sprite& s = Filled(10, 8, 8, 0xFFFFFFFF);
+         s.SetVelocity(kFixedOne, 0);
+         s.SetVisible(false);
+       },
+       none, Rest::Allowed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Slot(10).Unload();
+    Slot(0).SetPosition(0, 0);
+    c.setUp();
+    ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes));
+    const int rests = Window().Rests();
+    c.between();
+    ASSERT_TRUE(m_display->RenderFrame(Advance::Yes, Wait::Yes, c.rest));
+    EXPECT_EQ(Window().Rests(), rests + (c.rests ? 1 : 0));
   }
 }
 

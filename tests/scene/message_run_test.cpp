@@ -281,6 +281,36 @@ TEST_F(MessageRun, ButtonBarFollowsTheWindowOutOfNovelMode) {
   EXPECT_EQ(load->GetY(), 400 + 34);
 }
 
+// In novel mode the bar stands at the text area's corner + (332, 34), unless the game
+// data keeps it elsewhere ([Window] NovelButtons=X,Y); out of novel mode the data
+// changes nothing.
+TEST_F(MessageRun, TheGameDataPlacesTheButtonBarInNovelMode) {
+  game.Write("cg/_iLoad.psd", FramesPsd(40, 20, {{0, 0, 40, 20, 90, 110, 160, 255}}));
+  Write(
+      "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\n"
+      "window 3 0 0 800 600 96 96 25 12 NULL 0 0\r\nauto_ret_off\r\n"
+      "novel_on\r\nあ\r\nret\r\nnovel_off\r\nい\r\nret\r\n");
+  struct Case {
+    const char* data;
+    int novel_x, novel_y;
+  };
+  for (const Case& c :
+       {Case{"", 332, 34}, Case{"[Window]\r\nNovelButtons=300,500\r\n", 300, 500}}) {
+    SCOPED_TRACE(c.data);
+    game.Write("GameData.ini", c.data);
+    Run("", 500);
+    Sprite* load = engine->SpriteAt(slot::kFirstButton + 1);
+    ASSERT_TRUE(load->IsVisible());
+    EXPECT_EQ(load->GetX(), c.novel_x);
+    EXPECT_EQ(load->GetY(), c.novel_y);
+    Run("500 click\n", 1000);
+    EXPECT_EQ(Page(), "い");
+    load = engine->SpriteAt(slot::kFirstButton + 1);
+    EXPECT_EQ(load->GetX(), 332);
+    EXPECT_EQ(load->GetY(), 434);
+  }
+}
+
 }  // namespace
 }  // namespace vizido
 

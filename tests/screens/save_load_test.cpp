@@ -36,6 +36,7 @@ constexpr uint32_t kSelection = 0xFF30E030;
 constexpr uint32_t kMarker = 0xFFE0E000, kMarkerLit = 0xFFFFFF80;
 constexpr uint32_t kPreviewFrame = 0xFF6070A0;
 constexpr uint32_t kTabColours[3] = {0xFF404040, 0xFF808080, 0xFFC0C0C0};
+constexpr uint32_t kReturn = 0xFF30A0A0, kReturnLit = 0xFF60F0F0;
 
 // ---------------------------------------------------------------------------
 // The pieces of the screen without an engine.
@@ -392,6 +393,26 @@ TEST_F(SaveLoadRun, TabsAndSelectionFollowTheMouse) {
   for (int y = 558; y < 582; ++y)
     for (int x = 65; x < 65 + 5 * 24; ++x) white += Pixel(900, x, y) == 0xFFFFFF;
   EXPECT_GT(white, 50);
+}
+
+// With [SaveLoad] Return= in the game data the screen shows its return button there,
+// lit under the mouse, and a click on it leaves the screen; without the key there is
+// none and the click falls on the screen's background.
+TEST_F(SaveLoadRun, TheGameDataPlacesAReturnButton) {
+  Write("あ\r\nret\r\nい\r\nret\r\n");
+  game.Write("cg/_MLLoadRet.psd", Psd(80, 40, 0, 0, 80, 40, {kReturn, kReturnLit}));
+  for (bool placed : {false, true}) {
+    SCOPED_TRACE(placed);
+    game.Write("GameData.ini", placed ? "[SaveLoad]\r\nReturn=20,540\r\n" : "");
+    snapshots = {600, 800};
+    Run(MoveTo(400, kLoadButtonX, kButtonY) + At(500, "click") + MoveTo(700, 60, 560) +
+            At(900, "click") + At(1100, "click"),
+        1300);
+    EXPECT_EQ(Pixel(600, 60, 560), placed ? kReturn & 0xFFFFFF : kLoadBack);
+    EXPECT_EQ(Pixel(800, 60, 560), placed ? kReturnLit & 0xFFFFFF : kLoadBack);
+    // Back on the page, the second click turns it.
+    EXPECT_EQ(Page(), placed ? "い" : "あ");
+  }
 }
 
 // Without Save/SamSaveBig no full-size picture is written, so the entry shows no

@@ -1,6 +1,7 @@
 // dispatch_test.cpp -- statements, the command table, the end of the text
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "base/sjis.h"
@@ -30,6 +31,22 @@ TEST(CommandTable, HoldsEveryWordOnce) {
   EXPECT_EQ(FindCommand("move_xyset")->args.size(), 6u);
   EXPECT_TRUE(FindCommand("sp1_cf")->undims);
   EXPECT_FALSE(FindCommand("sp3")->undims);
+}
+
+// docs/commands.md is made from the rows: each says what it does and names
+// every argument word its shape reads.
+TEST(CommandTable, DescribesEveryRowForAuthors) {
+  for (const CommandRow& row : CommandTable()) {
+    EXPECT_FALSE(row.about.empty()) << row.word;
+    size_t names = 0;
+    for (size_t at = 0; at < row.usage.size();) {
+      const size_t end = std::min(row.usage.find(' ', at), row.usage.size());
+      EXPECT_GT(end, at) << row.word << ": an empty argument name";
+      ++names;
+      at = end + 1;
+    }
+    EXPECT_EQ(names, row.args.size()) << row.word << ": " << row.usage;
+  }
 }
 
 // A row's shape is what its own handler reads: rows whose mode is fixed read no

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "script/game_data.h"
 
 namespace vizido {
@@ -39,6 +41,27 @@ TEST(OptionLayout, TheDefaultWindowModeSelectorStandsWhereTheOriginalHadIt) {
   EXPECT_EQ(l.page1Selectors[0].second.x, 661);
   // Page 3 rows step down the page without running off it.
   EXPECT_LT(l.characters.back().voice.first.y + OptionScreenLayout::kSelectorSize, 600);
+}
+
+// The save/load screen's return button stands where [SaveLoad] Return= says, and only
+// a well-formed position places it.
+TEST(SaveLoadReturn, OnlyAWholePositionPlacesTheButton) {
+  struct Case {
+    const char* value;
+    bool placed;
+    int x, y;
+  };
+  for (const Case& c :
+       {Case{"20,540", true, 20, 540}, Case{" -4 , 7", true, -4, 7}, Case{"20", false, 0, 0},
+        Case{"20,540,3", false, 0, 0}, Case{"x,1", false, 0, 0}, Case{"99999,1", false, 0, 0}}) {
+    SCOPED_TRACE(c.value);
+    const auto at = ParseGameData(std::string("[SaveLoad]\nReturn=") + c.value).saveLoadReturn;
+    ASSERT_EQ(at.has_value(), c.placed);
+    if (!at) continue;
+    EXPECT_EQ(at->x, c.x);
+    EXPECT_EQ(at->y, c.y);
+  }
+  EXPECT_FALSE(ParseGameData("").saveLoadReturn);
 }
 
 }  // namespace

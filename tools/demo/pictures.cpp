@@ -330,11 +330,11 @@ void PillRow(const Builder& b, const std::vector<std::pair<const char*, const ch
 }
 
 void Window(const Builder& b) {
-  // The message window: a deep blue panel under the text, 800 x 200 at (0, 400).
+  // The message window: a deep blue panel under the text, 800 x 200 at (0, 400), its
+  // rim drawn with it. Novel mode hides this picture and keeps the frame picture.
   Canvas panel(800, 200);
   panel.RoundRectGradient(12, 28, 788, 196, 14, Rgb(0x1C2448, 0.82f), Rgb(0x0E1330, 0.9f), 1.5f);
   panel.RoundRect(24, 62, 776, 64, 1, Rgb(0xA8B8FF, 0.25f));
-  b.Psd("win", {panel});
   Canvas ring(800, 200);
   ring.RoundRect(12, 28, 788, 196, 14, Rgb(0xC8D4FF), 1.2f);
   for (int y = 0; y < 200; ++y)
@@ -347,11 +347,19 @@ void Window(const Builder& b) {
       float keep = std::clamp(inside + 1.0f, 0.0f, 1.0f);
       ring.At(x, y).a *= keep;
     }
+  panel.Paste(ring, 0, 0);
+  b.Psd("win", {panel});
+  // The frame picture stays up in novel mode too, where GameData.ini keeps the button
+  // bar in its place: so it is the bar's tray, under the buttons in both modes.
+  Canvas tray(800, 200);
+  tray.RoundRectGradient(326, 30, 788, 62, 12, Rgb(0x0E1330, 0.92f), Rgb(0x1C2448, 0.92f), 1.2f);
+  tray.RoundRect(326, 30, 788, 62, 12, Rgb(0xC8D4FF, 0.7f), 1.2f);
+  tray.RoundRectGradient(328, 32, 786, 60, 10, Rgb(0x0E1330, 0.92f), Rgb(0x1C2448, 0.92f), 1.2f);
   // The container holds a first version of the frame; the patch container
-  // overrides it with the final one, which has gold studs at the top corners.
-  b.Psd("win_F", {ring});
-  for (float x : {20.0f, 780.0f}) ring.Ellipse(x, 36, 4, 4, Rgb(0xFFE6A0), 1.2f);
-  b.Psd("win_F", {ring}, "cg2");
+  // overrides it with the final one, which has gold studs at the tray's ends.
+  b.Psd("win_F", {tray});
+  for (float x : {318.0f, 796.0f}) tray.Ellipse(x, 46, 3.5f, 3.5f, Rgb(0xFFE6A0), 1.2f);
+  b.Psd("win_F", {tray}, "cg2");
 
   Canvas name(180, 40);
   name.RoundRectGradient(2, 4, 178, 38, 10, Rgb(0x3A4C8C, 0.95f), Rgb(0x222E60, 0.95f));

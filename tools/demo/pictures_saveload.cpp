@@ -1,6 +1,6 @@
 // pictures_saveload.cpp -- the save/load screen's pictures: both backgrounds with
-// their ten entry panels, selection frames, page tabs, screenshot markers, and the
-// preview's frame and cancel button
+// their ten entry panels, selection frames, page tabs, screenshot markers, return
+// buttons, and the preview's frame and cancel button
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kRowY[5] = {73, 168, 263, 358, 453};
 constexpr int kColumnX[2] = {180, 559};
+// The return button's size; GameData.ini places it between the title and the tabs.
+constexpr int kReturnWidth = 120, kReturnHeight = 36;
 
 struct Look {
   const char* prefix;  // "_MLLoad" or "_MLSave"
@@ -32,9 +34,7 @@ const Look kLooks[2] = {
 void Background(const Builder& b, const Look& look) {
   Canvas c(800, 600);
   c.VerticalGradient({Rgb(look.top), Rgb(look.bottom)});
-  const int title_width = c.Text(40, 18, look.title, 36, Rgb(look.accent), true);
-  // The screen has no button of its own to leave it: say how.
-  c.Text(40 + title_width + 24, 34, "右クリック・Esc でもどる", 15, Rgb(look.accent, 0.75f));
+  c.Text(40, 18, look.title, 36, Rgb(look.accent), true);
   for (int column = 0; column < 2; ++column)
     for (int row = 0; row < 5; ++row) {
       const float x = float(kColumnX[column]), y = float(kRowY[row]);
@@ -108,6 +108,27 @@ void Marker(const Builder& b, const Look& look) {
   b.Psd(std::string(look.prefix) + "BigExist", frames);
 }
 
+// The return button, which GameData.ini's [SaveLoad] Return= places: frame 0 at rest,
+// 1 under the mouse. Right click and Esc leave as well.
+void Return(const Builder& b, const Look& look) {
+  std::vector<Canvas> frames;
+  for (int lit = 0; lit < 2; ++lit) {
+    Canvas c(kReturnWidth, kReturnHeight);
+    c.RoundRectGradient(2, 2, kReturnWidth - 2, kReturnHeight - 2, 8,
+                        lit ? Mix(Rgb(look.panel), Rgb(look.accent), 0.5f) : Rgb(look.panel),
+                        Rgb(look.bottom), 1.2f);
+    c.RoundRect(2, 2, kReturnWidth - 2, kReturnHeight - 2, 8, Rgb(look.accent, lit ? 1.0f : 0.6f),
+                1.2f);
+    // A drawn arrow: the builder's face has no glyph for one.
+    const std::string label = "もどる";
+    const int left = kReturnWidth / 2 - (Canvas::TextWidth(label, 18) + 16) / 2;
+    c.Polygon({{float(left), 18}, {float(left) + 10, 12}, {float(left) + 10, 24}}, Rgb(0xFFFFFF));
+    c.Text(left + 16, 8, label, 18, Rgb(0xFFFFFF));
+    frames.push_back(c);
+  }
+  b.Psd(std::string(look.prefix) + "Ret", frames);
+}
+
 // The preview's frame at (201, 451) and its cancel button drawn in the same area; the
 // confirm button is the window's load or save button.
 void Preview(const Builder& b) {
@@ -138,6 +159,7 @@ void BuildSaveLoadPictures(const Builder& b) {
     Selection(b, look);
     Tabs(b, look);
     Marker(b, look);
+    Return(b, look);
   }
   Preview(b);
 }

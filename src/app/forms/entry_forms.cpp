@@ -78,10 +78,14 @@ void NameForm::OnShow() {
   ShowText(m_currentName);
 }
 
+// Cut to the edit's limit first, as the edit refuses typing past it, then filtered.
+std::string NameForm::Kept(const Control& edit, std::string_view text_sjis) const {
+  std::string kept = Form::Kept(edit, text_sjis);
+  return edit.name == "EdName" ? FilterName(kept) : kept;
+}
+
 void NameForm::Changed(Control& control) {
-  if (control.name != "EdName") return;
-  control.text = FilterName(control.text);
-  SetEnabled("BtOk", !control.text.empty());
+  if (control.name == "EdName") SetEnabled("BtOk", !control.text.empty());
 }
 
 void NameForm::Pressed(Control& control) {
@@ -128,8 +132,9 @@ void CommentForm::OnShow() {
   if (edit->text == kNoCommentMark) edit->text.clear();
 }
 
-void CommentForm::Changed(Control& control) {
-  if (control.name == "EdComment") control.text = FilterComment(control.text);
+std::string CommentForm::Kept(const Control& edit, std::string_view text_sjis) const {
+  std::string kept = Form::Kept(edit, text_sjis);
+  return edit.name == "EdComment" ? FilterComment(kept) : kept;
 }
 
 void CommentForm::Pressed(Control& control) {

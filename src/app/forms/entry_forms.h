@@ -26,6 +26,7 @@ class NameForm : public DialogForm {
   void SetDefaultName(std::string_view name_sjis);
   void SetCurrentName(std::string_view name_sjis);
   int MaxCharacters() const { return m_maxCharacters; }
+  std::string Kept(const Control& edit, std::string_view text_sjis) const override;
   const std::string& DefaultName() const { return m_defaultName; }
   const std::string& CurrentName() const { return m_currentName; }
 
@@ -59,10 +60,10 @@ class CommentForm : public DialogForm {
   void SetSlot(Slot slot);
   // The comment OK took, for the save code's comment buffer.
   const std::string& ResultComment() const { return m_resultComment; }
+  std::string Kept(const Control& edit, std::string_view text_sjis) const override;
 
  protected:
   void OnShow() override;
-  void Changed(Control& control) override;
   void Pressed(Control& control) override;
 
  private:

@@ -110,6 +110,9 @@ class HeadlessWindow : public Window {
   }
 
   int FramesPresented() const { return m_frames; }
+  // The virtual clock does not wait for input: a rest is only counted.
+  void WaitForEvent(uint32_t /*ms*/) override { ++m_rests; }
+  int Rests() const { return m_rests; }
   // The answer for a file chooser: a "choose" event already due, else the next one to come.
   std::optional<std::string> TakeChosenFile();
   // Past the time limit or asked to end by a signal: the player is closing.
@@ -131,6 +134,7 @@ class HeadlessWindow : public Window {
   bool m_closing = false;
   bool m_terminated = false;  // the signal's Terminate was delivered
   int m_frames = 0;
+  int m_rests = 0;
 };
 
 class HeadlessDialogs : public Dialogs {

@@ -17,6 +17,9 @@ using forms::ControlKind;
 
 namespace {
 
+// The smallest share of the chosen text size a form is drawn at to fit the stage.
+constexpr float kLeastFit = 0.6f;
+
 // An ImGui label: the caption shown, the control's name keeping its identity.
 std::string Label(const std::string& caption_utf8, const std::string& name) {
   return caption_utf8 + "##" + name;
@@ -31,6 +34,12 @@ std::string WithoutAccessMark(std::string text) {
   return text;
 }
 
+std::string Trimmed(std::string text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // The input method shows its candidates at the edit being typed in.
 void PlaceCandidateWindow() {
   if (!ImGui::IsItemActive()) return;
@@ -40,28 +49,26 @@ void PlaceCandidateWindow() {
   SDL_SetTextInputRect(&rect);
 }
 
-// The length of the longest start of `utf8` whose Shift-JIS fits in `max_bytes`.
-size_t FittingUtf8(std::string_view utf8, size_t max_bytes) {
-  size_t at = 0, sjis_bytes = 0;
-  while (at < utf8.size()) {
-    unsigned char lead = static_cast<unsigned char>(utf8[at]);
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    length = std::min(length, utf8.size() - at);
-    sjis_bytes += Utf8ToSjis(utf8.substr(at, length)).size();
-    if (sjis_bytes > max_bytes) break;
-    at += length;
-  }
-  return at;
-}
+// What the player types is what the form keeps of it, at once: the edit never shows
+// characters the form would drop (the name dialog's half-width ones) or more than its
+// limit, and the caret stays after the characters it followed.
+struct EditOf {
+  const forms::Form* form;
+  const Control* edit;
+};
 
-// Typing past an edit's limit is cut as it is typed, so the edit never shows
-// more than the form keeps.
-int KeepToLimit(ImGuiInputTextCallbackData* data) {
-  size_t max_bytes = *static_cast<const size_t*>(data->UserData);
-  size_t fits =
-      FittingUtf8(std::string_view(data->Buf, static_cast<size_t>(data->BufTextLen)), max_bytes);
-  if (fits < static_cast<size_t>(data->BufTextLen))
-    data->DeleteChars(static_cast<int>(fits), data->BufTextLen - static_cast<int>(fits));
+int ShowWhatTheFormKeeps(ImGuiInputTextCallbackData* data) {
+  const EditOf& of = *static_cast<const EditOf*>(data->UserData);
+  const std::string_view typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+  const std::string kept = SjisToUtf8(of.form->Kept(*of.edit, Utf8ToSjis(typed)));
+  if (kept == typed) return 0;
+  const size_t caret = std::min(static_cast<size_t>(std::max(data->CursorPos, 0)), typed.size());
+  const size_t kept_before =
+      SjisToUtf8(of.form->Kept(*of.edit, Utf8ToSjis(typed.substr(0, caret)))).size();
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, kept.data(), kept.data() + kept.size());
+  data->CursorPos = static_cast<int>(std::min(kept_before, kept.size()));
+  data->SelectionStart = data->SelectionEnd = data->CursorPos;
   return 0;
 }
 
@@ -104,11 +111,28 @@ void FormDrawer::Draw(const UiArea& stage, Placement placement, Input input) {
                            ImGuiWindowFlags_NoSavedSettings;
   if (placement == Placement::Centred) flags |= ImGuiWindowFlags_NoMove;
   if (input == Input::Blocked) flags |= ImGuiWindowFlags_NoInputs;
+  // A bar only when even the smallest text leaves the form taller than the stage.
+  if (m_fit > kLeastFit) flags |= ImGuiWindowFlags_NoScrollbar;
+  // A form that would pass the stage's bottom (a large text size in a small window) is
+  // drawn with smaller text until all of it shows, without scrolling; a new stage size
+  // starts again from the chosen size.
+  if (m_fitForWidth != stage.width || m_fitForHeight != stage.height) {
+    m_fitForWidth = stage.width;
+    m_fitForHeight = stage.height;
+    m_fit = 1;
+  }
   if (ImGui::Begin(title.c_str(), &open, flags)) {
+    ImGui::SetWindowFontScale(m_fit);
     // Greyed inside a window that stays opaque, so the stage does not show through it.
     ImGui::BeginDisabled(input == Input::Blocked);
     DrawChildren({});
     ImGui::EndDisabled();
+    // Rows wrap to the stage's width, so only the height can overflow. Frames and spacing
+    // keep their size, so the text shrinks a little more than the overflow's share.
+    constexpr float kMargin = 0.97f;
+    const float shown = ImGui::GetWindowHeight(), over = ImGui::GetScrollMaxY();
+    if (m_frames > 2 && over >= 1)  // not a fraction of a pixel that rounding leaves
+      m_fit = std::max(kLeastFit, m_fit * kMargin * shown / (shown + over));
   }
   ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
   m_rect = {at.x, at.y, size.x, size.y};
@@ -424,8 +448,8 @@ void FormDrawer::DrawControl(const Control& control) {
   }
 }
 
-// The text is edited in UTF-8; every change goes to the form in Shift-JIS, and
-// what the form kept (cut to its limit) is what the edit shows next.
+// The text is edited in UTF-8; every change goes to the form in Shift-JIS, and the
+// edit shows only what the form keeps of it, as it is typed.
 void FormDrawer::DrawEdit(const Control& control) {
   const std::string& name = control.name;
   // The form's first frame gives its chosen edit the keys, so the player types at once.
@@ -445,15 +469,11 @@ void FormDrawer::DrawEdit(const Control& control) {
     ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_ReadOnly);
     return;
   }
-  size_t max_bytes = static_cast<size_t>(std::max(control.maxBytes, 0));
-  bool changed = max_bytes > 0
-                     ? ImGui::InputText(Label("", name).c_str(), &text,
-                                        ImGuiInputTextFlags_CallbackEdit, KeepToLimit, &max_bytes)
-                     : ImGui::InputText(Label("", name).c_str(), &text);
-  if (changed) {
+  EditOf of{&m_form, &control};
+  if (ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_CallbackEdit,
+                       ShowWhatTheFormKeeps, &of)) {
     m_ui.NeedGlyphs(text);
     Later([name, sjis = Utf8ToSjis(text)](forms::Form& form) { form.SetText(name, sjis); });
-    if (const Control* kept = m_form.Find(name)) text = SjisToUtf8(kept->text);
   }
   PlaceCandidateWindow();
   if (m_measuring) return;
@@ -496,7 +516,9 @@ void FormDrawer::DrawGrid(const Control& control) {
     std::vector<std::string>& cells = rows.back();
     if (cells.size() > kMostColumns) cells.resize(kMostColumns);
     for (size_t c = 0; c < cells.size(); ++c) {
-      cells[c] = Text(cells[c]);
+      // The cells' spaces align numbers in the system's fixed columns; here each cell is
+      // set flush right in a column as wide as its widest text, so more columns show.
+      cells[c] = Trimmed(Text(cells[c]));
       if (widths.size() <= c) widths.push_back(0);
       widths[c] = std::max(widths[c], ImGui::CalcTextSize(cells[c].c_str()).x);
     }
@@ -522,6 +544,8 @@ void FormDrawer::DrawGrid(const Control& control) {
     ImGui::TableNextRow();
     for (size_t c = 0; c < cells.size(); ++c) {
       ImGui::TableSetColumnIndex(static_cast<int>(c));
+      const float slack = widths[c] - ImGui::CalcTextSize(cells[c].c_str()).x;
+      if (slack > 0) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + slack);
       ImGui::TextUnformatted(cells[c].c_str());
     }
   }

@@ -81,6 +81,10 @@ class FormDrawer {
   float m_fieldWidth = 0;    // of the holder being drawn
   float m_rowColumn = 0;     // its caption column, 0 when captions stand above
   float m_stageHeight = 0;
+  // The text's scale that lets the form fit the stage (below 1 only when a large text
+  // size meets a small window), and the stage it was found for.
+  float m_fit = 1;
+  float m_fitForWidth = 0, m_fitForHeight = 0;
 };
 
 // A modal form: the window's modal loop draws it until it asks to close.

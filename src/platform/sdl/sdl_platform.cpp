@@ -248,9 +248,10 @@ class SdlWindow : public Window {
                 (static_cast<float>(y) + 0.5f) * static_cast<float>(stage.height) / kStageHeight};
   }
 
+  // The texture keeps the last frame, so the engine's frame goes into it directly,
+  // without a copy of its own here.
   void Present(const uint32_t* pixels) override {
-    std::copy(pixels, pixels + m_frame.size(), m_frame.begin());
-    m_textureStale = true;
+    SDL_UpdateTexture(m_texture, nullptr, pixels, kStageWidth * 4);
     Redraw();
   }
 
@@ -261,19 +262,19 @@ class SdlWindow : public Window {
       if (!m_drawers.empty()) Redraw();
       return;
     }
-    for (int row = changed.y; row < changed.y + changed.height; ++row) {
-      const size_t at = static_cast<size_t>(row) * kStageWidth + static_cast<size_t>(changed.x);
-      std::copy(pixels + at, pixels + at + changed.width, m_frame.begin() + static_cast<long>(at));
-    }
-    if (!m_textureStale) {
-      SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
-      SDL_UpdateTexture(m_texture, &rect,
-                        m_frame.data() + static_cast<size_t>(changed.y) * kStageWidth +
-                            static_cast<size_t>(changed.x),
-                        kStageWidth * 4);
-      if (PresentPart(rect)) return;
-    }
-    Redraw();
+    SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
+    SDL_UpdateTexture(
+        m_texture, &rect,
+        pixels + static_cast<size_t>(changed.y) * kStageWidth + static_cast<size_t>(changed.x),
+        kStageWidth * 4);
+    if (!PresentPart(rect)) Redraw();
+  }
+
+  // Forms over the stage draw every frame (ImGui hovers and blinks), so they keep
+  // the frames coming.
+  void WaitForEvent(uint32_t ms) override {
+    if (!m_drawers.empty() || !m_held.empty() || TerminationRequested()) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
   }
 
   void SetCaption(std::string_view caption_sjis) override {
@@ -404,7 +405,8 @@ class SdlWindow : public Window {
     m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   kStageWidth, kStageHeight);
     if (!m_texture) return false;
-    m_frame.assign(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
+    const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
+    SDL_UpdateTexture(m_texture, nullptr, black.data(), kStageWidth * 4);
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     Redraw();
     return true;
@@ -468,14 +470,15 @@ class SdlWindow : public Window {
 
   // The last frame, with one ImGui frame over it when a view or a modeless form is drawn.
   void PresentWithUi(const UiDraw& draw, UiNav nav) {
-    if (m_textureStale) SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), kStageWidth * 4);
-    m_textureStale = false;
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
     // Drawn in output pixels, which differ from window points on high-density screens.
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
     StageRect out = FitStage(output_w, output_h);
+    // Only the bars beside a letterboxed stage need clearing.
+    if (out.width != output_w || out.height != output_h) {
+      SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+      SDL_RenderClear(m_renderer);
+    }
     SDL_Rect target{out.x, out.y, out.width, out.height};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     if ((draw || !m_drawers.empty()) && m_ui)
@@ -680,8 +683,6 @@ class SdlWindow : public Window {
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;
   SDL_Cursor* m_cursor = nullptr;
-  std::vector<uint32_t> m_frame;
-  bool m_textureStale = true;  // m_frame has rows the texture lacks
   std::unique_ptr<SdlUi> m_ui;
   std::deque<Event> m_held;
   std::pair<int, int> m_windowedSize{kStageWidth, kStageHeight};

@@ -217,6 +217,9 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
                static_cast<float>(stage_in_window.width),
                static_cast<float>(stage_in_window.height)};
   ImGui_ImplSDLRenderer_NewFrame();
+  // The renderer holds the atlas as a texture now; the pixels it was made from (an
+  // 8-bit and a 32-bit copy, megabytes for the Japanese glyphs) are not needed again.
+  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) io.Fonts->ClearTexData();
   ImGui_ImplSDL2_NewFrame();
   // The backend asks for the desktop's pointer, which SDL refreshes on X11 only at raw
   // input events that not every server sends (Xvfb: a menu's light never moved): the
