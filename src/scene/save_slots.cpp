@@ -166,7 +166,16 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
   const std::string script(NameOf(state.scriptName));
   if (!e.LoadScript(ScriptPathOf(script), &state, RunKind::Normal)) return false;
   e.SetScriptName(script);
-  e.MoveTo(host.Tracker().PositionOfVoice(e.ScriptPath(), state.voiceIndex));
+  int32_t resume = host.Tracker().PositionOfVoice(e.ScriptPath(), state.voiceIndex);
+  // A page no voice line introduced, saved before the script's first voice line: the
+  // voice index would resume past it, so it resumes at its own statement, as the backlog does.
+  if (backlog::Count(state) > 0) {
+    const BacklogRecord& newest = backlog::Record(state, 1);
+    const int64_t own = -2 - int64_t{newest.voiceIndex};
+    if (newest.voiceIndex <= -2 && NameOf(newest.scriptName) == script && own >= 1 && own < resume)
+      resume = static_cast<int32_t>(own);
+  }
+  e.MoveTo(resume);
 
   if (recall == Recall::Yes && host.GetSettings().recall) {
     DisableMenus(e);

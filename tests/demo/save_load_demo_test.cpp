@@ -66,5 +66,51 @@ TEST(DemoSaveLoad, SavesAndPreviewsWithTheDemosPictures) {
   EXPECT_EQ(same, 30 * 60);
 }
 
+// The first page has no voice line before it: loading its save shows that page again,
+// not the page of the script's first voice line. Read text is greyed, so the text is
+// counted by brightness, not compared by colour.
+TEST(DemoSaveLoad, LoadsAPageSavedBeforeTheFirstVoiceLine) {
+  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
+  test::GameFolder game;
+  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
+    fs::copy_file(kDemo / file, game / file);
+  test::RunOptions save;
+  save.headless.max_ms = 16000;
+  save.snapshots = {8900};
+  save.events =
+      "2000 click\n3000 move 530 285\n3100 click\n9000 move 455 46\n9100 mousedown\n"
+      "9160 mouseup\n11160 move 240 85\n11260 mousedown\n11320 mouseup\n13320 press BtOk\n"
+      "15000 close\n";
+  test::HeadlessRun saving{game};
+  saving.Run(save);
+  ASSERT_TRUE(test::FileExists(game / "Save001.dat")) << saving.Report();
+  RgbaImage saved;
+  ASSERT_TRUE(ReadPngRgba(saving.SnapshotPath(8900), saved));
+
+  test::RunOptions load;
+  load.headless.max_ms = 9000;
+  load.snapshots = {8900};
+  load.events =
+      "2000 click\n3000 move 530 350\n3100 mousedown\n3160 mouseup\n5160 move 240 85\n"
+      "5260 mousedown\n5320 mouseup\n";
+  test::HeadlessRun loading{game};
+  loading.Run(load);
+  RgbaImage loaded;
+  ASSERT_TRUE(ReadPngRgba(loading.SnapshotPath(8900), loaded));
+  // Lines 2 to 4 of the saved page; the voiced page after it has one line only.
+  const auto text_pixels = [](const RgbaImage& image) {
+    int count = 0;
+    for (int y = 130; y < 215; ++y)
+      for (int x = 90; x < 700; ++x) {
+        const uint32_t p = test::PixelAt(image, x, y);
+        count += ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) > 3 * 90;
+      }
+    return count;
+  };
+  const int saved_text = text_pixels(saved);
+  EXPECT_GT(saved_text, 2000);
+  EXPECT_GT(text_pixels(loaded), saved_text / 2) << loading.Report();
+}
+
 }  // namespace
 }  // namespace vizido
