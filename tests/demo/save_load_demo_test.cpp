@@ -78,7 +78,7 @@ TEST(DemoSaveLoad, LoadsAPageSavedBeforeTheFirstVoiceLine) {
   save.headless.max_ms = 16000;
   save.snapshots = {8900};
   save.events =
-      "2000 click\n3000 move 530 285\n3100 click\n9000 move 455 46\n9100 mousedown\n"
+      "2000 click\n3000 move 530 285\n3100 click\n9000 move 455 446\n9100 mousedown\n"
       "9160 mouseup\n11160 move 240 85\n11260 mousedown\n11320 mouseup\n13320 press BtOk\n"
       "15000 close\n";
   test::HeadlessRun saving{game};
