@@ -30,7 +30,8 @@ ConvertedScript Utf8ScriptToSjis(std::string_view utf8) {
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
   // Each line's CP932 form is at most as long as its UTF-8, and its end grows from one
   // byte to two at most: written straight into one buffer, copied once at the end.
-  const auto buffer = std::make_unique_for_overwrite<char[]>(utf8.size() * 2 + 2);
+  // Uninitialised on purpose: every byte is written before it is read.
+  const std::unique_ptr<char[]> buffer(new char[utf8.size() * 2 + 2]);
   char* write = buffer.get();
   Utf8ToSjisConverter converter;
   const auto* text = reinterpret_cast<const uint8_t*>(utf8.data());
