@@ -30,6 +30,23 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+#ifdef __EMSCRIPTEN__
+// The browser's C library writes '*' for a character that has no form and only counts it,
+// so UTF-8 goes through one character at a time there to find and replace each such one.
+constexpr bool kSubstitutesSilently = true;
+#else
+constexpr bool kSubstitutesSilently = false;
+#endif
+
+// The length of the UTF-8 sequence at `at`, as far as its continuation bytes go.
+size_t SequenceLength(const char* at, size_t left) {
+  auto lead = static_cast<uint8_t>(*at);
+  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+  size_t unit = 1;
+  while (unit < length && unit < left && (static_cast<uint8_t>(at[unit]) & 0xC0) == 0x80) ++unit;
+  return unit;
+}
+
 // Converts with an open converter, appending to `out` and replacing each unconvertible
 // input unit by `replacement`; a unit of 0 means one UTF-8 sequence. Returns how many
 // units were replaced.
@@ -38,26 +55,27 @@ size_t ConvertWith(iconv_t cd, std::string_view input, std::string& out,
   char* in_ptr = const_cast<char*>(input.data());
   size_t in_left = input.size();
   size_t replaced = 0;
+  const bool one_at_a_time = kSubstitutesSilently && bad_unit == 0;
   char buffer[256];
   while (in_left > 0) {
     char* out_ptr = buffer;
     size_t out_left = sizeof buffer;
-    size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    const size_t taken = one_at_a_time ? SequenceLength(in_ptr, in_left) : in_left;
+    size_t taken_left = taken;
+    size_t result = iconv(cd, &in_ptr, &taken_left, &out_ptr, &out_left);
+    in_left -= taken - taken_left;
+    if (one_at_a_time && result != static_cast<size_t>(-1) && result > 0) {
+      out.append(replacement);
+      ++replaced;
+      continue;
+    }
     out.append(buffer, static_cast<size_t>(out_ptr - buffer));
     if (result == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: skip the offending unit and go on.
       out.append(replacement);
       ++replaced;
-      size_t unit = bad_unit;
-      if (unit == 0) {  // one UTF-8 sequence, as far as its continuation bytes go
-        auto lead = static_cast<uint8_t>(*in_ptr);
-        size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-        unit = 1;
-        while (unit < length && unit < in_left &&
-               (static_cast<uint8_t>(in_ptr[unit]) & 0xC0) == 0x80)
-          ++unit;
-      }
+      size_t unit = bad_unit == 0 ? SequenceLength(in_ptr, in_left) : bad_unit;
       size_t skip = unit < in_left ? unit : in_left;
       in_ptr += skip;
       in_left -= skip;

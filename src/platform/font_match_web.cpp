@@ -1,6 +1,7 @@
 // font_match_web.cpp -- face matching in the browser, where there is no fontconfig: the
 // page ships its fonts under /fonts, and those are all the faces there are.
 #include <filesystem>
+#include <string>
 
 #include "base/sjis.h"
 #include "platform/font_match.h"
@@ -10,23 +11,33 @@ namespace {
 
 struct ShippedFont {
   const char* family;
-  const char* path;
+  const char* file;
 };
 
 // What scripts/web puts into the page (Debian's IPA fonts, cut down to the characters
 // the game uses); IPAGothic is monospace, IPAPGothic proportional.
 constexpr ShippedFont kShipped[] = {
-    {"IPAGothic", "/fonts/ipag.ttf"},
-    {"IPAPGothic", "/fonts/ipagp.ttf"},
+    {"IPAGothic", "ipag.ttf"},
+    {"IPAPGothic", "ipagp.ttf"},
 };
 
-bool Present(const ShippedFont& font) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(font.path, error);
+// The page's folder; then Debian's, for the suites that run under node with the
+// machine's files.
+constexpr const char* kFolders[] = {"/fonts/", "/usr/share/fonts/opentype/ipafont-gothic/"};
+
+std::string PathOf(const ShippedFont& font) {
+  for (const char* folder : kFolders) {
+    std::string path = std::string(folder) + font.file;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) return path;
+  }
+  return {};
 }
 
+bool Present(const ShippedFont& font) { return !PathOf(font).empty(); }
+
 FontFile FileOf(const ShippedFont& font, bool exact) {
-  return FontFile{.path = font.path, .index = 0, .family = font.family, .exact = exact};
+  return FontFile{.path = PathOf(font), .index = 0, .family = font.family, .exact = exact};
 }
 
 }  // namespace
