@@ -27,7 +27,7 @@ fs.mkdirSync(shots, { recursive: true });
 const kStart = [530, 285];   // "はじめから"
 const kAnywhere = [400, 300];
 const kContinue = [530, 350];   // "つづきから"
-const kSaveButton = [455, 46];  // the page's "セーブ"
+const kSaveButton = [455, 446];  // the page's "セーブ", on the bar at the bottom
 const kFirstSlot = [240, 85];   // the save/load screen's first slot
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
