@@ -49,20 +49,25 @@ function serve(dir) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// The headless player's pictures of the same moments: EVENTS played on a scratch copy of
-// the demo, a snapshot at each time.
-function headlessSnapshots(events, times, maxMs) {
+// The headless player's pictures of the same moments: runs played one after another on
+// one scratch copy of the demo (so that a later run sees the saves and read marks of an
+// earlier one), each {events, times, maxMs}; the snapshots of every run, in order.
+function headlessSnapshots(...runs) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-web-'));
   const game = path.join(scratch, 'game');
   fs.cpSync(demoDir, game, { recursive: true });
-  fs.writeFileSync(path.join(scratch, 'events.txt'), events);
-  const args = ['--headless', '--game', game, '--events', path.join(scratch, 'events.txt'),
-                '--max-ms', String(maxMs), '--quiet'];
-  const files = times.map((t) => path.join(scratch, `at${t}.png`));
-  times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
-  const run = spawnSync(player, args, { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`headless player: ${run.status} ${run.stderr}`);
-  return files.map((f) => fs.readFileSync(f));
+  const shots = [];
+  runs.forEach(({ events, times, maxMs }, run) => {
+    const list = path.join(scratch, `events${run}.txt`);
+    fs.writeFileSync(list, events);
+    const args = ['--headless', '--game', game, '--events', list, '--max-ms', String(maxMs), '--quiet'];
+    const files = times.map((t) => path.join(scratch, `run${run}-at${t}.png`));
+    times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
+    const result = spawnSync(player, args, { encoding: 'utf8' });
+    if (result.status !== 0) throw new Error(`headless player: ${result.status} ${result.stderr}`);
+    shots.push(...files.map((f) => fs.readFileSync(f)));
+  });
+  return shots;
 }
 
 // The share of pixels whose colour differs by more than `tolerance` in a channel,
@@ -131,8 +136,16 @@ async function click(page, [x, y], button = 'left') {
 
 async function main() {
   // Title: the movie is skipped with a click. First page: "はじめから" taken.
-  const [title, first] = headlessSnapshots(
-    '2000 click\n3000 move 530 285\n3100 click\n', [2900, 9000], 9500);
+  // The loaded page: the same page saved in slot 1 and loaded in a second run, its text
+  // grey as read.
+  const [title, first, loaded] = headlessSnapshots(
+    { events: '2000 click\n3000 move 530 285\n3100 click\n9000 move 455 446\n9100 mousedown\n' +
+              '9160 mouseup\n11160 move 240 85\n11260 mousedown\n11320 mouseup\n' +
+              '13320 press BtOk\n15000 close\n',
+      times: [2900, 8900], maxMs: 16000 },
+    { events: '2000 click\n3000 move 530 350\n3100 mousedown\n3160 mouseup\n5160 move 240 85\n' +
+              '5260 mousedown\n5320 mouseup\n',
+      times: [8900], maxMs: 9000 });
 
   const server = await serve(webDir);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -191,7 +204,7 @@ async function main() {
     await new Promise((r) => setTimeout(r, 2000));
     fs.writeFileSync(path.join(shots, '7-load-screen.png'), await stage(page));
     await click(page, kFirstSlot);
-    await waitForPicture(browser, page, first, '8-loaded-page.png');
+    await waitForPicture(browser, page, loaded, '8-loaded-page.png');
   } finally {
     if (errors.length) console.log('browser test: page errors:\n' + errors.join('\n'));
     await browser.close();
