@@ -139,6 +139,8 @@ std::string FindSoundFont(std::string_view setting, const std::string& game_dir)
 }
 
 #ifdef VIZIDO_HAVE_FLUIDSYNTH
+bool HasSynthesizer() { return true; }
+
 struct MidiPlayer::Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
@@ -203,6 +205,8 @@ bool MidiPlayer::Finished() const {
 
 // A build without a synthesizer (the browser's): MIDI is a device that is not there,
 // reported as such when a file is played, never silently skipped.
+bool HasSynthesizer() { return false; }
+
 struct MidiPlayer::Synth {};
 
 MidiPlayer::MidiPlayer(std::unique_ptr<Synth> synth) : m_synth(std::move(synth)) {}
