@@ -6,13 +6,11 @@
 #   stderr    gtest's capture of stderr does not reach node's
 #   clock     the C++ library here cannot set a file's time far from now
 #   links     the test makes a hard link, which node's file system here cannot
-#   cp932     the browser's converter is Shift_JIS, not CP932 (0x817C is U+2212 there)
 set(VIZIDO_WEB_TEST_FILTER_platform
     "--gtest_filter=-HeadlessWindow.SnapshotsBeyondTheEndOfTheRunAreNamed:InstanceLock.AKilledHoldersForkedChildDoesNotKeepIt") # stderr, fork
 set(VIZIDO_WEB_TEST_FILTER_data
     "--gtest_filter=-ArcToolTest.*:FileHandleTest.DatesAreTheLastWriteInLocalTime:FileWriteTest.AFailedWriteKeepsTheOldFile:FileWriteTest.AnUncreatableTemporaryFails") # programs, clock, stderr
-set(VIZIDO_WEB_TEST_FILTER_render
-    "--gtest_filter=-ArcPictures.*:TextureTest.EveryLoadFailureHasItsReport") # programs, cp932
+set(VIZIDO_WEB_TEST_FILTER_render "--gtest_filter=-ArcPictures.*") # programs
 set(VIZIDO_WEB_TEST_FILTER_script
     "--gtest_filter=-SystemData.FlagUpdateWritesOnlyWhenTheRecordChanges:GameState.AKillDuringAWriteLeavesThePreviousFile") # links, fork
 set(VIZIDO_WEB_TEST_FILTER_scene "--gtest_filter=-SaveRun.AFailedQuickSaveIsReported") # stderr

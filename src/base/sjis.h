@@ -23,14 +23,6 @@ size_t FitWithoutSplitting(std::string_view text, size_t limit);
 // original name lookups compare: every byte is folded, trail bytes included.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
-// The C library's name of CP932. The browser's C library knows only Shift_JIS
-// (JIS X 0208 without the vendor rows: NEC's circled digits and the like are lost).
-#ifdef __EMSCRIPTEN__
-inline constexpr const char* kCp932Charset = "SHIFT_JIS";
-#else
-inline constexpr const char* kCp932Charset = "CP932";
-#endif
-
 // Conversions through CP932 for the platform boundary. Bytes that cannot be
 // converted become U+FFFD (to UTF-8) or '?' (to Shift-JIS); never fails.
 std::string SjisToUtf8(std::string_view sjis);
