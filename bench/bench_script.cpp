@@ -86,27 +86,37 @@ BENCHMARK(BM_LoadScript)->Unit(benchmark::kMillisecond);
 
 // 100,000 lines as an author writes them: commands in ASCII, every fourth line a line of
 // Japanese text.
-std::string AuthoredScript(int lines) {
+std::string AuthoredScript(int lines, const char* line_end = "\n") {
   std::string text;
   for (int i = 0; i < lines; ++i) {
     if (i % 4 == 3)
       text +=
           "\xE3\x80\x8C\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x80\x8D"
           "\xE3\x81\xA8\xE5\xBD\xBC\xE5\xA5\xB3\xE3\x81\xAF\xE8\xA8\x80\xE3\x81\xA3"
-          "\xE3\x81\x9F\xE3\x80\x82\n";
+          "\xE3\x81\x9F\xE3\x80\x82";
     else
-      text += "A=A+" + std::to_string(i % 97) + "\n";
+      text += "A=A+" + std::to_string(i % 97);
+    text += line_end;
   }
   return text;
 }
 
 // The same script packed (Shift-JIS "scr\open.scr") and loose (UTF-8 "scr\open.txt").
+// Packed with its line ends as they are (LF), and as the packer and the demo builder
+// write an author's script (CR LF, which the loose load makes too).
 void BM_LoadScriptPacked(benchmark::State& state) {
   test::FakeHost host;
   host.WriteScript("open", AuthoredScript(100000));
   for (auto _ : state) benchmark::DoNotOptimize(host.Load());
 }
 BENCHMARK(BM_LoadScriptPacked)->Unit(benchmark::kMillisecond);
+
+void BM_LoadScriptPackedCrLf(benchmark::State& state) {
+  test::FakeHost host;
+  host.WriteScript("open", AuthoredScript(100000, "\r\n"));
+  for (auto _ : state) benchmark::DoNotOptimize(host.Load());
+}
+BENCHMARK(BM_LoadScriptPackedCrLf)->Unit(benchmark::kMillisecond);
 
 void BM_LoadScriptLooseUtf8(benchmark::State& state) {
   test::FakeHost host;

@@ -1,4 +1,4 @@
-// sjis.cpp -- Shift-JIS helpers and CP932 conversion through iconv
+// sjis.cpp -- Shift-JIS helpers and CP932 conversion (iconv, or tables in the browser)
 #include "base/sjis.h"
 
 #ifdef __EMSCRIPTEN__
@@ -198,15 +198,12 @@ size_t Utf8ToSjisConverter::ConvertLine(std::string_view utf8, char* out, bool& 
   // Characters of the Basic Multilingual Plane are converted once each and then
   // taken from the table; anything else (a damaged sequence, a character beyond
   // the plane) sends the whole line through the converter.
-  if (m_table.empty()) m_table.assign(size_t{0x10000}, kUnknown);
-  const uint16_t* table = m_table.data();
   const auto* text = reinterpret_cast<const uint8_t*>(utf8.data());
   const size_t size = utf8.size();
   char* write = out;
   size_t at = 0;
   while (at < size) {
-    const uint8_t lead = text[at];
-    if (lead < 0x80) {
+    if (text[at] < 0x80) {
       // ASCII is the same in both character sets: eight bytes at a time while it lasts.
       for (uint64_t word; at + 8 <= size; at += 8, write += 8) {
         std::memcpy(&word, text + at, 8);
@@ -216,21 +213,9 @@ size_t Utf8ToSjisConverter::ConvertLine(std::string_view utf8, char* out, bool& 
       while (at < size && text[at] < 0x80) *write++ = static_cast<char>(text[at++]);
       continue;
     }
-    // Most of a Japanese line: three-byte characters with two-byte forms met before.
-    if (lead >= 0xE0 && lead <= 0xEF && at + 2 < size && (text[at + 1] & 0xC0) == 0x80 &&
-        (text[at + 2] & 0xC0) == 0x80) {
-      const uint32_t code =
-          (lead & 0x0Fu) << 12 | (text[at + 1] & 0x3Fu) << 6 | (text[at + 2] & 0x3Fu);
-      const uint16_t entry = table[code];
-      if (entry >= 0x8100 && code >= 0x800) {
-        *write++ = static_cast<char>(entry >> 8);
-        *write++ = static_cast<char>(entry & 0xFF);
-        at += 3;
-        continue;
-      }
-    }
-    const size_t length = AnyCharacter(utf8.substr(at), write, mapped);
-    if (length == 0) {
+    bool whole_line = false;
+    at = NonAsciiRun(utf8, at, write, mapped, whole_line);
+    if (whole_line) {
       // Never longer than the line: each character's form is at most as long as its
       // UTF-8, and each unit that has none becomes one '?'.
       std::string line;
@@ -238,9 +223,45 @@ size_t Utf8ToSjisConverter::ConvertLine(std::string_view utf8, char* out, bool& 
       std::memcpy(out, line.data(), line.size());
       return line.size();
     }
-    at += length;
   }
   return static_cast<size_t>(write - out);
+}
+
+size_t Utf8ToSjisConverter::NonAsciiRun(std::string_view text, size_t at, char*& write,
+                                        bool& mapped, bool& whole_line) {
+  if (m_table.empty()) m_table.assign(size_t{0x10000}, kUnknown);
+  const uint16_t* const table = m_table.data();
+  const auto* const begin = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* const end = begin + text.size();
+  const uint8_t* p = begin + at;
+  char* out = write;
+  while (p < end && *p >= 0x80) {
+    // Most of a Japanese line: three-byte characters (lead 1110xxxx, then two
+    // 10xxxxxx) with two-byte forms met before.
+    while (end - p >= 3) {
+      const uint32_t lead = p[0], second = p[1], third = p[2];
+      if ((lead & 0xF0u) != 0xE0u || ((second | third << 8) & 0xC0C0u) != 0x8080u) break;
+      const uint32_t code = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+      const uint32_t entry = table[code];
+      if ((entry < 0x8100) | (code < 0x800)) break;
+      out[0] = static_cast<char>(entry >> 8);
+      out[1] = static_cast<char>(entry & 0xFF);
+      out += 2;
+      p += 3;
+    }
+    if (p == end || *p < 0x80) break;
+    // Through a copy: `out` stays in a register in the loop above.
+    char* any = out;
+    const size_t length = AnyCharacter(text.substr(size_t(p - begin)), any, mapped);
+    out = any;
+    if (length == 0) {
+      whole_line = true;
+      break;
+    }
+    p += length;
+  }
+  write = out;
+  return size_t(p - begin);
 }
 
 size_t Utf8ToSjisConverter::AnyCharacter(std::string_view rest, char*& write, bool& mapped) {

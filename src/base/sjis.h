@@ -43,25 +43,12 @@ class Utf8ToSjisConverter {
   // The same into `out`, which has room for utf8.size() bytes (the CP932 form is never
   // longer); returns the bytes written and clears `mapped` when a character had no form.
   size_t ConvertLine(std::string_view utf8, char* out, bool& mapped);
-  // The one character (not ASCII) at the start of `rest`, written at `write`, which
-  // moves on; returns its length, or 0 when the whole line it is in has to go
-  // through ConvertLine (a damaged sequence, a character beyond the plane, no converter).
-  size_t Character(std::string_view rest, char*& write, bool& mapped) {
-    // Most of a Japanese line: a three-byte character whose two-byte form is known.
-    const auto* p = reinterpret_cast<const uint8_t*>(rest.data());
-    if (rest.size() >= 3 && !m_table.empty() && p[0] >= 0xE0 && p[0] <= 0xEF &&
-        (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-      const uint32_t code = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-      const uint16_t form = m_table[code];
-      if (form >= 0x8100 && code >= 0x800) {
-        write[0] = static_cast<char>(form >> 8);
-        write[1] = static_cast<char>(form & 0xFF);
-        write += 2;
-        return 3;
-      }
-    }
-    return AnyCharacter(rest, write, mapped);
-  }
+  // The characters (none ASCII) of `text` from `at` on, up to the next ASCII byte or the
+  // end, written at `write`, which moves on; returns where they stopped. `whole_line`
+  // is set when a character there needs its whole line to go through ConvertLine (a
+  // damaged sequence, a character beyond the plane, no converter).
+  size_t NonAsciiRun(std::string_view text, size_t at, char*& write, bool& mapped,
+                     bool& whole_line);
 
  private:
   size_t AnyCharacter(std::string_view rest, char*& write, bool& mapped);

@@ -329,6 +329,10 @@ class BacklogScreen : public Screen {
     m_host.Requests().Take(Request::CloseBacklog);
   }
 
+  // Only input moves the screen, but older or newer held moves a page every frame once
+  // it has been held long enough.
+  bool Still() override { return !m_input.IsHeld(input::kUp | input::kDown | input::kDecide); }
+
   // The menu's close item resumes from the newest page.
   Step Arrive() override {
     if (!m_host.Requests().Pending(Request::CloseBacklog)) return Step::Stay;

@@ -83,6 +83,14 @@ class Viewer : public Screen {
   void Enter() override { m_picture.LoadPicture(PicturePath(m_engine, m_pictures[m_shown])); }
   TitleAnswer OnReturnToTitle() override { return TitleAnswer::Ignore; }
 
+  // Still unless the pointer stands at an edge the picture scrolls past.
+  bool Still() override {
+    if (!m_picture.IsLoaded()) return true;
+    const int x = m_picture.GetX(), y = m_picture.GetY();
+    return ScrollStep(x, m_picture.GetWidth(), kStageWidth, m_engine.MouseX()) == x &&
+           ScrollStep(y, m_picture.GetHeight(), kStageHeight, m_engine.MouseY()) == y;
+  }
+
   Step Frame(const ScreenInput& input) override {
     Scroll(input);
     InputState& keys = input.keys;

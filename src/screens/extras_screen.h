@@ -101,6 +101,8 @@ class Room : public Screen {
  private:
   void Enter() override;
   TitleAnswer OnReturnToTitle() override;
+  // Only input changes a room; a voice that plays keeps the frames coming by itself.
+  bool Still() override { return true; }
   Step Frame(const ScreenInput& input) override;
   void Exit(ScreenExit how) override;
 

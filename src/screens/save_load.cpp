@@ -203,6 +203,7 @@ class PreviewQuestion final : public Screen {
   Step Arrive() override {
     return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
   }
+  bool Still() override { return true; }
   Step Frame(const ScreenInput& input) override {
     const int x = input.X(), y = input.Y();
     int over = 0;
@@ -305,6 +306,9 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   Step Arrive() override {
     return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
   }
+
+  // The pointer, the keys and the forms it opens are all that change it.
+  bool Still() override { return true; }
 
   Step Frame(const ScreenInput& input) override {
     FollowMouse(input);

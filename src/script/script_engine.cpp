@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "base/script_text.h"
 #include "base/sjis.h"
@@ -155,19 +158,25 @@ std::string ScriptEngine::LooseScriptFile(std::string_view path, bool& utf8) con
   return loose;
 }
 
-bool ScriptEngine::ConvertUtf8Script(std::string_view path, int64_t& size) {
-  std::string_view utf8(m_text.data(), static_cast<size_t>(size));
-  ConvertedScript converted = Utf8ScriptToSjis(utf8);
+bool ScriptEngine::ConvertUtf8Script(std::string_view path, std::string_view utf8, int64_t& size) {
+  // The marker byte a Shift-JIS script carries: "N", plain; then the text, converted
+  // where it is to stay.
+  const std::unique_ptr<char[]> room(
+      new char[1 + SjisRoom(utf8.size())]);  // left unset: written before read
+  room[0] = 'N';
+  std::vector<int> unmapped_lines;
+  const size_t converted = 1 + Utf8ScriptToSjis(utf8, room.get() + 1, unmapped_lines);
   std::string name(path.substr(path.find_last_of('\\') + 1));
   if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  for (int line : converted.unmappedLines)
+  for (int line : unmapped_lines)
     ReportScriptError(text::kNoShiftJisForm, "", name, line, AuthoringAlternative(path));
-  // The marker byte a Shift-JIS script carries: "N", plain.
-  if (converted.sjis.size() + 1 > kMaxScriptSize) return false;
-  m_text.assign(converted.sjis.size() + 1 + kScriptPadding, '\0');
-  m_text[0] = 'N';
-  std::copy(converted.sjis.begin(), converted.sjis.end(), m_text.begin() + 1);
-  size = static_cast<int64_t>(converted.sjis.size() + 1);
+  if (converted > kMaxScriptSize) return false;
+  std::vector<char> text;
+  text.reserve(converted + kScriptPadding);
+  text.assign(room.get(), room.get() + converted);
+  text.resize(converted + kScriptPadding, '\0');
+  m_text.swap(text);
+  size = static_cast<int64_t>(converted);
   return true;
 }
 
@@ -186,13 +195,18 @@ bool ScriptEngine::ReadScriptBytes(std::string_view path) {
     FileHandle file;
     if (file.Open(loose, FileHandle::Access::Read)) {
       size = file.Size();
-      if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize) {
-        m_text.assign(static_cast<size_t>(size) + kScriptPadding, '\0');
-        read = file.Read(m_text.data(), static_cast<int32_t>(size));
-        if (utf8 && read == size) {
-          if (!ConvertUtf8Script(path, size)) size = 0;
+      if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize && utf8) {
+        // The UTF-8 text is needed only until it is converted.
+        const std::unique_ptr<char[]> bytes(
+            new char[static_cast<size_t>(size)]);  // left unset: written before read
+        read = file.Read(bytes.get(), static_cast<int32_t>(size));
+        if (read == size) {
+          if (!ConvertUtf8Script(path, std::string_view(bytes.get(), size_t(size)), size)) size = 0;
           read = size;
         }
+      } else if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize) {
+        m_text.assign(static_cast<size_t>(size) + kScriptPadding, '\0');
+        read = file.Read(m_text.data(), static_cast<int32_t>(size));
       }
     } else {
       loose.clear();

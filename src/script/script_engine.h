@@ -229,9 +229,9 @@ class ScriptEngine {
   // The loose file that holds `path`: the script itself, else an author's UTF-8
   // "scr\NAME.txt" (`utf8` set); empty when neither exists.
   std::string LooseScriptFile(std::string_view path, bool& utf8) const;
-  // The UTF-8 text just read (`size` bytes) as a marked Shift-JIS script; characters
+  // The UTF-8 text just read as the marked Shift-JIS script, `size` bytes; characters
   // without a Shift-JIS form are reported with their lines. False when too large.
-  bool ConvertUtf8Script(std::string_view path, int64_t& size);
+  bool ConvertUtf8Script(std::string_view path, std::string_view utf8, int64_t& size);
   bool ReuseLastScript(std::string_view path);
   void PrescanVoices();
   int EndOfPageWordAt(int32_t p) const;

@@ -183,7 +183,7 @@ class BacklogRun : public testing::Test {
     if (!audio_out.empty()) options.headless.audio_out = audio_out;
     trace.str("");
     options.trace = &trace;
-    run.Run(options);
+    result = run.Run(options);
     engine = run.engine.get();
   }
 
@@ -202,6 +202,7 @@ class BacklogRun : public testing::Test {
 
   test::GameFolder game;
   test::HeadlessRun run{game};
+  test::RunResult result;
   Engine* engine = nullptr;
   std::ostringstream trace;
   std::vector<uint32_t> snapshots;
@@ -392,6 +393,30 @@ TEST_F(BacklogRun, TheScreenDarkensTheStageAndShowsThePagesButtons) {
   for (int y = 422; y < 450; ++y)
     for (int x = 232; x < 300; ++x) white += pixel(x, y) == 0xFFFFFFu;
   EXPECT_GT(white, 20);  // "  1/1"
+}
+
+// Open over a still page, the screen waits for input after each frame that drew nothing
+// new; with a page key or the mouse button held (older or newer held long enough move a
+// page every frame) it does not. The 300 ms before it opens are at most 18 frames.
+TEST_F(BacklogRun, TheScreenRestsUntilInputUnlessAPageKeyIsHeld) {
+  const struct {
+    const char* name;
+    std::string events;
+    bool rests;
+  } cases[] = {
+      {"nothing held", "300 wheelup\n", true},
+      {"Up held", "300 wheelup\n400 keydown Up\n", false},
+      {"the mouse button held", "300 wheelup\n400 mousedown\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(std::string(kWindow) + "あ\r\nret\r\nい\r\nret\r\n", c.events, 3300);
+    ASSERT_GT(result.frames, 150);
+    if (c.rests)
+      EXPECT_LT(result.frames - result.rests, 30);
+    else
+      EXPECT_LT(result.rests, 30);
+  }
 }
 
 // Moving off a button takes its highlight away and nothing else: the screen stays as

@@ -285,6 +285,31 @@ TEST_F(ExtrasRun, TheViewerScrollsATallPictureToItsBottomEdge) {
   EXPECT_EQ(SnapshotPixel(4000, 768 + 4, 284 + 4), RowColour(600 + 284 + 4));
 }
 
+// The rooms and the viewer wait for input after each frame that drew nothing new, as the
+// title before them does.
+TEST_F(ExtrasRun, TheRoomsAndTheViewerRestUntilInput) {
+  Data("[Gallery1]\nCell0=v1,F1201\n");
+  Script("F1201=1");
+  const struct {
+    const char* name;
+    std::string events;
+    uint32_t background;  // at (10, 590)
+  } cases[] = {
+      {"the gallery", OpenExtras(300), kGalleryBack},
+      {"the music room", OpenExtras(300) + Tab(600, extras::kMusicTab), kListBack},
+      {"the viewer", OpenExtras(300) + OnCell(700, 0) + Click(900), 0x111111},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    snapshots = {3200};
+    Run(c.events, 3300);
+    EXPECT_EQ(SnapshotPixel(3200, 10, 590), c.background);
+    const auto& window = static_cast<platform::HeadlessWindow&>(*run.backend->window);
+    ASSERT_GT(window.FramesPresented(), 150);
+    EXPECT_LT(window.FramesPresented() - window.Rests(), 30);
+  }
+}
+
 TEST_F(ExtrasRun, TheViewerShowsTheSeenVariantsInTurnThenTheGalleryAgain) {
   Data("[Gallery1]\nCell0=v1,F1201,v2,F1202,v3,F1203\n");
   Script("F1201=1 F1203=1");

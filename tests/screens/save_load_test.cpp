@@ -232,7 +232,7 @@ class SaveLoadRun : public testing::Test {
     options.mode = mode;
     options.snapshots = snapshots;
     images.clear();
-    run.Run(options);
+    result = run.Run(options);
     engine = run.engine.get();
   }
 
@@ -267,10 +267,38 @@ class SaveLoadRun : public testing::Test {
 
   test::GameFolder game;
   test::HeadlessRun run{game};
+  test::RunResult result;
   Engine* engine = nullptr;
   std::vector<uint32_t> snapshots;
   std::map<uint32_t, RgbaImage> images;
 };
+
+// The screen waits for input after each frame that drew nothing new, the preview too;
+// the 400 ms before they open are at most 24 frames.
+TEST_F(SaveLoadRun, TheScreenAndItsPreviewRestUntilInput) {
+  Write("あ\r\nret\r\n");
+  WriteSlot(1, "a");
+  game.Write("Save001b.bmp", test::SolidBmp(800, 600, 0x808080));
+  const Point at = EntryPlace(0);
+  const std::string open = MoveTo(300, kLoadButtonX, kButtonY) + At(300, "click");
+  const struct {
+    const char* name;
+    std::string events;
+    uint32_t preview_frame;  // at (221, 501)
+  } cases[] = {
+      {"the screen", open, kLoadBack},
+      {"the preview", open + MoveTo(400, at.x - 12 + 5, at.y + 41) + At(400, "click"),
+       kPreviewFrame & 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    snapshots = {3200};
+    Run(c.events, 3300);
+    EXPECT_EQ(Pixel(3200, 221, 501), c.preview_frame);
+    ASSERT_GT(result.frames, 150);
+    EXPECT_LT(result.frames - result.rests, 30);
+  }
+}
 
 // How many bytes of a file differ from the expected ones (all of them when the sizes differ).
 size_t DifferingBytes(const std::string& file, const std::vector<uint8_t>& expected) {

@@ -40,7 +40,9 @@ RunResult HeadlessRun::Run(const RunOptions& options) {
   RunResult result;
   result.report = Report();
   result.settings = ReadIfPresent(m_game / kSettingsFile);
-  result.frames = static_cast<platform::HeadlessWindow&>(*backend->window).FramesPresented();
+  const auto& window = static_cast<platform::HeadlessWindow&>(*backend->window);
+  result.frames = window.FramesPresented();
+  result.rests = window.Rests();
   result.endedAt = Ticks();
   result.windowClosed = engine->WindowClosed();
   for (uint32_t ms : options.snapshots) result.snapshots.push_back({ms, SnapshotPath(ms)});

@@ -33,6 +33,7 @@ struct RunResult {
   std::string report;    // the report file (UTF-8 lines); empty without one
   std::string settings;  // the settings file after the run; empty when there is none
   int frames = 0;        // frames the window presented
+  int rests = 0;         // frames after which the window waited for input
   uint32_t endedAt = 0;  // virtual ms
   bool windowClosed = false;
   std::vector<platform::Snapshot> snapshots;  // the snapshot files asked for

@@ -2,6 +2,9 @@
 #include "platform/posix/posix.h"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -209,6 +212,21 @@ bool PosixSystem::Launch(const std::string& program, const std::vector<std::stri
   // Reap it in the background so it leaves no zombie.
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return true;
+#endif
+}
+
+void KeepHeapSmall() {
+#if defined(__GLIBC__)
+  // A fixed threshold also stops glibc from raising it each time such a block is
+  // freed, which would keep every later picture in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+#endif
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
 #endif
 }
 

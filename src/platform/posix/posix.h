@@ -50,6 +50,13 @@ bool FolderIsWritable(const std::string& folder);
 void CatchTerminationSignals();
 bool TerminationRequested();
 
+// Freed memory goes back to the system: large blocks (pictures, sound, glyph atlases)
+// are mapped on their own and returned when freed, instead of staying in the heap after
+// the first one is freed; and ReturnFreeMemory hands back what the heap holds unused.
+// No-ops where the C library offers neither.
+void KeepHeapSmall();
+void ReturnFreeMemory();
+
 // Mount points of iso9660 and udf file systems listed in a mounts table
 // (the text of /proc/mounts).
 std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text);

@@ -172,6 +172,7 @@ class SdlWindow : public Window {
   // Runs a modal view over the stage until it is done: the stage stays
   // presented under it, and the window keeps answering the desktop.
   void RunModal(ModalView& view, UiNav nav = UiNav::Off) {
+    const UiInUse in_use(*this);
     // Frames follow input closely, for ImGui's hover and press, and stop a few
     // frames after the last event; waiting keeps pumping, so the desktop's
     // pings are still answered.
@@ -199,6 +200,7 @@ class SdlWindow : public Window {
     }
     Redraw();
     if (m_drawers.empty() && m_ui) m_ui->Rest();
+    m_changedSinceRest = true;
   }
 
   bool PollEvent(Event& event) override {
@@ -251,6 +253,7 @@ class SdlWindow : public Window {
   // The texture keeps the last frame, so the engine's frame goes into it directly,
   // without a copy of its own here.
   void Present(const uint32_t* pixels) override {
+    m_changedSinceRest = true;
     SDL_UpdateTexture(m_texture, nullptr, pixels, kStageWidth * 4);
     Redraw();
   }
@@ -262,6 +265,7 @@ class SdlWindow : public Window {
       if (!m_drawers.empty()) Redraw();
       return;
     }
+    m_changedSinceRest = true;
     SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
     SDL_UpdateTexture(
         m_texture, &rect,
@@ -274,6 +278,16 @@ class SdlWindow : public Window {
   // the frames coming.
   void WaitForEvent(uint32_t ms) override {
     if (!m_drawers.empty() || !m_held.empty() || TerminationRequested()) return;
+    // Dialogs, boxes and the menu have not been seen for a while: their glyph atlas
+    // and ImGui's context go, and come again with the next one.
+    if (m_ui && m_uiDepth == 0 && SDL_GetTicks() - m_uiUsedAt > kUiKeepMs) {
+      m_ui.reset();
+      m_changedSinceRest = true;
+    }
+    // The first rest after frames that changed: what the screens before it freed (a
+    // closed screen's pictures, a page's glyphs) goes back to the system.
+    if (m_changedSinceRest) ReturnFreeMemory();
+    m_changedSinceRest = false;
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
   }
 
@@ -469,7 +483,16 @@ class SdlWindow : public Window {
   }
 
   // The last frame, with one ImGui frame over it when a view or a modeless form is drawn.
+  // The ImGui context is in use (a modal view runs, a frame with views is drawn):
+  // it is not let go meanwhile.
+  struct UiInUse {
+    explicit UiInUse(SdlWindow& window) : w(window) { ++w.m_uiDepth; }
+    ~UiInUse() { --w.m_uiDepth; }
+    SdlWindow& w;
+  };
+
   void PresentWithUi(const UiDraw& draw, UiNav nav) {
+    const UiInUse in_use(*this);
     // Drawn in output pixels, which differ from window points on high-density screens.
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
@@ -481,13 +504,15 @@ class SdlWindow : public Window {
     }
     SDL_Rect target{out.x, out.y, out.width, out.height};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-    if ((draw || !m_drawers.empty()) && m_ui)
+    if ((draw || !m_drawers.empty()) && m_ui) {
+      m_uiUsedAt = SDL_GetTicks();
       m_ui->Frame(
           [&](const UiArea& stage) {
             DrawModeless(stage, !draw);
             if (draw) draw(stage);
           },
           StageInWindow(), nav);
+    }
     SDL_RenderPresent(m_renderer);
     // What the views asked for while drawing. It may present frames itself, or run
     // a modal form whose own frames must take their work as they go.
@@ -684,6 +709,12 @@ class SdlWindow : public Window {
   SDL_Texture* m_texture = nullptr;
   SDL_Cursor* m_cursor = nullptr;
   std::unique_ptr<SdlUi> m_ui;
+  bool m_changedSinceRest = true;  // frames changed (or a modal view ran) since the last rest
+  // How long the ImGui context outlives the last view drawn with it; making it again
+  // (the Japanese glyph atlas) takes about a tenth of a second.
+  static constexpr uint32_t kUiKeepMs = 10000;
+  int m_uiDepth = 0;
+  uint32_t m_uiUsedAt = 0;
   std::deque<Event> m_held;
   std::pair<int, int> m_windowedSize{kStageWidth, kStageHeight};
   bool m_terminated = false;  // the signal's Terminate was delivered
@@ -818,6 +849,7 @@ bool CreateSdlPlatform(Platform& platform, const SdlOptions& options) {
   // SIGTERM and SIGINT are not the player closing the window: the program catches
   // them itself (CatchTerminationSignals) rather than have SDL make a quit of them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  KeepHeapSmall();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Vizido: no display (%s)\n", SDL_GetError());
     return false;

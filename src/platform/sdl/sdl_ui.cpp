@@ -218,8 +218,13 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
                static_cast<float>(stage_in_window.height)};
   ImGui_ImplSDLRenderer_NewFrame();
   // The renderer holds the atlas as a texture now; the pixels it was made from (an
-  // 8-bit and a 32-bit copy, megabytes for the Japanese glyphs) are not needed again.
-  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) io.Fonts->ClearTexData();
+  // 8-bit and a 32-bit copy, megabytes for the Japanese glyphs) and the font files read
+  // whole for it (a copy per size, 6 MB each for IPAGothic) are not needed again: a new
+  // atlas reads the files afresh.
+  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) {
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+  }
   ImGui_ImplSDL2_NewFrame();
   // The backend asks for the desktop's pointer, which SDL refreshes on X11 only at raw
   // input events that not every server sends (Xvfb: a menu's light never moved): the

@@ -1,0 +1,37 @@
+#!/bin/bash
+# player_under_xvfb.sh -- the SDL player's CPU and resident memory on the demo's screens,
+# driven with xdotool in a running Xvfb with openbox (window at its default place on a
+# 1280 x 900 screen). Usage: bench/player_under_xvfb.sh DISPLAY_NUMBER [BUILD_DIR]
+set -u
+display=":$1"
+build=${2:-build}
+scratch=$(mktemp -d)
+cp -r "$build/demo" "$scratch/demo"
+DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/bin/Vizido" --game "$scratch/demo" >/dev/null 2>&1 &
+pid=$!
+x() { DISPLAY=$display xdotool "$@"; }
+# CPU of the process over 20 s: (utime + stime) from /proc/PID/stat.
+cpu() {
+  local a b
+  a=$(awk '{print $14+$15}' /proc/$pid/stat); sleep 20; b=$(awk '{print $14+$15}' /proc/$pid/stat)
+  printf '%-14s CPU %s %%\n' "$1" "$(echo "scale=2; ($b-$a)*100/$(getconf CLK_TCK)/20" | bc)"
+}
+# VmRSS, and its split by mapping kind from /proc/PID/smaps.
+rss() {
+  awk -v label="$1" -v rss="$(awk '/VmRSS/{print $2}' /proc/$pid/status)" '
+    /^[0-9a-f]+-[0-9a-f]+ /{n=$6; k=(n==""||n=="[heap]"||n=="[stack]")?(n==""?"anon":n):(n~/SYSV/?"shm":"file")}
+    /^Rss:/{t[k]+=$2}
+    END{printf "%-14s RSS %6d kB: heap %d, anon %d, files %d, shm %d\n", label, rss, t["[heap]"], t["anon"], t["file"], t["shm"]}' /proc/$pid/smaps
+}
+away() { x mousemove 100 100; sleep 1; }
+sleep 9; away; rss title; cpu title
+x mousemove 877 464 click 1; sleep 7; away; rss page; cpu page
+x mousemove 640 450 click 4; sleep 2; away; cpu backlog
+x mousemove 640 450 key Escape; sleep 2; x mousemove 697 616 click 1; sleep 2; away; cpu save-screen
+x mousemove 640 450 key Escape; sleep 2
+x mousemove 640 450 keydown ctrl; sleep 28; x keyup ctrl; sleep 2; away; rss choice; cpu choice
+x mousemove 640 500 click 3; sleep 2; rss menu; x key Escape; sleep 1
+x mousemove 947 616 click 1; sleep 3; away; rss option; cpu option
+sleep 5; rss option-later
+kill $pid
+rm -rf "$scratch"
