@@ -455,6 +455,18 @@ void Engine::ProcessMessages() {
       MovePadCursor(*step);
   if (m_forms.CloseFinishedModeless()) ShowModelessForms();
   if (m_optionsForm && m_optionsForm->IsOpen()) m_optionsForm->FollowGuideVoice();
+  SaveReadTrackerNowAndThen();
+}
+
+// What was read is written a few seconds after it was read, not only at the end of the
+// run: a killed player, or a browser tab closed or reloaded, keeps it.
+void Engine::SaveReadTrackerNowAndThen() {
+  constexpr uint32_t kEveryMs = 3000;
+  const uint32_t now = m_platform.clock->Ticks();
+  if (m_tracker->Marks() == m_trackerSavedMarks || now - m_trackerSavedAt < kEveryMs) return;
+  m_trackerSavedMarks = m_tracker->Marks();
+  m_trackerSavedAt = now;
+  m_tracker->Save(StateFile(kReadTrackerFile));
 }
 
 void Engine::HandleEvent(const platform::Event& event) {
@@ -675,6 +687,7 @@ bool Engine::CloseQuery(CloseAnswer assume) {
   }
   if (m_script) SaveResumeSlot(*m_script);
   m_tracker->Save(StateFile(kReadTrackerFile));
+  m_trackerSavedMarks = m_tracker->Marks();
   m_requests.Post(Request::Quit);
   WriteSettingsFile();
   return true;

@@ -219,6 +219,7 @@ class Engine : public ScriptHost {
   void CreateResources();
   void LoadGameData();
   void LoadReadTracker();
+  void SaveReadTrackerNowAndThen();
   void CreateInterpreter();
   bool AddSceneModules();
   bool StartTopScript();
@@ -258,6 +259,8 @@ class Engine : public ScriptHost {
   std::unique_ptr<Resources> m_resources;
   std::unique_ptr<GameState> m_state;
   std::unique_ptr<ReadTracker> m_tracker;
+  uint64_t m_trackerSavedMarks = 0;
+  uint32_t m_trackerSavedAt = 0;
   std::unique_ptr<DefineTable> m_defines;
   std::unique_ptr<DefineTable> m_cgTable;
   DebugOptions m_debug;

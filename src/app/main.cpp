@@ -8,6 +8,7 @@
 #include "app/engine.h"
 #include "app/state_folder.h"
 #include "platform/headless/headless.h"
+#include "platform/persist.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
 #include "platform/update_switch.h"
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
 #ifndef VIZIDO_HAVE_SDL
   headless_run = true;
 #endif
-  // Another instance running: end at once, saying which lock holds it.
+#ifndef __EMSCRIPTEN__
+  // Another instance running: end at once, saying which lock holds it. A browser page
+  // is one player by itself.
   const std::string lock_name = InstanceLockName(headless_run, options.game_dir);
   auto lock = platform::InstanceLock::TryAcquire(lock_name);
   if (!lock) {
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
                  platform::InstanceLock::PathFor(lock_name).c_str());
     return kExitAnotherInstance;
   }
+#endif
   FinishInterruptedUpdate(options.game_dir);
 
   platform::HeadlessOptions headless;
@@ -113,6 +117,16 @@ int main(int argc, char** argv) {
       std::filesystem::path(SettingsPathFor(executable.filename().string())).filename().string();
   const char* xdg_data_home = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
+#ifdef __EMSCRIPTEN__
+  // The page's game folder lives in memory: the state goes to the browser's store.
+  constexpr const char* kPersistentDir = "/persist";
+  std::string persist_error;
+  if (!platform::MountPersistentStorage(kPersistentDir, persist_error))
+    std::fprintf(stderr, "Vizido: saves last only as long as the page: %s\n",
+                 persist_error.c_str());
+  xdg_data_home = kPersistentDir;
+  line.user_folder = true;
+#endif
   StateFolder state = ChooseStateFolder({options.game_dir, settings_name, line.user_folder,
                                          xdg_data_home ? xdg_data_home : "", home ? home : ""},
                                         platform::FolderIsWritable);

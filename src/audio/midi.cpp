@@ -1,7 +1,9 @@
 // midi.cpp -- the Standard MIDI File check and FluidSynth playback
 #include "audio/midi.h"
 
+#ifdef VIZIDO_HAVE_FLUIDSYNTH
 #include <fluidsynth.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -136,6 +138,9 @@ std::string FindSoundFont(std::string_view setting, const std::string& game_dir)
   return {};
 }
 
+#ifdef VIZIDO_HAVE_FLUIDSYNTH
+bool HasSynthesizer() { return true; }
+
 struct MidiPlayer::Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
@@ -195,5 +200,30 @@ void MidiPlayer::Render(int16_t* out, size_t frames) {
 bool MidiPlayer::Finished() const {
   return fluid_player_get_status(m_synth->player) == FLUID_PLAYER_DONE;
 }
+
+#else
+
+// A build without a synthesizer (the browser's): MIDI is a device that is not there,
+// reported as such when a file is played, never silently skipped.
+bool HasSynthesizer() { return false; }
+
+struct MidiPlayer::Synth {};
+
+MidiPlayer::MidiPlayer(std::unique_ptr<Synth> synth) : m_synth(std::move(synth)) {}
+
+MidiPlayer::~MidiPlayer() = default;
+
+Result<std::unique_ptr<MidiPlayer>> MidiPlayer::Create(std::span<const uint8_t> smf,
+                                                       const std::string& /*soundfont*/) {
+  auto checked = CheckMidi(smf);
+  VIZIDO_TRY(checked);
+  return Error{"no MIDI synthesizer in this build"};
+}
+
+void MidiPlayer::Render(int16_t* out, size_t frames) { std::fill_n(out, 2 * frames, int16_t{0}); }
+
+bool MidiPlayer::Finished() const { return true; }
+
+#endif
 
 }  // namespace vizido::audio

@@ -35,6 +35,9 @@ Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes);
 // Empty when there is none.
 std::string FindSoundFont(std::string_view setting, const std::string& game_dir);
 
+// Whether this build has a synthesizer at all (the browser's has none).
+bool HasSynthesizer();
+
 // One MIDI file played by FluidSynth. It is made on the main thread and rendered
 // by a mixer voice (the synthesizer is made to run inside an audio callback); the
 // caller detaches the voice before destroying it.

@@ -93,7 +93,8 @@ size_t Utf8ScriptToSjis(std::string_view utf8, char* out, std::vector<int>& unma
 
 ConvertedScript Utf8ScriptToSjis(std::string_view utf8) {
   ConvertedScript out;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(SjisRoom(utf8.size()));
+  const std::unique_ptr<char[]> buffer(
+      new char[SjisRoom(utf8.size())]);  // left unset: written before read
   out.sjis.assign(buffer.get(), Utf8ScriptToSjis(utf8, buffer.get(), out.unmappedLines));
   return out;
 }

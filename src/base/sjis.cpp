@@ -1,7 +1,11 @@
-// sjis.cpp -- Shift-JIS helpers and CP932 conversion through iconv
+// sjis.cpp -- Shift-JIS helpers and CP932 conversion (iconv, or tables in the browser)
 #include "base/sjis.h"
 
+#ifdef __EMSCRIPTEN__
+#include "base/cp932_table.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -28,13 +32,105 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 namespace {
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+// The length of the UTF-8 sequence at `at`, as far as its continuation bytes go.
+size_t SequenceLength(const char* at, size_t left) {
+  auto lead = static_cast<uint8_t>(*at);
+  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+  size_t unit = 1;
+  while (unit < length && unit < left && (static_cast<uint8_t>(at[unit]) & 0xC0) == 0x80) ++unit;
+  return unit;
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser's C library knows Shift_JIS but not CP932 (NEC's and IBM's rows, and a few
+// symbols mapped apart): CP932 by the tables the desktop's converter wrote.
+const char kToCp932 = 0, kFromCp932 = 0;
+
+void* OpenCp932(bool to_cp932) { return const_cast<char*>(to_cp932 ? &kToCp932 : &kFromCp932); }
+
+void CloseCp932(void*) {}
+
+// The code point of a whole UTF-8 sequence of `length` bytes; 0 when it is not one.
+char32_t DecodeSequence(const uint8_t* at, size_t length) {
+  if (length == 2 && at[0] >= 0xC2 && at[0] <= 0xDF)
+    return static_cast<char32_t>((at[0] & 0x1Fu) << 6 | (at[1] & 0x3Fu));
+  if (length == 3 && at[0] >= 0xE0 && at[0] <= 0xEF) {
+    const char32_t cp = (at[0] & 0x0Fu) << 12 | (at[1] & 0x3Fu) << 6 | (at[2] & 0x3Fu);
+    return cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? cp : 0;
+  }
+  return 0;  // beyond the plane, where CP932 has nothing, or damaged
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+size_t ConvertWith(void* cd, std::string_view input, std::string& out, std::string_view replacement,
+                   size_t bad_unit) {
+  const auto* text = reinterpret_cast<const uint8_t*>(input.data());
+  const size_t size = input.size();
+  size_t replaced = 0;
+  for (size_t at = 0; at < size;) {
+    if (text[at] < 0x80) {
+      out += static_cast<char>(text[at++]);
+      continue;
+    }
+    if (cd == &kToCp932) {
+      const size_t length = SequenceLength(input.data() + at, size - at);
+      const char32_t cp = DecodeSequence(text + at, length);
+      const uint16_t code = cp ? cp932::FromUnicode(cp) : 0;
+      at += length;
+      if (code == 0) {
+        out.append(replacement);
+        ++replaced;
+      } else {
+        if (code > 0xFF) out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+      }
+      continue;
+    }
+    // CP932's own lead bytes (the engine's rule also takes 0xA0 and half-width katakana).
+    const bool lead =
+        (text[at] >= 0x81 && text[at] <= 0x9F) || (text[at] >= 0xE0 && text[at] <= 0xFC);
+    const bool pair = lead && at + 1 < size;
+    const uint16_t code = pair ? static_cast<uint16_t>(text[at] << 8 | text[at + 1]) : text[at];
+    const char32_t cp = lead && !pair ? 0 : cp932::ToUnicode(code);
+    if (cp == 0) {
+      out.append(replacement);
+      ++replaced;
+      at += bad_unit == 0 ? 1 : bad_unit;
+      continue;
+    }
+    AppendUtf8(out, cp);
+    at += pair ? 2 : 1;
+  }
+  return replaced;
+}
+#else
+void* OpenCp932(bool to_cp932) {
+  iconv_t cd = to_cp932 ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+  return cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
+}
+
+void CloseCp932(void* cd) {
+  if (cd) iconv_close(static_cast<iconv_t>(cd));
+}
 
 // Converts with an open converter, appending to `out` and replacing each unconvertible
 // input unit by `replacement`; a unit of 0 means one UTF-8 sequence. Returns how many
 // units were replaced.
-size_t ConvertWith(iconv_t cd, std::string_view input, std::string& out,
+size_t ConvertWith(void* converter, std::string_view input, std::string& out,
                    std::string_view replacement, size_t bad_unit) {
+  auto cd = static_cast<iconv_t>(converter);
   char* in_ptr = const_cast<char*>(input.data());
   size_t in_left = input.size();
   size_t replaced = 0;
@@ -49,15 +145,7 @@ size_t ConvertWith(iconv_t cd, std::string_view input, std::string& out,
       // EILSEQ or EINVAL: skip the offending unit and go on.
       out.append(replacement);
       ++replaced;
-      size_t unit = bad_unit;
-      if (unit == 0) {  // one UTF-8 sequence, as far as its continuation bytes go
-        auto lead = static_cast<uint8_t>(*in_ptr);
-        size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-        unit = 1;
-        while (unit < length && unit < in_left &&
-               (static_cast<uint8_t>(in_ptr[unit]) & 0xC0) == 0x80)
-          ++unit;
-      }
+      size_t unit = bad_unit == 0 ? SequenceLength(in_ptr, in_left) : bad_unit;
       size_t skip = unit < in_left ? unit : in_left;
       in_ptr += skip;
       in_left -= skip;
@@ -66,31 +154,28 @@ size_t ConvertWith(iconv_t cd, std::string_view input, std::string& out,
   }
   return replaced;
 }
+#endif
 
-std::string Convert(const char* to, const char* from, std::string_view input,
-                    std::string_view replacement, size_t bad_unit) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == kNoConverter) return std::string(input);
+std::string Convert(bool to_cp932, std::string_view input, std::string_view replacement,
+                    size_t bad_unit) {
+  void* cd = OpenCp932(to_cp932);
+  if (!cd) return std::string(input);
   std::string out;
   out.reserve(input.size() * 2);
   ConvertWith(cd, input, out, replacement, bad_unit);
-  iconv_close(cd);
+  CloseCp932(cd);
   return out;
 }
 
 }  // namespace
 
-std::string SjisToUtf8(std::string_view sjis) {
-  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", 1);
-}
+std::string SjisToUtf8(std::string_view sjis) { return Convert(false, sjis, "\xEF\xBF\xBD", 1); }
 
-std::string Utf8ToSjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", 0); }
+std::string Utf8ToSjis(std::string_view utf8) { return Convert(true, utf8, "?", 0); }
 
-Utf8ToSjisConverter::Utf8ToSjisConverter() : m_cd(iconv_open("CP932", "UTF-8")) {}
+Utf8ToSjisConverter::Utf8ToSjisConverter() : m_cd(OpenCp932(true)) {}
 
-Utf8ToSjisConverter::~Utf8ToSjisConverter() {
-  if (static_cast<iconv_t>(m_cd) != kNoConverter) iconv_close(static_cast<iconv_t>(m_cd));
-}
+Utf8ToSjisConverter::~Utf8ToSjisConverter() { CloseCp932(m_cd); }
 
 namespace {
 // Entries of the character table: not yet asked, no CP932 form, one byte (low 8 bits).
@@ -106,7 +191,7 @@ bool Utf8ToSjisConverter::Append(std::string_view utf8, std::string& out) {
 }
 
 size_t Utf8ToSjisConverter::ConvertLine(std::string_view utf8, char* out, bool& mapped) {
-  if (static_cast<iconv_t>(m_cd) == kNoConverter) {
+  if (!m_cd) {
     std::memcpy(out, utf8.data(), utf8.size());
     return utf8.size();
   }
@@ -134,7 +219,7 @@ size_t Utf8ToSjisConverter::ConvertLine(std::string_view utf8, char* out, bool& 
       // Never longer than the line: each character's form is at most as long as its
       // UTF-8, and each unit that has none becomes one '?'.
       std::string line;
-      if (ConvertWith(static_cast<iconv_t>(m_cd), utf8, line, "?", 0) != 0) mapped = false;
+      if (ConvertWith(m_cd, utf8, line, "?", 0) != 0) mapped = false;
       std::memcpy(out, line.data(), line.size());
       return line.size();
     }
@@ -180,7 +265,7 @@ size_t Utf8ToSjisConverter::NonAsciiRun(std::string_view text, size_t at, char*&
 }
 
 size_t Utf8ToSjisConverter::AnyCharacter(std::string_view rest, char*& write, bool& mapped) {
-  if (static_cast<iconv_t>(m_cd) == kNoConverter || rest.empty()) return 0;
+  if (!m_cd || rest.empty()) return 0;
   if (m_table.empty()) m_table.assign(size_t{0x10000}, kUnknown);
   auto byte = [rest](size_t at) { return static_cast<uint8_t>(rest[at]); };
   auto continuation = [&](size_t at) { return at < rest.size() && (byte(at) & 0xC0) == 0x80; };
@@ -198,7 +283,7 @@ size_t Utf8ToSjisConverter::AnyCharacter(std::string_view rest, char*& write, bo
   uint16_t& entry = m_table[code];
   if (entry == kUnknown) {
     std::string form;
-    if (ConvertWith(static_cast<iconv_t>(m_cd), rest.substr(0, length), form, "?", 0) != 0)
+    if (ConvertWith(m_cd, rest.substr(0, length), form, "?", 0) != 0)
       entry = kUnmapped;
     else if (form.size() == 1)
       entry = static_cast<uint16_t>(kSingleByte | static_cast<uint8_t>(form[0]));

@@ -16,8 +16,15 @@ bool LocalWriteTime(const std::string& path, std::tm& local) {
   std::error_code error;
   auto written = std::filesystem::last_write_time(path, error);
   if (error) return false;
+#ifdef __EMSCRIPTEN__
+  // The browser's C++ library has no file_clock::to_sys; both clocks run together there.
+  auto system = std::chrono::system_clock::now() +
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    written - std::filesystem::file_time_type::clock::now());
+#else
   auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
       std::chrono::file_clock::to_sys(written));
+#endif
   std::time_t seconds = std::chrono::system_clock::to_time_t(system);
   return localtime_r(&seconds, &local) != nullptr;
 }

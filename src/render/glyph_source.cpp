@@ -4,7 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#ifdef __EMSCRIPTEN__
+#include "base/cp932_table.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +22,13 @@ namespace vizido {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser's C library does not know CP932: its table, written at build time.
+class SjisDecoder {
+ public:
+  char32_t Decode(uint16_t code) { return cp932::ToUnicode(code); }
+};
+#else
 // CP932 decoding of single characters, kept open for the process.
 class SjisDecoder {
  public:
@@ -51,6 +62,7 @@ class SjisDecoder {
  private:
   iconv_t m_cd;
 };
+#endif
 
 }  // namespace
 

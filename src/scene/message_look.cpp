@@ -133,6 +133,19 @@ void ShowWindowPictures(MessageState& m, ScriptEngine& e) {
       bool shown = s.windowFrame && sprite->IsLoaded() && !(k == 0 && NovelMode(state));
       sprite->SetVisible(shown);
     }
+  } else if (NovelMode(state) && frame_sprites[1]) {
+    // Novel mode without a picture of its own keeps the message window's frame where that
+    // window stands; made again here so that a load or a shown window looks as play did.
+    const WindowDefinition& message = state.windows[0];
+    std::string_view own = NameOf(message.picture);
+    Sprite* frame = frame_sprites[1];
+    if (!own.empty() && own != "NULL") {
+      const std::string path = "cg\\" + std::string(own) + "_F.psd";
+      if (!EqualsIgnoreCase(frame->FileName(), path) || !frame->IsLoaded())
+        frame->LoadPicture(path);
+      frame->SetPosition(message.x + message.frameX, message.y + message.frameY);
+      frame->SetVisible(s.windowFrame && frame->IsLoaded());
+    }
   }
   if (Sprite* surface = Slot(e, slot::kTextSurface); surface && surface->IsLoaded())
     surface->SetVisible(true);

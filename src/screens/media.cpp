@@ -151,6 +151,13 @@ Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
   const Settings& s = e.Host().GetSettings();
   auto midi =
       audio::MidiPlayer::Create(bytes, audio::FindSoundFont(s.soundFont, e.Host().GameDir()));
+  if (!midi && !audio::HasSynthesizer()) {
+    // A build without a synthesizer cannot play any MIDI: said once, and the game goes
+    // on without its MIDI music rather than ending where the first piece starts.
+    if (!m.midiMissingSaid) ReportMediaError(e, midi.ErrorMessage());
+    m.midiMissingSaid = true;
+    return Flow::Continue;
+  }
   if (!midi) {
     ReportMediaError(e, midi.ErrorMessage());
     return Flow::Stop;

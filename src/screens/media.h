@@ -30,6 +30,8 @@ class MediaModule : public SceneModule {
 
   // Whether the game's opening movie has played since the program started.
   bool openingShown = false;
+  // Whether a build without a synthesizer has said so (once a run).
+  bool midiMissingSaid = false;
 
  private:
   std::unique_ptr<audio::MidiPlayer> m_midi;

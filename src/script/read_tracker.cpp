@@ -109,7 +109,10 @@ bool ReadTracker::IsRead(std::string_view path, int index, Mark mark) {
   if (index < 0 || index >= kMaxVoices) return false;
   uint8_t& flag = (*m_entries[found].readFlags)[index];
   if (flag == 1) return true;
-  if (mark == Mark::Yes) flag = 1;
+  if (mark == Mark::Yes) {
+    flag = 1;
+    ++m_marks;
+  }
   return false;
 }
 

@@ -54,6 +54,8 @@ class ReadTracker {
   void Deserialize(const std::vector<uint8_t>& bytes);
 
   int Count() const { return m_count; }
+  // Grows with every line marked read, so that a caller can tell what is not yet saved.
+  uint64_t Marks() const { return m_marks; }
   int UsedOf(std::string_view path);
 
  private:
@@ -69,6 +71,7 @@ class ReadTracker {
 
   int m_count = 0;
   int m_cursor = 0;
+  uint64_t m_marks = 0;
   std::vector<Entry> m_entries;
 };
 

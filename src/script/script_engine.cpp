@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kLoaderName = "SCRIPT";
 constexpr int kCannotOpenNumber = 487;
 constexpr int kBadSizeNumber = 494;
-constexpr int kNoMemoryNumber = 501;
 constexpr int kBadReadNumber = 508;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -162,7 +161,8 @@ std::string ScriptEngine::LooseScriptFile(std::string_view path, bool& utf8) con
 bool ScriptEngine::ConvertUtf8Script(std::string_view path, std::string_view utf8, int64_t& size) {
   // The marker byte a Shift-JIS script carries: "N", plain; then the text, converted
   // where it is to stay.
-  const auto room = std::make_unique_for_overwrite<char[]>(1 + SjisRoom(utf8.size()));
+  const std::unique_ptr<char[]> room(
+      new char[1 + SjisRoom(utf8.size())]);  // left unset: written before read
   room[0] = 'N';
   std::vector<int> unmapped_lines;
   const size_t converted = 1 + Utf8ScriptToSjis(utf8, room.get() + 1, unmapped_lines);
@@ -197,7 +197,8 @@ bool ScriptEngine::ReadScriptBytes(std::string_view path) {
       size = file.Size();
       if (size > 0 && static_cast<uint64_t>(size) <= kMaxScriptSize && utf8) {
         // The UTF-8 text is needed only until it is converted.
-        const auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+        const std::unique_ptr<char[]> bytes(
+            new char[static_cast<size_t>(size)]);  // left unset: written before read
         read = file.Read(bytes.get(), static_cast<int32_t>(size));
         if (read == size) {
           if (!ConvertUtf8Script(path, std::string_view(bytes.get(), size_t(size)), size)) size = 0;

@@ -16,6 +16,7 @@
 #include "base/sjis.h"
 #include "platform/posix/posix.h"
 #include "script/game_state.h"
+#include "script/read_tracker.h"
 #include "script/script_engine.h"
 #include "support/container_fixture.h"
 #include "support/game_folder.h"
@@ -423,6 +424,40 @@ TEST(Player, AKilledPlayerLeavesNoLockBehind) {
   EXPECT_FALSE(platform::InstanceLock::IsHeld(name));
   EXPECT_EQ(RunPlayer({"--headless", "--game", folder, "--max-ms", "500"}, locks), kExitNormal);
   ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// What was read is written within seconds, not only at the end of the run: a player
+// killed while a page waits still has that page read the next time.
+TEST(Player, AKilledPlayerKeepsThePagesItRead) {
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  game.WriteEmptyContainer("scr.dat");
+  WriteTopScript(game,
+                 "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\n"
+                 "a\r\nret\r\nb\r\nret\r\n");
+  test::TempDir locks;
+  ::setenv("XDG_RUNTIME_DIR", locks.Path().c_str(), 1);
+  const std::string program = VIZIDO_BIN_DIR "/Vizido", folder = game.Path().string();
+  const std::string events = game / "events.txt";
+  test::WriteFile(events, std::string("300 click\n"));
+  pid_t player = ::fork();
+  ASSERT_GE(player, 0);
+  if (player == 0) {
+    ::execl(program.c_str(), program.c_str(), "--headless", "--game", folder.c_str(), "--events",
+            events.c_str(), "--max-ms", "2000000000", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string file = game / "SaveXXX.dat";
+  for (int tries = 0; tries < 2000 && !test::FileExists(file); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a write under way ends
+  ::kill(player, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(player, &status, 0), player);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ReadTracker tracker;
+  ASSERT_TRUE(tracker.Load(file));
+  EXPECT_TRUE(tracker.WasRead(PageMarksName("scr\\open.scr"), 0));
 }
 
 TEST(Player, BadOptionsAreExplained) {

@@ -58,6 +58,23 @@ TEST(Sjis, ConvertsBothWaysAndSurvivesBadBytes) {
   EXPECT_EQ(Utf8ToSjis("\xF0\x9F\x98\x80"), "?");   // nothing in CP932 for it
 }
 
+// CP932, not plain Shift_JIS: the vendor rows and the symbols the two map apart, and
+// half-width katakana, both ways.
+TEST(Sjis, TheVendorRowsAndSymbolsAreCp932s) {
+  struct Case {
+    const char* sjis;
+    const char* utf8;
+  } cases[] = {
+      {"\x87\x40", "①"},  {"\x87\x54", "Ⅰ"},  {"\x87\x82", "№"},  {"\xFA\x5C", "纊"},
+      {"\x81\x60", "～"}, {"\x81\x7C", "－"}, {"\x81\x61", "∥"},  {"\x81\x91", "￠"},
+      {"\xB1", "ｱ"},      {"\xC0\xDF", "ﾀﾟ"}, {"\x81\xCA", "￢"}, {"\x8A\xBF\x8E\x9A", "漢字"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SjisToUtf8(c.sjis), c.utf8) << c.utf8;
+    EXPECT_EQ(Hex(Utf8ToSjis(c.utf8)), Hex(c.sjis)) << c.utf8;
+  }
+}
+
 // The kept converter remembers each character's form; its answers, the second time
 // a character comes as much as the first, are those of a fresh conversion.
 TEST(Sjis, KeptConverterAnswersAsAFreshConversion) {

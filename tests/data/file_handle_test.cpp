@@ -97,8 +97,18 @@ TEST(FileHandleTest, DatesAreTheLastWriteInLocalTime) {
   local.tm_min = 1;
   local.tm_sec = 5;
   local.tm_isdst = -1;
-  auto written = std::chrono::system_clock::from_time_t(std::mktime(&local));
-  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(written));
+  // Half a second in, so that a conversion between clocks off by microseconds stays in it.
+  auto written =
+      std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(500);
+#ifdef __EMSCRIPTEN__
+  // The browser's C++ library has no file_clock::from_sys.
+  auto stamp = std::filesystem::file_time_type::clock::now() +
+               std::chrono::duration_cast<std::filesystem::file_time_type::duration>(
+                   written - std::chrono::system_clock::now());
+#else
+  auto stamp = std::chrono::file_clock::from_sys(written);
+#endif
+  std::filesystem::last_write_time(path, stamp);
 
   FileHandle file;
   ASSERT_TRUE(file.Open(path, FileHandle::Access::Read));

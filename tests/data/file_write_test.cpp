@@ -3,10 +3,12 @@
 #include "data/file_write.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/mount.h>
+#include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +76,7 @@ TEST(FileWriteTest, AnUncreatableTemporaryFails) {
   EXPECT_EQ(ReadFile(path), kOld);
 }
 
+#ifndef __EMSCRIPTEN__  // neither child processes nor mounts under node
 // Run in a child that, started as root, drops to an unprivileged user so that the
 // folder's permissions bind it too.
 TEST(FileWriteTest, AReadOnlyFolderFails) {
@@ -148,6 +151,7 @@ TEST(FileWriteTest, AProcessEndedMidWriteLeavesTheOldFile) {
   EXPECT_EQ(ReadFile(path), kNew);
   EXPECT_FALSE(FileExists(TemporaryFileOf(path)));
 }
+#endif
 
 }  // namespace
 }  // namespace vizido

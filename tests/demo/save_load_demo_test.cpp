@@ -110,6 +110,13 @@ TEST(DemoSaveLoad, LoadsAPageSavedBeforeTheFirstVoiceLine) {
   const int saved_text = text_pixels(saved);
   EXPECT_GT(saved_text, 2000);
   EXPECT_GT(text_pixels(loaded), saved_text / 2) << loading.Report();
+  // Novel mode keeps the message window's frame, the tray behind the button bar: the
+  // loaded page has it too.
+  int differing = 0;
+  for (int y = 420; y < 462; ++y)
+    for (int x = 300; x < 800; ++x)
+      differing += test::PixelAt(saved, x, y) != test::PixelAt(loaded, x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

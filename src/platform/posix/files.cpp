@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/persist.h"
+
 namespace vizido::platform {
 
 File& File::operator=(File&& other) noexcept {
@@ -71,7 +73,10 @@ bool File::SetTimes(int64_t seconds) {
   return m_fd >= 0 && ::futimens(m_fd, times) == 0;
 }
 
-bool File::Sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
+bool File::Sync() {
+  PersistWrites();
+  return m_fd >= 0 && ::fsync(m_fd) == 0;
+}
 
 bool File::Close() {
   if (m_fd < 0) return true;
@@ -88,9 +93,13 @@ std::optional<uint32_t> FilePermissions(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-bool SyncStream(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
+bool SyncStream(std::FILE* file) {
+  PersistWrites();
+  return ::fsync(::fileno(file)) == 0;
+}
 
 void SyncFolder(const std::string& folder) {
+  PersistWrites();
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);

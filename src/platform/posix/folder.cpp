@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/persist.h"
+
 namespace vizido::platform {
 namespace {
 
@@ -167,6 +169,7 @@ WriteResult Folder::WriteNew(std::string_view name, std::span<const uint8_t> byt
                                       {static_cast<time_t>(look.modified), 0}};
     result.timeSet = ::futimens(out.Get(), times) == 0;
   }
+  PersistWrites();
   if (result && ::fsync(out.Get()) != 0) {
     result.failed = WriteStep::Flush;
     result.error = Reason("sync");
@@ -210,7 +213,10 @@ bool Folder::Remove(std::string_view name) {
   return ::unlinkat(m_fd, Text(name).c_str(), 0) == 0 || errno == ENOENT;
 }
 
-bool Folder::Sync() { return ::fsync(m_fd) == 0; }
+bool Folder::Sync() {
+  PersistWrites();
+  return ::fsync(m_fd) == 0;
+}
 
 ScopedDiskFull::ScopedDiskFull(size_t afterBytes) : m_previous(t_diskLeft), m_left(afterBytes) {
   t_diskLeft = &m_left;

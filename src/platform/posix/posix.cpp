@@ -196,6 +196,12 @@ std::vector<std::string> PosixSystem::OpticalDiscRoots() {
 bool PosixSystem::SetClipboardText(std::string_view) { return true; }
 
 bool PosixSystem::Launch(const std::string& program, const std::vector<std::string>& args) {
+#ifdef __EMSCRIPTEN__
+  // A page starts no programs: the launch fails, and the caller reports it.
+  (void)program;
+  (void)args;
+  return false;
+#else
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -206,6 +212,7 @@ bool PosixSystem::Launch(const std::string& program, const std::vector<std::stri
   // Reap it in the background so it leaves no zombie.
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return true;
+#endif
 }
 
 void KeepHeapSmall() {

@@ -1,0 +1,219 @@
+// browser_test.mjs -- the browser build played in Debian's chromium, driven headless by
+// puppeteer-core: the title (compared with the headless player's picture of it), the
+// first page after "はじめから", a save to a slot, a reload of the page, and the load of
+// that save showing the same page. Screenshots of every step go to build-web/test/.
+//
+//   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
+// with NODE_PATH naming the node_modules that holds puppeteer-core.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const puppeteer = require('puppeteer-core');
+
+const [webDir, player, demoDir] = process.argv.slice(2);
+if (!webDir || !player || !demoDir) {
+  console.error('usage: browser_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR');
+  process.exit(2);
+}
+const shots = path.join(webDir, 'test');
+fs.mkdirSync(shots, { recursive: true });
+
+// Where the title's buttons and the page are, in stage pixels.
+const kStart = [530, 285];   // "はじめから"
+const kAnywhere = [400, 300];
+const kContinue = [530, 350];   // "つづきから"
+const kSaveButton = [455, 446];  // the page's "セーブ", on the bar at the bottom
+const kFirstSlot = [240, 85];   // the save/load screen's first slot
+
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.data': 'application/octet-stream' };
+
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(path.resolve(dir), name === '/' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The headless player's pictures of the same moments: runs played one after another on
+// one scratch copy of the demo (so that a later run sees the saves and read marks of an
+// earlier one), each {events, times, maxMs}; the snapshots of every run, in order.
+function headlessSnapshots(...runs) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-web-'));
+  const game = path.join(scratch, 'game');
+  fs.cpSync(demoDir, game, { recursive: true });
+  const shots = [];
+  runs.forEach(({ events, times, maxMs }, run) => {
+    const list = path.join(scratch, `events${run}.txt`);
+    fs.writeFileSync(list, events);
+    const args = ['--headless', '--game', game, '--events', list, '--max-ms', String(maxMs), '--quiet'];
+    const files = times.map((t) => path.join(scratch, `run${run}-at${t}.png`));
+    times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
+    const result = spawnSync(player, args, { encoding: 'utf8' });
+    if (result.status !== 0) throw new Error(`headless player: ${result.status} ${result.stderr}`);
+    shots.push(...files.map((f) => fs.readFileSync(f)));
+  });
+  return shots;
+}
+
+// The share of pixels whose colour differs by more than `tolerance` in a channel,
+// computed in a blank page of the browser (which decodes PNG for us).
+async function difference(browser, a, b, tolerance = 40) {
+  const page = await browser.newPage();
+  const result = await page.evaluate(async (a64, b64, tol) => {
+    const load = (b64) => new Promise((ok, fail) => {
+      const img = new Image();
+      img.onload = () => ok(img);
+      img.onerror = fail;
+      img.src = 'data:image/png;base64,' + b64;
+    });
+    const pixels = (img) => {
+      const c = document.createElement('canvas');
+      c.width = 800;
+      c.height = 600;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, 800, 600);
+      return g.getImageData(0, 0, 800, 600).data;
+    };
+    const pa = pixels(await load(a64)), pb = pixels(await load(b64));
+    let differing = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      if (Math.abs(pa[i] - pb[i]) > tol || Math.abs(pa[i + 1] - pb[i + 1]) > tol ||
+          Math.abs(pa[i + 2] - pb[i + 2]) > tol)
+        ++differing;
+    }
+    return differing / (pa.length / 4);
+  }, a.toString('base64'), b.toString('base64'), tolerance);
+  await page.close();
+  return result;
+}
+
+async function stage(page) {
+  return Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width: 800, height: 600 } }));
+}
+
+// Waits until the page shows `expected` (at most `share` of the pixels differing), saving
+// the matching screenshot as NAME; fails with the last one saved.
+async function waitForPicture(browser, page, expected, name, timeoutMs = 60000, share = 0.02) {
+  const began = Date.now();
+  let last, diff = 1;
+  while (Date.now() - began < timeoutMs) {
+    last = await stage(page);
+    diff = await difference(browser, last, expected);
+    if (diff <= share) break;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  fs.writeFileSync(path.join(shots, name), last);
+  fs.writeFileSync(path.join(shots, name.replace('.png', '-expected.png')), expected);
+  const seconds = ((Date.now() - began) / 1000).toFixed(1);
+  if (diff > share)
+    throw new Error(`${name}: ${(diff * 100).toFixed(1)} % of the pixels differ after ${seconds} s`);
+  console.log(`browser test: ${name} matched (${(diff * 100).toFixed(2)} % differing) after ${seconds} s`);
+  return Date.now() - began;
+}
+
+async function click(page, [x, y], button = 'left') {
+  await page.mouse.move(x, y);
+  await new Promise((r) => setTimeout(r, 100));
+  await page.mouse.down({ button });
+  await new Promise((r) => setTimeout(r, 60));
+  await page.mouse.up({ button });
+}
+
+async function main() {
+  // Title: the movie is skipped with a click. First page: "はじめから" taken.
+  // The loaded page: the same page saved in slot 1 and loaded in a second run, its text
+  // grey as read.
+  const [title, first, loaded] = headlessSnapshots(
+    { events: '2000 click\n3000 move 530 285\n3100 click\n9000 move 455 446\n9100 mousedown\n' +
+              '9160 mouseup\n11160 move 240 85\n11260 mousedown\n11320 mouseup\n' +
+              '13320 press BtOk\n15000 close\n',
+      times: [2900, 8900], maxMs: 16000 },
+    { events: '2000 click\n3000 move 530 350\n3100 mousedown\n3160 mouseup\n5160 move 240 85\n' +
+              '5260 mousedown\n5320 mouseup\n',
+      times: [8900], maxMs: 9000 });
+
+  const server = await serve(webDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    defaultViewport: { width: 800, height: 600 },
+  });
+  const errors = [];
+  let page;
+  const open = async () => {
+    page = await browser.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    const began = Date.now();
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
+    return began;
+  };
+  try {
+    const began = await open();
+    await new Promise((r) => setTimeout(r, 1500));
+    await click(page, kAnywhere);  // skips the movie
+    await waitForPicture(browser, page, title, '1-title.png');
+    console.log(`browser test: the title showed ${((Date.now() - began) / 1000).toFixed(1)} s after the page was asked for`);
+    await click(page, kStart);
+    await waitForPicture(browser, page, first, '2-first-page.png');
+
+    // Save: the page's "セーブ" button, the first slot, and Enter for the comment form's
+    // default button; then the save is waited for in IndexedDB.
+    const synced = () => page.evaluate(() => (Module.vizidoPersist && Module.vizidoPersist.synced) || 0);
+    const before = await synced();
+    await click(page, kSaveButton);
+    await new Promise((r) => setTimeout(r, 2000));
+    fs.writeFileSync(path.join(shots, '3-save-screen.png'), await stage(page));
+    await click(page, kFirstSlot);
+    await new Promise((r) => setTimeout(r, 2000));
+    fs.writeFileSync(path.join(shots, '4-comment-form.png'), await stage(page));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((n) => Module.vizidoPersist && Module.vizidoPersist.synced > n &&
+                               !Module.vizidoPersist.running, { timeout: 60000 }, before);
+    await new Promise((r) => setTimeout(r, 1000));
+    fs.writeFileSync(path.join(shots, '5-saved.png'), await stage(page));
+
+    // The page reloaded: the title again, then "つづきから" and the
+    // first slot bring the saved page back.
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
+    await new Promise((r) => setTimeout(r, 1500));
+    await click(page, kAnywhere);
+    await waitForPicture(browser, page, title, '6-title-again.png');
+    await click(page, kContinue);
+    await new Promise((r) => setTimeout(r, 2000));
+    fs.writeFileSync(path.join(shots, '7-load-screen.png'), await stage(page));
+    await click(page, kFirstSlot);
+    await waitForPicture(browser, page, loaded, '8-loaded-page.png');
+  } finally {
+    if (errors.length) console.log('browser test: page errors:\n' + errors.join('\n'));
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.error('browser test failed: ' + e.message);
+  process.exit(1);
+});
