@@ -7,13 +7,10 @@
 // with NODE_PATH naming the node_modules that holds puppeteer-core.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 
-const require = createRequire(import.meta.url);
-const puppeteer = require('puppeteer-core');
+import { launch, openPlayer, serve } from './page.mjs';
 
 const [webDir, player, demoDir] = process.argv.slice(2);
 if (!webDir || !player || !demoDir) {
@@ -29,25 +26,6 @@ const kAnywhere = [400, 300];
 const kContinue = [530, 350];   // "つづきから"
 const kSaveButton = [455, 446];  // the page's "セーブ", on the bar at the bottom
 const kFirstSlot = [240, 85];   // the save/load screen's first slot
-
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream' };
-
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(path.resolve(dir), name === '/' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // The headless player's pictures of the same moments: runs played one after another on
 // one scratch copy of the demo (so that a later run sees the saves and read marks of an
@@ -147,16 +125,8 @@ async function main() {
               '5260 mousedown\n5320 mouseup\n',
       times: [8900], maxMs: 9000 });
 
-  const server = await serve(webDir);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
-    defaultViewport: { width: 800, height: 600 },
-  });
+  const { server, url } = await serve(webDir);
+  const { browser, close } = await launch({ width: 800, height: 600 });
   const errors = [];
   let page;
   const open = async () => {
@@ -164,8 +134,7 @@ async function main() {
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     page.on('pageerror', (e) => errors.push(String(e)));
     const began = Date.now();
-    await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
+    await openPlayer(page, url);
     return began;
   };
   try {
@@ -207,9 +176,8 @@ async function main() {
     await waitForPicture(browser, page, loaded, '8-loaded-page.png');
   } finally {
     if (errors.length) console.log('browser test: page errors:\n' + errors.join('\n'));
-    await browser.close();
+    await close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
 }
 
