@@ -212,6 +212,7 @@ TEST_F(SdlForms, AFormTallerThanTheStageFitsIt) {
 TEST_F(SdlForms, TheNameFieldFiltersAsThePlayerTypes) {
   forms::NameForm name;
   name.SetCurrentName("");
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "the game's keys would go to the input method";
   Typist typist{.texts = {"abc", "は", "x", "る", "か"}, .last = SDLK_RETURN};
   SDL_TimerID timer = SDL_AddTimer(20, Typist::Tick, &typist);
   ASSERT_TRUE(RunModal(name));

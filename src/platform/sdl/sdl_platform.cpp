@@ -422,6 +422,9 @@ class SdlWindow : public Window {
     const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
     SDL_UpdateTexture(m_texture, nullptr, black.data(), kStageWidth * 4);
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    // SDL starts with text input on: until a dialog's edit has the focus, the game's
+    // keys must not go to the input method.
+    SDL_StopTextInput();
     Redraw();
     return true;
   }
