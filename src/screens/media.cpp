@@ -99,8 +99,7 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
   for (int index : kMovieReleases)
     if (audio::SoundChannel* channel = host.Channel(index)) channel->Release();
 
-  auto* media = e.FindModule<MediaModule>();
-  MoviePlayer player(media ? media->codecsPath : platform::MediaCodecsPath());
+  MoviePlayer player(host.CodecsPath());
   if (!player.OpenFile(path)) {
     ReportMediaError(e, player.Error());
     return Flow::Continue;
@@ -152,7 +151,7 @@ Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
   // Without the codecs module, or in a build without a synthesizer, no MIDI can play:
   // said once, and the game goes on without its MIDI music rather than ending where
   // the first piece starts.
-  auto codecs = platform::MediaCodecs::Open(m.codecsPath);
+  auto codecs = platform::MediaCodecs::Open(e.Host().CodecsPath());
   if (!codecs || !(*codecs)->Table().hasMidi) {
     if (!m.midiMissingSaid) {
       auto checked = audio::CheckMidi(bytes);
@@ -176,7 +175,7 @@ Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
 
 }  // namespace
 
-MediaModule::MediaModule() : codecsPath(platform::MediaCodecsPath()) {}
+MediaModule::MediaModule() = default;
 
 MediaModule::~MediaModule() = default;
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "script/scene_module.h"
@@ -34,8 +33,6 @@ class MediaModule : public SceneModule {
   // Whether a build without a synthesizer, or a run without the codecs module, has
   // said so (once a run).
   bool midiMissingSaid = false;
-  // Where the codecs module is opened from (a test names a missing one).
-  std::string codecsPath;
 
  private:
   std::unique_ptr<audio::MidiPlayer> m_midi;
