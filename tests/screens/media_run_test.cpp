@@ -258,7 +258,7 @@ TEST_F(MediaRun, WithoutTheCodecsModuleMoviesAndMidiAreReportedAndTheGameGoesOn)
     ASSERT_NE(movie, std::string::npos) << report;
     size_t midi = report.find("ＭＣＩエラー " + said, movie + 1);
     EXPECT_NE(midi, std::string::npos) << report;
-    EXPECT_EQ(report.find(said, midi + 1), std::string::npos) << "said once: " << report;
+    EXPECT_EQ(report.find("ＭＣＩエラー", midi + 1), std::string::npos) << "said once: " << report;
   }
 }
 
