@@ -15,6 +15,9 @@
 namespace vizido {
 namespace {
 
+// The loader's tests need the module and its stand-ins, which only a build with the
+// module makes.
+#ifdef VIZIDO_CODECS_OTHER_VERSION
 std::string Maps() {
   std::ifstream in("/proc/self/maps");
   std::stringstream text;
@@ -24,7 +27,6 @@ std::string Maps() {
 
 bool Mapped(const std::string& name) { return Maps().find(name) != std::string::npos; }
 
-#ifdef VIZIDO_CODECS_OTHER_VERSION
 TEST(MediaCodecs, ModulesThatCannotServeAreRefusedWithTheReason) {
   test::TempDir dir;
   test::WriteFile(dir / "garbage.so", std::string(4096, 'x'));
