@@ -71,8 +71,9 @@ const VizidoMediaCodecs* vizido_media_codecs(void);
 
 namespace vizido::platform {
 
-// The module's file: beside the program in the build tree's and the installation's
-// library folder (bin/../lib/vizido/codecs.so); empty where the codecs are linked in.
+// The module's file: in the library folder beside the program's, in the build tree and
+// when installed (bin/../lib/vizido/codecs.so), else codecs.so in the program's own folder
+// (a player copied into a game folder); empty where the codecs are linked in.
 std::string MediaCodecsPath();
 
 // An opened module. It stays mapped while a handle lives: whoever holds a movie or

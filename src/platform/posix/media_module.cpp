@@ -11,7 +11,15 @@ namespace vizido::platform {
 std::string MediaCodecsPath() {
   std::filesystem::path program = ExecutablePath();
   if (program.empty()) return {};
-  return (program.parent_path() / VIZIDO_MEDIA_FROM_BIN / "codecs.so").lexically_normal().string();
+  const std::filesystem::path folder = program.parent_path();
+  const std::filesystem::path installed =
+      (folder / VIZIDO_MEDIA_FROM_BIN / "codecs.so").lexically_normal();
+  // A player copied into a game folder, as games ship it, finds the module beside it.
+  std::error_code error;
+  if (!std::filesystem::exists(installed, error) &&
+      std::filesystem::exists(folder / "codecs.so", error))
+    return (folder / "codecs.so").string();
+  return installed.string();
 }
 
 Result<std::shared_ptr<const MediaCodecs>> MediaCodecs::Open(const std::string& path) {
