@@ -91,7 +91,8 @@ class MediaCodecs {
 
  private:
   MediaCodecs(void* library, const VizidoMediaCodecs* table) : m_library(library), m_table(table) {}
-  void* m_library;
+  // The dynamic loader's handle; unused where the codecs are linked in.
+  [[maybe_unused]] void* m_library;
   const VizidoMediaCodecs* m_table;
 };
 
