@@ -141,9 +141,18 @@ int NextPadTarget(const std::vector<PadTarget>& targets, int x, int y, PadDirect
   auto centre = [&](const PadTarget& t) {
     return std::pair{t.x + t.width / 2, t.y + t.height / 2};
   };
-  const auto [cx, cy] = centre(targets[static_cast<size_t>(current)]);
+  const PadTarget& from = targets[static_cast<size_t>(current)];
+  const auto [cx, cy] = centre(from);
+  // A target level with this one (its side across the direction overlapping) comes
+  // before a nearer one off the line: right from a save entry is the entry beside it,
+  // not the page tab above.
+  auto level = [&](const PadTarget& t) {
+    return vertical ? t.x < from.x + from.width && from.x < t.x + t.width
+                    : t.y < from.y + from.height && from.y < t.y + t.height;
+  };
   int best = -1;
   long best_score = LONG_MAX;
+  bool best_level = false;
   // Round: the target furthest against the direction, the nearest across it.
   int wrap = -1;
   long wrap_score = LONG_MAX;
@@ -154,7 +163,9 @@ int NextPadTarget(const std::vector<PadTarget>& targets, int x, int y, PadDirect
     const long across = std::labs(vertical ? tx - cx : ty - cy);
     if (along > 0) {
       const long score = along + 2 * across;
-      if (score < best_score) best_score = score, best = static_cast<int>(i);
+      const bool is_level = level(targets[i]);
+      if ((is_level && !best_level) || (is_level == best_level && score < best_score))
+        best_score = score, best = static_cast<int>(i), best_level = is_level;
     } else if (along < 0) {
       const long score = along * 4 + across;  // furthest back first
       if (score < wrap_score) wrap_score = score, wrap = static_cast<int>(i);

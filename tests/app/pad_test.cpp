@@ -127,6 +127,12 @@ TEST(NextPadTarget, StepsToTheNearestInTheDirectionAndRoundsAtTheEnds) {
     EXPECT_EQ(NextPadTarget(kLayout, c.x, c.y, c.direction), c.expected);
   }
   EXPECT_EQ(NextPadTarget({}, 0, 0, PadDirection::Down), -1);
+  // The save screen's first row: right from entry 1 is entry 6 beside it, though the
+  // page tab up to the right is nearer; down from the tab is still the entry under it.
+  const std::vector<PadTarget> save_row = {
+      {182, 74, 189, 21}, {494, 22, 53, 33}, {562, 74, 189, 21}};
+  EXPECT_EQ(NextPadTarget(save_row, 276, 84, PadDirection::Right), 2);
+  EXPECT_EQ(NextPadTarget(save_row, 520, 38, PadDirection::Down), 2);
   // Nothing at either side of a lone column: the cursor stays.
   const std::vector<PadTarget> column(kLayout.begin(), kLayout.begin() + 3);
   EXPECT_EQ(NextPadTarget(column, 600, 180, PadDirection::Left), 1);
