@@ -90,8 +90,11 @@ int MidiSilent(const VizidoMidi*) { return 1; }
 
 // libinstpatch (FluidSynth's SoundFont reader) registers GObject types once per load:
 // loaded a second time it waits forever for a registration GLib refuses. libgomp
-// keeps a pool of worker threads that would run on in unmapped code.
-constexpr const char* kKeptLoaded[] = {"libinstpatch-1.0.so.2", "libgomp.so.1", nullptr};
+// keeps a pool of worker threads that would run on in unmapped code. libpixman (under
+// cairo, under librsvg, under libavcodec) allocates its tables when loaded and never
+// frees them: 12 KB lost at every unload.
+constexpr const char* kKeptLoaded[] = {"libinstpatch-1.0.so.2", "libgomp.so.1", "libpixman-1.so.0",
+                                       nullptr};
 
 constexpr VizidoMediaCodecs kTable = {
     .version = kVizidoMediaCodecsVersion,
