@@ -86,7 +86,12 @@ void BM_FluidSynthRenderSecond(benchmark::State& state) {
                      .length = 220,
                      .velocity = 100});
   }
-  auto player = audio::MidiPlayer::Create(media::WriteMidi(notes), soundfont);
+  auto codecs = platform::MediaCodecs::Open(platform::MediaCodecsPath());
+  if (!codecs) {
+    state.SkipWithError(codecs.ErrorMessage().c_str());
+    return;
+  }
+  auto player = audio::MidiPlayer::Create(*codecs, media::WriteMidi(notes), soundfont);
   if (!player) {
     state.SkipWithError(player.ErrorMessage().c_str());
     return;

@@ -16,12 +16,14 @@ cpu() {
   a=$(awk '{print $14+$15}' /proc/$pid/stat); sleep 20; b=$(awk '{print $14+$15}' /proc/$pid/stat)
   printf '%-14s CPU %s %%\n' "$1" "$(echo "scale=2; ($b-$a)*100/$(getconf CLK_TCK)/20" | bc)"
 }
-# VmRSS, and its split by mapping kind from /proc/PID/smaps.
+# VmRSS, its split by mapping kind from /proc/PID/smaps, and the shared libraries mapped.
 rss() {
-  awk -v label="$1" -v rss="$(awk '/VmRSS/{print $2}' /proc/$pid/status)" '
+  local libs
+  libs=$(awk '$6 ~ /\.so/ {print $6}' /proc/$pid/maps | sort -u | wc -l)
+  awk -v label="$1" -v rss="$(awk '/VmRSS/{print $2}' /proc/$pid/status)" -v libs="$libs" '
     /^[0-9a-f]+-[0-9a-f]+ /{n=$6; k=(n==""||n=="[heap]"||n=="[stack]")?(n==""?"anon":n):(n~/SYSV/?"shm":"file")}
     /^Rss:/{t[k]+=$2}
-    END{printf "%-14s RSS %6d kB: heap %d, anon %d, files %d, shm %d\n", label, rss, t["[heap]"], t["anon"], t["file"], t["shm"]}' /proc/$pid/smaps
+    END{printf "%-14s RSS %6d kB: heap %d, anon %d, files %d, shm %d; %d libraries\n", label, rss, t["[heap]"], t["anon"], t["file"], t["shm"], libs}' /proc/$pid/smaps
 }
 away() { x mousemove 100 100; sleep 1; }
 sleep 9; away; rss title; cpu title

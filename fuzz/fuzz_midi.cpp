@@ -1,5 +1,5 @@
 // fuzz_midi.cpp -- libFuzzer target for the Standard MIDI File check and, for files it
-// passes, FluidSynth's own reader and sequencer rendering a second of the piece
+// passes, the synthesizer's own reader and sequencer rendering a second of the piece
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (checked->tracks == 0) __builtin_trap();
   static const std::string soundfont = FindSoundFont("", "/");
   if (soundfont.empty()) return 0;
-  auto player = MidiPlayer::Create(bytes, soundfont);
+  auto codecs = vizido::platform::MediaCodecs::Open(vizido::platform::MediaCodecsPath());
+  if (!codecs) __builtin_trap();
+  auto player = MidiPlayer::Create(*codecs, bytes, soundfont);
   if (!player) return 0;
   std::vector<int16_t> out(4410 * 2);
   for (int i = 0; i < 10; ++i) (*player)->Render(out.data(), out.size() / 2);

@@ -1,7 +1,7 @@
 # Makes the Debian package of a build and unpacks it into a scratch root, as dpkg would
 # install it: the programs, the desktop entry, the icon and the man pages under /usr,
 # and a control file that names the libraries the player needs.
-# -DBUILD_DIR=build -DDPKG_DEB=/usr/bin/dpkg-deb -DSCRATCH=folder
+# -DBUILD_DIR=build -DDPKG_DEB=/usr/bin/dpkg-deb -DSCRATCH=folder -DCODECS_FROM_BIN=../lib/vizido
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/out)
 execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/out
@@ -25,6 +25,9 @@ foreach(file bin/Vizido bin/vizido-arc bin/Update share/applications/vizido.desk
     message(FATAL_ERROR "${file} is not in the package")
   endif()
 endforeach()
+if(NOT EXISTS ${SCRATCH}/root/usr/bin/${CODECS_FROM_BIN}/codecs.so)
+  message(FATAL_ERROR "the codecs module is not in the package at bin/${CODECS_FROM_BIN}")
+endif()
 execute_process(COMMAND ${SCRATCH}/root/usr/bin/Vizido --help RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the packaged Vizido --help ended with ${status}")
@@ -32,6 +35,7 @@ endif()
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Package Depends Section
                 OUTPUT_VARIABLE control RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT control MATCHES "Package: vizido" OR NOT control MATCHES "libsdl2"
-   OR NOT control MATCHES "Section: games")
+   OR NOT control MATCHES "Section: games" OR NOT control MATCHES "libavcodec"
+   OR NOT control MATCHES "libfluidsynth")
   message(FATAL_ERROR "the package's control file:\n${control}")
 endif()

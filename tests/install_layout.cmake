@@ -1,5 +1,5 @@
 # Installs a build into an empty prefix and checks that every installed file is in place.
-# -DBUILD_DIR=build -DPREFIX=folder
+# -DBUILD_DIR=build -DPREFIX=folder -DCODECS_FROM_BIN=../lib/vizido
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -13,6 +13,10 @@ foreach(file bin/Vizido bin/vizido-arc bin/Update share/applications/vizido.desk
     message(FATAL_ERROR "${file} is not installed")
   endif()
 endforeach()
+# The codecs module lies where the player looks for it, relative to its own folder.
+if(NOT EXISTS ${PREFIX}/bin/${CODECS_FROM_BIN}/codecs.so)
+  message(FATAL_ERROR "the codecs module is not installed at bin/${CODECS_FROM_BIN}/codecs.so")
+endif()
 foreach(program Vizido vizido-arc)
   execute_process(COMMAND ${PREFIX}/bin/${program} --help RESULT_VARIABLE status OUTPUT_QUIET)
   if(NOT status EQUAL 0)

@@ -55,6 +55,7 @@ struct EngineOptions {
   bool debug_mode = false;
   std::ostream* trace = nullptr;  // one line per executed statement, when set
   std::string state_dir;          // saves and the read tracker; empty: the game folder
+  std::string codecs_path;        // the codecs module; empty: beside the program
 };
 
 // How far the bring-up got.
@@ -139,6 +140,9 @@ class Engine : public ScriptHost {
   DebugOptions& Debug() override { return m_debug; }
   bool DebugMode() const override { return m_options.debug_mode; }
   const std::string& GameDir() const override { return m_options.game_dir; }
+  std::string CodecsPath() const override {
+    return m_options.codecs_path.empty() ? ScriptHost::CodecsPath() : m_options.codecs_path;
+  }
   const std::string& StateDir() const override {
     return m_options.state_dir.empty() ? m_options.game_dir : m_options.state_dir;
   }

@@ -1,9 +1,5 @@
-// midi.cpp -- the Standard MIDI File check and FluidSynth playback
+// midi.cpp -- the Standard MIDI File check and playback through the codecs module
 #include "audio/midi.h"
-
-#ifdef VIZIDO_HAVE_FLUIDSYNTH
-#include <fluidsynth.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -138,92 +134,29 @@ std::string FindSoundFont(std::string_view setting, const std::string& game_dir)
   return {};
 }
 
-#ifdef VIZIDO_HAVE_FLUIDSYNTH
-bool HasSynthesizer() { return true; }
+MidiPlayer::~MidiPlayer() { m_codecs->Table().midiClose(m_midi); }
 
-struct MidiPlayer::Synth {
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  fluid_player_t* player = nullptr;
-
-  ~Synth() {
-    // The player holds timers on the synthesizer, so it goes first.
-    if (player) delete_fluid_player(player);
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
-  }
-};
-
-MidiPlayer::MidiPlayer(std::unique_ptr<Synth> synth) : m_synth(std::move(synth)) {}
-
-MidiPlayer::~MidiPlayer() = default;
-
-Result<std::unique_ptr<MidiPlayer>> MidiPlayer::Create(std::span<const uint8_t> smf,
-                                                       const std::string& soundfont) {
+Result<std::unique_ptr<MidiPlayer>> MidiPlayer::Create(
+    std::shared_ptr<const platform::MediaCodecs> codecs, std::span<const uint8_t> smf,
+    const std::string& soundfont) {
   auto checked = CheckMidi(smf);
   VIZIDO_TRY(checked);
-  if (soundfont.empty()) return Error{"no SoundFont found (setting Midi, SoundFont)"};
-  // The library's own messages would go to the terminal; failures are reported here.
-  static const bool quiet = [] {
-    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG, FLUID_ERR})
-      fluid_set_log_function(level, nullptr, nullptr);
-    return true;
-  }();
-  (void)quiet;
-  auto s = std::make_unique<Synth>();
-  s->settings = new_fluid_settings();
-  if (!s->settings) return Error{"FluidSynth settings could not be made"};
-  fluid_settings_setnum(s->settings, "synth.sample-rate", Mixer::kOutputRate);
-  fluid_settings_setstr(s->settings, "player.timing-source", "sample");
-  s->synth = new_fluid_synth(s->settings);
-  if (!s->synth) return Error{"FluidSynth could not be started"};
-  if (fluid_synth_sfload(s->synth, soundfont.c_str(), 1) == FLUID_FAILED)
-    return Error{"SoundFont unusable: " + soundfont};
-  s->player = new_fluid_player(s->synth);
-  if (!s->player || fluid_player_add_mem(s->player, smf.data(), smf.size()) != FLUID_OK ||
-      fluid_player_play(s->player) != FLUID_OK)
-    return Error{"FluidSynth refused the MIDI file"};
-  return std::unique_ptr<MidiPlayer>(new MidiPlayer(std::move(s)));
+  const VizidoMediaCodecs& table = codecs->Table();
+  if (table.hasMidi && soundfont.empty())
+    return Error{"no SoundFont found (setting Midi, SoundFont)"};
+  char error[512] = {};
+  VizidoMidi* midi = table.midiOpen(smf.data(), smf.size(), soundfont.c_str(), Mixer::kOutputRate,
+                                    error, sizeof error);
+  if (!midi) return Error{error};
+  return std::unique_ptr<MidiPlayer>(new MidiPlayer(std::move(codecs), midi));
 }
 
 void MidiPlayer::Render(int16_t* out, size_t frames) {
-  // FluidSynth counts in int; the mixer asks for a few thousand frames at a time.
-  constexpr size_t kPiece = 4096;
-  while (frames > 0) {
-    int n = static_cast<int>(std::min(frames, kPiece));
-    fluid_synth_write_s16(m_synth->synth, n, out, 0, 2, out, 1, 2);
-    out += 2 * static_cast<size_t>(n);
-    frames -= static_cast<size_t>(n);
-  }
+  m_codecs->Table().midiRender(m_midi, out, frames);
 }
 
-bool MidiPlayer::Finished() const {
-  return fluid_player_get_status(m_synth->player) == FLUID_PLAYER_DONE;
-}
+bool MidiPlayer::Finished() const { return m_codecs->Table().midiFinished(m_midi); }
 
-#else
-
-// A build without a synthesizer (the browser's): MIDI is a device that is not there,
-// reported as such when a file is played, never silently skipped.
-bool HasSynthesizer() { return false; }
-
-struct MidiPlayer::Synth {};
-
-MidiPlayer::MidiPlayer(std::unique_ptr<Synth> synth) : m_synth(std::move(synth)) {}
-
-MidiPlayer::~MidiPlayer() = default;
-
-Result<std::unique_ptr<MidiPlayer>> MidiPlayer::Create(std::span<const uint8_t> smf,
-                                                       const std::string& /*soundfont*/) {
-  auto checked = CheckMidi(smf);
-  VIZIDO_TRY(checked);
-  return Error{"no MIDI synthesizer in this build"};
-}
-
-void MidiPlayer::Render(int16_t* out, size_t frames) { std::fill_n(out, 2 * frames, int16_t{0}); }
-
-bool MidiPlayer::Finished() const { return true; }
-
-#endif
+bool MidiPlayer::Silent() const { return m_codecs->Table().midiSilent(m_midi); }
 
 }  // namespace vizido::audio

@@ -1,5 +1,5 @@
 // midi.h -- Standard MIDI Files: a structural check, the SoundFont search, and
-// playback through FluidSynth into a mixer voice
+// playback through the codecs module into a mixer voice
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/media_codecs.h"
 #include "platform/platform.h"
 
 namespace vizido::audio {
@@ -35,17 +36,17 @@ Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes);
 // Empty when there is none.
 std::string FindSoundFont(std::string_view setting, const std::string& game_dir);
 
-// Whether this build has a synthesizer at all (the browser's has none).
-bool HasSynthesizer();
-
-// One MIDI file played by FluidSynth. It is made on the main thread and rendered
-// by a mixer voice (the synthesizer is made to run inside an audio callback); the
-// caller detaches the voice before destroying it.
+// One MIDI file played by the codecs module's synthesizer (FluidSynth). It is made
+// on the main thread and rendered by a mixer voice (the synthesizer is made to run
+// inside an audio callback); the caller detaches the voice before destroying it.
+// The codecs module stays open while it lives.
 class MidiPlayer : public platform::AudioSource {
  public:
-  // Checks the file, loads the SoundFont and starts the sequence.
-  static Result<std::unique_ptr<MidiPlayer>> Create(std::span<const uint8_t> smf,
-                                                    const std::string& soundfont);
+  // Checks the file, loads the SoundFont and starts the sequence. The codecs must
+  // have a synthesizer (`hasMidi`); without one every file is refused.
+  static Result<std::unique_ptr<MidiPlayer>> Create(
+      std::shared_ptr<const platform::MediaCodecs> codecs, std::span<const uint8_t> smf,
+      const std::string& soundfont);
   ~MidiPlayer() override;
   MidiPlayer(const MidiPlayer&) = delete;
   MidiPlayer& operator=(const MidiPlayer&) = delete;
@@ -54,11 +55,15 @@ class MidiPlayer : public platform::AudioSource {
   void Render(int16_t* out, size_t frames) override;
   // The sequence has played to its end.
   bool Finished() const;
+  // Finished, and the last notes have died away: nothing more will be heard.
+  bool Silent() const;
 
  private:
-  struct Synth;
-  explicit MidiPlayer(std::unique_ptr<Synth> synth);
-  std::unique_ptr<Synth> m_synth;
+  MidiPlayer(std::shared_ptr<const platform::MediaCodecs> codecs, VizidoMidi* midi)
+      : m_codecs(std::move(codecs)), m_midi(midi) {}
+  // Declared before the synthesizer: the module stays until it is closed.
+  std::shared_ptr<const platform::MediaCodecs> m_codecs;
+  VizidoMidi* m_midi;
 };
 
 }  // namespace vizido::audio

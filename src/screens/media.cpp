@@ -99,7 +99,7 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
   for (int index : kMovieReleases)
     if (audio::SoundChannel* channel = host.Channel(index)) channel->Release();
 
-  MoviePlayer player;
+  MoviePlayer player(host.CodecsPath());
   if (!player.OpenFile(path)) {
     ReportMediaError(e, player.Error());
     return Flow::Continue;
@@ -148,16 +148,23 @@ Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
     ReportMediaError(e, "the MIDI file cannot be read");
     return Flow::Stop;
   }
-  const Settings& s = e.Host().GetSettings();
-  auto midi =
-      audio::MidiPlayer::Create(bytes, audio::FindSoundFont(s.soundFont, e.Host().GameDir()));
-  if (!midi && !audio::HasSynthesizer()) {
-    // A build without a synthesizer cannot play any MIDI: said once, and the game goes
-    // on without its MIDI music rather than ending where the first piece starts.
-    if (!m.midiMissingSaid) ReportMediaError(e, midi.ErrorMessage());
+  // Without the codecs module, or in a build without a synthesizer, no MIDI can play:
+  // said once, and the game goes on without its MIDI music rather than ending where
+  // the first piece starts.
+  auto codecs = platform::MediaCodecs::Open(e.Host().CodecsPath());
+  if (!codecs || !(*codecs)->Table().hasMidi) {
+    if (!m.midiMissingSaid) {
+      auto checked = audio::CheckMidi(bytes);
+      ReportMediaError(e, !checked ? checked.ErrorMessage()
+                          : codecs ? "no MIDI synthesizer in this build"
+                                   : codecs.ErrorMessage());
+    }
     m.midiMissingSaid = true;
     return Flow::Continue;
   }
+  const Settings& s = e.Host().GetSettings();
+  auto midi = audio::MidiPlayer::Create(std::move(*codecs), bytes,
+                                        audio::FindSoundFont(s.soundFont, e.Host().GameDir()));
   if (!midi) {
     ReportMediaError(e, midi.ErrorMessage());
     return Flow::Stop;
@@ -199,6 +206,12 @@ void MediaModule::SetMidi(ScriptEngine& e, std::unique_ptr<audio::MidiPlayer> mi
 
 void MediaModule::StepFrame(ScriptEngine& e) {
   if (!m_midi) return;
+  // A piece that has died away lets go of its synthesizer, and with it of the codecs
+  // module when no movie holds it.
+  if (m_midi->Silent()) {
+    SetMidi(e, nullptr);
+    return;
+  }
   if (audio::Mixer* mixer = MixerOf(e)) SetMidiVolume(e, *mixer);
 }
 

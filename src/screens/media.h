@@ -1,5 +1,5 @@
 // media.h -- the movie and midi commands: a movie over the stage until it ends or
-// the player clicks, MIDI music through FluidSynth
+// the player clicks, MIDI music; both through the codecs module
 #pragma once
 
 #include <memory>
@@ -30,7 +30,8 @@ class MediaModule : public SceneModule {
 
   // Whether the game's opening movie has played since the program started.
   bool openingShown = false;
-  // Whether a build without a synthesizer has said so (once a run).
+  // Whether a build without a synthesizer, or a run without the codecs module, has
+  // said so (once a run).
   bool midiMissingSaid = false;
 
  private:

@@ -1,6 +1,6 @@
-// movie_player.h -- one movie played over the stage: FFmpeg decodes it, its frames
-// are scaled to 800 x 600 and shown at the file's frame rate, its sound is queued
-// for a mixer voice
+// movie_player.h -- one movie played over the stage: the codecs module decodes it, its
+// frames are scaled to 800 x 600 and shown at the file's frame rate, its sound is
+// queued for a mixer voice
 #pragma once
 
 #include <cstddef>
@@ -11,27 +11,28 @@
 #include <vector>
 
 #include "audio/pcm_queue.h"
+#include "platform/media_codecs.h"
 
 namespace vizido {
 
 // The portable counterpart of the DirectShow player: made for one movie, driven by
 // the caller's clock (virtual in headless runs), destroyed afterwards. Nothing
 // here touches the screen or the mixer; the caller shows Frame() and attaches
-// Sound() to a voice.
+// Sound() to a voice. The codecs module is open from OpenFile to Close.
 class MoviePlayer {
  public:
-  // Pictures wider or taller than this are refused.
-  static constexpr int kMaxSide = 4096;
   // Sound decoded ahead of the clock, so the output never waits for the decoder.
   static constexpr uint32_t kSoundLeadMs = 250;
 
-  MoviePlayer();
+  // `codecs_path`: where the codecs module lies (a test may name another place).
+  explicit MoviePlayer(std::string codecs_path = platform::MediaCodecsPath());
   ~MoviePlayer();
   MoviePlayer(const MoviePlayer&) = delete;
   MoviePlayer& operator=(const MoviePlayer&) = delete;
 
   // Opens a file on disk, or bytes in memory that must outlive the player. False
-  // with Error() set when the file is no movie FFmpeg can decode.
+  // with Error() set when the file is no movie the codecs can decode, or when the
+  // codecs module cannot be opened.
   bool OpenFile(const std::string& path);
   bool OpenMemory(std::span<const uint8_t> bytes);
 
@@ -50,19 +51,16 @@ class MoviePlayer {
   bool Ended() const { return m_ended; }
   // The first failure met while opening or decoding; empty when there was none.
   const std::string& Error() const { return m_error; }
-  // Releases the decoders and the file.
+  // Releases the decoders, the file and the codecs module.
   void Close();
 
  private:
-  struct Media;
-  bool Open();
-  bool OpenStreams();
-  void Fail(const std::string& what, int code);
-  void ShowDueFrames(uint32_t elapsed_ms);
-  void QueueSound(uint32_t elapsed_ms);
-  void CheckEnd(uint32_t elapsed_ms);
+  bool Open(const char* path, std::span<const uint8_t> bytes);
 
-  std::unique_ptr<Media> m_media;
+  std::string m_codecsPath;
+  // Declared before the movie: the module stays until the movie is closed.
+  std::shared_ptr<const platform::MediaCodecs> m_codecs;
+  VizidoMovie* m_movie = nullptr;
   std::vector<uint32_t> m_frame;
   audio::PcmQueue m_sound;
   int m_framesShown = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/media_codecs.h"
 #include "platform/platform.h"
 #include "platform/report.h"
 #include "script/input_state.h"
@@ -89,6 +90,8 @@ class ScriptHost {
   // Where saves, system data and the read tracker are written: the game folder, or
   // the user's data folder when the game folder is read-only.
   virtual const std::string& StateDir() const { return GameDir(); }
+  // Where the movie and MIDI codecs module is opened from.
+  virtual std::string CodecsPath() const { return platform::MediaCodecsPath(); }
 
   // Delivers pending window events to their handlers.
   virtual void ProcessMessages() = 0;

@@ -1,9 +1,11 @@
-// midi_test.cpp -- the Standard MIDI File check, FluidSynth playback and the sound
+// midi_test.cpp -- the Standard MIDI File check, playback by the codecs module and the sound
 // queue between a decoder and a mixer voice
 #include "audio/midi.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "audio/pcm_queue.h"
@@ -17,6 +19,16 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr double kRate = 44100;
+
+// The codecs module beside the test program, opened as the player opens it.
+std::shared_ptr<const platform::MediaCodecs> Codecs() {
+  auto codecs = platform::MediaCodecs::Open(platform::MediaCodecsPath());
+  if (!codecs) {
+    ADD_FAILURE() << codecs.ErrorMessage();
+    std::abort();
+  }
+  return *codecs;
+}
 
 Bytes Phrase() {
   return media::WriteMidi({{.key = 60, .start = 0, .length = 480},
@@ -103,7 +115,7 @@ TEST(Midi, ANoteSoundsAtItsPitch) {
   // A4 (440 Hz) for one second on a flute, whose tone is nearly a sine.
   constexpr uint8_t kFlute = 73;
   auto player = audio::MidiPlayer::Create(
-      media::WriteMidi({{.key = 69, .start = 0, .length = 960, .velocity = 120}}, kFlute),
+      Codecs(), media::WriteMidi({{.key = 69, .start = 0, .length = 960, .velocity = 120}}, kFlute),
       soundfont);
   ASSERT_TRUE(player) << player.ErrorMessage();
   std::vector<int16_t> out(size_t(kRate) * 2);
@@ -121,13 +133,14 @@ TEST(Midi, ANoteSoundsAtItsPitch) {
 }
 
 TEST(Midi, BadFilesAndAMissingSoundFontAreReported) {
-  EXPECT_FALSE(audio::MidiPlayer::Create(Bytes{1, 2, 3}, "/usr/share/sounds/sf2/TimGM6mb.sf2"));
-  auto no_font = audio::MidiPlayer::Create(Phrase(), "");
+  EXPECT_FALSE(
+      audio::MidiPlayer::Create(Codecs(), Bytes{1, 2, 3}, "/usr/share/sounds/sf2/TimGM6mb.sf2"));
+  auto no_font = audio::MidiPlayer::Create(Codecs(), Phrase(), "");
   ASSERT_FALSE(no_font);
   EXPECT_NE(no_font.ErrorMessage().find("SoundFont"), std::string::npos);
   test::TempDir dir;
   test::WriteFile(dir / "broken.sf2", "RIFF");
-  EXPECT_FALSE(audio::MidiPlayer::Create(Phrase(), dir / "broken.sf2"));
+  EXPECT_FALSE(audio::MidiPlayer::Create(Codecs(), Phrase(), dir / "broken.sf2"));
 }
 
 TEST(PcmQueue, KeepsOrderAcrossTheWrapAndDropsTheOldestWhenNobodyListens) {

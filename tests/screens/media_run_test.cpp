@@ -237,5 +237,30 @@ TEST_F(MediaRun, MidiFailuresAreReported) {
   }
 }
 
+// Without the codecs module (missing, or not a module) a movie is reported as one that
+// cannot be decoded, MIDI as a missing device once a run, and the script goes on.
+TEST_F(MediaRun, WithoutTheCodecsModuleMoviesAndMidiAreReportedAndTheGameGoesOn) {
+  if (platform::MediaCodecsPath().empty()) GTEST_SKIP() << "the codecs are linked in";
+  game.Write("numbers.mpg", test::NumberedMovie(5));
+  game.Write("song.mid", media::WriteMidi({{.key = 69, .start = 0, .length = 480}}));
+  game.Write("not-a-module.so", std::string(4096, 'x'));
+  for (const char* module : {"missing.so", "not-a-module.so"}) {
+    game.WriteScript("open", "movie numbers\r\nmidi song\r\nmidi song\r\nA=1\r\n");
+    test::RunOptions options;
+    options.headless.max_ms = 3000;
+    options.codecs_path = game / module;
+    result = run.Run(options);
+    engine = run.engine.get();
+    EXPECT_EQ(Register('A'), 1) << module;
+    const std::string report = Report();
+    const std::string said = "the movie and MIDI module " + (game / module) + " cannot be opened";
+    size_t movie = report.find("ＭＣＩエラー " + said);
+    ASSERT_NE(movie, std::string::npos) << report;
+    size_t midi = report.find("ＭＣＩエラー " + said, movie + 1);
+    EXPECT_NE(midi, std::string::npos) << report;
+    EXPECT_EQ(report.find("ＭＣＩエラー", midi + 1), std::string::npos) << "said once: " << report;
+  }
+}
+
 }  // namespace
 }  // namespace vizido

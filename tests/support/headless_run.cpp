@@ -30,7 +30,8 @@ Engine& HeadlessRun::Start(const RunOptions& options) {
                                m_game / kSettingsFile,
                                options.mode == RunMode::Debug,
                                options.trace,
-                               {}};
+                               {},
+                               options.codecs_path};
   engine = std::make_unique<Engine>(*backend, *reporter, engine_options);
   return *engine;
 }

@@ -26,6 +26,7 @@ struct RunOptions {
   RunMode mode = RunMode::Normal;
   ReportFile report = ReportFile::Write;  // report.txt in the folder
   std::ostream* trace = nullptr;          // the statements run, as --trace writes them
+  std::string codecs_path{};              // the codecs module; empty: beside the program
 };
 
 // What a finished run left behind.
