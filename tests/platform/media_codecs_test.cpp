@@ -45,8 +45,12 @@ TEST(MediaCodecs, ModulesThatCannotServeAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     auto codecs = platform::MediaCodecs::Open(c.path);
     ASSERT_FALSE(codecs) << c.path;
+    const std::string message = codecs.ErrorMessage();
     for (const std::string& part : c.said)
-      EXPECT_NE(codecs.ErrorMessage().find(part), std::string::npos) << codecs.ErrorMessage();
+      EXPECT_NE(message.find(part), std::string::npos) << message;
+    if (!c.path.empty()) {  // the loader's own reason does not name it again
+      EXPECT_EQ(message.find(c.path), message.rfind(c.path)) << message;
+    }
   }
   // A refused module does not stay behind.
   EXPECT_FALSE(Mapped(VIZIDO_CODECS_OTHER_VERSION));

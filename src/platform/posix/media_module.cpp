@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/media_codecs.h"
 #include "platform/posix/posix.h"
@@ -28,8 +30,11 @@ Result<std::shared_ptr<const MediaCodecs>> MediaCodecs::Open(const std::string& 
   // Local: the codecs' symbols stay out of the program's and other modules' way.
   void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
-    const char* reason = ::dlerror();
-    return Error{what + " cannot be opened: " + (reason ? reason : "unknown reason")};
+    // The loader's reason starts with the path again.
+    const char* said = ::dlerror();
+    std::string_view reason = said ? said : "unknown reason";
+    if (reason.starts_with(path + ": ")) reason.remove_prefix(path.size() + 2);
+    return Error{what + " cannot be opened: " + std::string(reason)};
   }
   using Entry = const VizidoMediaCodecs* (*)();
   auto entry = reinterpret_cast<Entry>(::dlsym(library, kVizidoMediaCodecsEntry));
