@@ -10,6 +10,7 @@
 #include "app/engine.h"
 #include "base/png.h"
 #include "base/sjis.h"
+#include "demo/demo_game.h"
 #include "platform/headless/headless.h"
 #include "scene/message.h"
 #include "script/check.h"
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
 const fs::path kDemoStage = fs::path(VIZIDO_BIN_DIR) / ".." / "demo-stage";
 const fs::path kTemplateScripts = fs::path(VIZIDO_SOURCE_DIR) / "demo" / "scr";
 
@@ -45,7 +45,8 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 class AuthorWalkthrough : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
+    ASSERT_TRUE(fs::exists(test::kDemo / "scr.dat"))
+        << "the demo game is built by the default build";
   }
 
   // Plays `folder` from the title; at `edit_at` ms, s01.txt is written with `edited`.
@@ -98,8 +99,8 @@ class AuthorWalkthrough : public testing::Test {
 TEST_F(AuthorWalkthrough, FromTheTemplateToAPackedGame) {
   // 1. The template: the demo as built, its scripts beside it as text to edit, and no
   //    opening movie in the new game.
-  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini", "owari.mid"})
-    fs::copy_file(kDemo / file, game / file);
+  ASSERT_TRUE(test::CopyDemoGame(game, {"owari.mid"}))
+      << "the demo game is built by the default build";
   fs::copy(kTemplateScripts, game.Path() / "scr");
   std::string open = test::ReadFile(game / "scr/open.txt");
   Replace(open, "movie opening", "; no opening movie");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "demo/demo_game.h"
 #include "support/game_folder.h"
 #include "support/test_support.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
 const std::string kPlayer = std::string(VIZIDO_BIN_DIR) + "/Vizido";
 
 test::ProgramRun Check(const test::GameFolder& game) {
@@ -22,10 +22,8 @@ test::ProgramRun Check(const test::GameFolder& game) {
 class DemoCheck : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
-    for (const char* file :
-         {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini", "opening.mpg", "owari.mid"})
-      fs::copy_file(kDemo / file, game / file);
+    ASSERT_TRUE(test::CopyDemoGame(game, {"opening.mpg", "owari.mid"}))
+        << "the demo game is built by the default build";
   }
   test::GameFolder game;
 };

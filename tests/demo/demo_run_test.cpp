@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/engine.h"
+#include "demo/demo_game.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "script/game_state.h"
@@ -22,16 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
-
 class DemoRun : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
     // The last page's MIDI piece comes along; the opening movie only where a test asks.
-    for (const char* file :
-         {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini", "owari.mid"})
-      fs::copy_file(kDemo / file, game / file);
+    ASSERT_TRUE(test::CopyDemoGame(game, {"owari.mid"}))
+        << "the demo game is built by the default build";
   }
 
   test::RunResult Run(const std::string& events, uint32_t max_ms,
@@ -258,7 +255,7 @@ TEST_F(DemoRun, AReplayStraightFromTheTitleHasItsWindow) {
 // With its movie file the game opens on the movie (a rooftop after the rain, the
 // fence dark along the bottom); a click ends it and the title menu follows.
 TEST_F(DemoRun, TheOpeningMoviePlaysBeforeTheTitleUntilAClick) {
-  fs::copy_file(kDemo / "opening.mpg", game / "opening.mpg");
+  fs::copy_file(test::kDemo / "opening.mpg", game / "opening.mpg");
   Run("2000 click\n", 3500, {1000, 3000});
   EXPECT_EQ(Report(), kClosedAtTheLimit);
   EXPECT_NE(Ran(kTitleMenu, Ran("open:23: movie opening ; オープニングムービー（ゲームフォルダの "

@@ -8,6 +8,7 @@
 
 #include "app/engine.h"
 #include "base/png.h"
+#include "demo/demo_game.h"
 #include "support/game_folder.h"
 #include "support/headless_run.h"
 #include "support/picture_fixture.h"
@@ -16,8 +17,6 @@ namespace vizido {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
 
 // `button` every second from `from` to `to` (inclusive).
 std::string Every(uint32_t from, uint32_t to, const std::string& button) {
@@ -46,10 +45,9 @@ std::string PadOnlyPlay() {
 }
 
 TEST(PadPlay, TheDemoFromTheTitleThroughAChoiceASaveAndALoadToAnEnding) {
-  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
   test::GameFolder game;
-  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini", "owari.mid"})
-    fs::copy_file(kDemo / file, game / file);
+  ASSERT_TRUE(test::CopyDemoGame(game, {"owari.mid"}))
+      << "the demo game is built by the default build";
   test::HeadlessRun run{game};
   test::RunOptions options;
   options.events = PadOnlyPlay();
@@ -96,10 +94,8 @@ constexpr const char* kToTheOptionScreen =
     "300 pad dpdown\n400 pad dpdown\n500 pad dpdown\n600 pad a\n";
 
 TEST(PadPlay, TheOptionScreensTabsAndSlidersAnswerThePad) {
-  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
   test::GameFolder game;
-  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
-    fs::copy_file(kDemo / file, game / file);
+  ASSERT_TRUE(test::CopyDemoGame(game)) << "the demo game is built by the default build";
   test::HeadlessRun run{game};
   test::RunOptions options;
   options.headless.max_ms = 3000;

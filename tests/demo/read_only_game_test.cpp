@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/png.h"
+#include "demo/demo_game.h"
 #include "support/game_folder.h"
 #include "support/test_support.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
 const std::string kPlayer = std::string(VIZIDO_BIN_DIR) + "/Vizido";
 constexpr uid_t kNobody = 65534;
 
@@ -30,12 +30,10 @@ std::set<std::string> FilesUnder(const fs::path& folder) {
 
 // Root writes through permission bits, so as root the player runs as nobody.
 TEST(ReadOnlyGame, PlaysSavesAndLoadsWithEveryStateFileInTheUserFolder) {
-  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
   const bool root = ::geteuid() == 0;
   if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to drop root";
   test::GameFolder game, user, scratch;
-  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
-    fs::copy_file(kDemo / file, game / file);
+  ASSERT_TRUE(test::CopyDemoGame(game)) << "the demo game is built by the default build";
   const std::set<std::string> shipped = FilesUnder(game.Path());
   ASSERT_EQ(::chmod(game.Path().c_str(), 0555), 0);
   if (root) {

@@ -8,6 +8,7 @@
 
 #include "app/engine.h"
 #include "base/png.h"
+#include "demo/demo_game.h"
 #include "render/bmp.h"
 #include "support/game_folder.h"
 #include "support/headless_run.h"
@@ -18,15 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDemo = fs::path(VIZIDO_BIN_DIR) / ".." / "demo";
-
 // In debug mode F2 and F1 open the screens at a page; entry 0's hit rectangle is
 // at (180, 73), its marker at (168, 109).
 TEST(DemoSaveLoad, SavesAndPreviewsWithTheDemosPictures) {
-  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
   test::GameFolder game;
-  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
-    fs::copy_file(kDemo / file, game / file);
+  ASSERT_TRUE(test::CopyDemoGame(game)) << "the demo game is built by the default build";
   test::HeadlessRun run{game};
   test::RunOptions options;
   options.mode = test::RunMode::Debug;
@@ -70,10 +67,8 @@ TEST(DemoSaveLoad, SavesAndPreviewsWithTheDemosPictures) {
 // not the page of the script's first voice line. Read text is greyed, so the text is
 // counted by brightness, not compared by colour.
 TEST(DemoSaveLoad, LoadsAPageSavedBeforeTheFirstVoiceLine) {
-  ASSERT_TRUE(fs::exists(kDemo / "scr.dat")) << "the demo game is built by the default build";
   test::GameFolder game;
-  for (const char* file : {"scr.dat", "cg.dat", "cg2.dat", "wav.dat", "GameData.ini"})
-    fs::copy_file(kDemo / file, game / file);
+  ASSERT_TRUE(test::CopyDemoGame(game)) << "the demo game is built by the default build";
   test::RunOptions save;
   save.headless.max_ms = 16000;
   save.snapshots = {8900};
