@@ -153,7 +153,9 @@ BENCHMARK(BM_IdleFrameStillStage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 // 1600 x 600 strip, clouds in its top 270 rows, wrapping), characters, the message
 // window with text and two choice bars over them. Argument 0: as composed now (the
 // changed rectangle is the clouds' band); 1: the same frames composed whole, as before;
-// 2: the same scene with the clouds still, for the ratio the target asks for.
+// 2: the same scene with the clouds still, for the ratio the target asks for;
+// 3: as 0 with the caches washed between frames, as the player's 60 Hz loop and the X
+// server beside it do.
 void BM_DriftOverStillScene(benchmark::State& state) {
   Stage stage;
   Sprite& clouds = stage.sprites[2];
@@ -175,16 +177,23 @@ void BM_DriftOverStillScene(benchmark::State& state) {
     bar.SetPosition(150, 160 + 80 * option);
   }
   stage.Frame();
+  std::vector<uint8_t> wash(state.range(0) == 3 ? size_t(16) << 20 : 0, 1);
   for (auto _ : state) {
+    if (!wash.empty()) {
+      state.PauseTiming();
+      for (size_t i = 0; i < wash.size(); i += 64) ++wash[i];
+      benchmark::ClobberMemory();
+      state.ResumeTiming();
+    }
     stage.clock.Sleep(kFramePeriodMs);
     if (state.range(0) == 1) stage.display.Invalidate();
     stage.display.RenderFrame(Advance::Yes, Wait::No);
   }
   const char* labels[] = {"drifting, changed band composed", "drifting, composed whole",
-                          "clouds still"};
+                          "clouds still", "drifting, caches washed between frames"};
   state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_DriftOverStillScene)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriftOverStillScene)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // A layer moving over four still ones (background, two translucent overlays, a
 // character): argument 0 copies the still layers' kept composition and draws the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -126,10 +127,10 @@ class Window {
   virtual bool PollEvent(Event& event) = 0;
   // Shows an 800 x 600 frame, pixels as bytes B, G, R, A.
   virtual void Present(const uint32_t* pixels) = 0;
-  // The same, for a frame that differs from the one presented last only inside
-  // `changed` (empty: not at all). A backend that keeps its last frame on screen
-  // may update just that part, or nothing; the default presents it whole.
-  virtual void PresentChanged(const uint32_t* pixels, const FrameRect& /*changed*/) {
+  // The same, for a frame that differs from the one presented last only inside the
+  // rectangles `changed` (none: not at all). A backend that keeps its last frame on
+  // screen may update just those parts, or nothing; the default presents it whole.
+  virtual void PresentChanged(const uint32_t* pixels, std::span<const FrameRect> /*changed*/) {
     Present(pixels);
   }
   virtual void SetCaption(std::string_view caption_sjis) = 0;

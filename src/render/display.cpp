@@ -2,6 +2,7 @@
 #include "render/display.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vizido {
 
@@ -77,6 +78,28 @@ FrameRect Union(const FrameRect& a, const FrameRect& b) {
 // Beyond this share of the stage a partial composition saves little.
 constexpr int64_t kPartialLimit = int64_t(platform::kStageWidth) * platform::kStageHeight / 2;
 
+// The squares of the stage a moved picture is compared in, to find where it draws
+// the same pixels as before (inside a cloud of one colour, say).
+constexpr int kTile = 16;
+constexpr int kTilesAcross = (platform::kStageWidth + kTile - 1) / kTile;
+constexpr int kBridged = 2;
+
+// Two looks of one sprite that differ only in where the picture lands.
+bool OnlyMoved(const SpriteLook& was, const SpriteLook& now) {
+  if (now.kind != SpriteLook::Kind::Picture || !now.Plain() || !was.Plain()) return false;
+  SpriteLook placed = was;
+  placed.x = now.x;
+  placed.y = now.y;
+  placed.motionX = now.motionX;
+  placed.motionY = now.motionY;
+  placed.centreOnSelf = now.centreOnSelf;
+  return placed == now;
+}
+
+bool Overlap(const FrameRect& a, const FrameRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 }  // namespace
 
 // The rectangle around everything that draws differently from the frame held, and
@@ -85,11 +108,14 @@ constexpr int64_t kPartialLimit = int64_t(platform::kStageWidth) * platform::kSt
 FrameRect DisplayDevice::Changed(int& lowest) {
   lowest = slot::kCount;
   FrameRect changed;
+  m_moved.clear();
+  m_shown.clear();
   bool anywhere = false;  // a look whose pixels depend on where in the stage they land
   for (size_t slot = 0; slot < m_next.size(); ++slot) {
     SlotLook& now = m_next[slot];
     const SlotLook& was = m_drawn[slot];
     const SpriteLook::Kind kind = now.look.kind;
+    if (kind != SpriteLook::Kind::Nothing) m_shown.push_back(int(slot));
     if (kind == SpriteLook::Kind::Particles ||
         (kind == SpriteLook::Kind::Picture && !now.look.Plain()))
       anywhere = true;
@@ -101,20 +127,192 @@ FrameRect DisplayDevice::Changed(int& lowest) {
     now.bounds = Bounds(now.look, now.sprite ? now.sprite->Picture() : nullptr);
     lowest = std::min(lowest, int(slot));
     changed = Union(changed, Union(was.bounds, now.bounds));
+    if (now.sprite == was.sprite && OnlyMoved(was.look, now.look)) m_moved.push_back(int(slot));
   }
   if (!m_composed) {
     lowest = 0;
+    m_moved.clear();
     return kWholeStage;
   }
+  if (anywhere) m_moved.clear();
   if (changed.Empty()) return {};
-  if (anywhere || int64_t(changed.width) * changed.height > kPartialLimit) return kWholeStage;
-  return changed;
+  if (m_moved.empty() && int64_t(changed.width) * changed.height > kPartialLimit)
+    return kWholeStage;
+  return anywhere ? kWholeStage : changed;
+}
+
+// The parts of `area` to compose again. A slot that moved by the same step as in
+// the frame before is compared with itself through its Differs map, so that only
+// the squares where it draws other pixels count (inside a cloud of one colour, the
+// picture drawn a pixel further on is the same); any other change counts where it
+// lies. A square under an opaque part of a picture above every change stays.
+void DisplayDevice::ChangedParts(const FrameRect& area) {
+  m_parts.clear();
+  struct Moved {
+    int slot;
+    const PixelBits* differs;
+  };
+  std::vector<Moved> moved;
+  std::vector<FrameRect> repainted;
+  int highest = -1;
+  for (size_t slot = 0; slot < m_next.size(); ++slot) {
+    const SlotLook& now = m_next[slot];
+    const SlotLook& was = m_drawn[slot];
+    if (now.sprite == was.sprite && now.look == was.look) continue;
+    highest = int(slot);
+    const std::pair<int, int> step{now.look.x - was.look.x, now.look.y - was.look.y};
+    const bool steady = std::find(m_moved.begin(), m_moved.end(), int(slot)) != m_moved.end() &&
+                        step == m_steps[slot] && now.sprite->Picture();
+    m_steps[slot] = step;
+    if (steady) {
+      moved.push_back(
+          {int(slot), &m_maps.Differs(*now.sprite->Picture(), now.sprite, now.look.picture,
+                                      now.look.version, now.look.frame, step.first, step.second)});
+      continue;
+    }
+    for (const FrameRect& rect : {was.bounds, now.bounds})
+      if (!rect.Empty()) repainted.push_back(rect);
+  }
+  if (moved.empty()) {
+    m_parts.push_back(area);
+    return;
+  }
+  // Opaque pictures above every change, which hide it where they are opaque.
+  struct Cover {
+    FrameRect rect;
+    const PixelBits* opaque;
+  };
+  std::vector<Cover> covers;
+  for (const int slot : m_shown) {
+    const SlotLook& entry = m_next[size_t(slot)];
+    const SpriteLook& look = entry.look;
+    if (slot <= highest || look.kind != SpriteLook::Kind::Picture || !look.Plain() ||
+        look.alpha < 255 || !entry.sprite->Picture() || !Overlap(entry.bounds, area))
+      continue;
+    covers.push_back({{look.x, look.y, look.width, look.height},
+                      &m_maps.Opaque(*entry.sprite->Picture(), entry.sprite, look.picture,
+                                     look.version, look.frame)});
+  }
+  // Runs of changed squares along each row of squares; a run under one of the row
+  // above with the same columns lengthens it.
+  int64_t covered = 0;
+  std::vector<size_t> above, ending;  // parts that reach the bottom of the row above, this row
+  const int first_row = area.y / kTile, last_row = (area.y + area.height - 1) / kTile;
+  const int first_column = area.x / kTile, last_column = (area.x + area.width - 1) / kTile;
+  for (int row = first_row; row <= last_row; ++row) {
+    const int top = std::max(row * kTile, area.y);
+    const int bottom = std::min((row + 1) * kTile, area.y + area.height);
+    auto square = [&](int column) {
+      const int left = std::max(column * kTile, area.x);
+      return FrameRect{left, top, std::min((column + 1) * kTile, area.x + area.width) - left,
+                       bottom - top};
+    };
+    std::array<bool, kTilesAcross + 1> differs{};
+    // The squares of columns from..to-1 of the stage.
+    auto mark = [&](int64_t from, int64_t to) {
+      from = std::max<int64_t>(from, area.x);
+      to = std::min<int64_t>(to, int64_t(area.x) + area.width);
+      if (from < to)
+        std::fill(differs.begin() + from / kTile, differs.begin() + (to - 1) / kTile + 1, true);
+    };
+    const FrameRect band{area.x, top, area.width, bottom - top};
+    for (const FrameRect& rect : repainted)
+      if (Overlap(rect, band)) mark(rect.x, int64_t(rect.x) + rect.width);
+    for (const Moved& m : moved) {
+      const SpriteLook& now = m_next[size_t(m.slot)].look;
+      const SpriteLook& was = m_drawn[size_t(m.slot)].look;
+      const int64_t width = m.differs->Width(), height = m.differs->Height();
+      int64_t offsets[4][2] = {{0, 0}};
+      int draws = 1;
+      if (now.tilesAcross) offsets[draws][0] = now.tileWidth, ++draws;
+      if (now.tilesDown) offsets[draws][1] = now.tileHeight, ++draws;
+      if (now.tilesAcross && now.tilesDown)
+        offsets[draws][0] = now.tileWidth, offsets[draws][1] = now.tileHeight, ++draws;
+      for (int draw = 0; draw < draws; ++draw) {
+        const int64_t old_x = was.x + offsets[draw][0], old_y = was.y + offsets[draw][1];
+        const int64_t new_x = now.x + offsets[draw][0], new_y = now.y + offsets[draw][1];
+        const int64_t old_top = std::clamp<int64_t>(old_y, top, bottom);
+        const int64_t old_bottom = std::clamp<int64_t>(old_y + height, top, bottom);
+        const int64_t new_top = std::clamp<int64_t>(new_y, top, bottom);
+        const int64_t new_bottom = std::clamp<int64_t>(new_y + height, top, bottom);
+        const bool old_in = old_top < old_bottom, new_in = new_top < new_bottom;
+        if (!old_in && !new_in) continue;
+        if (old_top != new_top || old_bottom != new_bottom) {
+          // The draw enters or leaves these rows: all it covered or covers counts.
+          if (old_in) mark(old_x, old_x + width);
+          if (new_in) mark(new_x, new_x + width);
+          continue;
+        }
+        // Columns only one of the two covers count; where both do, the map tells.
+        const int64_t both_from = std::max(old_x, new_x);
+        const int64_t both_to = std::min(old_x, new_x) + width;
+        if (both_from >= both_to) {
+          mark(old_x, old_x + width);
+          mark(new_x, new_x + width);
+          continue;
+        }
+        mark(std::min(old_x, new_x), both_from);
+        mark(both_to, std::max(old_x, new_x) + width);
+        m.differs->AnyOfRows(int(new_top - new_y), int(new_bottom - new_y), m_bitRow);
+        const int64_t from = std::max<int64_t>(both_from, area.x);
+        const int64_t to = std::min<int64_t>(both_to, int64_t(area.x) + area.width);
+        for (int64_t x = from; x < to; x = (x / kTile + 1) * kTile) {
+          const int64_t end = std::min(to, (x / kTile + 1) * kTile);
+          if (!differs[size_t(x / kTile)] &&
+              PixelBits::Any(m_bitRow.data(), int(x - new_x), int(end - new_x)))
+            differs[size_t(x / kTile)] = true;
+        }
+      }
+    }
+    for (const Cover& cover : covers) {
+      const FrameRect& r = cover.rect;
+      if (top < r.y || bottom > r.y + r.height) continue;
+      cover.opaque->AllOfRows(top - r.y, bottom - r.y, m_bitRow);
+      for (int column = first_column; column <= last_column; ++column) {
+        const FrameRect tile = square(column);
+        if (differs[size_t(column)] && tile.x >= r.x && tile.x + tile.width <= r.x + r.width &&
+            PixelBits::All(m_bitRow.data(), tile.x - r.x, tile.x + tile.width - r.x))
+          differs[size_t(column)] = false;
+      }
+    }
+    // Composing a square or two more costs less than another part.
+    for (int column = first_column + 1; column < last_column; ++column) {
+      if (differs[size_t(column)] || !differs[size_t(column - 1)]) continue;
+      for (int gap = 1; gap <= kBridged && column + gap <= last_column; ++gap)
+        if (differs[size_t(column + gap)]) {
+          std::fill_n(differs.begin() + column, gap, true);
+          break;
+        }
+    }
+    ending.clear();
+    for (int column = first_column; column <= last_column; ++column) {
+      if (!differs[size_t(column)]) continue;
+      const int from = square(column).x;
+      while (differs[size_t(column + 1)]) ++column;
+      const FrameRect run{from, top, square(column).x + square(column).width - from, bottom - top};
+      covered += int64_t(run.width) * run.height;
+      auto joins = std::find_if(above.begin(), above.end(), [&](size_t i) {
+        return m_parts[i].x == run.x && m_parts[i].width == run.width;
+      });
+      if (joins != above.end()) {
+        m_parts[*joins].height += run.height;
+        ending.push_back(*joins);
+      } else {
+        ending.push_back(m_parts.size());
+        m_parts.push_back(run);
+      }
+    }
+    std::swap(above, ending);
+  }
+  if (covered > kPartialLimit) m_parts.assign(1, kWholeStage);
 }
 
 // The highest slot whose opaque picture covers all of `area` (what lies under it
 // never shows there), or -1.
 int DisplayDevice::CoveringSlot(const FrameRect& area, int below) const {
-  for (int slot = below - 1; slot >= 0; --slot) {
+  for (auto at = m_shown.rbegin(); at != m_shown.rend(); ++at) {
+    const int slot = *at;
+    if (slot >= below) continue;
     const SlotLook& entry = m_next[size_t(slot)];
     const SpriteLook& look = entry.look;
     if (look.kind != SpriteLook::Kind::Picture || !look.Plain() || look.alpha < 255 ||
@@ -142,9 +340,10 @@ void DisplayDevice::ComposeSlots(std::vector<uint32_t>& frame, const FrameRect& 
     for (int row = 0; row < area.height; ++row)
       std::fill_n(target.pixels + ptrdiff_t(row) * stride, area.width, kBlack);
   }
-  for (int slot = first; slot < last; ++slot) {
+  for (const int slot : m_shown) {
+    if (slot < first || slot >= last) continue;
     const SlotLook& entry = m_next[size_t(slot)];
-    if (entry.look.kind == SpriteLook::Kind::Nothing) continue;
+    if (!Overlap(entry.bounds, area)) continue;  // nothing of it shows here
     SpriteLook look = entry.look;
     look.x -= area.x;
     look.y -= area.y;
@@ -165,8 +364,8 @@ void DisplayDevice::Compose(const FrameRect& area, int lowest) {
     // Worth keeping only when more than one picture lies under the changing slots.
     int under = 0;
     const int cover = std::max(CoveringSlot(kWholeStage, lowest), 0);
-    for (int slot = cover; slot < lowest; ++slot)
-      if (m_next[size_t(slot)].look.kind != SpriteLook::Kind::Nothing) ++under;
+    for (const int slot : m_shown)
+      if (slot >= cover && slot < lowest) ++under;
     if (under > 1) {
       m_below.resize(m_frame.size());
       ComposeSlots(m_below, kWholeStage, 0, lowest);
@@ -216,10 +415,19 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   int lowest = slot::kCount;
   // A movie covers every slot: what lies under it is composed again once it is gone.
   FrameRect area = m_video ? FrameRect{} : Changed(lowest);
+  m_parts.clear();
   if (!area.Empty()) {
-    Compose(area, lowest);
-    ++m_framesComposed;
-    m_lastComposed = area;
+    ChangedParts(area);
+    area = {};
+    for (const FrameRect& part : m_parts) {
+      Compose(part, lowest);
+      area = Union(area, part);
+      m_pixelsComposed += int64_t(part.width) * part.height;
+    }
+    if (!m_parts.empty()) {
+      ++m_framesComposed;
+      m_lastComposed = area;
+    }
   }
   for (int slot = 0; slot < slot::kCount; ++slot) {
     SlotLook& next = m_next[size_t(slot)];
@@ -234,6 +442,7 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
     shown = m_video;
     if (!m_videoShown) area = kWholeStage;
     m_videoShown = true;
+    m_parts.clear();
   } else {
     m_videoShown = false;
   }
@@ -241,7 +450,7 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   if (area.width == kWholeStage.width && area.height == kWholeStage.height)
     m_window.Present(shown);
   else
-    m_window.PresentChanged(shown, area);
+    m_window.PresentChanged(shown, m_parts);
   if (rest == Rest::Allowed && area.Empty() && advance == Advance::Yes && StageStill())
     m_window.WaitForEvent(kRestLimitMs);
   return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "render/picture_maps.h"
 #include "render/render_services.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
@@ -71,6 +72,7 @@ class DisplayDevice {
   // Frames that composed something, and the part of the stage the last one composed.
   int FramesComposed() const { return m_framesComposed; }
   platform::FrameRect LastComposed() const { return m_lastComposed; }
+  int64_t PixelsComposed() const { return m_pixelsComposed; }
 
   // Level clamped to 0..255; slots 0..29 get the scale 1 + level / 16 on both axes.
   bool SetZoom(int level);
@@ -109,6 +111,7 @@ class DisplayDevice {
                  const Sprite* skip);
   void SlotOffset(int slot, int& x, int& y) const;
   platform::FrameRect Changed(int& lowest);
+  void ChangedParts(const platform::FrameRect& area);
   int CoveringSlot(const platform::FrameRect& area, int below) const;
   void ComposeSlots(std::vector<uint32_t>& frame, const platform::FrameRect& area, int first,
                     int last);
@@ -139,7 +142,18 @@ class DisplayDevice {
   std::array<SlotLook, slot::kCount> m_drawn{}, m_next{};
   bool m_composed = false;  // m_frame holds the slots of m_drawn
   int m_framesComposed = 0;
-  platform::FrameRect m_lastComposed;
+  platform::FrameRect m_lastComposed;  // around the parts last composed
+  int64_t m_pixelsComposed = 0;
+  // Slots whose look only moved since the frame held, and the parts of the stage
+  // composed for the frame being made.
+  std::vector<int> m_moved;
+  std::vector<int> m_shown;  // slots that draw anything, bottom up
+  // The step each slot last changed by, and the maps that compare a steadily moving
+  // picture with itself.
+  std::array<std::pair<int, int>, slot::kCount> m_steps{};
+  PictureMaps m_maps;
+  std::vector<uint64_t> m_bitRow;  // rows of a map joined
+  std::vector<platform::FrameRect> m_parts;
   // Slots 0..m_belowSlot-1 composed over the whole stage (0: nothing kept), and the
   // lowest slot that changed in the last frame composed.
   std::vector<uint32_t> m_below;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -218,6 +219,74 @@ TEST_F(DisplayTest, FramesOverKeptLayersMatchWholeCompositions) {
   const auto kept = run(false), whole = run(true);
   for (size_t frame = 0; frame < kept.size(); ++frame)
     EXPECT_TRUE(kept[frame] == whole[frame]) << "frame " << frame;
+}
+
+// A picture drifting steadily is composed again only where it draws other pixels
+// than a step before (its flat insides and clear gaps stay), and not under opaque
+// pictures above it; every frame still equals a whole composition, also when the
+// drift changes step, turns, wraps, and when other layers change or cover it.
+TEST_F(DisplayTest, DriftingPicturesMatchWholeCompositions) {
+  struct Case {
+    const char* what;
+    int step_x, step_y;
+    bool wrap;
+    std::function<void(int frame)> also;  // changes beside the drift
+  };
+  // Steady drifts after their first step compose less than half of the band.
+  const std::set<std::string> steady = {"leftwards, wrapping", "downwards"};
+  auto none = [](int) {};
+  const std::vector<Case> cases = {
+      {"leftwards, wrapping", -1, 0, true, none},
+      {"downwards", 0, 2, false, none},
+      {"a step that changes", 3, 0, false,
+       [this](int frame) {
+         if (frame == 4) Slot(2).SetPosition(Slot(2).GetX() - 7, Slot(2).GetY() + 1);
+       }},
+      {"under an opaque picture and a changing one", -1, 0, true,
+       [this](int frame) {
+         if (frame == 0) Filled(20, 200, 120, 0xFF336699).SetPosition(300, 20);
+         if (frame == 0) Filled(21, 120, 40, 0x80FFFF00).SetPosition(40, 60);
+         if (frame == 3) Slot(21).SetPosition(60, 70);
+         if (frame == 5) Slot(20).SetAlpha(128);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool whole) {
+      for (int slot = 0; slot < 300; ++slot) Slot(slot).Unload();
+      Sprite& bg = Filled(0, 800, 600, 0xFF000000);
+      uint32_t* pixels = bg.Picture()->LockFrame(0);
+      for (int i = 0; i < 800 * 600; ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+      // Puffs of one colour with soft edges, and clear gaps whose colour differs.
+      Sprite& clouds = Filled(2, 1000, 300, 0x00000000);
+      uint32_t* cloud = clouds.Picture()->LockFrame(0);
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 1000; ++x) {
+          const int d = std::abs((x % 160) - 80) + std::abs((y % 100) - 50);
+          const uint32_t alpha = d < 30 ? 0xE0 : d < 40 ? uint32_t(0xE0 - (d - 30) * 20) : 0;
+          cloud[y * 1000 + x] = alpha << 24 | (alpha ? 0xF0F4FFu : uint32_t(x * 7 + y));
+        }
+      clouds.SetPosition(-50, 10);
+      clouds.SetWrap(c.wrap);
+      Filled(30, 800, 150, 0xC0101010).SetPosition(0, 150);
+      std::vector<std::vector<uint32_t>> frames;
+      for (int frame = 0; frame < 8; ++frame) {
+        c.also(frame);
+        Slot(2).SetPosition(Slot(2).GetX() + c.step_x, Slot(2).GetY() + c.step_y);
+        if (whole) m_display->Invalidate();
+        const int64_t composed = m_display->PixelsComposed();
+        EXPECT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+        if (!whole && frame >= 2 && steady.count(c.what)) {
+          EXPECT_LT(m_display->PixelsComposed() - composed, 800 * 320 / 2) << "frame " << frame;
+        }
+        frames.push_back(m_display->Frame());
+      }
+      return frames;
+    };
+    const auto parts = run(false), whole = run(true);
+    for (size_t frame = 0; frame < parts.size(); ++frame)
+      EXPECT_TRUE(parts[frame] == whole[frame]) << "frame " << frame;
+  }
 }
 
 // With nothing that moves on the stage, a frame that may rest and drew nothing new

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/sjis.h"
@@ -258,20 +259,24 @@ class SdlWindow : public Window {
     Redraw();
   }
 
-  // Only the changed rows go to the texture; an unchanged frame stays on the
+  // Only the changed parts go to the texture; an unchanged frame stays on the
   // screen as it is (expose and resize redraw it), unless forms drawn over it need frames.
-  void PresentChanged(const uint32_t* pixels, const FrameRect& changed) override {
-    if (changed.Empty()) {
+  void PresentChanged(const uint32_t* pixels, std::span<const FrameRect> changed) override {
+    if (changed.empty()) {
       if (!m_drawers.empty()) Redraw();
       return;
     }
     m_changedSinceRest = true;
-    SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
-    SDL_UpdateTexture(
-        m_texture, &rect,
-        pixels + static_cast<size_t>(changed.y) * kStageWidth + static_cast<size_t>(changed.x),
-        kStageWidth * 4);
-    if (!PresentPart(rect)) Redraw();
+    m_parts.clear();
+    for (const FrameRect& part : changed) {
+      const SDL_Rect& rect =
+          m_parts.emplace_back(SDL_Rect{part.x, part.y, part.width, part.height});
+      SDL_UpdateTexture(
+          m_texture, &rect,
+          pixels + static_cast<size_t>(part.y) * kStageWidth + static_cast<size_t>(part.x),
+          kStageWidth * 4);
+    }
+    if (!PresentParts()) Redraw();
   }
 
   // Forms over the stage draw every frame (ImGui hovers and blinks), so they keep
@@ -416,7 +421,9 @@ class SdlWindow : public Window {
     // No logical size: SDL would then rescale mouse events itself, and the
     // stage's place in the window is worked out here once, for drawing and input alike.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    // The frame is opaque: as XRGB (the window surface's own format) it goes to the
+    // screen as a plain copy, where ARGB would be alpha-blended pixel by pixel.
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   kStageWidth, kStageHeight);
     if (!m_texture) return false;
     const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
@@ -431,9 +438,9 @@ class SdlWindow : public Window {
 
   void Redraw() { PresentWithUi(nullptr, UiNav::Keyboard); }
 
-  // The software renderer draws into the window's framebuffer, so a changed part of
-  // an unscaled stage with nothing over it can go to the screen alone.
-  bool PresentPart(const SDL_Rect& part) {
+  // The software renderer draws into the window's framebuffer, so the changed parts
+  // (m_parts) of an unscaled stage with nothing over it can go to the screen alone.
+  bool PresentParts() {
     SDL_RendererInfo info;
     if (!m_drawers.empty() || SDL_GetRendererInfo(m_renderer, &info) != 0 ||
         !(info.flags & SDL_RENDERER_SOFTWARE))
@@ -442,11 +449,15 @@ class SdlWindow : public Window {
     SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
     StageRect out = FitStage(output_w, output_h);
     if (out.width != kStageWidth || out.height != kStageHeight) return false;
-    SDL_Rect target{out.x + part.x, out.y + part.y, part.w, part.h};
-    if (SDL_RenderCopy(m_renderer, m_texture, &part, &target) != 0 ||
-        SDL_RenderFlush(m_renderer) != 0)
-      return false;
-    return SDL_UpdateWindowSurfaceRects(m_window, &target, 1) == 0;
+    m_targets.clear();
+    for (const SDL_Rect& part : m_parts) {
+      const SDL_Rect& target =
+          m_targets.emplace_back(SDL_Rect{out.x + part.x, out.y + part.y, part.w, part.h});
+      if (SDL_RenderCopy(m_renderer, m_texture, &part, &target) != 0) return false;
+    }
+    if (SDL_RenderFlush(m_renderer) != 0) return false;
+    return SDL_UpdateWindowSurfaceRects(m_window, m_targets.data(),
+                                        static_cast<int>(m_targets.size())) == 0;
   }
 
   // While modeless forms are up, ImGui sees every event first; what their widgets
@@ -710,6 +721,8 @@ class SdlWindow : public Window {
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;
+  // The changed parts of the frame being presented, in the stage and in the window.
+  std::vector<SDL_Rect> m_parts, m_targets;
   SDL_Cursor* m_cursor = nullptr;
   std::unique_ptr<SdlUi> m_ui;
   bool m_changedSinceRest = true;  // frames changed (or a modal view ran) since the last rest

@@ -1,0 +1,121 @@
+// picture_maps.cpp -- bit maps of pictures for the compositor's changed parts
+#include "render/picture_maps.h"
+
+#include <algorithm>
+
+namespace vizido {
+
+PixelBits::PixelBits(int width, int height)
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_rowWords((m_width + 63) / 64),
+      m_words(size_t(m_rowWords) * size_t(m_height), 0) {}
+
+namespace {
+
+// The bits from..to-1 of a word (from < to <= from + 64, within one word).
+uint64_t Mask(int from, int to) {
+  const int count = to - from;
+  const uint64_t low = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+  return low << (from & 63);
+}
+
+}  // namespace
+
+bool PixelBits::Any(const uint64_t* row, int from, int to) {
+  while (from < to) {
+    const int end = std::min(to, (from & ~63) + 64);
+    if (row[from >> 6] & Mask(from, end)) return true;
+    from = end;
+  }
+  return false;
+}
+
+bool PixelBits::All(const uint64_t* row, int from, int to) {
+  while (from < to) {
+    const int end = std::min(to, (from & ~63) + 64);
+    const uint64_t mask = Mask(from, end);
+    if ((row[from >> 6] & mask) != mask) return false;
+    from = end;
+  }
+  return true;
+}
+
+void PixelBits::AnyOfRows(int from, int to, std::vector<uint64_t>& row) const {
+  row.assign(size_t(m_rowWords), 0);
+  for (int y = from; y < to; ++y) {
+    const uint64_t* words = Row(y);
+    for (size_t i = 0; i < row.size(); ++i) row[i] |= words[i];
+  }
+}
+
+void PixelBits::AllOfRows(int from, int to, std::vector<uint64_t>& row) const {
+  row.assign(size_t(m_rowWords), ~uint64_t(0));
+  for (int y = from; y < to; ++y) {
+    const uint64_t* words = Row(y);
+    for (size_t i = 0; i < row.size(); ++i) row[i] &= words[i];
+  }
+}
+
+PictureMaps::Entry& PictureMaps::Find(const void* holder, uint64_t id, uint64_t version, int frame,
+                                      bool opaque, int dx, int dy, bool& made) {
+  ++m_clock;
+  for (Entry& entry : m_entries)
+    if (entry.holder == holder && entry.id == id && entry.version == version &&
+        entry.frame == frame && entry.opaque == opaque && entry.dx == dx && entry.dy == dy) {
+      entry.used = m_clock;
+      made = false;
+      return entry;
+    }
+  made = true;
+  Entry* slot = nullptr;
+  if (m_entries.size() < kKept) {
+    slot = &m_entries.emplace_back();
+  } else {
+    slot = &*std::min_element(m_entries.begin(), m_entries.end(),
+                              [](const Entry& a, const Entry& b) { return a.used < b.used; });
+  }
+  *slot = Entry{holder, id, version, frame, opaque, dx, dy, m_clock, {}};
+  return *slot;
+}
+
+const PixelBits& PictureMaps::Opaque(const Texture& picture, const void* holder, uint64_t id,
+                                     uint64_t version, int frame) {
+  bool made = false;
+  Entry& entry = Find(holder, id, version, frame, true, 0, 0, made);
+  if (!made) return entry.bits;
+  const int width = picture.Width(), height = picture.Height();
+  entry.bits = PixelBits(width, height);
+  if (const uint32_t* pixels = picture.FramePixels(frame))
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[size_t(y) * size_t(picture.Pitch()) + size_t(x)] >> 24 == 0xFF)
+          entry.bits.Set(x, y);
+  return entry.bits;
+}
+
+const PixelBits& PictureMaps::Differs(const Texture& picture, const void* holder, uint64_t id,
+                                      uint64_t version, int frame, int dx, int dy) {
+  bool made = false;
+  Entry& entry = Find(holder, id, version, frame, false, dx, dy, made);
+  if (!made) return entry.bits;
+  const int width = picture.Width(), height = picture.Height();
+  entry.bits = PixelBits(width, height);
+  const uint32_t* pixels = picture.FramePixels(frame);
+  const size_t pitch = size_t(picture.Pitch());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int64_t ox = int64_t(x) + dx, oy = int64_t(y) + dy;
+      if (!pixels || ox < 0 || oy < 0 || ox >= width || oy >= height) {
+        entry.bits.Set(x, y);
+        continue;
+      }
+      // Clear pixels draw nothing, whatever their colour.
+      const uint32_t here = pixels[size_t(y) * pitch + size_t(x)];
+      const uint32_t there = pixels[size_t(oy) * pitch + size_t(ox)];
+      if (here != there && (here >> 24 != 0 || there >> 24 != 0)) entry.bits.Set(x, y);
+    }
+  return entry.bits;
+}
+
+}  // namespace vizido
