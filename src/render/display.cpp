@@ -451,8 +451,10 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
     m_window.Present(shown);
   else
     m_window.PresentChanged(shown, m_parts);
-  if (rest == Rest::Allowed && area.Empty() && advance == Advance::Yes && StageStill())
+  if (rest == Rest::Allowed && area.Empty() && advance == Advance::Yes && StageStill()) {
+    m_maps.Clear();  // nothing drifts while the stage is still
     m_window.WaitForEvent(kRestLimitMs);
+  }
   return true;
 }
 

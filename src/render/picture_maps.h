@@ -47,6 +47,7 @@ class PictureMaps {
   // of the stage where the bit of its new place is clear.
   const PixelBits& Differs(const Texture& picture, const void* holder, uint64_t id,
                            uint64_t version, int frame, int dx, int dy);
+  void Clear() { m_entries.clear(); }
 
  private:
   struct Entry {
