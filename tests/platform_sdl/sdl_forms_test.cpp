@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/forms/entry_forms.h"
@@ -126,6 +127,29 @@ class SdlForms : public testing::Test {
   platform::Platform backend;
   std::vector<uint32_t> frame;
 };
+
+// A frame that changed in a few parts reaches the window in those parts; the rest of
+// the window keeps the frame before.
+TEST_F(SdlForms, ChangedPartsAloneReachTheWindow) {
+  std::vector<uint32_t> next(frame.size(), 0xFFC08020u);
+  const std::vector<platform::FrameRect> parts = {{16, 32, 48, 16}, {400, 500, 16, 64}};
+  backend.window->PresentChanged(next.data(), parts);
+  SDL_Renderer* renderer = SDL_GetRenderer(Window());
+  ASSERT_NE(renderer, nullptr);
+  std::vector<uint32_t> shown(frame.size());
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                 platform::kStageWidth * 4),
+            0);
+  auto at = [&](int x, int y) {
+    return shown[static_cast<size_t>(y) * platform::kStageWidth + static_cast<size_t>(x)] &
+           0xFFFFFFu;
+  };
+  const std::vector<std::tuple<int, int, bool>> probes = {
+      {16, 32, true},  {63, 47, true},    {400, 563, true}, {64, 40, false},
+      {15, 32, false}, {400, 564, false}, {0, 0, false},    {799, 599, false}};
+  for (const auto& [x, y, changed] : probes)
+    EXPECT_EQ(at(x, y), changed ? 0xC08020u : 0x204060u) << x << ", " << y;
+}
 
 // The player enlarges the window, goes full screen and back: the window has its size again.
 TEST_F(SdlForms, LeavingFullScreenGivesTheWindowItsSizeBack) {
