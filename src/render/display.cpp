@@ -148,6 +148,7 @@ FrameRect DisplayDevice::Changed(int& lowest) {
 // lies. A square under an opaque part of a picture above every change stays.
 void DisplayDevice::ChangedParts(const FrameRect& area) {
   m_parts.clear();
+  m_maps.Trim();
   struct Moved {
     int slot;
     const PixelBits* differs;

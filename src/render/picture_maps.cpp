@@ -60,23 +60,23 @@ void PixelBits::AllOfRows(int from, int to, std::vector<uint64_t>& row) const {
 PictureMaps::Entry& PictureMaps::Find(const void* holder, uint64_t id, uint64_t version, int frame,
                                       bool opaque, int dx, int dy, bool& made) {
   ++m_clock;
-  for (Entry& entry : m_entries)
-    if (entry.holder == holder && entry.id == id && entry.version == version &&
-        entry.frame == frame && entry.opaque == opaque && entry.dx == dx && entry.dy == dy) {
-      entry.used = m_clock;
+  for (const auto& entry : m_entries)
+    if (entry->holder == holder && entry->id == id && entry->version == version &&
+        entry->frame == frame && entry->opaque == opaque && entry->dx == dx && entry->dy == dy) {
+      entry->used = m_clock;
       made = false;
-      return entry;
+      return *entry;
     }
   made = true;
-  Entry* slot = nullptr;
-  if (m_entries.size() < kKept) {
-    slot = &m_entries.emplace_back();
-  } else {
-    slot = &*std::min_element(m_entries.begin(), m_entries.end(),
-                              [](const Entry& a, const Entry& b) { return a.used < b.used; });
-  }
-  *slot = Entry{holder, id, version, frame, opaque, dx, dy, m_clock, {}};
-  return *slot;
+  return *m_entries.emplace_back(
+      std::make_unique<Entry>(Entry{holder, id, version, frame, opaque, dx, dy, m_clock, {}}));
+}
+
+void PictureMaps::Trim() {
+  while (m_entries.size() > kKept)
+    m_entries.erase(
+        std::min_element(m_entries.begin(), m_entries.end(),
+                         [](const auto& a, const auto& b) { return a->used < b->used; }));
 }
 
 const PixelBits& PictureMaps::Opaque(const Texture& picture, const void* holder, uint64_t id,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "render/texture.h"
@@ -48,6 +49,9 @@ class PictureMaps {
   const PixelBits& Differs(const Texture& picture, const void* holder, uint64_t id,
                            uint64_t version, int frame, int dx, int dy);
   void Clear() { m_entries.clear(); }
+  // Lets the least recently used maps go, down to the few kept. The maps handed out
+  // stay where they are until then.
+  void Trim();
 
  private:
   struct Entry {
@@ -62,7 +66,7 @@ class PictureMaps {
   Entry& Find(const void* holder, uint64_t id, uint64_t version, int frame, bool opaque, int dx,
               int dy, bool& made);
   static constexpr size_t kKept = 8;
-  std::vector<Entry> m_entries;
+  std::vector<std::unique_ptr<Entry>> m_entries;
   uint64_t m_clock = 0;
 };
 
