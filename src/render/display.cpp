@@ -108,7 +108,7 @@ bool Overlap(const FrameRect& a, const FrameRect& b) {
 FrameRect DisplayDevice::Changed(int& lowest) {
   lowest = slot::kCount;
   FrameRect changed;
-  m_moved.clear();
+  m_changed.clear();
   m_shown.clear();
   bool anywhere = false;  // a look whose pixels depend on where in the stage they land
   for (size_t slot = 0; slot < m_next.size(); ++slot) {
@@ -127,18 +127,19 @@ FrameRect DisplayDevice::Changed(int& lowest) {
     now.bounds = Bounds(now.look, now.sprite ? now.sprite->Picture() : nullptr);
     lowest = std::min(lowest, int(slot));
     changed = Union(changed, Union(was.bounds, now.bounds));
-    if (now.sprite == was.sprite && OnlyMoved(was.look, now.look)) m_moved.push_back(int(slot));
+    m_changed.push_back({int(slot), now.sprite == was.sprite && OnlyMoved(was.look, now.look)});
   }
+  if (!m_composed || anywhere) m_changed.clear();  // composed whole: no parts to find
   if (!m_composed) {
     lowest = 0;
-    m_moved.clear();
     return kWholeStage;
   }
-  if (anywhere) m_moved.clear();
   if (changed.Empty()) return {};
-  if (m_moved.empty() && int64_t(changed.width) * changed.height > kPartialLimit)
+  const bool moved = std::any_of(m_changed.begin(), m_changed.end(),
+                                 [](const SlotChange& change) { return change.moved; });
+  if (anywhere || (!moved && int64_t(changed.width) * changed.height > kPartialLimit))
     return kWholeStage;
-  return anywhere ? kWholeStage : changed;
+  return changed;
 }
 
 // The parts of `area` to compose again. A slot that moved by the same step as in
@@ -155,20 +156,18 @@ void DisplayDevice::ChangedParts(const FrameRect& area) {
   };
   std::vector<Moved> moved;
   std::vector<FrameRect> repainted;
-  int highest = -1;
-  for (size_t slot = 0; slot < m_next.size(); ++slot) {
+  const int highest = m_changed.empty() ? -1 : m_changed.back().slot;
+  for (const SlotChange& change : m_changed) {
+    const size_t slot = size_t(change.slot);
     const SlotLook& now = m_next[slot];
     const SlotLook& was = m_drawn[slot];
-    if (now.sprite == was.sprite && now.look == was.look) continue;
-    highest = int(slot);
     const std::pair<int, int> step{now.look.x - was.look.x, now.look.y - was.look.y};
-    const bool steady = std::find(m_moved.begin(), m_moved.end(), int(slot)) != m_moved.end() &&
-                        step == m_steps[slot] && now.sprite->Picture();
+    const bool steady = change.moved && step == m_steps[slot] && now.sprite->Picture();
     m_steps[slot] = step;
     if (steady) {
-      moved.push_back(
-          {int(slot), &m_maps.Differs(*now.sprite->Picture(), now.sprite, now.look.picture,
-                                      now.look.version, now.look.frame, step.first, step.second)});
+      moved.push_back({change.slot,
+                       &m_maps.Differs(*now.sprite->Picture(), now.sprite, now.look.picture,
+                                       now.look.version, now.look.frame, step.first, step.second)});
       continue;
     }
     for (const FrameRect& rect : {was.bounds, now.bounds})

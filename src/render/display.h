@@ -144,9 +144,14 @@ class DisplayDevice {
   int m_framesComposed = 0;
   platform::FrameRect m_lastComposed;  // around the parts last composed
   int64_t m_pixelsComposed = 0;
-  // Slots whose look only moved since the frame held, and the parts of the stage
-  // composed for the frame being made.
-  std::vector<int> m_moved;
+  // The slots that draw differently from the frame held, bottom up (none when the
+  // frame is composed whole), each with whether only its place changed; and the
+  // parts of the stage composed for the frame being made.
+  struct SlotChange {
+    int slot;
+    bool moved;
+  };
+  std::vector<SlotChange> m_changed;
   std::vector<int> m_shown;  // slots that draw anything, bottom up
   // The step each slot last changed by, and the maps that compare a steadily moving
   // picture with itself.

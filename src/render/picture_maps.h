@@ -18,13 +18,11 @@ class PixelBits {
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   void Set(int x, int y) { m_words[Word(x, y)] |= uint64_t(1) << (x & 63); }
-  // Whether any (all) of the bits from..to-1 of a row are set.
-  bool Any(int y, int from, int to) const { return Any(Row(y), from, to); }
-  bool All(int y, int from, int to) const { return All(Row(y), from, to); }
   // Rows from..to-1 joined bit by bit with or (and) into `row`, for Any (All) over
   // all of them at once.
   void AnyOfRows(int from, int to, std::vector<uint64_t>& row) const;
   void AllOfRows(int from, int to, std::vector<uint64_t>& row) const;
+  // Whether any (all) of the bits from..to-1 of a joined row are set.
   static bool Any(const uint64_t* row, int from, int to);
   static bool All(const uint64_t* row, int from, int to);
 
