@@ -5,17 +5,8 @@
 set -u
 display=":$1"
 build=${2:-build}
-scratch=$(mktemp -d)
-cp -r "$build/demo" "$scratch/demo"
-DISPLAY=$display SDL_AUDIODRIVER=dummy "$build/bin/Vizido" --game "$scratch/demo" >/dev/null 2>&1 &
-pid=$!
-x() { DISPLAY=$display xdotool "$@"; }
-# CPU of the process over 20 s: (utime + stime) from /proc/PID/stat.
-cpu() {
-  local a b
-  a=$(awk '{print $14+$15}' /proc/$pid/stat); sleep 20; b=$(awk '{print $14+$15}' /proc/$pid/stat)
-  printf '%-14s CPU %s %%\n' "$1" "$(echo "scale=2; ($b-$a)*100/$(getconf CLK_TCK)/20" | bc)"
-}
+source "$(dirname "$0")/xvfb_player.sh"
+start_player
 # VmRSS, its split by mapping kind from /proc/PID/smaps, and the shared libraries mapped.
 rss() {
   local libs
@@ -35,5 +26,4 @@ x mousemove 640 450 keydown ctrl; sleep 28; x keyup ctrl; sleep 2; away; rss cho
 x mousemove 640 500 click 3; sleep 2; rss menu; x key Escape; sleep 1
 x mousemove 947 616 click 1; sleep 3; away; rss option; cpu option
 sleep 5; rss option-later
-kill $pid
-rm -rf "$scratch"
+stop_player
