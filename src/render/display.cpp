@@ -386,7 +386,7 @@ void DisplayDevice::Compose(const FrameRect& area, int lowest) {
 bool DisplayDevice::StageStill() const {
   if (!m_sprites) return true;
   for (int slot = 0; slot < slot::kCount; ++slot)
-    if (const Sprite* sprite = m_sprites->At(slot); sprite && !sprite->Still()) return false;
+    if (m_sprites->Visible(slot) && !m_sprites->At(slot)->Still()) return false;
   return true;
 }
 
@@ -401,12 +401,13 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   m_lastFrameTime = m_clock.Ticks();
   m_drawnOnce = true;
 
-  // Movement, fades and particles step in slot order, as whole draws would.
+  // Movement, fades and particles step in slot order, as whole draws would. Hidden
+  // sprites neither draw nor step.
   for (int slot = 0; slot < slot::kCount; ++slot) {
     SlotLook& next = m_next[size_t(slot)];
     next = SlotLook{};
-    next.sprite = m_sprites ? m_sprites->At(slot) : nullptr;
-    if (!next.sprite) continue;
+    if (!m_sprites || !m_sprites->Visible(slot)) continue;
+    next.sprite = m_sprites->At(slot);
     int x = 0, y = 0;
     SlotOffset(slot, x, y);
     if (!next.sprite->Prepare(x, y, slot == slot::kTop ? Advance::Yes : advance, next.look))
@@ -492,8 +493,10 @@ bool DisplayDevice::CaptureStage(Sprite& target) {
 }
 
 SpriteTable::SpriteTable(DisplayDevice& display) {
-  for (int slot = 0; slot < slot::kCount; ++slot)
+  for (int slot = 0; slot < slot::kCount; ++slot) {
     m_sprites[size_t(slot)] = std::make_unique<Sprite>(&display, slot);
+    m_sprites[size_t(slot)]->MirrorVisibility(&m_visible[size_t(slot)]);
+  }
 }
 
 }  // namespace vizido

@@ -170,18 +170,26 @@ class DisplayDevice {
 class SpriteTable {
  public:
   explicit SpriteTable(DisplayDevice& display);
+  SpriteTable(const SpriteTable&) = delete;
+  SpriteTable& operator=(const SpriteTable&) = delete;
   // Null outside 0..299.
   Sprite* At(int slot) {
     return slot >= 0 && slot < slot::kCount ? m_sprites[size_t(slot)].get() : nullptr;
   }
   Sprite& operator[](int slot) { return *m_sprites[size_t(slot)]; }
+  // Whether the sprite at `slot` (0..299) is visible, without reaching into it.
+  bool Visible(int slot) const { return m_visible[size_t(slot)]; }
   // Exchanges what two slots draw (a cross-fade's spare, the exchange command).
   // The sprites keep the slot numbers they were made with.
   void Swap(int a, int b) {
-    if (At(a) && At(b)) std::swap(m_sprites[size_t(a)], m_sprites[size_t(b)]);
+    if (!At(a) || !At(b)) return;
+    std::swap(m_sprites[size_t(a)], m_sprites[size_t(b)]);
+    m_sprites[size_t(a)]->MirrorVisibility(&m_visible[size_t(a)]);
+    m_sprites[size_t(b)]->MirrorVisibility(&m_visible[size_t(b)]);
   }
 
  private:
+  std::array<bool, slot::kCount> m_visible{};  // outlives the sprites, which write it
   std::array<std::unique_ptr<Sprite>, slot::kCount> m_sprites;
 };
 

@@ -50,7 +50,7 @@ void Sprite::Unload() {
   m_motion.SetWrap(false);
   m_fade.Restart();
   m_animation.Restart(1);
-  m_visible = false;
+  Show(false);
   m_angle = 0;
   m_scaleX = m_scaleY = 1;
   m_centreOnSelf = false;
@@ -77,7 +77,7 @@ bool Sprite::LoadPicture(std::string_view file_name) {
     m_width = m_picture->Width();
     m_height = m_picture->Height();
   }
-  m_visible = true;
+  Show(true);
   m_motion.Restart();
   m_fade.Restart();
   m_animation.Restart(m_picture->FrameCount());
@@ -96,7 +96,7 @@ bool Sprite::CreateBlank(int width, int height, int frames, TextureUsage usage) 
   ++m_pictureCount;
   // The blank replaces whatever file was shown; loading that file again must read it.
   m_fileName.clear();
-  m_visible = true;
+  Show(true);
   m_fade.SetAlpha(255);
   m_fade.SetBrightness(255);
   m_width = width;
@@ -176,7 +176,7 @@ void Sprite::StartParticles(int kind) {
     case particles::kPetals:
     case particles::kOneBat:
     case particles::kThreeBats:
-      m_visible = true;
+      Show(true);
       break;
     default:
       break;
@@ -203,7 +203,7 @@ void Sprite::CreateText(std::string_view text_sjis, uint32_t font, uint32_t colo
   m_holder.isMessageText = is_message_text;
   m_holder.revealLimit = kDefaultRevealLimit;
   m_holder.carriedIndent = -1;
-  m_visible = false;
+  Show(false);
   m_fade.SetAlpha(255);
   m_fade.SetBrightness(255);
   SetPosition(0, 0);

@@ -122,7 +122,13 @@ class Sprite {
   // Rotation and scaling about the sprite's own bottom centre instead of the stage centre.
   void SetCentreOnSelf(bool on) { m_centreOnSelf = on; }
   void SetVisible(bool visible) {
-    if (IsLoaded()) m_visible = visible;
+    if (IsLoaded()) Show(visible);
+  }
+  // The table the sprite stands in keeps its visibility at `flag` too: a frame asks
+  // it of all 300 slots, and reaching into each sprite would cost a cache miss.
+  void MirrorVisibility(bool* flag) {
+    m_visibleMirror = flag;
+    if (flag) *flag = m_visible;
   }
   bool IsVisible() const { return m_visible; }
   int GetWidth() const { return m_width; }
@@ -230,6 +236,10 @@ class Sprite {
   const RenderServices& Services() const;
   bool PrepareShown(int offset_x, int offset_y, Advance advance, SpriteLook& look);
   void Move(Advance advance);
+  void Show(bool visible) {
+    m_visible = visible;
+    if (m_visibleMirror) *m_visibleMirror = visible;
+  }
   void DrawPictureAt(const Surface& target, const PictureView& view, int px, int py,
                      const SpriteLook& look) const;
 
@@ -237,6 +247,7 @@ class Sprite {
   int m_slot;
   // Read for every slot in every frame, so kept beside the slot, in the first bytes.
   bool m_visible = false;
+  bool* m_visibleMirror = nullptr;
 
   // What it shows: a picture, a text holder, or particles.
   std::unique_ptr<Texture> m_picture;

@@ -155,6 +155,13 @@ TEST_F(DisplayTest, OnlyChangesAreComposedAndTheyMatchAWholeComposition) {
       {"a faded character", [this] { Slot(10).SetAlpha(100); }, {250, 60, 300, 500}},
       {"a hidden window", [this] { Slot(31).SetVisible(false); }, {0, 450, 800, 150}},
       {"slots exchanged", [this] { m_sprites->Swap(10, 11); }, {250, 60, 300, 500}},
+      {"slots exchanged and shown",
+       [this] {
+         m_sprites->Swap(10, 11);
+         Slot(10).SetVisible(false);
+         Slot(11).SetPosition(200, 40);
+       },
+       {200, 40, 350, 520}},
       {"the camera", [this] { m_display->SetOffsetX(3); }, kWhole},
       {"a turned character", [this] { Slot(10).SetAngle(5); }, kWhole},
       {"a new background", [this] { Filled(0, 800, 600, 0xFF00FF00); }, kWhole},
@@ -191,6 +198,10 @@ TEST_F(DisplayTest, OnlyChangesAreComposedAndTheyMatchAWholeComposition) {
     m_display->Invalidate();
     ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
     EXPECT_TRUE(tracked == m_display->Frame());
+    // Drawn sprite by sprite, as a capture draws them, without the frame's slot walk.
+    std::vector<uint32_t> drawn;
+    m_display->DrawStillWithout(drawn, slot::kCount, slot::kCount - 1);
+    EXPECT_TRUE(tracked == drawn);
   }
 }
 
