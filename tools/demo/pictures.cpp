@@ -20,6 +20,9 @@ constexpr float kPi = 3.14159265f;
 void Clouds(Canvas& c, float top, float bottom, const Colour& lit, const Colour& shade,
             float density, float period, uint32_t seed) {
   float scale = 1.0f / 180.0f;
+  // A strip that wraps needs a whole number of noise cells across it, or its ends
+  // do not meet.
+  if (period > 0) scale = std::round(period * scale) / period;
   for (int y = int(top); y < int(bottom) && y < c.Height(); ++y) {
     float band = std::sin(kPi * (float(y) - top) / (bottom - top));
     for (int x = 0; x < c.Width(); ++x) {
