@@ -217,8 +217,9 @@ bool Sprite::Draw(const Surface& target, int offset_x, int offset_y, Advance adv
   return true;
 }
 
-bool Sprite::PrepareShown(int offset_x, int offset_y, Advance advance, SpriteLook& look) {
+bool Sprite::Prepare(int offset_x, int offset_y, Advance advance, SpriteLook& look) {
   look = SpriteLook{};
+  if (!m_visible) return true;
   if (m_particles.Kind() != particles::kNone) {
     if (advance == Advance::Yes) m_particles.Move(Services());
     look.kind = SpriteLook::Kind::Particles;

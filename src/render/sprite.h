@@ -196,15 +196,7 @@ class Sprite {
   // steps movement and fades and says what the draw shows (false where Draw fails),
   // Paint draws that look, Finish steps the animation. Prepare and Finish run once
   // per frame in slot order; Paint may run any number of times in between.
-  bool Prepare(int offset_x, int offset_y, Advance advance, SpriteLook& look) {
-    // Most slots are empty or hidden: answer from the sprite's first bytes, without
-    // reaching into the rest of it.
-    if (!m_visible) {
-      look = SpriteLook{};
-      return true;
-    }
-    return PrepareShown(offset_x, offset_y, advance, look);
-  }
+  bool Prepare(int offset_x, int offset_y, Advance advance, SpriteLook& look);
   void Paint(const Surface& target, const SpriteLook& look);
   void Finish(const SpriteLook& look, Advance advance);
   // Frames that advance it draw it as it is now: nothing moves, fades, animates or flies.
@@ -234,7 +226,6 @@ class Sprite {
 
  private:
   const RenderServices& Services() const;
-  bool PrepareShown(int offset_x, int offset_y, Advance advance, SpriteLook& look);
   void Move(Advance advance);
   void Show(bool visible) {
     m_visible = visible;
@@ -245,9 +236,8 @@ class Sprite {
 
   DisplayDevice* m_display;
   int m_slot;
-  // Read for every slot in every frame, so kept beside the slot, in the first bytes.
   bool m_visible = false;
-  bool* m_visibleMirror = nullptr;
+  bool* m_visibleMirror = nullptr;  // the sprite table's copy of m_visible
 
   // What it shows: a picture, a text holder, or particles.
   std::unique_ptr<Texture> m_picture;
