@@ -167,12 +167,15 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
   if (!e.LoadScript(ScriptPathOf(script), &state, RunKind::Normal)) return false;
   e.SetScriptName(script);
   int32_t resume = host.Tracker().PositionOfVoice(e.ScriptPath(), state.voiceIndex);
-  // A page no voice line introduced, saved before the script's first voice line: the
-  // voice index would resume past it, so it resumes at its own statement, as the backlog does.
+  // The voice index names the last voice line, which began an earlier page when the
+  // saved page has no voice of its own: such a page resumes at its own statement, as the
+  // backlog does, and so does one saved before the script's first voice line.
   if (backlog::Count(state) > 0) {
     const BacklogRecord& newest = backlog::Record(state, 1);
     const int64_t own = -2 - int64_t{newest.voiceIndex};
-    if (newest.voiceIndex <= -2 && NameOf(newest.scriptName) == script && own >= 1 && own < resume)
+    const bool voiced = !NameOf(newest.voiceName).empty();
+    if (newest.voiceIndex <= -2 && NameOf(newest.scriptName) == script && own >= 1 &&
+        own < e.Size() && (!voiced || own < resume))
       resume = static_cast<int32_t>(own);
   }
   e.MoveTo(resume);

@@ -116,6 +116,27 @@ TEST_F(SaveRun, QuickSaveMidPageThenQuickLoadContinuesThePage) {
   }
 }
 
+// A page without a voice, after a voiced one, loads on itself: the voice index names
+// the earlier page. A voiced page still loads from its voice line.
+TEST_F(SaveRun, APageWithoutAVoiceLoadsOnItselfAVoicedOneFromItsVoice) {
+  Write(std::string(kWindow) +
+        "vo a\r\nあ\r\nret\r\nB=B+1\r\nい\r\nret\r\nvo c\r\nう\r\nret\r\nえ\r\nret\r\n");
+  struct Case {
+    const char* saveAt;
+    const char* page;
+    int32_t b;
+  };
+  for (const Case& c :
+       {Case{"", "あ", 0}, Case{"300 click\n", "い", 1}, Case{"300 click\n400 click\n", "う", 1}}) {
+    SCOPED_TRACE(c.page);
+    Run(std::string(c.saveAt) + "600 rclick\n600 menu CmQSave\n2000 click\n2300 menu CmQLoad\n",
+        2800);
+    EXPECT_EQ(Page(), c.page) << Report();
+    EXPECT_EQ(Register('B'), c.b);
+    EXPECT_EQ(Report().find("script-error"), std::string::npos) << Report();
+  }
+}
+
 // Shift+F2 saves and Shift+F1 loads at the page wait (the keys work in debug mode).
 TEST_F(SaveRun, ShiftF2SavesAndShiftF1Loads) {
   Write(std::string(kWindow) + "A=A+1\r\nvo a\r\nあ\r\nkey\r\nB=1\r\nvo b\r\nい\r\nkey\r\n");
@@ -435,7 +456,8 @@ TEST_F(SaveRun, APageEndRefreshesTheMenusFromTheSaves) {
 
 // A quick load leaves the menus off until the next page end; a quick save refreshes them.
 TEST_F(SaveRun, AQuickLoadTurnsTheMenusOffUntilThePageEnds) {
-  Write(std::string(kWindow) + "wait 2\r\nあ\r\nret\r\n");
+  // The load resumes at the page's first text; the wait inside the page holds its end.
+  Write(std::string(kWindow) + "あ\r\nwait 2\r\nい\r\nret\r\n");
   const std::string events = "2500 menu CmQSave\n4000 menu CmQLoad\n";
   struct Case {
     uint32_t maxMs;
