@@ -55,18 +55,18 @@ TEST(GameChoice, OwnFolderThenRememberedFolderThenInstalledDemoThenChooser) {
     if (c.demo) fill("share/games/vizido/demo", Script);
     if (!c.rememberedGone) fill("games/picked", c.remembered);
 
-    const std::string own = (root / "bin").string();
-    const GameChoice choice = ChooseGame({own, (root / "games/picked").string()});
+    const std::string own = (root / "bin");
+    const GameChoice choice = ChooseGame({own, (root / "games/picked")});
     EXPECT_EQ(choice.source, c.expected);
     switch (c.expected) {
       case GameSource::OwnFolder:
         EXPECT_EQ(choice.folder, own);
         break;
       case GameSource::Remembered:
-        EXPECT_EQ(choice.folder, (root / "games/picked").string());
+        EXPECT_EQ(choice.folder, (root / "games/picked"));
         break;
       case GameSource::InstalledDemo:
-        EXPECT_EQ(choice.folder, (root / "share/games/vizido/demo").string());
+        EXPECT_EQ(choice.folder, (root / "share/games/vizido/demo"));
         break;
       default:
         EXPECT_EQ(choice.folder, "");
@@ -81,7 +81,7 @@ TEST(GameChoice, NoRememberedFolderIsNotTheCurrentFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(root.Path());
   root.Write("scr.dat", "x");  // a game where the player was started from
-  const GameChoice choice = ChooseGame({(root / "bin").string(), ""});
+  const GameChoice choice = ChooseGame({(root / "bin"), ""});
   fs::current_path(before);
   EXPECT_EQ(choice.source, GameSource::InstalledDemo);
 }
@@ -110,13 +110,12 @@ TEST(GameChoice, TheBrowserAsksUntilAFolderHoldsAGameOrThePlayerCancels) {
     SCOPED_TRACE("a folder without a game, then a game");
     ChoosingDialogs dialogs;
     platform::Reporter reporter(dialogs);
-    dialogs.answers = {(root / "empty").string(), (root / "game/").string()};
-    EXPECT_EQ(AskForGame(dialogs, reporter, "/start"), (root / "game").string());
+    dialogs.answers = {(root / "empty"), (root / "game/")};
+    EXPECT_EQ(AskForGame(dialogs, reporter, "/start"), (root / "game"));
     EXPECT_EQ(dialogs.captions, std::vector<std::string>(2, "遊ぶゲームのフォルダを指定"));
     EXPECT_EQ(dialogs.starts, std::vector<std::string>(2, "/start"));
     ASSERT_EQ(dialogs.Texts().size(), 1u);
-    EXPECT_EQ(dialogs.Texts()[0],
-              "このフォルダにはゲームがありません\n" + (root / "empty").string());
+    EXPECT_EQ(dialogs.Texts()[0], "このフォルダにはゲームがありません\n" + (root / "empty"));
   }
   {
     SCOPED_TRACE("a relative answer");
@@ -127,13 +126,13 @@ TEST(GameChoice, TheBrowserAsksUntilAFolderHoldsAGameOrThePlayerCancels) {
     dialogs.answers = {"./game"};
     const std::optional<std::string> chosen = AskForGame(dialogs, reporter, "/start");
     fs::current_path(before);
-    EXPECT_EQ(chosen, (root / "game").string());
+    EXPECT_EQ(chosen, (root / "game"));
   }
   {
     SCOPED_TRACE("cancelled after a folder without a game");
     ChoosingDialogs dialogs;
     platform::Reporter reporter(dialogs);
-    dialogs.answers = {(root / "empty").string()};
+    dialogs.answers = {(root / "empty")};
     EXPECT_EQ(AskForGame(dialogs, reporter, "/start"), std::nullopt);
     EXPECT_EQ(dialogs.captions.size(), 2u);
   }

@@ -21,10 +21,10 @@ const fs::path kPlayer = fs::path(VIZIDO_BIN_DIR) / "Vizido";
 class NoGameStart : public testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix.Path() / "bin");
     std::error_code error;
-    fs::create_hard_link(kPlayer, prefix / "bin" / "Vizido", error);
-    if (error) fs::copy_file(kPlayer, prefix / "bin" / "Vizido");
+    fs::create_hard_link(kPlayer, Player(), error);
+    if (error) fs::copy_file(kPlayer, Player());
     ASSERT_TRUE(fs::exists(test::kDemo / "scr.dat"))
         << "the demo game is built by the default build";
   }
@@ -39,31 +39,31 @@ class NoGameStart : public testing::Test {
 
   test::ProgramRun Run(const std::string& events = "") {
     std::vector<std::string> args = {"--headless", "--max-ms", "3000", "--report",
-                                     (scratch / "report.txt").string()};
+                                     scratch / "report.txt"};
     if (!events.empty()) {
       test::WriteFile(scratch / "events.txt", events);
-      args.insert(args.end(), {"--events", (scratch / "events.txt").string()});
+      args.insert(args.end(), {"--events", scratch / "events.txt"});
     }
-    return test::RunProgram((prefix / "bin" / "Vizido").string(), args, scratch,
-                            {"XDG_CONFIG_HOME=" + (user / "config").string(),
-                             "XDG_DATA_HOME=" + (user / "data").string(),
+    return test::RunProgram(Player(), args, scratch,
+                            {"XDG_CONFIG_HOME=" + user / "config", "XDG_DATA_HOME=" + user / "data",
                              "XDG_RUNTIME_DIR=" + scratch.Path().string()});
   }
 
+  std::string Player() const { return prefix / "bin/Vizido"; }
   std::string Report() const { return test::ReadFile(scratch / "report.txt"); }
 
   test::GameFolder prefix, user, scratch;
 };
 
 TEST_F(NoGameStart, TheInstalledDemoPlaysWithItsStateInTheUserFolder) {
-  const fs::path demo = prefix / "share/games/vizido/demo";
+  const std::string demo = prefix / "share/games/vizido/demo";
   CopyDemo(demo);
   test::ProgramRun run = Run();
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("playing " + demo.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("playing " + demo), std::string::npos) << run.err;
   EXPECT_EQ(Report().find("データファイルが読めません"), std::string::npos) << Report();
   // Shared by every user: nothing is written beside it, even where it could be.
-  EXPECT_FALSE(fs::exists(demo / "Vizido.ini"));
+  EXPECT_FALSE(fs::exists(fs::path(demo) / "Vizido.ini"));
   EXPECT_TRUE(fs::exists(user / "data/vizido/雨あがりの屋上/Vizido.ini")) << run.err;
 }
 
@@ -106,11 +106,10 @@ TEST_F(NoGameStart, ANamedFolderWithoutAGameStillFails) {
   CopyDemo(prefix / "share/games/vizido/demo");
   test::GameFolder empty;
   test::ProgramRun run = test::RunProgram(
-      (prefix / "bin" / "Vizido").string(),
-      {"--headless", "--max-ms", "3000", "--report", (scratch / "report.txt").string(),
-       empty.Path().string()},
+      Player(),
+      {"--headless", "--max-ms", "3000", "--report", scratch / "report.txt", empty.Path().string()},
       scratch,
-      {"XDG_CONFIG_HOME=" + (user / "config").string(), "XDG_DATA_HOME=" + (user / "data").string(),
+      {"XDG_CONFIG_HOME=" + user / "config", "XDG_DATA_HOME=" + user / "data",
        "XDG_RUNTIME_DIR=" + scratch.Path().string()});
   EXPECT_EQ(run.status, 3) << run.err;
   const std::string report = Report();
