@@ -35,6 +35,15 @@ execute_process(COMMAND ${SCRATCH}/root/usr/bin/Vizido --help RESULT_VARIABLE st
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the packaged Vizido --help ended with ${status}")
 endif()
+# Unpacked, the player started without a game plays the packaged demo.
+file(MAKE_DIRECTORY ${SCRATCH}/home/config ${SCRATCH}/home/data ${SCRATCH}/home/empty)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${SCRATCH}/home/config
+          XDG_DATA_HOME=${SCRATCH}/home/data ${SCRATCH}/root/usr/bin/Vizido --headless --max-ms 2000
+  WORKING_DIRECTORY ${SCRATCH}/home/empty RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT status EQUAL 0 OR NOT err MATCHES "playing [^\n]*/usr/share/games/vizido/demo")
+  message(FATAL_ERROR "the packaged Vizido without a game ended with ${status}:\n${err}")
+endif()
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Package Depends Section
                 OUTPUT_VARIABLE control RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT control MATCHES "Package: vizido" OR NOT control MATCHES "libsdl2"
