@@ -12,7 +12,7 @@ namespace vizido {
 
 struct CommandLine {
   bool debug_mode = false;
-  std::string game_dir;  // empty: the executable's folder
+  std::string game_dir;  // empty: the executable's folder, or another (ChooseGame)
   bool headless = false;
   std::string events_file;
   platform::Answer answer = platform::Answer::Yes;

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/engine.h"
+#include "app/game_choice.h"
 #include "app/state_folder.h"
 #include "platform/headless/headless.h"
 #include "platform/persist.h"
@@ -61,9 +62,21 @@ int main(int argc, char** argv) {
   EngineOptions options;
   options.debug_mode = line.debug_mode;
   std::error_code error;
-  options.game_dir = line.game_dir.empty()
-                         ? executable.parent_path().string()
-                         : std::filesystem::absolute(line.game_dir, error).string();
+  // Without a game folder the player's own folder is the game's, as a game that ships
+  // the player has it; an installed player's folder holds none (see ChooseGame).
+  const std::string own_folder = executable.parent_path().string();
+  GameChoice game{GameSource::OwnFolder, own_folder};
+  const std::string remembered_path = RememberedGamePath();
+  const std::string remembered = ReadRememberedGame(remembered_path);
+  if (!line.game_dir.empty()) {
+    game = {GameSource::Named, std::filesystem::absolute(line.game_dir, error).string()};
+  } else {
+#ifndef __EMSCRIPTEN__
+    game = ChooseGame({own_folder, remembered});
+#endif
+  }
+  const bool ask_for_game = game.source == GameSource::Chooser;
+  options.game_dir = ask_for_game ? own_folder : game.folder;
 
   if (line.check) {
     CheckResult result = CheckGame(options.game_dir);
@@ -79,16 +92,19 @@ int main(int argc, char** argv) {
 #endif
 #ifndef __EMSCRIPTEN__
   // Another instance running: end at once, saying which lock holds it. A browser page
-  // is one player by itself.
-  const std::string lock_name = InstanceLockName(headless_run, options.game_dir);
-  auto lock = platform::InstanceLock::TryAcquire(lock_name);
-  if (!lock) {
-    std::fprintf(stderr, "Vizido: another instance is running (it holds %s)\n",
-                 platform::InstanceLock::PathFor(lock_name).c_str());
-    return kExitAnotherInstance;
-  }
+  // is one player by itself. A headless run locks its game folder, known only once
+  // chosen.
+  std::unique_ptr<platform::InstanceLock> lock;
+  auto acquire_lock = [&] {
+    const std::string lock_name = InstanceLockName(headless_run, options.game_dir);
+    lock = platform::InstanceLock::TryAcquire(lock_name);
+    if (!lock)
+      std::fprintf(stderr, "Vizido: another instance is running (it holds %s)\n",
+                   platform::InstanceLock::PathFor(lock_name).c_str());
+    return lock != nullptr;
+  };
+  if ((!ask_for_game || !headless_run) && !acquire_lock()) return kExitAnotherInstance;
 #endif
-  FinishInterruptedUpdate(options.game_dir);
 
   platform::HeadlessOptions headless;
   platform::Platform backend;
@@ -112,11 +128,43 @@ int main(int argc, char** argv) {
   // A signal (logout, shutdown, Ctrl+C) ends the run as a confirmed close does.
   platform::CatchTerminationSignals();
 
+  platform::Reporter reporter(*backend.dialogs);
+  if (!line.quiet && platform::StandardErrorIsTerminal()) reporter.EchoTo(stderr);
+  if (!line.report_file.empty() && !reporter.OpenReportFile(line.report_file))
+    return Fail("cannot write the report file " + line.report_file);
+
+  const char* xdg_data_home = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (!line.quiet && !remembered.empty() &&
+      (game.source == GameSource::InstalledDemo || game.source == GameSource::Chooser))
+    std::fprintf(stderr, "Vizido: the remembered folder %s holds no game any more\n",
+                 remembered.c_str());
+  if (ask_for_game) {
+    const std::string start = !remembered.empty()
+                                  ? std::filesystem::path(remembered).parent_path().string()
+                              : home ? std::string(home)
+                                     : own_folder;
+    std::optional<std::string> chosen = AskForGame(*backend.dialogs, reporter, start);
+    if (!chosen) {
+      if (!line.quiet) std::fputs("Vizido: no game folder was chosen\n", stderr);
+      return kExitNormal;
+    }
+    options.game_dir = *chosen;
+    if (!RememberGame(remembered_path, options.game_dir))
+      std::fprintf(stderr, "Vizido: the chosen folder cannot be remembered in %s\n",
+                   remembered_path.c_str());
+#ifndef __EMSCRIPTEN__
+    if (!lock && !acquire_lock()) return kExitAnotherInstance;
+#endif
+  }
+  if (!line.quiet && game.source != GameSource::OwnFolder && game.source != GameSource::Named)
+    std::fprintf(stderr, "Vizido: no game in %s: playing %s\n", own_folder.c_str(),
+                 options.game_dir.c_str());
+  FinishInterruptedUpdate(options.game_dir);
+
   // The settings file is named after the executable and kept beside the saves.
   const std::string settings_name =
       std::filesystem::path(SettingsPathFor(executable.filename().string())).filename().string();
-  const char* xdg_data_home = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
 #ifdef __EMSCRIPTEN__
   // The page's game folder lives in memory: the state goes to the browser's store.
   constexpr const char* kPersistentDir = "/persist";
@@ -127,7 +175,9 @@ int main(int argc, char** argv) {
   xdg_data_home = kPersistentDir;
   line.user_folder = true;
 #endif
-  StateFolder state = ChooseStateFolder({options.game_dir, settings_name, line.user_folder,
+  // The installed demo is shared by every user of the machine, even one who may write to it.
+  const bool user_folder = line.user_folder || game.source == GameSource::InstalledDemo;
+  StateFolder state = ChooseStateFolder({options.game_dir, settings_name, user_folder,
                                          xdg_data_home ? xdg_data_home : "", home ? home : ""},
                                         platform::FolderIsWritable);
   if (!state.inGameFolder) {
@@ -137,11 +187,6 @@ int main(int argc, char** argv) {
     options.state_dir = state.dir;
   }
   options.settings_path = (std::filesystem::path(state.dir) / settings_name).string();
-
-  platform::Reporter reporter(*backend.dialogs);
-  if (!line.quiet && platform::StandardErrorIsTerminal()) reporter.EchoTo(stderr);
-  if (!line.report_file.empty() && !reporter.OpenReportFile(line.report_file))
-    return Fail("cannot write the report file " + line.report_file);
 
   std::ofstream trace;
   if (!line.trace_file.empty()) {

@@ -366,6 +366,10 @@ extern const std::string_view kNoUnread = "未読は見つかりませんでし�
 // Authoring.
 extern const std::string_view kNoShiftJisForm = "Shift-JISにない文字があります";
 
+// A start without a game folder: the folder browser and a chosen folder without a game.
+extern const std::string_view kChooseGamePrompt = "遊ぶゲームのフォルダを指定";
+extern const std::string_view kNoGameInFolder = "このフォルダにはゲームがありません\n";
+
 extern const std::string_view kMediaError = "ＭＣＩエラー";
 extern const std::string_view kMediaErrorSource = "MCIError";
 

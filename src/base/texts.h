@@ -269,6 +269,11 @@ extern const std::string_view kNoUnread;            // "未読は見つかりま
 // Authoring: a UTF-8 script ("scr\NAME.txt") holds a character Shift-JIS lacks.
 extern const std::string_view kNoShiftJisForm;  // "Shift-JISにない文字があります"
 
+// A start without a game folder: the folder browser's title, and the box for a chosen
+// folder that holds no game (followed by the folder).
+extern const std::string_view kChooseGamePrompt;  // "遊ぶゲームのフォルダを指定"
+extern const std::string_view kNoGameInFolder;  // "このフォルダにはゲームがありません"
+
 // Movies and MIDI: a media error's message and the source it names.
 extern const std::string_view kMediaError;        // "ＭＣＩエラー"
 extern const std::string_view kMediaErrorSource;  // "MCIError"
