@@ -168,6 +168,9 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text, int32_t start) 
   }
   if (e.FastForward()) return Flow::Continue;
   BringWindowBack(m, e);
+  // The bar stands with the window while the page is typed, not only once it waits
+  // (the first page of a game, the first of novel mode).
+  if (new_page && !Switches(state).windowOff) LayOutButtons(e);
   if (new_page && !NameOf(state.voiceName).empty())
     PlayVoice(e, NameOf(state.voiceName), VoiceOrigin::Current);
   DrawNameBox(m, e);
