@@ -75,6 +75,12 @@ bool Repair(GameState& state) {
   return damaged;
 }
 
+std::string CounterText(int page, int count) {
+  char label[32];
+  std::snprintf(label, sizeof label, "%3d/%d", count - page + 1, count);
+  return label;
+}
+
 }  // namespace backlog
 
 namespace {
@@ -490,8 +496,7 @@ class BacklogScreen : public Screen {
     Sprite* counter = Slot(slot::kBacklogCounter);
     TextRenderer* renderer = m_host.Text();
     if (!counter || !renderer) return;
-    char label[32];
-    std::snprintf(label, sizeof label, "%3d/%d", m_page, backlog::Count(m_state));
+    const std::string label = backlog::CounterText(m_page, backlog::Count(m_state));
     if (!renderer->CreateLabel(*counter, label, font::kMessage, 0xFFFFFF)) return;
     const WindowDefinition& window = m_state.currentWindow;
     counter->SetPosition(window.x + kCounterX, window.y + kCounterY);

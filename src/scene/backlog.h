@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "script/scene_module.h"
@@ -28,6 +29,9 @@ void Advance(GameState& state);
 void Rewind(GameState& state, int pages);
 // Brings head, wrapped flag and count into range; true when something was out of it.
 bool Repair(GameState& state);
+// The screen's page counter for page `page` (1 the newest) of `count`: counted from the
+// oldest, so the newest reads as the last ("  5/5").
+std::string CounterText(int page, int count);
 
 }  // namespace backlog
 

@@ -81,6 +81,8 @@ void LayOutButtons(ScriptEngine& e) {
   }
 }
 
+int ButtonRestingFrame(ScriptEngine& e, int slot) { return RestingFrame(e, slot); }
+
 int ButtonAt(ScriptEngine& e) { return ButtonAt(e, e.MouseX(), e.MouseY()); }
 
 int ButtonAt(ScriptEngine& e, int x, int y) {

@@ -16,6 +16,9 @@ void StartFastForward(ScriptEngine& engine);
 
 // The window's button bar, which the wait of a choice shares with the page's.
 void LayOutButtons(ScriptEngine& engine);
+// The frame a button rests on when the cursor is not on it: a mode button (skip,
+// auto) with a third frame shows it while its mode is on.
+int ButtonRestingFrame(ScriptEngine& engine, int slot);
 // The button under the cursor, or 0.
 int ButtonAt(ScriptEngine& engine);
 // The button at a stage point, or 0.

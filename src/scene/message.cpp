@@ -167,6 +167,10 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text, int32_t start) 
       CopyName(state.voiceName, voice + "-2");
   }
   if (e.FastForward()) return Flow::Continue;
+  // The bar stands with the window while the page is typed, not only once it waits
+  // (the first page of a game, the first of novel mode), and while novel mode's
+  // darkening comes before it.
+  if (new_page && !Switches(state).windowOff) LayOutButtons(e);
   BringWindowBack(m, e);
   if (new_page && !NameOf(state.voiceName).empty())
     PlayVoice(e, NameOf(state.voiceName), VoiceOrigin::Current);

@@ -39,6 +39,17 @@ constexpr ArrowPlace kArrows[4] = {{"cg\\_OmCg_Up.psd", 384, 0},
                                    {"cg\\_OmCg_Left.psd", 0, 284},
                                    {"cg\\_OmCg_Right.psd", 768, 284}};
 
+// The pages up to the last that holds a picture: a game with fewer pictures than the
+// six pages hold shows no tabs of empty pages (an empty table keeps the six).
+int PageCount(ScriptEngine& e) {
+  const auto& pages = Tables(e).gallery;
+  for (int p = kPages; p > 0; --p)
+    if (std::any_of(pages[size_t(p - 1)].begin(), pages[size_t(p - 1)].end(),
+                    [](const GalleryCell& c) { return !c.variants.empty(); }))
+      return p;
+  return kPages;
+}
+
 std::string SheetName(int page) { return "cg\\_OmCg" + std::to_string(page + 1) + ".psd"; }
 
 struct Tally {
@@ -124,7 +135,7 @@ class Viewer : public Screen {
 
 class Gallery : public Room {
  public:
-  Gallery(ScriptEngine& e, int page) : Room(e), m_page(page) {}
+  Gallery(ScriptEngine& e, int page) : Room(e), m_pages(PageCount(e)), m_page(page % m_pages) {}
 
  protected:
   void Show() override {
@@ -148,7 +159,7 @@ class Gallery : public Room {
     }
     if (Sprite* sheet = Slot(m_engine, kSheetSlot)) sheet->Unload();
     ShowPercentage(m_engine, OverallPercentage(m_engine), kFirstDigitSlot);
-    for (int p = 0; p < kPages; ++p)
+    for (int p = 0; p < m_pages; ++p)
       ShowButton(m_engine, kFirstPageTabSlot + p, "cg\\_OmCgP" + std::to_string(p + 1) + ".psd",
                  kPageTabX, kPageTabY, p == m_page ? kSelected : kNormal);
     ShowTabs(m_engine, kGalleryTab, kReturnX);
@@ -165,7 +176,7 @@ class Gallery : public Room {
 
   int ItemAt(int x, int y) override {
     if (int tab = TabAt(m_engine, x, y); tab != kNoItem) return tab;
-    for (int p = 0; p < kPages; ++p)
+    for (int p = 0; p < m_pages; ++p)
       if (p != m_page && Hit(m_engine, kFirstPageTabSlot + p, x, y)) return kFirstPageTabItem + p;
     for (int i = 0; i < kCells; ++i)
       if (m_unlocked[size_t(i)] && x >= CellX(i) && x < CellX(i) + kCellWidth && y >= CellY(i) &&
@@ -176,7 +187,7 @@ class Gallery : public Room {
 
   void Highlight(int item) override {
     LightTabs(m_engine, item);
-    for (int p = 0; p < kPages; ++p)
+    for (int p = 0; p < m_pages; ++p)
       if (Sprite* tab = Slot(m_engine, kFirstPageTabSlot + p); tab && p != m_page)
         tab->SetFrame(item == kFirstPageTabItem + p ? kLit : kNormal);
     for (int i = 0; i < kCells; ++i)
@@ -185,7 +196,7 @@ class Gallery : public Room {
   }
 
   std::optional<int> Decide(int item) override {
-    if (item >= kFirstPageTabItem && item < kFirstPageTabItem + kPages) {
+    if (item >= kFirstPageTabItem && item < kFirstPageTabItem + m_pages) {
       m_page = item - kFirstPageTabItem;
       Show();
       Refresh();
@@ -197,7 +208,7 @@ class Gallery : public Room {
   }
 
   void TurnPage(int by) override {
-    m_page = (m_page + by + kPages) % kPages;
+    m_page = (m_page + by % m_pages + m_pages) % m_pages;
     Show();
     Refresh();
   }
@@ -235,6 +246,7 @@ class Gallery : public Room {
     return RunScreen(m_engine, viewer) != ScreenExit::Closing;
   }
 
+  const int m_pages;  // 1..6
   int m_page;
   std::array<bool, kCells> m_unlocked{};
 };

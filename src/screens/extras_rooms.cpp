@@ -223,8 +223,27 @@ class VoiceRoom : public Room {
         m_shown[i] = ShowButton(m_engine, kFirstCellSlot + int(i), "cg\\_OmVoPlay.psd",
                                 buttons[i].x, buttons[i].y) != nullptr;
     ShowButton(m_engine, kStopSlot, "cg\\_OmVoStop.psd", 177, 223);
-    ShowTabs(m_engine, kVoiceTab, kVoiceReturnX);
+    ShowTabs(m_engine, kVoiceTab, kReturnX);
+    if (ReturnCoversAButton())
+      if (Sprite* back = Slot(m_engine, kReturnSlot))
+        back->SetPosition(kVoiceReturnX, back->GetY());
     Mark();
+  }
+
+  // The return stands where the other rooms have it, unless a button of the room's
+  // table (seen or not) would lie under it, as the stock table's last row does: then
+  // it stands at the left, where the stock room has it.
+  bool ReturnCoversAButton() {
+    Sprite* back = Slot(m_engine, kReturnSlot);
+    if (!back || !back->IsLoaded() || !LoadSheet(m_engine, "cg\\_OmVoPlay.psd")) return false;
+    Sprite* play = Slot(m_engine, kSheetSlot);
+    const int w = play->GetWidth(), h = play->GetHeight();
+    play->Unload();
+    for (const VoiceButton& b : Tables(m_engine).voices)
+      if (b.x < back->GetX() + back->GetWidth() && back->GetX() < b.x + w &&
+          b.y < back->GetY() + back->GetHeight() && back->GetY() < b.y + h)
+        return true;
+    return false;
   }
 
   int ItemAt(int x, int y) override {

@@ -399,16 +399,19 @@ class OptionScreen : public Screen {
               m_settings.*field = v;
           });
     }
-    // Item 30 is off, 31..40 the guide voices 0..9.
+    // Item 30 is off, 31..40 the guide voices 0..9: as many as the game's table has
+    // (all ten without a table, as the stock screen).
+    const size_t voices = m_host.Data().guideVoices.size();
+    const size_t choices =
+        voices == 0 ? l.guideChoices.size() : std::min(voices + 1, l.guideChoices.size());
     m_controls.push_back(
         {.kind = Kind::Choice,
          .slot = kGuideSlot,
-         .places = std::vector<Point>(l.guideChoices.begin(), l.guideChoices.end()),
+         .places = std::vector<Point>(l.guideChoices.begin(), l.guideChoices.begin() + choices),
          .value =
-             [this] {
+             [this, choices] {
                if (!m_settings.voiceGuide) return 0;
-               const int last = OptionScreenLayout::kGuideChoices - 1;
-               return std::clamp(m_settings.voiceGuideNo + 1, 1, last);
+               return std::clamp(m_settings.voiceGuideNo + 1, 1, static_cast<int>(choices) - 1);
              },
          .change =
              [this](int place) {

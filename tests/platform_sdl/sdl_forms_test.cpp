@@ -246,5 +246,32 @@ TEST_F(SdlForms, TheNameFieldFiltersAsThePlayerTypes) {
   EXPECT_EQ(SjisToUtf8(name.CurrentName()), "はるか");
 }
 
+// The pointer moved while a dialog held the window (onto its button, say): once the
+// dialog is gone the game hears where the pointer stands, not where it stood before.
+TEST_F(SdlForms, ThePointerMovedOverADialogReachesTheGameAfterIt) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(Window(), &width, &height);
+  ASSERT_EQ(width, platform::kStageWidth);  // window points are stage pixels here
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(Window());
+  motion.motion.x = 123;
+  motion.motion.y = 456;
+  SDL_PushEvent(&motion);
+  PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+  forms::CommentForm comment;
+  ASSERT_TRUE(RunModal(comment));
+  PushKey(SDL_KEYUP, SDLK_ESCAPE);
+  platform::Event event;
+  bool moved = false;
+  while (backend.window->PollEvent(event))
+    if (event.type == platform::EventType::MouseMove) {
+      moved = true;
+      EXPECT_EQ(event.x, 123);
+      EXPECT_EQ(event.y, 456);
+    }
+  EXPECT_TRUE(moved);
+}
+
 }  // namespace
 }  // namespace vizido

@@ -58,6 +58,16 @@ TEST(BacklogRing, RewindingGoesBackOverTheWrap) {
   EXPECT_EQ(state->backlogHead, 44);
 }
 
+// The screen's counter counts from the oldest page: the newest of five reads 5/5.
+TEST(BacklogRing, TheCounterCountsFromTheOldestPage) {
+  const struct {
+    int page, count;
+    const char* text;
+  } cases[] = {{1, 5, "  5/5"}, {5, 5, "  1/5"}, {2, 3, "  2/3"}, {1, 256, "256/256"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(backlog::CounterText(c.page, c.count), c.text) << c.page << " of " << c.count;
+}
+
 // A state file may hold anything: no access leaves the ring, and a repair says so.
 TEST(BacklogRing, HeadAndCountOutOfRangeStayInsideTheRing) {
   const struct {

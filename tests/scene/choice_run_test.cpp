@@ -307,6 +307,36 @@ TEST_F(ChoiceRun, TheLastChoiceButtonGoesBackToTheChoice) {
   EXPECT_TRUE(At(slot::kChoiceTexts + 1).IsLoaded());
 }
 
+// The A key switches auto mode at a choice as at a page, and the auto button (a third
+// frame for the mode) shows it at once: on from the page before, then off, then on.
+TEST_F(ChoiceRun, TheAKeySwitchesAutoModeAtAChoiceAndItsButtonFollows) {
+  test::PsdSpec button;
+  button.width = 40;
+  button.height = 20;
+  button.channels = 4;
+  button.negative_count = true;
+  for (uint32_t argb : {0xFF5A6EA0u, 0xFF96BEFFu, 0xFFFFA050u})
+    button.layers.push_back(test::SolidLayer(0, 0, 20, 40, argb));
+  game.Write("cg/_iAuto.psd", test::WritePsd(button));
+  Write("あ\r\nret\r\ndef_sel え\r\ndef_sel お\r\nselect2 1\r\nB=1\r\n");
+  const struct {
+    const char* events;
+    bool on;
+  } cases[] = {{"200 key A\n", true},
+               {"200 key A\n1000 key A\n", false},
+               {"200 key A\n1000 key A\n1200 key A\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.events);
+    // Auto mode passes the page after 100 ms; the choice holds.
+    Run(c.events, 1500, "[Skip]\nWait=0\n");
+    EXPECT_EQ(Register('B'), 0);
+    EXPECT_EQ(engine->Script()->AutoMode(), c.on);
+    Sprite& auto_button = At(slot::kFirstButton + 6);
+    ASSERT_TRUE(auto_button.IsVisible());
+    EXPECT_EQ(auto_button.GetFrame(), c.on ? 2 : 0);
+  }
+}
+
 TEST_F(ChoiceRun, FastForwardStopsAtAChoice) {
   Write("あ\r\nret\r\nい\r\nret\r\nA=1\r\ndef_sel え\r\ndef_sel お\r\nselect2 1\r\nB=1\r\n");
   // G at the first page skips to the choice even over unread pages.

@@ -266,6 +266,28 @@ TEST_F(MessageRun, TheAutoButtonShowsItsThirdFrameWhileAutoModeIsOn) {
   EXPECT_EQ(engine->SpriteAt(slot::kFirstButton + 5)->GetFrame(), 0);  // skip: two frames
 }
 
+// The bar stands with the window while the first page is still typed, in the message
+// window as in novel mode, not only once the page waits.
+TEST_F(MessageRun, TheButtonBarShowsWhileTheFirstPageIsTyped) {
+  game.Write("cg/_iLoad.psd", FramesPsd(40, 20, {{0, 0, 40, 20, 90, 110, 160, 255}}));
+  const struct {
+    const char* mode;
+    int bar_y;
+  } cases[] = {{"", 400 + 34}, {"novel_on\r\n", 34}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Write(std::string("window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\n"
+                      "window 3 0 0 800 600 96 96 25 12 NULL 0 0\r\nauto_ret_off\r\n") +
+          c.mode + "あいうえおかきくけこ\r\nret\r\n");
+    snapshots = {600};
+    // The slowest typing: the ten characters take seconds.
+    Run("", 1000, "[Message]\nSpeed=255\n");
+    RgbaImage image;
+    ASSERT_TRUE(ReadPngRgba(run.SnapshotPath(600), image));
+    EXPECT_EQ(test::PixelAt(image, 332 + 10, c.bar_y + 10) & 0xFFFFFF, 0x5A6EA0u);
+  }
+}
+
 // Leaving novel mode takes the bar from the full-screen page to the window at once,
 // not at the next page end.
 TEST_F(MessageRun, ButtonBarFollowsTheWindowOutOfNovelMode) {

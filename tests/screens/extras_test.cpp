@@ -205,7 +205,8 @@ TEST_F(ExtrasRun, NothingSeenShowsASingleDigitZeroAtTheRight) {
 // The wheel (Page Up and Down in debug mode) and the left and right keys turn the
 // pages round; the current page's tab shows frame 2.
 TEST_F(ExtrasRun, PageKeysGoRoundBothWays) {
-  Data("[Gallery1]\nCell0=v1,F1201\n");
+  Data("[Gallery1]\nCell0=v1,F1201\n[Gallery6]\nCell0=v2,F1202\n");
+  game.Write("cg/_OmCg6.psd", Buttons(800, 600, 0, 0, 800, 600));
   Script("F1201=1");
   snapshots = {700, 1000, 1300, 1600};
   Run(OpenExtras(300) + "800 wheelup\n1100 key Right\n1400 key Left\n", 1800);
@@ -218,6 +219,26 @@ TEST_F(ExtrasRun, PageKeysGoRoundBothWays) {
   EXPECT_EQ(tab(1000, 1), other);
   EXPECT_EQ(tab(1300, 1), current);
   EXPECT_EQ(tab(1600, 6), current);
+}
+
+// The gallery has as many pages as its table reaches: tabs for those alone, and the
+// page keys go round them.
+TEST_F(ExtrasRun, TheGalleryShowsTabsForItsPagesOnly) {
+  Data("[Gallery1]\nCell0=v1,F1201\n[Gallery2]\nCell0=v2,F1202\n");
+  game.Write("cg/_OmCg2.psd", Buttons(800, 600, 0, 0, 800, 600));
+  Script("F1201=1");
+  snapshots = {700, 1000, 1300};
+  Run(OpenExtras(300) + "800 key Right\n1100 key Right\n", 1500);
+  auto tab = [&](uint32_t ms, int page) {
+    return SnapshotPixel(ms, 389 + (page - 1) * 50 + 10, 77 + 10);
+  };
+  const uint32_t current = kFrameColour[2] & 0xFFFFFF;
+  EXPECT_EQ(tab(700, 1), current);
+  EXPECT_EQ(tab(700, 3), kGalleryBack);
+  EXPECT_EQ(tab(1000, 2), current);
+  EXPECT_EQ(tab(1300, 1), current);
+  for (int page = 3; page <= 6; ++page)
+    EXPECT_FALSE(engine->SpriteAt(140 + page - 1)->IsLoaded()) << page;
 }
 
 // The debug switch shows the extras item without F2000 and unlocks every picture.
@@ -444,6 +465,27 @@ TEST_F(ExtrasRun, TheVoiceRoomMarksAButtonWhileItsVoicePlays) {
   EXPECT_EQ(SnapshotPixel(1700, 390, 118), kFrameColour[2] & 0xFFFFFF);
   EXPECT_EQ(SnapshotPixel(2600, 390, 118), kFrameColour[0] & 0xFFFFFF);  // the voice ended
   EXPECT_EQ(SnapshotPixel(2600, 540, 118), kListBack);                   // never heard
+}
+
+// The voice room's return stands where the other rooms have it, unless its table puts
+// a button there: the stock table's last row takes that corner, and the return goes left.
+TEST_F(ExtrasRun, TheVoiceRoomsReturnStandsWithTheOthersUnlessAButtonIsThere) {
+  game.Write("cg/_OmVoPlay.psd", Buttons(100, 60, 0, 0, 100, 60));
+  game.Write("cg/_OmVoStop.psd", Buttons(100, 60, 0, 0, 100, 60));
+  const struct {
+    const char* data;
+    int x;
+  } cases[] = {{"[VoiceRoom]\nButton0=385,113,F1240,wav\\hello.wav\n", 649}, {"", 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    Data(c.data);
+    Script("");
+    snapshots = {1000};
+    Run(OpenExtras(300) + Tab(600, extras::kVoiceTab) + Move(900, 400, 80), 1200);
+    const int other = c.x == 90 ? 649 : 90;
+    EXPECT_EQ(SnapshotPixel(1000, c.x + 10, 529 + 10), kFrameColour[0] & 0xFFFFFF);
+    EXPECT_EQ(SnapshotPixel(1000, other + 10, 529 + 10), kListBack);
+  }
 }
 
 // A room's entry whose file cannot play (a device that reads as nothing, a file that

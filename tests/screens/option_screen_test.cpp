@@ -228,6 +228,23 @@ TEST_F(OptionScreenRun, TheGuideVoiceChoice) {
   }
 }
 
+// A game with a table of guide voices is offered those alone: off and one square per
+// voice; the squares beyond them are not choices (the stock guide voice 0 stays).
+TEST_F(OptionScreenRun, TheGuideVoiceChoiceOffersTheGamesVoicesAlone) {
+  game.Write("GameData.ini", "[GuideVoice0]\r\nName=a\r\n[GuideVoice1]\r\nName=b\r\n");
+  const struct {
+    size_t place;
+    bool on;
+    int number;
+  } cases[] = {{3, true, 0}, {10, true, 0}, {2, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    RunFromTitle(ClickAt(600, Tab(2)) + ClickAt(800, kLayout.guideChoices[c.place], 10, 10), 1200);
+    EXPECT_EQ(S().voiceGuide, c.on);
+    EXPECT_EQ(S().voiceGuideNo, c.number);
+  }
+}
+
 double RmsBetween(const std::vector<int16_t>& samples, uint32_t from_ms, uint32_t to_ms) {
   const size_t from = size_t(from_ms) * 441 / 10 * 2, to = size_t(to_ms) * 441 / 10 * 2;
   if (to > samples.size() || from >= to) return -1;

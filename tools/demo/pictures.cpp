@@ -413,18 +413,23 @@ void Window(const Builder& b) {
 
 // The backlog: a darker teal panel in the window's place, its name box, and a bar of
 // six buttons (voice, continue, older, newer, oldest, newest) at the window's button
-// position, each in its own 50-pixel region of a shared 300 x 24 picture.
+// position, each in its own 50-pixel region of a shared 300 x 24 picture. The panel
+// reaches higher than the message window's: the page counter stands at (232, 22) of the
+// window, inside it.
 void BacklogWindow(const Builder& b) {
+  constexpr float kTop = 10, kBottom = 196;
   Canvas panel(800, 200);
-  panel.RoundRectGradient(12, 28, 788, 196, 14, Rgb(0x143A44, 0.86f), Rgb(0x0A2028, 0.92f), 1.5f);
+  panel.RoundRectGradient(12, kTop, 788, kBottom, 14, Rgb(0x143A44, 0.86f), Rgb(0x0A2028, 0.92f),
+                          1.5f);
   panel.RoundRect(24, 62, 776, 64, 1, Rgb(0x9FE0D8, 0.25f));
   b.Psd("_WinLog", {panel});
   Canvas ring(800, 200);
-  ring.RoundRect(12, 28, 788, 196, 14, Rgb(0x9FE0D8), 1.2f);
+  ring.RoundRect(12, kTop, 788, kBottom, 14, Rgb(0x9FE0D8), 1.2f);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 800; ++x) {
       float qx = std::fabs(float(x) + 0.5f - 400) - (386 - 12),
-            qy = std::fabs(float(y) + 0.5f - 112) - (82 - 12);
+            qy =
+                std::fabs(float(y) + 0.5f - (kTop + kBottom) / 2) - ((kBottom - kTop) / 2 - 2 - 12);
       float inside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
                      std::min(std::max(qx, qy), 0.0f) - 12;
       ring.At(x, y).a *= std::clamp(inside + 1.0f, 0.0f, 1.0f);

@@ -1,7 +1,10 @@
 // pictures_options.cpp -- the demo's option screen: three page backgrounds drawn
-// around the default layout, the page buttons, the check marks, the knobs and the
+// around its layout (the default, the guide voice squares as GameData.ini places them
+// for its voices), the page buttons, the check marks, the knobs and the
 // buttons of pages 1 and 3
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,17 +74,50 @@ std::vector<Canvas> Button(int width, int height, const std::string& caption, in
   return frames;
 }
 
-// The demo's character names, in the order of its voice table.
-std::vector<std::string> CharacterNames(const Builder& b) {
+// The demo's data file as section -> key -> value (UTF-8, as in the source).
+using Ini = std::map<std::string, std::map<std::string, std::string>>;
+Ini ReadIni(const Builder& b) {
   std::ifstream in(b.source + "/GameData.ini");
-  std::vector<std::string> names;
-  bool voice_section = false;
+  Ini ini;
+  std::string section;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') voice_section = line.rfind("[CharaVoice", 0) == 0;
-    if (voice_section && line.rfind("Name=", 0) == 0) names.push_back(line.substr(5));
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    if (const size_t eq = line.find('='); eq != std::string::npos)
+      ini[section][line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return ini;
+}
+
+// Name= of [PREFIX0], [PREFIX1], ... up to the first missing one.
+std::vector<std::string> Names(const Ini& ini, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (int i = 0;; ++i) {
+    auto section = ini.find(prefix + std::to_string(i));
+    if (section == ini.end()) break;
+    auto name = section->second.find("Name");
+    names.push_back(name == section->second.end() ? "" : name->second);
   }
   return names;
+}
+
+// The layout the player reads from the data file: the guide voice squares may stand
+// elsewhere than the default.
+Layout DemoLayout(const Ini& ini) {
+  Layout l;
+  auto page = ini.find("OptionPage2");
+  if (page == ini.end()) return l;
+  for (size_t i = 0; i < l.guideChoices.size(); ++i) {
+    auto item = page->second.find("Item" + std::to_string(30 + i));
+    int x = 0, y = 0;
+    if (item != page->second.end() && std::sscanf(item->second.c_str(), "%d,%d", &x, &y) == 2)
+      l.guideChoices[i] = {x, y};
+  }
+  return l;
 }
 
 void Page1(const Builder& b, const Layout& l) {
@@ -113,7 +149,7 @@ void Page1(const Builder& b, const Layout& l) {
   b.Psd("_Op1Name", Button(80, 38, "変更", 18));
 }
 
-void Page2(const Builder& b, const Layout& l) {
+void Page2(const Builder& b, const Layout& l, const std::vector<std::string>& guides) {
   Canvas c = PageBackground("サウンド");
   const char* rows[] = {"音楽", "効果音", "音声", "効果音２"};
   for (size_t i = 0; i < l.page2Selectors.size(); ++i) {
@@ -127,14 +163,15 @@ void Page2(const Builder& b, const Layout& l) {
   c.Text(l.page2Tracks[0].x + Layout::kTrackWidth - Canvas::TextWidth("大きい", 14),
          l.page2Selectors[0].first.y - 28, "大きい", 14, kSoft);
   RowLabel(c, l.guideChoices[0].y - 36, "ボタンの案内音声", 20);
-  for (size_t i = 0; i < l.guideChoices.size(); ++i)
-    Box(c, l.guideChoices[i], i == 0 ? "なし" : std::to_string(i), 14);
+  // Off, then one square for each guide voice the game has, under its name.
+  Box(c, l.guideChoices[0], "なし", 16);
+  for (size_t i = 0; i < guides.size() && i + 1 < l.guideChoices.size(); ++i)
+    Box(c, l.guideChoices[i + 1], guides[i], 16);
   b.Bmp("_Op2Back", c);
 }
 
-void Page3(const Builder& b, const Layout& l) {
+void Page3(const Builder& b, const Layout& l, const std::vector<std::string>& names) {
   Canvas c = PageBackground("キャラクターの声");
-  std::vector<std::string> names = CharacterNames(b);
   const int header_y = l.characters[0].voice.first.y - 26;
   c.Text(l.characters[0].voice.first.x, header_y, "声", 14, kSoft);
   c.Text(l.characters[0].track.x, header_y, "音量", 14, kSoft);
@@ -190,10 +227,11 @@ std::vector<Canvas> Knob(const Colour& colour) {
 }  // namespace
 
 void BuildOptionPictures(const Builder& b) {
-  const Layout layout;
+  const Ini ini = ReadIni(b);
+  const Layout layout = DemoLayout(ini);
   Page1(b, layout);
-  Page2(b, layout);
-  Page3(b, layout);
+  Page2(b, layout, Names(ini, "GuideVoice"));
+  Page3(b, layout, Names(ini, "CharaVoice"));
   PageButtons(b);
   b.Psd("_Op_Check", Check(kWarm));
   b.Psd("_Op2Check", Check(Rgb(0x9FE0D8)));

@@ -199,6 +199,12 @@ class SdlWindow : public Window {
         ++quiet;
       }
     }
+    // The pointer moved for the view alone: the game learns where it stands now, so
+    // that nothing stays lit under the place it was before the view came up.
+    if (m_modalPointer) {
+      m_held.push_back(*m_modalPointer);
+      m_modalPointer.reset();
+    }
     Redraw();
     if (m_drawers.empty() && m_ui) m_ui->Rest();
     m_changedSinceRest = true;
@@ -559,6 +565,13 @@ class SdlWindow : public Window {
       case SDL_KEYDOWN:
         view.KeyDown(e.key);
         break;
+      case SDL_MOUSEMOTION: {
+        Event moved;
+        moved.type = EventType::MouseMove;
+        ToStage(e.motion.x, e.motion.y, moved);
+        m_modalPointer = moved;
+        break;
+      }
       case SDL_DROPFILE:
         SDL_free(e.drop.file);
         break;
@@ -732,6 +745,7 @@ class SdlWindow : public Window {
   int m_uiDepth = 0;
   uint32_t m_uiUsedAt = 0;
   std::deque<Event> m_held;
+  std::optional<Event> m_modalPointer;  // the pointer's last move while a modal view was up
   std::pair<int, int> m_windowedSize{kStageWidth, kStageHeight};
   bool m_terminated = false;  // the signal's Terminate was delivered
   std::vector<forms::Form*> m_modeless;
