@@ -6,6 +6,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/sjis.h"
@@ -19,6 +20,9 @@ namespace {
 
 // The smallest share of the chosen text size a form is drawn at to fit the stage.
 constexpr float kLeastFit = 0.6f;
+
+// A label that warns (a refused entry): dark red, readable on the light style.
+const ImVec4 kAlertColour{0.75f, 0.05f, 0.05f, 1.0f};
 
 // An ImGui label: the caption shown, the control's name keeping its identity.
 std::string Label(const std::string& caption_utf8, const std::string& name) {
@@ -52,14 +56,17 @@ void PlaceCandidateWindow() {
 // What the player types is what the form keeps of it, at once: the edit never shows
 // characters the form would drop (the name dialog's half-width ones) or more than its
 // limit, and the caret stays after the characters it followed.
+// The form is given what was typed, not what the edit shows: it says what it refused.
 struct EditOf {
   const forms::Form* form;
   const Control* edit;
+  std::optional<std::string> typed{};
 };
 
 int ShowWhatTheFormKeeps(ImGuiInputTextCallbackData* data) {
-  const EditOf& of = *static_cast<const EditOf*>(data->UserData);
+  EditOf& of = *static_cast<EditOf*>(data->UserData);
   const std::string_view typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+  of.typed = std::string(typed);
   const std::string kept = SjisToUtf8(of.form->Kept(*of.edit, Utf8ToSjis(typed)));
   if (kept == typed) return 0;
   const size_t caret = std::min(static_cast<size_t>(std::max(data->CursorPos, 0)), typed.size());
@@ -73,6 +80,11 @@ int ShowWhatTheFormKeeps(ImGuiInputTextCallbackData* data) {
 }
 
 }  // namespace
+
+FormDrawer::~FormDrawer() {
+  for (auto& [name, shown] : m_pictures)
+    if (shown.texture) SDL_DestroyTexture(shown.texture);
+}
 
 std::string FormDrawer::Text(const std::string& sjis) {
   std::string utf8 = WithoutAccessMark(SjisToUtf8(sjis));
@@ -427,7 +439,9 @@ void FormDrawer::DrawControl(const Control& control) {
       break;
     }
     case ControlKind::Label:
+      if (control.alert) ImGui::PushStyleColor(ImGuiCol_Text, kAlertColour);
       ImGui::TextUnformatted(Text(control.caption).c_str());
+      if (control.alert) ImGui::PopStyleColor();
       break;
     case ControlKind::Memo:
       DrawMemo(control);
@@ -442,6 +456,9 @@ void FormDrawer::DrawControl(const Control& control) {
       DrawChildren(name);
       ImGui::Unindent();
       ImGui::Separator();
+      break;
+    case ControlKind::Picture:
+      DrawPicture(control);
       break;
     case ControlKind::Page:
       break;  // drawn as tabs
@@ -470,10 +487,12 @@ void FormDrawer::DrawEdit(const Control& control) {
     return;
   }
   EditOf of{&m_form, &control};
-  if (ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_CallbackEdit,
-                       ShowWhatTheFormKeeps, &of)) {
+  ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_CallbackEdit,
+                   ShowWhatTheFormKeeps, &of);
+  // Typing that the form refused whole leaves the text as it was, but is still told.
+  if (of.typed && !m_measuring) {
     m_ui.NeedGlyphs(text);
-    Later([name, sjis = Utf8ToSjis(text)](forms::Form& form) { form.SetText(name, sjis); });
+    Later([name, sjis = Utf8ToSjis(*of.typed)](forms::Form& form) { form.SetText(name, sjis); });
   }
   PlaceCandidateWindow();
   if (m_measuring) return;
@@ -502,6 +521,36 @@ void FormDrawer::DrawMemo(const Control& control) {
     shown = control.text;
   }
   ImGui::EndChild();
+}
+
+// Pixel for pixel, as the program drew it (a font sample at the message text's size);
+// its caption while it has none.
+void FormDrawer::DrawPicture(const Control& control) {
+  const std::shared_ptr<const forms::Picture>& picture = control.picture;
+  if (!picture || picture->width <= 0 || picture->height <= 0 ||
+      picture->pixels.size() != static_cast<size_t>(picture->width) * picture->height) {
+    ImGui::TextUnformatted(Text(control.caption).c_str());
+    return;
+  }
+  PictureTexture& shown = m_pictures[control.name];
+  if (shown.picture != picture) {
+    if (shown.texture) SDL_DestroyTexture(shown.texture);
+    shown.texture = SDL_CreateTexture(m_ui.Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, picture->width, picture->height);
+    if (shown.texture)
+      SDL_UpdateTexture(shown.texture, nullptr, picture->pixels.data(), picture->width * 4);
+    shown.picture = picture;
+  }
+  if (!shown.texture) {
+    ImGui::TextUnformatted(Text(control.caption).c_str());
+    return;
+  }
+  // Narrower than the room left: a sample wider than the stage is shrunk, not cut.
+  const float room = std::max(m_right - ImGui::GetCursorPosX(), 1.0f);
+  const float scale = std::min(1.0f, room / static_cast<float>(picture->width));
+  ImGui::Image(
+      static_cast<ImTextureID>(shown.texture),
+      {static_cast<float>(picture->width) * scale, static_cast<float>(picture->height) * scale});
 }
 
 // A grid as wide as its cells need, up to a limit past which it scrolls sideways;
