@@ -6,6 +6,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -182,17 +183,19 @@ std::string_view FormDrawer::RowCaption(const Control& control) const {
 // How a holder's captioned rows stand in `room`: captions in a column beside the fields
 // when both fit, else each caption above its field.
 FormDrawer::RowLayout FormDrawer::LayoutRows(const std::string& parent, float room) {
-  float widest = 0;
+  float widest = 0, widest_radio = 0;
   for (const Control& control : m_form.Controls()) {
     if (control.parent != parent || !control.visible) continue;
     std::string_view caption = RowCaption(control);
     if (!caption.empty())
       widest = std::max(widest, ImGui::CalcTextSize(Text(std::string(caption)).c_str()).x);
+    if (control.kind == ControlKind::Radio) widest_radio = std::max(widest_radio, WidthOf(control));
   }
   const float em = ImGui::GetFontSize();
   RowLayout layout;
   layout.column = widest > 0 ? widest + ImGui::GetStyle().ItemSpacing.x * 2 : 0;
-  layout.stacked = layout.column + kLeastFieldEms * em > room;
+  // Beside the captions there must be room for the least field and the widest choice.
+  layout.stacked = layout.column + std::max(kLeastFieldEms * em, widest_radio) > room;
   if (layout.stacked) layout.indent = em;
   const float beside = room - (layout.stacked ? layout.indent : layout.column);
   layout.field = std::clamp(beside, kLeastFieldEms * em, kFieldEms * em);
@@ -214,6 +217,20 @@ float FormDrawer::WidthOf(const Control& control) {
     default:
       return 0;
   }
+}
+
+// The buttons from `first` on that stand in one row with it.
+float FormDrawer::ButtonRunWidth(const Control& first) {
+  float width = 0;
+  bool started = false;
+  for (const Control& control : m_form.Controls()) {
+    if (&control == &first) started = true;
+    if (!started || control.parent != first.parent || !control.visible) continue;
+    if (control.kind != ControlKind::Button) break;
+    if (width > 0) width += ImGui::GetStyle().ItemSpacing.x;
+    width += ButtonWidth(control);
+  }
+  return width;
 }
 
 float FormDrawer::ButtonWidth(const Control& control) {
@@ -261,8 +278,13 @@ void FormDrawer::DrawChildren(const std::string& parent) {
     ImGui::BeginDisabled(!m_form.Usable(control));
     if (previous && SharesLine(*previous, control)) {
       ImGui::SameLine();
-      // A row that would pass the edge goes on below, under its first field.
-      if (ImGui::GetCursorPosX() + WidthOf(control) > left + room) {
+      // A row that would pass the edge goes on below, under its first field. Buttons
+      // after an edit go below together: a button alone on a line reads as another row.
+      const float needed =
+          previous->kind == ControlKind::Edit && control.kind == ControlKind::Button
+              ? ButtonRunWidth(control)
+              : WidthOf(control);
+      if (ImGui::GetCursorPosX() + needed > left + room) {
         ImGui::NewLine();
         const bool own_caption = CaptionedField(control) && !RowCaption(control).empty();
         const bool under_column = captioned_row && !layout.stacked && !own_caption;
@@ -412,10 +434,26 @@ void FormDrawer::DrawControl(const Control& control) {
         for (char c : Text(label->caption))
           format += c == '%' ? std::string("%%") : std::string(1, c);
       }
-      ImGui::SetNextItemWidth(m_fieldWidth);
+      // The value stands beside the bar, where the knob cannot cover it; the column
+      // is as wide as the widest value the bar can show.
+      auto shown = [&format](int v) {
+        char text[64];
+        std::snprintf(text, sizeof text, format.c_str(), v);
+        return std::string(text);
+      };
+      const float value_width = std::max(ImGui::CalcTextSize(shown(control.minimum).c_str()).x,
+                                         ImGui::CalcTextSize(shown(control.maximum).c_str()).x);
+      const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
+      ImGui::SetNextItemWidth(std::max(m_fieldWidth - value_width - spacing, ImGui::GetFontSize()));
       if (ImGui::SliderInt(Label("", name).c_str(), &value, control.minimum,
-                           std::max(control.minimum, control.maximum), format.c_str()))
+                           std::max(control.minimum, control.maximum), ""))
         SetLater(name, value);
+      ImGui::SameLine(0, spacing);
+      const std::string now = shown(control.value);
+      ImGui::AlignTextToFramePadding();
+      ImGui::SetCursorPosX(ImGui::GetCursorPosX() + value_width -
+                           ImGui::CalcTextSize(now.c_str()).x);
+      ImGui::TextUnformatted(now.c_str());
       break;
     }
     case ControlKind::Edit:

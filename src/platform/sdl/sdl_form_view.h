@@ -49,6 +49,7 @@ class FormDrawer {
   RowLayout LayoutRows(const std::string& parent, float room);
   float WidthOf(const forms::Control& control);
   float ButtonWidth(const forms::Control& control);
+  float ButtonRunWidth(const forms::Control& first);
   bool SharesLine(const forms::Control& previous, const forms::Control& control) const;
   void MeasurePages(const std::vector<const forms::Control*>& pages, float page_x);
   void DrawChildren(const std::string& parent);
