@@ -131,6 +131,7 @@ TEST_F(FormRun, EscapeCancelsTheTopmostFormModalOrNot) {
     EXPECT_EQ(form.cancels, 1) << modal;
     EXPECT_FALSE(form.IsOpen()) << modal;
     EXPECT_EQ(Lines("form"), "form\tテスト\topen\nform\tテスト\tclose\n") << modal;
+    run.Stop();  // before the form goes
   }
 }
 
@@ -170,6 +171,7 @@ TEST_F(FormRun, TheStoryMovesForClicksBesideAFormOnlyWhenTheFormLetsItsGameTakeT
     EXPECT_EQ(engine.MainState().registers[1], c.movedOn) << c.name;
     // The right click beside the settings brings no menu either.
     EXPECT_EQ(Lines("menu").empty(), !c.gameTakesInput) << c.name;
+    run.Stop();  // before the form goes
   }
 }
 

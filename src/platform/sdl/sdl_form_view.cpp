@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -508,7 +509,12 @@ void FormDrawer::DrawControl(const Control& control) {
 void FormDrawer::DrawEdit(const Control& control) {
   const std::string& name = control.name;
   // The form's first frame gives its chosen edit the keys, so the player types at once.
-  if (m_frames == 1 && !m_measuring && name == m_form.InitialFocus()) ImGui::SetKeyboardFocusHere();
+  if (m_frames == 1 && !m_measuring && name == m_form.InitialFocus()) {
+    // ImGui would take up the text the edit of the same name held when the form was
+    // last open, instead of what the form shows now.
+    ImGui::GetCurrentContext()->InputTextState.ID = 0;
+    ImGui::SetKeyboardFocusHere();
+  }
   auto editing = m_editing.find(name);
   std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
   // An edit for a longer text (a save comment) is wider, up to twice a field and the room left.
