@@ -471,7 +471,7 @@ void Engine::SaveReadTrackerNowAndThen() {
 
 void Engine::HandleEvent(const platform::Event& event) {
   using platform::MouseButton;
-  if (HeldByModalForm(event)) return;
+  if (HeldByForm(event)) return;
   switch (event.type) {
     case EventType::MouseMove:
       m_input.mouseX = event.x;

@@ -179,8 +179,10 @@ class Engine : public ScriptHost {
   // The cursor onto the next target of the running screen in a direction.
   void MovePadCursor(PadDirection direction);
   void HandleFormEvent(const platform::Event& event);
-  // Mouse and key events do not reach the game while a modal form is up.
-  bool HeldByModalForm(const platform::Event& event);
+  // Escape cancels the topmost form. Mouse and key events do not reach the game while
+  // a modal form is up, nor while a modeless one that keeps them is.
+  bool HeldByForm(const platform::Event& event);
+  bool HeldByModelessForm(const platform::Event& event);
   void RunModalForm(forms::Form& form);
   void ShowModelessForms();
   forms::MenuContext MenuState() const;

@@ -1,5 +1,6 @@
 // engine_forms.cpp -- the forms over the game window and the context menu: opening,
 // scripted input, the menu's preparation and what its items ask of the engine
+#include <algorithm>
 #include <cstdio>
 
 #include "app/engine.h"
@@ -9,6 +10,7 @@
 #include "base/texts.h"
 #include "platform/font_match.h"
 #include "render/display.h"
+#include "render/glyph_source.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "scene/message.h"
@@ -24,22 +26,73 @@ using platform::ReportKind;
 
 namespace {
 constexpr uint32_t kModalPassMs = 17;  // a modal form's pass without a display
+
+// The font dialog's sample as the message text would show it: at its height, in the
+// face and style chosen, dark on the dialog's light ground.
+forms::FontSample DrawFontSample(std::string_view face_sjis, int style) {
+  constexpr int kHeight = 24, kMargin = 6;
+  forms::FontSample sample;
+  auto source =
+      GlyphSource::Create(face_sjis, static_cast<FontStyle>(std::clamp(style, 0, 3)), kHeight);
+  if (!source) return sample;
+  sample.exact = source->ExactFace();
+  sample.family_sjis = Utf8ToSjis(source->Family());
+  const std::string_view text = text::kFontSample;
+  std::vector<std::pair<const GlyphBitmap*, int>> glyphs;  // with the pen before each
+  int pen = kMargin;
+  for (size_t at = 0; at < text.size();) {
+    const bool pair = IsLeadByte(static_cast<uint8_t>(text[at])) && at + 1 < text.size();
+    const auto code = static_cast<uint16_t>(pair ? static_cast<uint8_t>(text[at]) << 8 |
+                                                       static_cast<uint8_t>(text[at + 1])
+                                                 : static_cast<uint8_t>(text[at]));
+    at += pair ? 2 : 1;
+    const GlyphBitmap* glyph = source->Glyph(code);
+    glyphs.emplace_back(glyph, pen);
+    pen += glyph ? glyph->advance : (pair ? kHeight : kHeight / 2);
+  }
+  auto picture = std::make_shared<forms::Picture>();
+  picture->width = pen + kMargin;
+  picture->height = source->CellHeight() + 2 * kMargin;
+  picture->pixels.assign(static_cast<size_t>(picture->width) * picture->height, 0xFFFFFFFFu);
+  const int baseline = kMargin + source->Ascent();
+  for (const auto& [glyph, left] : glyphs) {
+    if (!glyph) continue;
+    for (int row = 0; row < glyph->height; ++row) {
+      const int y = baseline - glyph->originY + row;
+      if (y < 0 || y >= picture->height) continue;
+      for (int column = 0; column < glyph->width; ++column) {
+        const int x = left + glyph->originX + column;
+        if (x < 0 || x >= picture->width) continue;
+        const int level = glyph->levels[static_cast<size_t>(row * glyph->pitch + column)];
+        const auto shade = static_cast<uint32_t>(255 - level * 255 / 64);
+        picture->pixels[static_cast<size_t>(y) * picture->width + x] =
+            0xFF000000u | shade << 16 | shade << 8 | shade;
+      }
+    }
+  }
+  sample.picture = std::move(picture);
+  return sample;
+}
 }  // namespace
 
-bool Engine::HeldByModalForm(const platform::Event& event) {
-  if (!m_forms.ModalOpen()) return false;
+bool Engine::HeldByForm(const platform::Event& event) {
+  forms::Form* top = m_forms.Top();
+  if (!top) return false;
+  // Escape is the cancelling button of every form, as in a dialog; modeless ones too.
+  if (event.type == EventType::KeyDown && event.key == platform::vk::kEscape) {
+    top->Cancel();
+    return true;
+  }
+  if (!m_forms.ModalOpen()) return HeldByModelessForm(event);
   switch (event.type) {
     case EventType::KeyDown:
-      // Escape is the form's cancelling button, as in a dialog.
-      if (event.key == platform::vk::kEscape && m_forms.Top()) m_forms.Top()->Cancel();
       return true;
     case EventType::PadButtonDown:
       // B cancels the form as Escape does; A presses the button Enter presses.
-      if (!m_forms.Top()) return true;
       if (event.padButton == platform::PadButton::B)
-        m_forms.Top()->Cancel();
-      else if (event.padButton == platform::PadButton::A && !m_forms.Top()->DefaultButton().empty())
-        m_forms.Press(m_forms.Top()->DefaultButton());
+        top->Cancel();
+      else if (event.padButton == platform::PadButton::A && !top->DefaultButton().empty())
+        m_forms.Press(top->DefaultButton());
       return true;
     case EventType::MouseDown:
     case EventType::MouseUp:
@@ -49,6 +102,32 @@ bool Engine::HeldByModalForm(const platform::Event& event) {
     case EventType::DropFile:
     case EventType::MenuPick:
       return true;
+    default:
+      return false;
+  }
+}
+
+// The game runs on behind the settings dialog (text, sound, automatic play), but the
+// story does not move for the player's input: a click beside the dialog only takes the
+// focus off it. Releases still pass, so nothing pressed before it opened stays held.
+bool Engine::HeldByModelessForm(const platform::Event& event) {
+  const std::vector<forms::Form*>& open = m_forms.Forms();
+  if (std::all_of(open.begin(), open.end(),
+                  [](const forms::Form* form) { return form->GameTakesInput(); }))
+    return false;
+  switch (event.type) {
+    case EventType::PadButtonDown:
+      if (event.padButton == platform::PadButton::B) m_forms.Top()->Cancel();
+      return true;
+    case EventType::MouseDown:
+    case EventType::WheelUp:
+    case EventType::WheelDown:
+    case EventType::KeyDown:
+    case EventType::MenuPick:
+      return true;
+    case EventType::MouseUp:
+      // The right button acts when it is released (the context menu, cancelling).
+      return event.button == platform::MouseButton::Right;
     default:
       return false;
   }
@@ -179,7 +258,7 @@ void Engine::OpenFontDialog() {
   std::vector<std::string> faces;
   for (const std::string& family : platform::JapaneseFontFamilies())
     faces.push_back(Utf8ToSjis(family));
-  forms::FontForm form(std::move(faces), m_flags.fontFace, m_flags.fontStyle);
+  forms::FontForm form(std::move(faces), m_flags.fontFace, m_flags.fontStyle, DrawFontSample);
   ShowForm(form);
   if (form.Result() != forms::ModalResult::Ok) return;
   m_flags.fontFace = m_settings.fontName = form.Face();

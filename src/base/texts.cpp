@@ -166,8 +166,19 @@ extern const std::string_view kFontItalic = "斜体";
 extern const std::string_view kFontBoldItalic = "太字 斜体";
 extern const std::string_view kFontUnderline = "下線";
 extern const std::string_view kFontSample = "サンプル　あいうえお　アイウエオ　亜宇";
+extern const std::string_view kFontStandIn = "この書体はないので、代わりの書体で表示します：";
 extern const std::string_view kNameFormCaption = "名前の変更";
 extern const std::string_view kNameDefaultButton = "デフォルト";
+extern const std::string_view kNameLimit = "全角で%d文字まで（%d/%d）";
+extern const std::string_view kNameTooLong = "全角で%d文字までです。入りきらない文字は入りません";
+extern const std::string_view kNameNotFullWidth = "空白と、全角にできない文字は入りません";
+extern const std::string_view kFullWidthAscii =
+    "！＂＃＄％＆＇（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯ"
+    "ＰＱＲＳＴＵＶＷＸＹＺ［＼］＾＿｀ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝"
+    "～";
+extern const std::string_view kFullWidthKana =
+    "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタ"
+    "チツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 extern const std::string_view kCommentFormCaption = "コメントの入力";
 extern const std::string_view kCommentOverwriteLabel = "［ＯＫ］で上書き";
 extern const std::string_view kCommentSaveLabel = "［ＯＫ］でセーブ";

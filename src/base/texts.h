@@ -173,6 +173,8 @@ extern const std::string_view kCancelButton;  // "キャンセル"
 
 // The font dialog.
 extern const std::string_view kFontFormCaption;  // "フォント"
+// Before the face that draws the sample in place of one that is not installed.
+extern const std::string_view kFontStandIn;
 extern const std::string_view kFontFaceLabel;
 extern const std::string_view kFontRegular;
 extern const std::string_view kFontBold;
@@ -184,6 +186,15 @@ extern const std::string_view kFontSample;
 // Name and comment dialogs.
 extern const std::string_view kNameFormCaption;
 extern const std::string_view kNameDefaultButton;
+// The name field's limit and what it says when it refused something (printf templates:
+// the limit, then the characters held).
+extern const std::string_view kNameLimit;
+extern const std::string_view kNameTooLong;
+extern const std::string_view kNameNotFullWidth;
+// The full-width forms of ASCII '!'..'~' and of the half-width katakana 0xA1..0xDF, two
+// bytes each, in code order: what a name typed in half-width becomes.
+extern const std::string_view kFullWidthAscii;
+extern const std::string_view kFullWidthKana;
 extern const std::string_view kCommentFormCaption;
 extern const std::string_view kCommentOverwriteLabel;
 extern const std::string_view kCommentSaveLabel;  // the same line for an empty slot

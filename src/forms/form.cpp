@@ -155,6 +155,7 @@ bool Form::SetText(std::string_view name, std::string_view text_sjis) {
   Control* control = FindMutable(name);
   if (!control || !Usable(*control) || control->kind != ControlKind::Edit || control->readOnly)
     return false;
+  Typed(*control, text_sjis);
   control->text = Kept(*control, text_sjis);
   Changed(*control);
   return true;

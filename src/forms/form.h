@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,16 +15,24 @@ namespace vizido::forms {
 
 enum class ControlKind : uint8_t {
   Button,
-  Check,   // value 0 or 1
-  Radio,   // value 1 for the selected one of its group
-  Slider,  // value in [minimum, maximum]
-  Edit,    // text
-  Combo,   // value: index into items, -1 for none
-  Label,   // caption only
-  Memo,    // text, several lines, read only for the player
-  Grid,    // rows of cells in items (cells separated by '\t')
-  Page,    // a tab; its controls name it as their parent
-  Group,   // a frame around controls that name it as their parent
+  Check,    // value 0 or 1
+  Radio,    // value 1 for the selected one of its group
+  Slider,   // value in [minimum, maximum]
+  Edit,     // text
+  Combo,    // value: index into items, -1 for none
+  Label,    // caption only
+  Memo,     // text, several lines, read only for the player
+  Grid,     // rows of cells in items (cells separated by '\t')
+  Page,     // a tab; its controls name it as their parent
+  Group,    // a frame around controls that name it as their parent
+  Picture,  // pixels the program drew (a font sample); the caption when it has none
+};
+
+// Pixels 0xAARRGGBB, row after row. A new picture is a new object: views compare the
+// pointer to see it changed.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
 };
 
 struct Control {
@@ -32,13 +41,15 @@ struct Control {
   std::string caption{};  // Shift-JIS
   int value = 0;
   int minimum = 0, maximum = 0;
-  std::string text{};                // edits and memos, Shift-JIS
-  std::vector<std::string> items{};  // combos and grids, Shift-JIS
-  std::string parent{};              // the page or group holding it; empty: the form
-  std::string group{};               // radios of one group exclude each other
-  std::string shows{};               // labels: the slider whose value they show
-  int maxBytes = 0;                  // edits: 0 for no limit
-  bool readOnly = false;             // edits: shown and selectable, never typed in
+  std::string text{};                        // edits and memos, Shift-JIS
+  std::vector<std::string> items{};          // combos and grids, Shift-JIS
+  std::string parent{};                      // the page or group holding it; empty: the form
+  std::string group{};                       // radios of one group exclude each other
+  std::string shows{};                       // labels: the slider whose value they show
+  int maxBytes = 0;                          // edits: 0 for no limit
+  bool readOnly = false;                     // edits: shown and selectable, never typed in
+  bool alert = false;                        // labels: a warning, drawn so that it catches the eye
+  std::shared_ptr<const Picture> picture{};  // pictures
   bool enabled = true;
   bool visible = true;
 };
@@ -57,6 +68,10 @@ class Form {
   const std::string& Caption() const { return m_caption; }
   // Modal forms hold the script until they close; modeless ones let the game run.
   bool Modal() const { return m_modal; }
+  // Whether the game behind a modeless form still takes the player's clicks, wheel and
+  // keys. The settings dialog keeps them (a click beside it must not advance the story
+  // the player is tuning); a viewer meant to be watched while playing lets them through.
+  virtual bool GameTakesInput() const { return false; }
   bool IsOpen() const { return m_open; }
   // Set by the form when it closes itself (OK, Cancel); the host then takes it down.
   bool CloseRequested() const { return m_closeRequested; }
@@ -104,9 +119,11 @@ class Form {
   void SetInitialFocus(std::string control) { m_initialFocus = std::move(control); }
   void SetDefaultButton(std::string control) { m_defaultButton = std::move(control); }
 
-  // Handlers: OnShow when it opens; Changed after a control's value or text changed
-  // through the view; Pressed for a button.
+  // Handlers: OnShow when it opens; Typed with what the player put into an edit, before
+  // Kept took its share of it; Changed after a control's value or text changed through
+  // the view; Pressed for a button.
   virtual void OnShow() {}
+  virtual void Typed(Control& /*edit*/, std::string_view /*typed_sjis*/) {}
   virtual void Changed(Control& /*control*/) {}
   virtual void Pressed(Control& /*control*/) {}
 

@@ -265,7 +265,11 @@ void ScriptEngine::ShowFramesPerSecond() {
   // The corner is the one the extra display uses.
   const int width = 24 * static_cast<int>(label.size());
   const int left = 12, right = 788 - width / 2, top = 0, bottom = 576;
-  switch (m_host.GetSettings().timeTop) {
+  // The save/load screen's title stands at the top: while it is open the read-out takes
+  // the bottom corner of its side, so it covers neither the title nor the slots.
+  int corner = m_host.GetSettings().timeTop;
+  if (m_host.Flags().saveLoadOpen && (corner == 0 || corner == 2)) ++corner;
+  switch (corner) {
     case 1:
       meter->SetPosition(left, bottom);
       break;

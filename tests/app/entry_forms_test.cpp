@@ -34,7 +34,11 @@ TEST(NameForm, KeepsOnlyFullWidthCharactersWithinTheLimit) {
   EXPECT_EQ(SjisToUtf8(form.Caption()), "名前の変更");
   EXPECT_EQ(form.Find("EdName")->maxBytes, 6);
 
+  // Half-width letters become full-width rather than vanish.
   EXPECT_TRUE(form.SetText("EdName", "ABC"));
+  EXPECT_EQ(form.Find("EdName")->text, Cat({kA, kB, kC}));
+  EXPECT_TRUE(form.Find("BtOk")->enabled);
+  EXPECT_TRUE(form.SetText("EdName", Cat({kIdeographicSpace})));
   EXPECT_EQ(form.Find("EdName")->text, "");
   EXPECT_FALSE(form.Find("BtOk")->enabled);
   EXPECT_FALSE(form.Press("BtOk"));
@@ -86,6 +90,49 @@ TEST(NameForm, TheFilterDropsBrokenAndSingleByteCharacters) {
       {"\x83\x5C", "\x83\x5C"},  // a trail byte that looks like a backslash stays
   };
   for (const Case& c : cases) EXPECT_EQ(FilterName(c.in), c.out) << c.in;
+}
+
+// What the player types (UTF-8, as the view and the events file give it), what the
+// field keeps, and what the line under it says.
+TEST(NameForm, HalfWidthBecomesFullWidthAndWhatDoesNotFitIsSaid) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+    const char* says;
+    bool alert;
+  };
+  const Case cases[] = {
+      {"Ken", "Ｋｅｎ", "全角で3文字まで（3/3）", false},
+      {"k2", "ｋ２", "全角で3文字まで（2/3）", false},
+      {"ﾊﾙｶ", "ハルカ", "全角で3文字まで（3/3）", false},
+      {"ｶﾞﾊﾟｳﾞ", "ガパヴ", "全角で3文字まで（3/3）", false},
+      {"ﾞｱ", "゛ア", "全角で3文字まで（2/3）", false},  // a mark with nothing to join
+      {"ハルカゼ", "ハルカ", "全角で3文字までです。入りきらない文字は入りません", true},
+      {"Kenji", "Ｋｅｎ", "全角で3文字までです。入りきらない文字は入りません", true},
+      {"ハ ル", "ハル", "空白と、全角にできない文字は入りません", true},
+      {"ハ\tル", "ハル", "空白と、全角にできない文字は入りません", true},
+      {"", "", "全角で3文字まで（0/3）", false},
+  };
+  for (const Case& c : cases) {
+    NameForm form;
+    OpenName(form, "", "");
+    EXPECT_TRUE(form.SetText("EdName", Utf8ToSjis(c.typed))) << c.typed;
+    EXPECT_EQ(SjisToUtf8(form.Find("EdName")->text), c.kept) << c.typed;
+    EXPECT_EQ(SjisToUtf8(form.Find("LbLimit")->caption), c.says) << c.typed;
+    EXPECT_EQ(form.Find("LbLimit")->alert, c.alert) << c.typed;
+  }
+}
+
+TEST(NameForm, TheLimitLineSaysTheLimitWhenTheFormOpensAndAfterTheDefault) {
+  NameForm form;
+  form.SetMaxCharacters(4);
+  OpenName(form, Cat({kA}), Cat({kB, kC}));
+  EXPECT_EQ(SjisToUtf8(form.Find("LbLimit")->caption), "全角で4文字まで（1/4）");
+  form.SetText("EdName", Utf8ToSjis("アイウエオ"));
+  EXPECT_TRUE(form.Find("LbLimit")->alert);
+  form.Press("BtDefault");
+  EXPECT_FALSE(form.Find("LbLimit")->alert);
+  EXPECT_EQ(SjisToUtf8(form.Find("LbLimit")->caption), "全角で4文字まで（2/4）");
 }
 
 TEST(CommentForm, CutsAt56BytesWithoutSplittingAndDropsBackslashes) {

@@ -41,6 +41,12 @@ class TestForm : public forms::Form {
   }
 };
 
+// A window of 30 x 3 cells and a page that waits for a click.
+const char* kPageScript =
+    "A=A+1\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\nあ\r\nkey\r\n";
+// The same page, then B set once the story moved past it.
+const std::string kPageScriptForward = std::string(kPageScript) + "B=1\r\n@loop\r\ngoto loop\r\n";
+
 class FormRun : public testing::Test {
  protected:
   Engine& Start(const std::string& events, uint32_t max_ms = 0,
@@ -112,6 +118,72 @@ TEST_F(FormRun, EscapeCancelsAModalFormAndARunWithoutInputCancelsIt) {
   }
 }
 
+// Escape is every form's cancel: modal or not, from the events file as from the keys.
+TEST_F(FormRun, EscapeCancelsTheTopmostFormModalOrNot) {
+  for (bool modal : {true, false}) {
+    Engine& engine = Start("100 key Esc\n", 1000);
+    TestForm form(modal);
+    engine.ShowForm(form);
+    if (!modal) {
+      engine.RunMainLoop();
+      engine.IdleUntilClosed();
+    }
+    EXPECT_EQ(form.cancels, 1) << modal;
+    EXPECT_FALSE(form.IsOpen()) << modal;
+    EXPECT_EQ(Lines("form"), "form\tテスト\topen\nform\tテスト\tclose\n") << modal;
+    run.Stop();  // before the form goes
+  }
+}
+
+TEST_F(FormRun, EscapeClosesTheOptionsDialogOpenedFromTheMenu) {
+  game.WriteScript("open", kPageScriptForward);
+  Start("100 menu CmOption\n300 key Esc\n", 1000);
+  run.engine->RunMainLoop();
+  run.engine->IdleUntilClosed();
+  EXPECT_EQ(Lines("form"), "form\t設定\topen\nform\t設定\tclose\n");
+}
+
+// The page waits for a click; B is set once the story moved past it.
+TEST_F(FormRun, TheStoryMovesForClicksBesideAFormOnlyWhenTheFormLetsItsGameTakeThem) {
+  struct Case {
+    const char* name;
+    bool gameTakesInput;
+    int movedOn;  // B after a click, a wheel turn and a key beside the form
+  };
+  const Case cases[] = {
+      {"settings-like", false, 0},
+      {"flag-viewer-like", true, 1},
+  };
+  for (const Case& c : cases) {
+    game.WriteScript("open", kPageScriptForward);
+    Engine& engine = Start("250 rclick\n300 click\n350 wheeldown\n400 key Enter\n", 1000);
+    class Form : public TestForm {
+     public:
+      explicit Form(bool lets) : TestForm(false), m_lets(lets) {}
+      bool GameTakesInput() const override { return m_lets; }
+
+     private:
+      bool m_lets;
+    } form(c.gameTakesInput);
+    engine.ShowForm(form);
+    engine.RunMainLoop();
+    engine.IdleUntilClosed();
+    EXPECT_EQ(engine.MainState().registers[1], c.movedOn) << c.name;
+    // The right click beside the settings brings no menu either.
+    EXPECT_EQ(Lines("menu").empty(), !c.gameTakesInput) << c.name;
+    run.Stop();  // before the form goes
+  }
+}
+
+TEST_F(FormRun, AClickBesideTheOptionsDialogLeavesThePageAndOneAfterItMovesOn) {
+  game.WriteScript("open", kPageScriptForward);
+  Engine& engine = Start("100 menu CmOption\n300 click\n400 key Esc\n600 click\n", 1000);
+  engine.RunMainLoop();
+  engine.IdleUntilClosed();
+  EXPECT_EQ(engine.MainState().registers[1], 1);
+  EXPECT_EQ(Lines("form"), "form\t設定\topen\nform\t設定\tclose\n");
+}
+
 TEST_F(FormRun, FormsStillOpenCloseWithTheWindow) {
   Engine& engine = Start("", 100);
   TestForm form(false);
@@ -136,10 +208,6 @@ TEST_F(FormRun, ModelessFormStaysOpenWhileTheGameRuns) {
   EXPECT_GT(engine.MainState().registers[0], 10);  // the script ran with the form up
   EXPECT_EQ(Lines("form"), "form\tテスト\topen\nform\tテスト\tclose\n");
 }
-
-// A window of 30 x 3 cells and a page that waits for a click.
-const char* kPageScript =
-    "A=A+1\r\nwindow 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_off\r\nあ\r\nkey\r\n";
 
 TEST_F(FormRun, RightClickAtAPageOpensTheMenuInsteadOfCancel) {
   game.WriteScript("open", kPageScript);

@@ -231,19 +231,30 @@ TEST_F(SdlForms, AFormTallerThanTheStageFitsIt) {
   tall.Closed();
 }
 
-// The name field drops what it cannot keep as it is typed, so half-width letters typed
-// first or between take no room from the three full-width characters of the name.
-TEST_F(SdlForms, TheNameFieldFiltersAsThePlayerTypes) {
-  forms::NameForm name;
-  name.SetCurrentName("");
-  EXPECT_FALSE(SDL_IsTextInputActive()) << "the game's keys would go to the input method";
-  Typist typist{.texts = {"abc", "は", "x", "る", "か"}, .last = SDLK_RETURN};
-  SDL_TimerID timer = SDL_AddTimer(20, Typist::Tick, &typist);
-  ASSERT_TRUE(RunModal(name));
-  SDL_RemoveTimer(timer);
-  ASSERT_TRUE(typist.Typed());
-  EXPECT_EQ(name.Result(), forms::ModalResult::Ok);
-  EXPECT_EQ(SjisToUtf8(name.CurrentName()), "はるか");
+// The name field turns half-width typing into full-width as it is typed, and says so
+// when typing past its three characters is refused. (It used to drop half-width letters.)
+TEST_F(SdlForms, TheNameFieldTurnsHalfWidthIntoFullWidthAsThePlayerTypes) {
+  struct Case {
+    std::vector<const char*> texts;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{"Ke", "n", "x"}, "Ｋｅｎ"},
+      {{"ﾊ", "ﾙ", "ｶﾞ", "ゼ"}, "ハルガ"},
+  };
+  for (const Case& c : cases) {
+    forms::NameForm name;
+    name.SetCurrentName("");
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "the game's keys would go to the input method";
+    Typist typist{.texts = c.texts, .last = SDLK_RETURN};
+    SDL_TimerID timer = SDL_AddTimer(20, Typist::Tick, &typist);
+    ASSERT_TRUE(RunModal(name));
+    SDL_RemoveTimer(timer);
+    ASSERT_TRUE(typist.Typed());
+    EXPECT_EQ(name.Result(), forms::ModalResult::Ok) << c.name;
+    EXPECT_EQ(SjisToUtf8(name.CurrentName()), c.name);
+    EXPECT_TRUE(name.Find("LbLimit")->alert) << c.name;
+  }
 }
 
 // The pointer moved while a dialog held the window (onto its button, say): once the

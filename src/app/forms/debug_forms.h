@@ -84,6 +84,8 @@ class FlagForm : public Form {
   void Refresh();
   int Start() const { return m_start; }
   void Cancel() override { RequestClose(); }
+  // Flags are watched changing while the story is clicked on.
+  bool GameTakesInput() const override { return true; }
 
  protected:
   void OnShow() override { Refresh(); }

@@ -12,7 +12,8 @@ namespace vizido::forms {
 
 // How a modal form was closed.
 
-// "名前の変更": the given or family name, full-width characters only. The caller sets
+// "名前の変更": the given or family name, full-width characters only (typed half-width
+// ones become full-width). The caller sets
 // the maximum, the default and the current name, shows it modally, then reads the
 // current name, which only OK replaces.
 class NameForm : public DialogForm {
@@ -32,16 +33,21 @@ class NameForm : public DialogForm {
 
  protected:
   void OnShow() override;
+  void Typed(Control& edit, std::string_view typed_sjis) override;
   void Changed(Control& control) override;
   void Pressed(Control& control) override;
 
  private:
+  // What the last change of the edit could not take, said under it.
+  enum class Refusal : uint8_t { None, TooLong, NotFullWidth };
+  void ShowLimit(Refusal refusal);
   // Text put in by the caller or the default button is shown as given, cut to the
   // edit's limit; the filter is for what the player types.
   void ShowText(std::string_view text_sjis);
 
   int m_maxCharacters = kDefaultMaxCharacters;
   std::string m_defaultName, m_currentName;
+  Refusal m_refusal = Refusal::None;
 };
 
 // "コメントの入力": the comment stored with a save slot. The caller puts the slot's
@@ -73,6 +79,9 @@ class CommentForm : public DialogForm {
 // What the name edit keeps of a text: its double-byte characters, except the
 // full-width space.
 std::string FilterName(std::string_view text_sjis);
+// A typed text (CP932) with its half-width characters in their full-width forms: ASCII
+// letters, digits, signs and the space; katakana with their voiced marks joined.
+std::string ToFullWidth(std::string_view text_cp932);
 // What the comment edit keeps: at most kMaxCommentBytes bytes without splitting a
 // character, and no backslash.
 std::string FilterComment(std::string_view text_sjis);

@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "base/sjis.h"
@@ -19,6 +22,9 @@ namespace {
 
 // The smallest share of the chosen text size a form is drawn at to fit the stage.
 constexpr float kLeastFit = 0.6f;
+
+// A label that warns (a refused entry): dark red, readable on the light style.
+const ImVec4 kAlertColour{0.75f, 0.05f, 0.05f, 1.0f};
 
 // An ImGui label: the caption shown, the control's name keeping its identity.
 std::string Label(const std::string& caption_utf8, const std::string& name) {
@@ -52,14 +58,17 @@ void PlaceCandidateWindow() {
 // What the player types is what the form keeps of it, at once: the edit never shows
 // characters the form would drop (the name dialog's half-width ones) or more than its
 // limit, and the caret stays after the characters it followed.
+// The form is given what was typed, not what the edit shows: it says what it refused.
 struct EditOf {
   const forms::Form* form;
   const Control* edit;
+  std::optional<std::string> typed{};
 };
 
 int ShowWhatTheFormKeeps(ImGuiInputTextCallbackData* data) {
-  const EditOf& of = *static_cast<const EditOf*>(data->UserData);
+  EditOf& of = *static_cast<EditOf*>(data->UserData);
   const std::string_view typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+  of.typed = std::string(typed);
   const std::string kept = SjisToUtf8(of.form->Kept(*of.edit, Utf8ToSjis(typed)));
   if (kept == typed) return 0;
   const size_t caret = std::min(static_cast<size_t>(std::max(data->CursorPos, 0)), typed.size());
@@ -73,6 +82,11 @@ int ShowWhatTheFormKeeps(ImGuiInputTextCallbackData* data) {
 }
 
 }  // namespace
+
+FormDrawer::~FormDrawer() {
+  for (auto& [name, shown] : m_pictures)
+    if (shown.texture) SDL_DestroyTexture(shown.texture);
+}
 
 std::string FormDrawer::Text(const std::string& sjis) {
   std::string utf8 = WithoutAccessMark(SjisToUtf8(sjis));
@@ -170,17 +184,19 @@ std::string_view FormDrawer::RowCaption(const Control& control) const {
 // How a holder's captioned rows stand in `room`: captions in a column beside the fields
 // when both fit, else each caption above its field.
 FormDrawer::RowLayout FormDrawer::LayoutRows(const std::string& parent, float room) {
-  float widest = 0;
+  float widest = 0, widest_radio = 0;
   for (const Control& control : m_form.Controls()) {
     if (control.parent != parent || !control.visible) continue;
     std::string_view caption = RowCaption(control);
     if (!caption.empty())
       widest = std::max(widest, ImGui::CalcTextSize(Text(std::string(caption)).c_str()).x);
+    if (control.kind == ControlKind::Radio) widest_radio = std::max(widest_radio, WidthOf(control));
   }
   const float em = ImGui::GetFontSize();
   RowLayout layout;
   layout.column = widest > 0 ? widest + ImGui::GetStyle().ItemSpacing.x * 2 : 0;
-  layout.stacked = layout.column + kLeastFieldEms * em > room;
+  // Beside the captions there must be room for the least field and the widest choice.
+  layout.stacked = layout.column + std::max(kLeastFieldEms * em, widest_radio) > room;
   if (layout.stacked) layout.indent = em;
   const float beside = room - (layout.stacked ? layout.indent : layout.column);
   layout.field = std::clamp(beside, kLeastFieldEms * em, kFieldEms * em);
@@ -202,6 +218,20 @@ float FormDrawer::WidthOf(const Control& control) {
     default:
       return 0;
   }
+}
+
+// The buttons from `first` on that stand in one row with it.
+float FormDrawer::ButtonRunWidth(const Control& first) {
+  float width = 0;
+  bool started = false;
+  for (const Control& control : m_form.Controls()) {
+    if (&control == &first) started = true;
+    if (!started || control.parent != first.parent || !control.visible) continue;
+    if (control.kind != ControlKind::Button) break;
+    if (width > 0) width += ImGui::GetStyle().ItemSpacing.x;
+    width += ButtonWidth(control);
+  }
+  return width;
 }
 
 float FormDrawer::ButtonWidth(const Control& control) {
@@ -249,8 +279,13 @@ void FormDrawer::DrawChildren(const std::string& parent) {
     ImGui::BeginDisabled(!m_form.Usable(control));
     if (previous && SharesLine(*previous, control)) {
       ImGui::SameLine();
-      // A row that would pass the edge goes on below, under its first field.
-      if (ImGui::GetCursorPosX() + WidthOf(control) > left + room) {
+      // A row that would pass the edge goes on below, under its first field. Buttons
+      // after an edit go below together: a button alone on a line reads as another row.
+      const float needed =
+          previous->kind == ControlKind::Edit && control.kind == ControlKind::Button
+              ? ButtonRunWidth(control)
+              : WidthOf(control);
+      if (ImGui::GetCursorPosX() + needed > left + room) {
         ImGui::NewLine();
         const bool own_caption = CaptionedField(control) && !RowCaption(control).empty();
         const bool under_column = captioned_row && !layout.stacked && !own_caption;
@@ -400,10 +435,26 @@ void FormDrawer::DrawControl(const Control& control) {
         for (char c : Text(label->caption))
           format += c == '%' ? std::string("%%") : std::string(1, c);
       }
-      ImGui::SetNextItemWidth(m_fieldWidth);
+      // The value stands beside the bar, where the knob cannot cover it; the column
+      // is as wide as the widest value the bar can show.
+      auto shown = [&format](int v) {
+        char text[64];
+        std::snprintf(text, sizeof text, format.c_str(), v);
+        return std::string(text);
+      };
+      const float value_width = std::max(ImGui::CalcTextSize(shown(control.minimum).c_str()).x,
+                                         ImGui::CalcTextSize(shown(control.maximum).c_str()).x);
+      const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
+      ImGui::SetNextItemWidth(std::max(m_fieldWidth - value_width - spacing, ImGui::GetFontSize()));
       if (ImGui::SliderInt(Label("", name).c_str(), &value, control.minimum,
-                           std::max(control.minimum, control.maximum), format.c_str()))
+                           std::max(control.minimum, control.maximum), ""))
         SetLater(name, value);
+      ImGui::SameLine(0, spacing);
+      const std::string now = shown(control.value);
+      ImGui::AlignTextToFramePadding();
+      ImGui::SetCursorPosX(ImGui::GetCursorPosX() + value_width -
+                           ImGui::CalcTextSize(now.c_str()).x);
+      ImGui::TextUnformatted(now.c_str());
       break;
     }
     case ControlKind::Edit:
@@ -427,7 +478,9 @@ void FormDrawer::DrawControl(const Control& control) {
       break;
     }
     case ControlKind::Label:
+      if (control.alert) ImGui::PushStyleColor(ImGuiCol_Text, kAlertColour);
       ImGui::TextUnformatted(Text(control.caption).c_str());
+      if (control.alert) ImGui::PopStyleColor();
       break;
     case ControlKind::Memo:
       DrawMemo(control);
@@ -443,6 +496,9 @@ void FormDrawer::DrawControl(const Control& control) {
       ImGui::Unindent();
       ImGui::Separator();
       break;
+    case ControlKind::Picture:
+      DrawPicture(control);
+      break;
     case ControlKind::Page:
       break;  // drawn as tabs
   }
@@ -453,7 +509,12 @@ void FormDrawer::DrawControl(const Control& control) {
 void FormDrawer::DrawEdit(const Control& control) {
   const std::string& name = control.name;
   // The form's first frame gives its chosen edit the keys, so the player types at once.
-  if (m_frames == 1 && !m_measuring && name == m_form.InitialFocus()) ImGui::SetKeyboardFocusHere();
+  if (m_frames == 1 && !m_measuring && name == m_form.InitialFocus()) {
+    // ImGui would take up the text the edit of the same name held when the form was
+    // last open, instead of what the form shows now.
+    ImGui::GetCurrentContext()->InputTextState.ID = 0;
+    ImGui::SetKeyboardFocusHere();
+  }
   auto editing = m_editing.find(name);
   std::string text = editing != m_editing.end() ? editing->second : Text(control.text);
   // An edit for a longer text (a save comment) is wider, up to twice a field and the room left.
@@ -470,10 +531,12 @@ void FormDrawer::DrawEdit(const Control& control) {
     return;
   }
   EditOf of{&m_form, &control};
-  if (ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_CallbackEdit,
-                       ShowWhatTheFormKeeps, &of)) {
+  ImGui::InputText(Label("", name).c_str(), &text, ImGuiInputTextFlags_CallbackEdit,
+                   ShowWhatTheFormKeeps, &of);
+  // Typing that the form refused whole leaves the text as it was, but is still told.
+  if (of.typed && !m_measuring) {
     m_ui.NeedGlyphs(text);
-    Later([name, sjis = Utf8ToSjis(text)](forms::Form& form) { form.SetText(name, sjis); });
+    Later([name, sjis = Utf8ToSjis(*of.typed)](forms::Form& form) { form.SetText(name, sjis); });
   }
   PlaceCandidateWindow();
   if (m_measuring) return;
@@ -502,6 +565,36 @@ void FormDrawer::DrawMemo(const Control& control) {
     shown = control.text;
   }
   ImGui::EndChild();
+}
+
+// Pixel for pixel, as the program drew it (a font sample at the message text's size);
+// its caption while it has none.
+void FormDrawer::DrawPicture(const Control& control) {
+  const std::shared_ptr<const forms::Picture>& picture = control.picture;
+  if (!picture || picture->width <= 0 || picture->height <= 0 ||
+      picture->pixels.size() != static_cast<size_t>(picture->width) * picture->height) {
+    ImGui::TextUnformatted(Text(control.caption).c_str());
+    return;
+  }
+  PictureTexture& shown = m_pictures[control.name];
+  if (shown.picture != picture) {
+    if (shown.texture) SDL_DestroyTexture(shown.texture);
+    shown.texture = SDL_CreateTexture(m_ui.Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, picture->width, picture->height);
+    if (shown.texture)
+      SDL_UpdateTexture(shown.texture, nullptr, picture->pixels.data(), picture->width * 4);
+    shown.picture = picture;
+  }
+  if (!shown.texture) {
+    ImGui::TextUnformatted(Text(control.caption).c_str());
+    return;
+  }
+  // Narrower than the room left: a sample wider than the stage is shrunk, not cut.
+  const float room = std::max(m_right - ImGui::GetCursorPosX(), 1.0f);
+  const float scale = std::min(1.0f, room / static_cast<float>(picture->width));
+  ImGui::Image(
+      static_cast<ImTextureID>(shown.texture),
+      {static_cast<float>(picture->width) * scale, static_cast<float>(picture->height) * scale});
 }
 
 // A grid as wide as its cells need, up to a limit past which it scrolls sideways;

@@ -8,6 +8,8 @@
 #include "forms/form.h"
 #include "platform/sdl/sdl_ui.h"
 
+struct SDL_Texture;
+
 namespace vizido::platform {
 
 // Draws one form as an ImGui window: pages as a tab bar, the other controls in
@@ -16,6 +18,9 @@ namespace vizido::platform {
 class FormDrawer {
  public:
   FormDrawer(SdlUi& ui, forms::Form& form) : m_ui(ui), m_form(form) {}
+  ~FormDrawer();
+  FormDrawer(const FormDrawer&) = delete;
+  FormDrawer& operator=(const FormDrawer&) = delete;
 
   enum class Placement : uint8_t { Centred, Free };
   // Blocked: a modal view holds the window; the form shows, opaque, with its controls greyed.
@@ -44,6 +49,7 @@ class FormDrawer {
   RowLayout LayoutRows(const std::string& parent, float room);
   float WidthOf(const forms::Control& control);
   float ButtonWidth(const forms::Control& control);
+  float ButtonRunWidth(const forms::Control& first);
   bool SharesLine(const forms::Control& previous, const forms::Control& control) const;
   void MeasurePages(const std::vector<const forms::Control*>& pages, float page_x);
   void DrawChildren(const std::string& parent);
@@ -60,6 +66,7 @@ class FormDrawer {
   void DrawEdit(const forms::Control& control);
   void DrawGrid(const forms::Control& control);
   void DrawMemo(const forms::Control& control);
+  void DrawPicture(const forms::Control& control);
   // The UTF-8 of a Shift-JIS text, its glyphs brought into the atlas.
   std::string Text(const std::string& sjis);
 
@@ -68,6 +75,12 @@ class FormDrawer {
   std::map<std::string, std::string> m_editing;    // edits' UTF-8 text while they have the focus
   std::map<std::string, bool> m_pagesShown;        // tab bars whose first selection was made
   std::map<std::string, std::string> m_memoShown;  // memos' text when last scrolled to the end
+  // Pictures' textures, with the picture each was made from.
+  struct PictureTexture {
+    std::shared_ptr<const forms::Picture> picture;
+    SDL_Texture* texture = nullptr;
+  };
+  std::map<std::string, PictureTexture> m_pictures;
   UiArea m_rect{};
   int m_frames = 0;  // frames drawn since the form opened
   // The largest listed page, and the text size it was measured at.

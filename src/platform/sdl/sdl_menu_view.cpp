@@ -39,16 +39,38 @@ MenuView::MenuView(SdlUi& ui, const std::vector<MenuEntry>& entries, float x, fl
   }
 }
 
-void MenuView::Draw(const UiArea&) {
+// The text's scale that lets every entry show within the stage's height: the debug
+// entries at a large text size would pass its bottom. Frames and spacing keep their size.
+float MenuView::FitScale(float stage_height) const {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float lines = 0, separators = 0;
+  for (const MenuEntry& entry : m_entries) (entry.separator ? separators : lines) += 1;
+  if (lines == 0) return 1;
+  const float fixed = lines * style.ItemSpacing.y + separators * (style.ItemSpacing.y + 1) +
+                      style.WindowPadding.y * 2 + style.WindowBorderSize * 2;
+  const float text = lines * ImGui::GetFontSize();
+  constexpr float kLeastScale = 0.5f;
+  return std::clamp((stage_height - fixed) / text, kLeastScale, 1.0f);
+}
+
+void MenuView::Draw(const UiArea& stage) {
   if (!m_opened) {
     ImGui::OpenPopup(kPopup);
     m_opened = true;
   }
   ImGui::SetNextWindowPos({m_x, m_y}, ImGuiCond_Appearing);
+  const float scale = FitScale(stage.height);
   if (!ImGui::BeginPopup(kPopup, ImGuiWindowFlags_NoSavedSettings)) {
     m_done = true;  // dismissed
     return;
   }
+  ImGui::SetWindowFontScale(scale);
+  // Within the stage: a menu opened low on it goes up until its bottom fits.
+  const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  const float bottom = stage.y + stage.height, right = stage.x + stage.width;
+  if (size.y > 0 && (at.y + size.y > bottom || at.x + size.x > right))
+    ImGui::SetWindowPos({std::max(stage.x, std::min(at.x, right - size.x)),
+                         std::max(stage.y, std::min(at.y, bottom - size.y))});
   // Ended by a key or the close button: the popup must not outlive the menu, or
   // it would hold the next click on a form.
   if (m_ending) {

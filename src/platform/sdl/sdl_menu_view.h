@@ -28,6 +28,7 @@ class MenuView : public ModalView {
   // the access `letter` (0: any); -1 for none.
   int NextEntry(int step, char letter) const;
   void Pick(int entry);
+  float FitScale(float stage_height) const;
 
   std::vector<std::string> m_labels;  // UTF-8, the access mark taken out
   std::vector<char> m_keys;           // the access letter of each entry, 0 for none

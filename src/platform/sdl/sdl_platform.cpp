@@ -208,6 +208,20 @@ class SdlWindow : public Window {
     Redraw();
     if (m_drawers.empty() && m_ui) m_ui->Rest();
     m_changedSinceRest = true;
+    HoldPointer();
+  }
+
+  // The view took the pointer's moves while it held the window: the stage learns where
+  // the pointer is now, so a button lit before the view opened goes dark when the
+  // pointer has left it.
+  void HoldPointer() {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (SDL_GetMouseFocus() != m_window) return;
+    Event event;
+    event.type = EventType::MouseMove;
+    ToStage(x, y, event);
+    m_held.push_back(event);
   }
 
   bool PollEvent(Event& event) override {
@@ -481,6 +495,10 @@ class SdlWindow : public Window {
         return m_ui->WantsMouse();
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        // Escape closes the form (the engine cancels the topmost), unless it closes a
+        // form's open list first.
+        if (e.key.keysym.sym == SDLK_ESCAPE && !m_ui->PopupOpen()) return false;
+        return m_ui->WantsKeyboard();
       case SDL_TEXTINPUT:
       case SDL_TEXTEDITING:
         return m_ui->WantsKeyboard();

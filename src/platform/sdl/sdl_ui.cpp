@@ -179,6 +179,11 @@ void SdlUi::SyncKeyboard() {
   io.KeySuper = (mods & KMOD_GUI) != 0;
 }
 
+bool SdlUi::PopupOpen() const {
+  ImGui::SetCurrentContext(m_context);
+  return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+}
+
 void SdlUi::SetTextInput(bool on) {
   if (on == m_textInput) return;
   if (on)

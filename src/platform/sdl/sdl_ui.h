@@ -62,6 +62,8 @@ class SdlUi {
   // What the last frame's widgets claim: such input is not the game's.
   bool WantsMouse() const;
   bool WantsKeyboard() const;
+  // A list or menu of a view is open: Escape closes it before anything else.
+  bool PopupOpen() const;
   // Nothing is drawn over the stage any more: the keys are the game's again, and the
   // input method is off until an edit has the focus.
   void Rest();
@@ -70,6 +72,9 @@ class SdlUi {
   // presented, outside any ImGui frame.
   void Defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
   void RunDeferred();
+
+  // Where views make the textures of pictures they draw.
+  SDL_Renderer* Renderer() const { return m_renderer; }
 
   // The face at its large size, holding only the glyphs of the box icons.
   ImFont* IconFont() const { return m_iconFont; }
