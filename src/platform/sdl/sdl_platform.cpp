@@ -199,12 +199,6 @@ class SdlWindow : public Window {
         ++quiet;
       }
     }
-    // The pointer moved for the view alone: the game learns where it stands now, so
-    // that nothing stays lit under the place it was before the view came up.
-    if (m_modalPointer) {
-      m_held.push_back(*m_modalPointer);
-      m_modalPointer.reset();
-    }
     Redraw();
     if (m_drawers.empty() && m_ui) m_ui->Rest();
     m_changedSinceRest = true;
@@ -212,9 +206,14 @@ class SdlWindow : public Window {
   }
 
   // The view took the pointer's moves while it held the window: the stage learns where
-  // the pointer is now, so a button lit before the view opened goes dark when the
-  // pointer has left it.
+  // the pointer is now (its last move over the view, else where the system says it
+  // stands), so a button lit before the view opened goes dark when the pointer has left it.
   void HoldPointer() {
+    if (m_modalPointer) {
+      m_held.push_back(*m_modalPointer);
+      m_modalPointer.reset();
+      return;
+    }
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     if (SDL_GetMouseFocus() != m_window) return;
