@@ -30,8 +30,8 @@ std::string Every(uint32_t from, uint32_t to, const std::string& button) {
 // the choice the d-pad lights the first option and A picks it; two pages on, the d-pad
 // walks the button bar (log, load, save) and A opens the save screen, where the cursor
 // stands on entry 10's card (the save button's place); up four times onto entry 6, and
-// A saves it (A also answers the comment form); B leaves. Two pages on, the bar's load button opens
-// the load screen, whose entry 6 A loads; A then plays the story to its end.
+// A saves it (A also answers the comment form); B leaves. Two pages on, the bar's load
+// button opens the load screen, whose entry 6 A loads; A then plays the story to its end.
 std::string PadOnlyPlay() {
   return "500 pad dpdown\n600 pad a\n" + Every(2500, 15500, "a") +
          "16000 pad dpdown\n16200 pad a\n" + Every(17500, 18500, "a") +
