@@ -98,6 +98,7 @@ extern const std::string_view kSaveDataVersion = "セーブデータのバージ
 extern const std::string_view kSaveFailed = "セーブできませんでした";
 extern const std::string_view kQuickSaved = "［クイックセーブしました］";
 extern const std::string_view kOverwriteQuestion = "上書きしてよろしいですか？";
+extern const std::string_view kResumeEntry = "前回の続き";
 
 extern const std::string_view kMessageOverflow = "メッセージがあふれました";
 extern const std::string_view kBadControlCode = "不正な制御コード";

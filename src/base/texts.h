@@ -105,6 +105,7 @@ extern const std::string_view kSaveDataVersion;  // an older record layout
 extern const std::string_view kSaveFailed;
 extern const std::string_view kQuickSaved;  // the notice after a quick save
 extern const std::string_view kOverwriteQuestion;
+extern const std::string_view kResumeEntry;  // the load screen's entry of the resume slot
 
 // Text layout.
 extern const std::string_view kMessageOverflow;

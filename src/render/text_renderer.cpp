@@ -154,15 +154,25 @@ bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint3
   uint32_t text_colour = unread ? kUnreadColour : Grey(m_readLevel);
   uint32_t rim = unread ? 0 : Grey(m_readRimLevel);
   const int w = picture->Width(), h = picture->Height();
+  // A one-byte glyph narrower than its cell (":" of a proportional face) takes only its
+  // own advance, so "09:46" does not read "09: 46"; a fixed-pitch face fills every cell.
+  int x = 0;
   for (size_t i = 0; i < text_sjis.size();) {
     auto byte = static_cast<uint8_t>(text_sjis[i]);
     if (IsLeadByte(byte) && i + 1 < text_sjis.size()) {
-      DrawGlyph(pixels, w, h, *source, CodeAt(text_sjis, i), text_colour,
-                static_cast<int>(i) * kLabelCell, 0);
+      DrawGlyph(pixels, w, h, *source, CodeAt(text_sjis, i), text_colour, x, 0);
+      x += 2 * kLabelCell;
       i += 2;
     } else {
-      if (byte != '\t' && byte != '\n' && byte != '\r')
-        DrawGlyph(pixels, w, h, *source, byte, text_colour, static_cast<int>(i) * kLabelCell, 0);
+      int advance = kLabelCell;
+      if (byte != '\t' && byte != '\n' && byte != '\r') {
+        DrawGlyph(pixels, w, h, *source, byte, text_colour, x, 0);
+        // A space keeps its whole cell: it is what stands between words.
+        if (const GlyphBitmap* glyph = source->Glyph(byte);
+            glyph && glyph->advance > 0 && glyph->width > 0)
+          advance = std::min(glyph->advance, kLabelCell);
+      }
+      x += advance;
       ++i;
     }
   }

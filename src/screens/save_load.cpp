@@ -62,9 +62,19 @@ Point EntryPlace(int entry) {
   return {entry < kPerColumn ? kLeftX : kRightX, kRowY[std::clamp(entry, 0, 9) % kPerColumn]};
 }
 
-bool InEntry(int entry, int x, int y) {
-  const Point at = EntryPlace(entry);
-  return x >= at.x && x < at.x + kEntryWidth && y >= at.y && y < at.y + kEntryHeight;
+int CardAt(int x, int y) {
+  for (int entry = 0; entry < kEntries; ++entry) {
+    const Point at = EntryPlace(entry);
+    const int left = at.x + kCardLeft, top = at.y + kCardTop;
+    if (x >= left && x < left + kCardWidth && y >= top && y < top + kCardHeight) return entry;
+  }
+  return kNoItem;
+}
+
+int EntryOfItem(int item) {
+  if (item >= 0 && item < kEntries) return item;
+  if (item >= kMarkerItem && item < kMarkerItem + kEntries) return item - kMarkerItem;
+  return kNoItem;
 }
 
 int StepEntry(int from, uint32_t pressed) {
@@ -173,6 +183,7 @@ constexpr Pictures kSavePictures = {"cg\\_MLSaveBack.bmp", "cg\\_MLSaveSel.psd",
                                     "cg\\_iSave.psd",      279,
                                     "cg\\_MLSaveRet.psd"};
 constexpr const char* kPreviewFrame = "cg\\_MLMsg.psd";
+constexpr const char* kResumePicture = "cg\\_MLLoadResume.psd";
 constexpr const char* kPreviewCancel = "cg\\_MLCancel.psd";
 constexpr int kPreviewFrameX = 201, kPreviewFrameY = 451, kConfirmY = 457;
 constexpr int kVoiceFadeStep = -20;
@@ -354,6 +365,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     if (const auto& at = m_host.Data().saveLoadReturn)
       if (Sprite* leave = Slot(kFirstButtonSlot); leave && !leave->IsLoaded())
         PlaceButton(kFirstButtonSlot, m_pictures.leave, at->x, at->y);
+    ShowResume();
     for (int entry = 0; entry < kEntries; ++entry) ShowEntry(entry);
     // The hover is found again from where the mouse is.
     m_item = kNoItem;
@@ -361,10 +373,68 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     ShowHover();
   }
 
+  // The resume slot, when the game asks for it and the file is a state record: its
+  // picture (or a label) and, on the comment line when hovered, its date.
+  void ShowResume() {
+    Unload(kResumeSlot);
+    m_resumeShown = m_resumeLabel = false;
+    const auto& at = m_host.Data().resumeEntry;
+    if (m_mode != SaveLoadMode::Load || !at) return;
+    const std::string path = GamePath(SlotFileName(save_slot::kResume));
+    if (!ReadSaveComment(path)) return;
+    Sprite* sprite = Slot(kResumeSlot);
+    if (!sprite) return;
+    if (sprite->LoadPicture(kResumePicture)) {
+      sprite->StopAnimation();
+      sprite->SetFrame(0);
+    } else if (TextRenderer* text = m_host.Text();
+               text && text->CreateLabel(*sprite, text::kResumeEntry, font::kMessage, kWhite)) {
+      m_resumeLabel = true;
+    } else {
+      return;
+    }
+    sprite->SetPosition(at->x, at->y);
+    sprite->SetVisible(true);
+    m_resumeShown = true;
+    m_resumeDate = FileDateText(path);
+  }
+
+  // A label's see-through cells count as the label.
+  bool InResume(int x, int y) {
+    Sprite* sprite = Slot(kResumeSlot);
+    if (!m_resumeShown || !sprite) return false;
+    if (!m_resumeLabel) return sprite->HitTest(x, y);
+    const Texture* picture = sprite->Picture();
+    const auto& at = m_host.Data().resumeEntry;
+    return picture && at && x >= at->x && x < at->x + picture->Width() && y >= at->y &&
+           y < at->y + picture->Height();
+  }
+
+  static std::string FileDateText(const std::string& path) {
+    FileHandle file;
+    int32_t date = 0, time = 0;
+    if (file.Open(path, FileHandle::Access::Read)) file.TimeNumbers(date, time);
+    return DateText(date, time);
+  }
+
+  void ShowNumber(int entry) {
+    Unload(kFirstNumberSlot + entry);
+    const auto& offset = m_host.Data().saveLoadNumber;
+    Sprite* label = Slot(kFirstNumberSlot + entry);
+    TextRenderer* text = m_host.Text();
+    if (!offset || !label || !text ||
+        !text->CreateLabel(*label, std::to_string(SlotOf(entry)), font::kMessage, kWhite))
+      return;
+    const Point at = EntryPlace(entry);
+    label->SetPosition(at.x + offset->x, at.y + offset->y);
+    label->SetVisible(true);
+  }
+
   void ShowEntry(int entry) {
     Unload(kFirstDateSlot + entry);
     Unload(kFirstThumbnailSlot + entry);
     Unload(kFirstMarkerSlot + entry);
+    ShowNumber(entry);
     Entry& e = m_entries[size_t(entry)];
     e = Entry{};
     const int slot = SlotOf(entry);
@@ -374,12 +444,9 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     e.empty = false;
     e.comment = std::move(*comment);
     const Point at = EntryPlace(entry);
-    FileHandle file;
-    int32_t date = 0, time = 0;
-    if (file.Open(path, FileHandle::Access::Read)) file.TimeNumbers(date, time);
     Sprite* label = Slot(kFirstDateSlot + entry);
     if (TextRenderer* text = m_host.Text();
-        label && text && text->CreateLabel(*label, DateText(date, time), font::kMessage, kWhite)) {
+        label && text && text->CreateLabel(*label, FileDateText(path), font::kMessage, kWhite)) {
       label->SetPosition(at.x, at.y);
       label->SetVisible(true);
     }
@@ -418,15 +485,14 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
         targets, [this](int x, int y) { return ItemAt(x, y); }, kNoItem);
   }
 
+  // The marker stands on its entry's card and is a button of its own there; the rest
+  // of the card, its picture included, is the entry.
   int ItemAt(int x, int y) {
-    for (int entry = 0; entry < kEntries; ++entry)
-      if (InEntry(entry, x, y)) return entry;
-    for (int entry = 0; entry < kEntries; ++entry)
-      if (Sprite* s = Slot(kFirstThumbnailSlot + entry); s && s->HitTest(x, y))
-        return kThumbnailItem + entry;
     for (int entry = 0; entry < kEntries; ++entry)
       if (Sprite* s = Slot(kFirstMarkerSlot + entry); s && s->HitTest(x, y))
         return kMarkerItem + entry;
+    if (InResume(x, y)) return kResumeItem;
+    if (const int entry = CardAt(x, y); entry != kNoItem) return entry;
     for (int slot = kFirstButtonSlot; slot <= kLastButtonSlot; ++slot)
       if (Sprite* s = Slot(slot); s && s->HitTest(x, y) && s->GetFrame() != 2)
         return slot - (kFirstButtonSlot - kLeaveItem);
@@ -452,24 +518,35 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     for (int slot = kFirstButtonSlot; slot <= kLastButtonSlot; ++slot)
       if (Sprite* button = Slot(slot); button && button->IsLoaded() && button->GetFrame() != 2)
         button->SetFrame(0);
-    if (m_item >= 0 && m_item < kEntries) {
-      const Point at = EntryPlace(m_item);
+    if (m_resumeShown)
+      if (Sprite* resume = Slot(kResumeSlot); resume && !m_resumeLabel) resume->SetFrame(0);
+    if (const int hovered = EntryOfItem(m_item); hovered != kNoItem) {
+      const Point at = EntryPlace(hovered);
+      const auto frame =
+          m_host.Data().saveLoadFrame.value_or(OptionScreenLayout::Point{kFrameLeft, kFrameTop});
       if (Sprite* selection = Slot(kSelectionSlot); selection && selection->IsLoaded()) {
-        selection->SetPosition(at.x - 23, at.y - 10);
+        selection->SetPosition(at.x + frame.x, at.y + frame.y);
         selection->SetVisible(true);
       }
-      const Entry& entry = m_entries[size_t(m_item)];
-      Sprite* line = Slot(kCommentSlot);
-      TextRenderer* text = m_host.Text();
-      if (!entry.empty && !entry.comment.empty() && line && text &&
-          text->CreateLabel(*line, entry.comment, font::kMessage, kWhite)) {
-        line->SetPosition(kCommentX, kCommentY);
-        line->SetVisible(true);
-      }
-    } else if (m_item >= kMarkerItem && m_item < kMarkerItem + kEntries) {
-      if (Sprite* marker = Slot(kFirstMarkerSlot + m_item - kMarkerItem)) marker->SetFrame(1);
+      const Entry& entry = m_entries[size_t(hovered)];
+      if (!entry.empty && !entry.comment.empty()) ShowCommentLine(entry.comment);
+      if (m_item >= kMarkerItem)
+        if (Sprite* marker = Slot(kFirstMarkerSlot + hovered)) marker->SetFrame(1);
+    } else if (m_item == kResumeItem) {
+      if (Sprite* resume = Slot(kResumeSlot); resume && !m_resumeLabel) resume->SetFrame(1);
+      ShowCommentLine(std::string(text::kResumeEntry) + std::string(text::kFullWidthSpace) +
+                      m_resumeDate);
     } else if (m_item >= kLeaveItem) {
       if (Sprite* button = Slot(m_item + (kFirstButtonSlot - kLeaveItem))) button->SetFrame(1);
+    }
+  }
+
+  void ShowCommentLine(const std::string& comment) {
+    Sprite* line = Slot(kCommentSlot);
+    TextRenderer* text = m_host.Text();
+    if (line && text && text->CreateLabel(*line, comment, font::kMessage, kWhite)) {
+      line->SetPosition(kCommentX, kCommentY);
+      line->SetVisible(true);
     }
   }
 
@@ -483,7 +560,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
       m_module.page = StepPage(m_module.page, pressed & input::kWheelDown ? 1 : -1);
       ShowPage();
     } else if (pressed & (input::kUp | input::kDown | input::kLeft | input::kRight)) {
-      m_item = StepEntry(m_item, pressed);
+      m_item = StepEntry(EntryOfItem(m_item), pressed);
       ShowHover();
     }
     return Outcome::Stay;
@@ -496,13 +573,17 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
       ShowPage();
       return Outcome::Stay;
     }
-    if (item >= kThumbnailItem && item < kMarkerItem + kEntries) {
-      const int entry = item % kEntries;
+    if (item >= kMarkerItem && item < kMarkerItem + kEntries) {
+      const int entry = item - kMarkerItem;
       if (m_mode == SaveLoadMode::Save && !FileExists(SlotFileName(SlotOf(entry))))
         return Outcome::Stay;
       if (!Preview(SlotOf(entry))) return Outcome::Stay;
       return Choose(entry);
     }
+    if (item == kResumeItem)
+      return LoadSlot(m_engine, save_slot::kResume, Recall::Yes, StageClear::Everything)
+                 ? Outcome::Loaded
+                 : Outcome::Stay;
     if (item >= 0 && item < kEntries) return Choose(item);
     return Outcome::Stay;
   }
@@ -574,6 +655,8 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   std::array<Entry, kEntries> m_entries{};
   int m_item = kNoItem;
   bool m_loaded = false;
+  bool m_resumeShown = false, m_resumeLabel = false;
+  std::string m_resumeDate;
 };
 
 // load (variant 1) and save (variant 0): the screen in that mode.

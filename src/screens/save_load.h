@@ -23,7 +23,9 @@ namespace saveload {
 // Sprite slots of the screen and of its preview.
 inline constexpr int kLastStageSlot = 229;
 inline constexpr int kBackgroundSlot = 230, kSelectionSlot = 231, kCommentSlot = 232;
+inline constexpr int kResumeSlot = 233;
 inline constexpr int kFirstDateSlot = 240, kFirstThumbnailSlot = 250, kFirstMarkerSlot = 260;
+inline constexpr int kFirstNumberSlot = 270;
 inline constexpr int kFirstButtonSlot = 280, kLastButtonSlot = 294;  // 280 leave, 281..286 tabs
 inline constexpr int kFirstTabSlot = 281;
 inline constexpr int kLastScreenSlot = 289;
@@ -31,23 +33,31 @@ inline constexpr int kShotSlot = 295, kFrameSlot = 296, kConfirmSlot = 297, kCan
 
 inline constexpr int kEntries = 10;
 inline constexpr int kEntryWidth = 192, kEntryHeight = 24;
+// An entry's card, from its date's place: the picture, the date, the marker and the
+// room round them, up to the next row's card (the rows stand 95 apart).
+inline constexpr int kCardLeft = -151, kCardTop = -12, kCardWidth = 356, kCardHeight = 95;
+inline constexpr int kFrameLeft = -23, kFrameTop = -10;  // the stock selection frame
 inline constexpr int kCommentX = 65, kCommentY = 558;
 inline constexpr int kTabX = 433, kTabY = 18;
 inline constexpr int kThumbnailWidth = 120, kThumbnailHeight = 90;
 using platform::kStageHeight;
 using platform::kStageWidth;
 
-// What the mouse or the cursor keys stand on: entry i, its thumbnail i + 10, its
-// marker i + 20, or a button slot - 240 (40 leave, 41..46 the page tabs).
+// What the mouse or the cursor keys stand on: entry i (anywhere on its card), its
+// marker i + 20, the resume entry 30, or a button slot - 240 (40 leave, 41..46 the
+// page tabs).
 inline constexpr int kNoItem = -1;
-inline constexpr int kThumbnailItem = 10, kMarkerItem = 20, kLeaveItem = 40, kFirstTabItem = 41;
+inline constexpr int kMarkerItem = 20, kResumeItem = 30, kLeaveItem = 40, kFirstTabItem = 41;
 
 struct Point {
   int x, y;
 };
 // The top-left corner of entry 0..9's hit rectangle; the date label sits there.
 Point EntryPlace(int entry);
-bool InEntry(int entry, int x, int y);
+// The entry whose card holds the point, or kNoItem.
+int CardAt(int x, int y);
+// The entry an item belongs to (an entry or its marker), or kNoItem.
+int EntryOfItem(int item);
 
 // The cursor keys' move from an entry: up and down by 1, left and right by 5,
 // clamped to 0..9. From no entry a key selects entry 0.

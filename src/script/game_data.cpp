@@ -133,6 +133,9 @@ GameData ParseGameData(std::string_view text) {
   }
   data.optionScreen = ReadOptionLayout(sections);
   data.saveLoadReturn = ReadPosition(sections, "SaveLoad", "Return");
+  data.saveLoadFrame = ReadPosition(sections, "SaveLoad", "Frame");
+  data.saveLoadNumber = ReadPosition(sections, "SaveLoad", "Number");
+  data.resumeEntry = ReadPosition(sections, "SaveLoad", "Resume");
   data.novelButtonBar = ReadPosition(sections, "Window", "NovelButtons");
   return data;
 }

@@ -77,6 +77,18 @@ struct GameData {
   // pictures "cg\_MLLoadRet.psd" and "cg\_MLSaveRet.psd". Without it the screen has
   // none, as the stock screen (right click and Esc leave it either way).
   std::optional<OptionScreenLayout::Point> saveLoadReturn;
+  // [SaveLoad] Frame=DX,DY: where the selection frame stands from an entry's date, so
+  // that a frame drawn round the whole entry can stand at its top-left. Without it
+  // -23,-10, as the stock screen.
+  std::optional<OptionScreenLayout::Point> saveLoadFrame;
+  // [SaveLoad] Number=DX,DY: each entry shows its slot number (1..60) there, from its
+  // date's place, as a label. Without it the screen shows none.
+  std::optional<OptionScreenLayout::Point> saveLoadNumber;
+  // [SaveLoad] Resume=X,Y: the load screen offers the resume slot ("Save700.dat", the
+  // game left mid-story) as an entry at X,Y: the picture "cg\_MLLoadResume.psd" (frame
+  // 0 at rest, 1 under the mouse), or without it a label. Without the key the resume
+  // slot is offered nowhere, as in the stock engine.
+  std::optional<OptionScreenLayout::Point> resumeEntry;
   // [Window] NovelButtons=X,Y: where the message window's button bar stands in novel
   // mode. Without it the bar stands at the novel text area's corner + (332, 34), as
   // in the stock engine, which is the top of the stage for a full-stage text area.

@@ -28,15 +28,15 @@ std::string Every(uint32_t from, uint32_t to, const std::string& button) {
 
 // The d-pad lights the first title button and A takes it; A passes thirteen pages; at
 // the choice the d-pad lights the first option and A picks it; two pages on, the d-pad
-// walks the button bar (log, load, save) and A opens the save screen, where it steps
-// past the return button onto entry 1, right onto entry 6, and A saves it (A also
-// answers the comment form); B leaves. Two pages on, the bar's load button opens the
-// load screen, whose entry 6 A loads; A then plays the story to its end.
+// walks the button bar (log, load, save) and A opens the save screen, where the cursor
+// stands on entry 10's card (the save button's place); up four times onto entry 6, and
+// A saves it (A also answers the comment form); B leaves. Two pages on, the bar's load
+// button opens the load screen, whose entry 6 A loads; A then plays the story to its end.
 std::string PadOnlyPlay() {
   return "500 pad dpdown\n600 pad a\n" + Every(2500, 15500, "a") +
          "16000 pad dpdown\n16200 pad a\n" + Every(17500, 18500, "a") +
          "19000 pad dpdown\n19100 pad dpright\n19200 pad dpright\n19300 pad a\n"
-         "20100 pad dpdown\n20200 pad dpdown\n20300 pad dpright\n20500 pad a\n"
+         "20100 pad dpup\n20200 pad dpup\n20300 pad dpup\n20400 pad dpup\n20500 pad a\n"
          "21000 pad a\n21500 pad b\n" +
          Every(22500, 23500, "a") +
          "24500 pad dpdown\n24600 pad dpright\n24700 pad a\n"

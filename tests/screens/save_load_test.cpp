@@ -63,11 +63,42 @@ TEST(SaveLoadScreen, PagesGoRoundAndEntriesNameTheirSlots) {
   EXPECT_EQ(SlotFileName(NumberedSlot(2, 7)), "Save028.dat");
   EXPECT_EQ(SmallThumbnailName(28), "Save028s.bmp");
   EXPECT_EQ(LargeThumbnailName(28), "Save028b.bmp");
-  // Hit rectangles: 192 x 24 from (180 | 559, 73 + 95 x row).
-  EXPECT_TRUE(InEntry(0, 180, 73));
-  EXPECT_TRUE(InEntry(7, 559 + 191, 263 + 23));
-  EXPECT_FALSE(InEntry(7, 559 + 192, 270));
-  EXPECT_FALSE(InEntry(4, 200, 453 + 24));
+}
+
+// An entry answers anywhere on its card: 356 x 95 from (x - 151, y - 12) of its date
+// at (180 | 559, 73 + 95 x row), its picture, the line under the date and its number
+// included; between the columns, above the first row and below the last nothing does.
+TEST(SaveLoadScreen, TheWholeCardIsTheEntry) {
+  struct Case {
+    const char* what;
+    int x, y;
+    int entry;
+  };
+  const Case cases[] = {
+      {"the date's corner", 180, 73, 0},
+      {"the picture", 180 - 143 + 5, 73 - 8 + 5, 0},
+      {"the line under the date", 180 + 100, 73 + 36, 0},
+      {"the number", 180 + 155, 73 + 60, 0},
+      {"the card's top-left", 29, 61, 0},
+      {"left of the card", 28, 100, kNoItem},
+      {"the card's right edge", 384, 100, 0},
+      {"between the columns", 385, 100, kNoItem},
+      {"between the columns, right", 407, 100, kNoItem},
+      {"the right column's left edge", 408, 156, 6},
+      {"the next row's first line", 300, 156, 1},
+      {"the last line of row 1", 300, 155, 0},
+      {"entry 7's date's far corner", 559 + 191, 263 + 23, 7},
+      {"entry 7's picture", 559 - 143 + 60, 263 - 8 + 45, 7},
+      {"the last row's bottom line", 200, 535, 4},
+      {"below the last row", 200, 536, kNoItem},
+      {"above the first row", 200, 60, kNoItem},
+      {"right of the right column", 764, 400, kNoItem},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CardAt(c.x, c.y), c.entry) << c.what;
+  EXPECT_EQ(EntryOfItem(kMarkerItem + 3), 3);
+  EXPECT_EQ(EntryOfItem(7), 7);
+  for (int item : {kNoItem, kResumeItem, kLeaveItem, kFirstTabItem})
+    EXPECT_EQ(EntryOfItem(item), kNoItem);
 }
 
 TEST(SaveLoadScreen, DateAndDefaultComment) {
@@ -454,7 +485,7 @@ TEST_F(SaveLoadRun, WithoutLargeScreenshotsThereIsNoMarkerAndNoPreview) {
     std::remove((game / "Save001.dat").c_str());
     std::remove((game / "Save001b.bmp").c_str());
     snapshots = {1200, 1600};
-    Run(SaveInto(300, 0) + MoveTo(1000, 400, 300) + MoveTo(1300, at.x - 143 + 50, at.y + 30) +
+    Run(SaveInto(300, 0) + MoveTo(1000, 400, 300) + MoveTo(1300, at.x - 12 + 5, at.y + 41) +
             At(1400, "click") + At(1700, "key Esc") + At(1800, "key Esc"),
         2000);
     ASSERT_TRUE(Slot(1));
@@ -556,6 +587,108 @@ TEST_F(SaveLoadRun, TitleLoadItemLoads) {
   EXPECT_EQ(Page(), "え");
   EXPECT_EQ(engine->MainState().registers['D' - 'A'], 5);
   EXPECT_EQ(engine->MainState().registers['A' - 'A'], 0);
+}
+
+// Anywhere on a used entry's card the frame shows, and a click there loads it: its
+// picture (without a full-size screenshot), the line under its date, its number.
+TEST_F(SaveLoadRun, ACardAnswersAnywhereOnIt) {
+  Write(kThreeVoicedPages);
+  Run(At(300, "click") + SaveInto(500, 3) + At(1100, "key Esc"), 1300);
+  ASSERT_TRUE(Slot(4));
+  std::remove((game / "Save004b.bmp").c_str());
+  const Point at = EntryPlace(3);
+  const struct {
+    const char* what;
+    int x, y;
+  } cases[] = {
+      {"the picture", at.x - 143 + 60, at.y - 8 + 45},
+      {"the line under the date", at.x + 100, at.y + 36},
+      {"the number", at.x + 155, at.y + 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    snapshots = {600};
+    Run(MoveTo(300, kLoadButtonX, kButtonY) + At(400, "click") + MoveTo(500, c.x, c.y) +
+            At(700, "click") + At(1000, "click"),
+        1200);
+    EXPECT_EQ(Pixel(600, at.x - 23 + 5, at.y - 10 + 5), kSelection & 0xFFFFFF);
+    EXPECT_EQ(Page(), "う");
+  }
+}
+
+// [SaveLoad] Number= shows each entry's slot number, the page's own (11..20 on the
+// second); Frame= moves the selection frame.
+TEST_F(SaveLoadRun, TheGameDataPlacesNumbersAndTheFrame) {
+  Write("あ\r\nret\r\n");
+  game.Write("GameData.ini", "[SaveLoad]\r\nNumber=150,50\r\nFrame=-151,-12\r\n");
+  snapshots = {700};
+  Run(MoveTo(300, kLoadButtonX, kButtonY) + At(400, "click") + MoveTo(500, TabX(1), kTabY) +
+          At(550, "click") + MoveToEntry(600, 2) + At(900, "key Esc"),
+      1000);
+  const Point at = EntryPlace(2);
+  EXPECT_EQ(Pixel(700, at.x - 151 + 5, at.y - 12 + 5), kSelection & 0xFFFFFF);
+  EXPECT_EQ(Pixel(700, at.x - 23 + 5, at.y - 10 + 5), kLoadBack);
+  // "13": two digits' worth of white in the label's place, none where a third would be.
+  auto white = [&](int left, int right) {
+    int count = 0;
+    for (int y = at.y + 50; y < at.y + 50 + 28; ++y)
+      for (int x = at.x + 150 + left; x < at.x + 150 + right; ++x)
+        count += Pixel(700, x, y) == 0xFFFFFF;
+    return count;
+  };
+  EXPECT_GT(white(0, 12), 10);
+  EXPECT_GT(white(12, 24), 10);
+  EXPECT_EQ(white(26, 40), 0);
+}
+
+// A game closed mid-story writes the resume slot. With [SaveLoad] Resume= the load
+// screen the title opens offers it at that place (the game's picture, or a label
+// without one), and a click there goes on from the page that was left; without the key
+// the screen shows and does nothing there, and the slot stays.
+TEST_F(SaveLoadRun, TheResumeEntryGoesOnFromTheClosedGame) {
+  constexpr uint32_t kResume = 0xFF40C040, kResumeLit = 0xFF80FF80;
+  // As a game does, the top script makes the window before the title.
+  game.WriteScript("open",
+                   "window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nmenu\r\nchange story\r\n");
+  game.WriteScript("story", std::string(kWindow) + kThreeVoicedPages);
+  game.Write("cg/_MnBack.bmp", test::SolidBmp(800, 600, 0x101010));
+  game.Write("cg/_MnStart.psd", Psd(288, 333, 0, 0, 160, 40, {0xFF404040, 0xFF808080}));
+  game.Write("cg/_MnLoad.psd", Psd(288, 333, 0, 50, 160, 90, {0xFF404040, 0xFF808080}));
+  const struct {
+    const char* what;
+    const char* data;
+    bool picture;
+  } cases[] = {
+      {"without the key", "", true},
+      {"with the game's picture", "[SaveLoad]\r\nResume=600,560\r\n", true},
+      {"with a label", "[SaveLoad]\r\nResume=600,560\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool offered = c.data[0] != 0;
+    game.Write("GameData.ini", c.data);
+    if (c.picture)
+      game.Write("cg/_MLLoadResume.psd", Psd(120, 30, 0, 0, 120, 30, {kResume, kResumeLit}));
+    else
+      std::remove((game / "cg/_MLLoadResume.psd").c_str());
+    // Started, one page on, closed: the resume slot holds the second page.
+    Run(MoveTo(300, 512 + 80, 267 + 20) + At(400, "click") + At(1200, "click") + At(1500, "close"),
+        2000);
+    ASSERT_TRUE(Slot(save_slot::kResume)) << Report();
+    ASSERT_EQ(Slot(save_slot::kResume)->registers['B' - 'A'], 2);
+
+    snapshots = {700, 900};
+    Run(MoveTo(300, 512 + 80, 267 + 70) + At(400, "click") + MoveTo(600, 400, 300) +
+            MoveTo(800, 610, 570) + At(1000, "click"),
+        1500);
+    if (c.picture) {
+      EXPECT_EQ(Pixel(700, 610, 570), offered ? kResume & 0xFFFFFF : kLoadBack);
+      EXPECT_EQ(Pixel(900, 610, 570), offered ? kResumeLit & 0xFFFFFF : kLoadBack);
+    }
+    EXPECT_EQ(Page(), offered ? "い" : "");
+    EXPECT_EQ(engine->MainState().registers['B' - 'A'], offered ? 2 : 0);
+    EXPECT_EQ(Report().find("script-error"), std::string::npos) << Report();
+  }
 }
 
 // DeleteEntry takes the save and both thumbnails, and nothing of another slot.

@@ -64,5 +64,17 @@ TEST(SaveLoadReturn, OnlyAWholePositionPlacesTheButton) {
   EXPECT_FALSE(ParseGameData("").saveLoadReturn);
 }
 
+// Frame=, Number= and Resume= of [SaveLoad] are read alike; without them there is none.
+TEST(SaveLoadReturn, FrameNumberAndResumeAreReadAlike) {
+  const GameData data = ParseGameData("[SaveLoad]\nFrame=-151,-12\nNumber=150,50\nResume=300,20\n");
+  ASSERT_TRUE(data.saveLoadFrame && data.saveLoadNumber && data.resumeEntry);
+  EXPECT_EQ(data.saveLoadFrame->x, -151);
+  EXPECT_EQ(data.saveLoadFrame->y, -12);
+  EXPECT_EQ(data.saveLoadNumber->x, 150);
+  EXPECT_EQ(data.resumeEntry->y, 20);
+  const GameData none = ParseGameData("[SaveLoad]\nResume=1\n");
+  EXPECT_FALSE(none.saveLoadFrame || none.saveLoadNumber || none.resumeEntry);
+}
+
 }  // namespace
 }  // namespace vizido

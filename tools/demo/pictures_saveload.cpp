@@ -1,6 +1,6 @@
 // pictures_saveload.cpp -- the save/load screen's pictures: both backgrounds with
-// their ten entry panels, selection frames, page tabs, screenshot markers, return
-// buttons, and the preview's frame and cancel button
+// their ten entry cards, selection frames, page tabs, screenshot markers, return
+// buttons, the load screen's resume entry, and the preview's frame and cancel button
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -14,13 +14,18 @@ namespace {
 
 constexpr int kRowY[5] = {73, 168, 263, 358, 453};
 constexpr int kColumnX[2] = {180, 559};
-// The return button's size; GameData.ini places it between the title and the tabs.
+// The return button's and the resume entry's sizes; GameData.ini places them between
+// the title and the tabs.
 constexpr int kReturnWidth = 120, kReturnHeight = 36;
+constexpr int kResumeWidth = 136;
+// An entry's card from its date's place; GameData.ini's [SaveLoad] Frame= puts the
+// selection frame on it, and the player takes all of it as the entry.
+constexpr int kCardLeft = -151, kCardTop = -12, kCardWidth = 356, kCardHeight = 95;
 
 struct Look {
   const char* prefix;  // "_MLLoad" or "_MLSave"
   const char* title;
-  const char* hint;      // under each entry's button: what a click on it does
+  const char* hint;      // under each entry's date: what a click on the card does
   uint32_t top, bottom;  // the background's gradient
   uint32_t panel;        // entry panels
   uint32_t accent;       // frames, tab highlights
@@ -38,38 +43,39 @@ void Background(const Builder& b, const Look& look) {
   for (int column = 0; column < 2; ++column)
     for (int row = 0; row < 5; ++row) {
       const float x = float(kColumnX[column]), y = float(kRowY[row]);
-      c.RoundRectGradient(x - 151, y - 12, x + 205, y + 82.5f, 10, Rgb(look.panel, 0.85f),
-                          Rgb(look.bottom, 0.85f), 1.5f);
+      const float left = x + kCardLeft, top = y + kCardTop;
+      c.RoundRectGradient(left, top, left + kCardWidth, top + kCardHeight - 1, 10,
+                          Rgb(look.panel, 0.85f), Rgb(look.bottom, 0.85f), 1.5f);
       // The thumbnail's place, dark until a save puts its picture there.
       c.RoundRect(x - 145, y - 10, x - 21, y + 82, 3, Rgb(0x000000, 0.55f));
-      // The entry's button: the date's strip, where a click saves or loads. It is drawn
-      // as a raised button with a rim, and a line under it says so; the rest of the
-      // card is not a button.
-      c.RoundRectGradient(x - 2, y - 1, x + 194, y + 25, 6, Rgb(look.accent, 0.55f),
+      // The date's strip: the date label is 16 cells of 12 pixels and 4 more, with
+      // its rim, from (x, y).
+      c.RoundRectGradient(x - 5, y - 1, x + 202, y + 27, 6, Rgb(look.accent, 0.55f),
                           Rgb(look.panel, 0.75f), 1.2f);
-      c.RoundRect(x - 2, y - 1, x + 194, y + 25, 6, Rgb(look.accent, 0.9f), 1.2f);
-      c.RoundRect(x, y + 1, x + 192, y + 23, 5, Rgb(look.panel, 0.8f), 1.2f);
-      c.RoundRectGradient(x, y + 1, x + 192, y + 23, 5, Rgb(look.accent, 0.45f),
+      c.RoundRect(x - 5, y - 1, x + 202, y + 27, 6, Rgb(look.accent, 0.9f), 1.2f);
+      c.RoundRectGradient(x - 3, y + 1, x + 200, y + 25, 5, Rgb(look.accent, 0.45f),
                           Rgb(look.panel, 0.7f), 1.2f);
       // Right of where the screenshot marker (72 x 24 at x - 12, y + 36) may stand.
-      c.Text(int(x) + 194 - Canvas::TextWidth(look.hint, 13), int(y) + 31, look.hint, 13,
+      c.Text(int(x) + 200 - Canvas::TextWidth(look.hint, 13), int(y) + 33, look.hint, 13,
              Rgb(look.accent, 0.85f));
-      const std::string number = std::to_string(column * 5 + row + 1);
-      c.Text(int(x) + 150, int(y) + 56, number, 20, Rgb(look.accent, 0.7f));
+      // The slot number's label (GameData.ini's [SaveLoad] Number=) follows this.
+      c.Text(int(x) + 134, int(y) + 58, "No", 16, Rgb(look.accent, 0.7f));
     }
   // The comment line's bar.
   c.RoundRectGradient(30, 548, 770, 590, 10, Rgb(look.panel, 0.9f), Rgb(look.bottom, 0.9f), 1.5f);
   b.Bmp(std::string(look.prefix) + "Back", c);
 }
 
+// Round the whole card.
 void Selection(const Builder& b, const Look& look) {
-  Canvas c(236, 100);
-  c.RoundRect(1, 1, 235, 99, 10, Rgb(look.accent), 1.2f);
-  c.RoundRect(4, 4, 232, 96, 8, Rgb(look.accent, 0.18f), 1.2f);
+  constexpr int w = kCardWidth, h = kCardHeight;
+  Canvas c(w, h);
+  c.RoundRect(0.5f, 0.5f, w - 0.5f, h - 1.5f, 10, Rgb(look.accent), 1.2f);
+  c.RoundRect(3, 3, w - 3, h - 4, 8, Rgb(look.accent, 0.14f), 1.2f);
   // Only a rim: the inside stays see-through but for a faint glow.
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 236; ++x)
-      if (x > 3 && x < 232 && y > 3 && y < 96) c.At(x, y).a = std::min(c.At(x, y).a, 0.18f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x > 2 && x < w - 3 && y > 2 && y < h - 4) c.At(x, y).a = std::min(c.At(x, y).a, 0.14f);
   b.Psd(std::string(look.prefix) + "Sel", {c});
 }
 
@@ -129,14 +135,36 @@ void Return(const Builder& b, const Look& look) {
   b.Psd(std::string(look.prefix) + "Ret", frames);
 }
 
-// The preview's frame at (201, 451) and its cancel button drawn in the same area; the
-// confirm button is the window's load or save button.
+// The load screen's entry of the game left mid-story (GameData.ini's [SaveLoad]
+// Resume=): frame 0 at rest, 1 under the mouse; its date shows on the comment line.
+void Resume(const Builder& b, const Look& look) {
+  std::vector<Canvas> frames;
+  for (int lit = 0; lit < 2; ++lit) {
+    Canvas c(kResumeWidth, kReturnHeight);
+    c.RoundRectGradient(2, 2, kResumeWidth - 2, kReturnHeight - 2, 8,
+                        lit ? Rgb(look.accent) : Mix(Rgb(look.panel), Rgb(look.accent), 0.35f),
+                        lit ? Mix(Rgb(look.panel), Rgb(look.accent), 0.5f) : Rgb(look.bottom),
+                        1.2f);
+    c.RoundRect(2, 2, kResumeWidth - 2, kReturnHeight - 2, 8, Rgb(look.accent), 1.2f);
+    const std::string label = "前回の続き";
+    const Colour ink = lit ? Rgb(0x101010) : Rgb(0xFFFFFF);
+    const int left = kResumeWidth / 2 - (Canvas::TextWidth(label, 18) + 14) / 2;
+    c.Polygon({{float(left), 12}, {float(left) + 9, 18}, {float(left), 24}}, ink);
+    c.Text(left + 14, 8, label, 18, ink);
+    frames.push_back(c);
+  }
+  b.Psd(std::string(look.prefix) + "Resume", frames);
+}
+
+// The preview's question at (201, 451) and its cancel button drawn in the same area; the
+// confirm button is the window's load or save button, at (380, 457) within the
+// question's strip. The strip is no taller than the buttons, so the screenshot shows.
 void Preview(const Builder& b) {
   Canvas frame(398, 80);
-  frame.RoundRectGradient(1, 1, 397, 79, 12, Rgb(0x1C2448, 0.9f), Rgb(0x0E1330, 0.9f), 1.5f);
-  frame.RoundRect(1, 1, 397, 3, 1, Rgb(0xC8D4FF, 0.6f));
+  frame.RoundRectGradient(1, 1, 340, 35, 10, Rgb(0x1C2448, 0.88f), Rgb(0x0E1330, 0.88f), 1.5f);
+  frame.RoundRect(1, 1, 340, 35, 10, Rgb(0xC8D4FF, 0.6f), 1.2f);
   const std::string question = "このデータを使いますか？";
-  frame.Text(199 - Canvas::TextWidth(question, 18) / 2, 46, question, 18, Rgb(0xFFFFFF));
+  frame.Text(10, 10, question, 13, Rgb(0xFFFFFF));
   b.Psd("_MLMsg", {frame});
   std::vector<Canvas> cancel;
   for (int lit = 0; lit < 2; ++lit) {
@@ -161,6 +189,7 @@ void BuildSaveLoadPictures(const Builder& b) {
     Marker(b, look);
     Return(b, look);
   }
+  Resume(b, kLooks[0]);
   Preview(b);
 }
 
