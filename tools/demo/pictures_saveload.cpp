@@ -141,13 +141,14 @@ void Resume(const Builder& b, const Look& look) {
   std::vector<Canvas> frames;
   for (int lit = 0; lit < 2; ++lit) {
     Canvas c(kResumeWidth, kReturnHeight);
+    // Lit as the return button is: at rest it must not look chosen.
     c.RoundRectGradient(2, 2, kResumeWidth - 2, kReturnHeight - 2, 8,
-                        lit ? Rgb(look.accent) : Mix(Rgb(look.panel), Rgb(look.accent), 0.35f),
-                        lit ? Mix(Rgb(look.panel), Rgb(look.accent), 0.5f) : Rgb(look.bottom),
-                        1.2f);
-    c.RoundRect(2, 2, kResumeWidth - 2, kReturnHeight - 2, 8, Rgb(look.accent), 1.2f);
+                        lit ? Mix(Rgb(look.panel), Rgb(look.accent), 0.5f) : Rgb(look.panel),
+                        Rgb(look.bottom), 1.2f);
+    c.RoundRect(2, 2, kResumeWidth - 2, kReturnHeight - 2, 8, Rgb(look.accent, lit ? 1.0f : 0.6f),
+                1.2f);
     const std::string label = "前回の続き";
-    const Colour ink = lit ? Rgb(0x101010) : Rgb(0xFFFFFF);
+    const Colour ink = Rgb(0xFFFFFF);
     const int left = kResumeWidth / 2 - (Canvas::TextWidth(label, 18) + 14) / 2;
     c.Polygon({{float(left), 12}, {float(left) + 9, 18}, {float(left), 24}}, ink);
     c.Text(left + 14, 8, label, 18, ink);
