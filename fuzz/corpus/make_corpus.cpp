@@ -255,6 +255,14 @@ void ReadTrackers(const fs::path& root) {
   seeds.Add("empty.dat", {});
   seeds.Add("no-terminator.dat", Concat(Text(std::string_view("scr\\a.scr\0", 10)), {1, 0, 1}));
   seeds.Add("no-nul.dat", Text("scr\\open.scr"));
+  // Damage a load mends: marks that are neither 0 nor 1, names that are no script's,
+  // a script's second record, a name longer than any path.
+  const Bytes a = Text(std::string_view("scr\\a.scr\0", 10));
+  seeds.Add("bad-marks.dat", Concat(a, {1, 0x7F, 2, 0xFF}));
+  seeds.Add("garbage-name.dat",
+            Concat(Concat(Text("scr\\a"), {0x01, 0x80, 0, 0xFF}), Concat(a, {1, 0xFF})));
+  seeds.Add("duplicate.dat", Concat(Concat(a, {1, 0, 0xFF}), Concat(a, {0, 0, 1, 0xFF})));
+  seeds.Add("long-name.dat", Concat(Text(std::string(300, 'n')), {0, 1, 0xFF}));
 }
 
 void Waves(const fs::path& root) {

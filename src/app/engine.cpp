@@ -47,6 +47,7 @@ constexpr int kMinDesktopBits = 15;
 constexpr int kBusyPassesPerMs = 100;
 constexpr const char* kTopScript = "scr\\open.scr";
 constexpr const char* kReadTrackerFile = "SaveXXX.dat";
+constexpr int kReadTrackerDamaged = 4510;  // the number of the damaged read marks' report
 
 bool HasEnding(std::string_view name, std::string_view ending) {
   return name.size() >= ending.size() &&
@@ -289,7 +290,16 @@ void Engine::LoadGameData() {
                           std::string(problems[i].message) + " " + problems[i].text);
 }
 
-void Engine::LoadReadTracker() { m_tracker->Load(StateFile(kReadTrackerFile)); }
+// What could be kept of a damaged file is kept, said once here; the close writes
+// back only that.
+void Engine::LoadReadTracker() {
+  ReadMarksDamage damage;
+  m_tracker->Load(StateFile(kReadTrackerFile), &damage);
+  if (damage.Any())
+    m_reporter.Report(ReportKind::SystemError, text::kSystemErrorCaption,
+                      "READ (" + std::to_string(kReadTrackerDamaged) + ")\n" +
+                          std::string(text::kSaveDataDamaged) + " " + kReadTrackerFile);
+}
 
 void Engine::CreateInterpreter() { m_script = std::make_unique<ScriptEngine>(*this); }
 

@@ -10,6 +10,7 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "data/file_handle.h"
+#include "data/file_write.h"
 #include "data/resources.h"
 #include "render/display.h"
 #include "render/slot_roles.h"
@@ -104,19 +105,30 @@ std::string SlotFileName(int slot) {
 
 int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + position + 1; }
 
-bool SaveSlot(ScriptEngine& e, int slot, std::string_view comment) {
+bool SaveSlot(ScriptEngine& e, int slot, std::string_view comment,
+              const SlotCompanions& companions) {
   const MainFormFlags& flags = e.Host().Flags();
   if (!e.NormalRun() || flags.titleMenuOpen || flags.recollectionExitShown) return false;
   if (SaveModule* module = e.FaceOf<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);
   CopyName(record->saveComment, comment);
-  if (WriteStateRecord(SlotPath(e, slot), *record)) return true;
+  record->checksum = GameStateChecksum(*record);
+  // The record is the set's commit: a slot never shows pictures of another save.
+  const std::string& dir = e.Host().StateDir();
+  std::vector<FileInSet> files = {
+      {SlotPath(e, slot), std::span<const uint8_t>(StateBytes(*record), kGameStateSize)}};
+  for (const SlotCompanions::File& file : companions.files)
+    files.push_back({ResolveGamePath(dir, file.name), file.bytes});
+  std::vector<std::string> dropped;
+  for (const std::string& name : companions.dropped) dropped.push_back(ResolveGamePath(dir, name));
+  if (WriteFileSet(files, dropped)) return true;
   e.ReportError(text::kSaveFailed, SlotFileName(slot));
   return false;
 }
 
-bool SaveSlotAsked(ScriptEngine& e, int slot, std::string_view comment) {
+bool SaveSlotAsked(ScriptEngine& e, int slot, std::string_view comment,
+                   const SlotCompanions& companions) {
   ScriptHost& host = e.Host();
   std::error_code error;
   if (host.GetSettings().overWriteCheck && std::filesystem::exists(SlotPath(e, slot), error) &&
@@ -124,7 +136,7 @@ bool SaveSlotAsked(ScriptEngine& e, int slot, std::string_view comment) {
                              text::kOverwriteQuestion,
                              platform::Buttons::YesNo) != platform::Answer::Yes)
     return false;
-  return SaveSlot(e, slot, comment);
+  return SaveSlot(e, slot, comment, companions);
 }
 
 bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/scene_module.h"
 
@@ -26,13 +27,27 @@ std::string SlotFileName(int slot);
 // The numbered slots of the save screen: page 0..5, position 0..9 -> 1..60.
 int NumberedSlot(int page, int position);
 
-// Writes the running game into `slot` with `comment_sjis` (at most 127 bytes kept).
+// Files of a slot written with its save ("SaveNNNs.bmp"), by names in the state folder.
+struct SlotCompanions {
+  struct File {
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<File> files;
+  // Files of the slot no earlier save may leave beside this one.
+  std::vector<std::string> dropped;
+};
+
+// Writes the running game into `slot` with `comment_sjis` (at most 127 bytes kept),
+// and its companions with it: all of them or none (WriteFileSet, the save last).
 // Nothing is written outside the main run or while a recap runs after a load; a
 // failed write is reported and the game goes on. True when the file was written.
-bool SaveSlot(ScriptEngine& engine, int slot, std::string_view comment_sjis = {});
+bool SaveSlot(ScriptEngine& engine, int slot, std::string_view comment_sjis = {},
+              const SlotCompanions& companions = {});
 // The save screen's save: when the slot's file exists and Save/OverWriteCheck is
 // on, only a yes to the overwrite question saves.
-bool SaveSlotAsked(ScriptEngine& engine, int slot, std::string_view comment_sjis = {});
+bool SaveSlotAsked(ScriptEngine& engine, int slot, std::string_view comment_sjis = {},
+                   const SlotCompanions& companions = {});
 
 enum class Recall : uint8_t { No, Yes };
 // What a load clears besides the choice's and the system screens' pictures: the

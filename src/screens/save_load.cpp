@@ -118,14 +118,23 @@ std::string DefaultComment(std::string_view page, const Settings& settings) {
 std::string SmallThumbnailName(int slot) { return SlotFile("Save%03ds.bmp", slot); }
 std::string LargeThumbnailName(int slot) { return SlotFile("Save%03db.bmp", slot); }
 
-void WriteThumbnails(const std::string& game_dir, int slot, std::span<const uint32_t> grab,
-                     bool full_size) {
+SlotCompanions ThumbnailFiles(int slot, std::span<const uint32_t> grab, bool full_size) {
   constexpr size_t kPixels = size_t{kStageWidth} * kStageHeight;
-  if (grab.size() < kPixels) return;
+  SlotCompanions set;
+  if (grab.size() < kPixels) {
+    set.dropped = {SmallThumbnailName(slot), LargeThumbnailName(slot)};
+    return set;
+  }
   std::vector<uint32_t> copy(grab.begin(), grab.begin() + kPixels);
-  if (full_size) WriteBmp(ResolveGamePath(game_dir, LargeThumbnailName(slot)), copy, kLargeCode);
+  std::vector<uint8_t> large;
+  if (full_size) large = EncodeBmp(copy, kLargeCode);
   pixel::BoxAverage4(copy.data(), kStageWidth, kStageHeight, kStageWidth * 4);
-  WriteBmp(ResolveGamePath(game_dir, SmallThumbnailName(slot)), copy, kSmallCode);
+  set.files.push_back({SmallThumbnailName(slot), EncodeBmp(copy, kSmallCode)});
+  if (full_size)
+    set.files.push_back({LargeThumbnailName(slot), std::move(large)});
+  else
+    set.dropped.push_back(LargeThumbnailName(slot));
+  return set;
 }
 
 std::optional<SavedPicture> ReadSavedPicture(const std::string& path) {
@@ -599,8 +608,9 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     // As the overwrite question goes: a file there is a save to overwrite.
     const SlotUse use = FileExists(SlotFileName(slot)) ? SlotUse::Used : SlotUse::Empty;
     if (!m_host.AskSaveComment(comment, use)) return Outcome::Stay;
-    if (!SaveSlotAsked(m_engine, slot, comment)) return Outcome::Stay;
-    WriteThumbnails(m_host.StateDir(), slot, m_grab, m_host.GetSettings().fullSizeThumbnails);
+    if (!SaveSlotAsked(m_engine, slot, comment,
+                       ThumbnailFiles(slot, m_grab, m_host.GetSettings().fullSizeThumbnails)))
+      return Outcome::Stay;
     ShowEntry(entry);
     ShowHover();
     return Outcome::Stay;

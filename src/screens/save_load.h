@@ -75,10 +75,11 @@ std::string DefaultComment(std::string_view page_sjis, const Settings& settings)
 // "Save%03ds.bmp" (small) and "Save%03db.bmp" (full size).
 std::string SmallThumbnailName(int slot);
 std::string LargeThumbnailName(int slot);
-// Writes the thumbnails of `slot` from an 800 x 600 grab: the full-size picture when
-// `full_size`, then the 120 x 90 one from the grab's 4 x 4 block averages.
-void WriteThumbnails(const std::string& game_dir, int slot, std::span<const uint32_t> grab,
-                     bool full_size);
+// The thumbnails a save of `slot` writes with it, from an 800 x 600 grab: the
+// 120 x 90 one from the grab's 4 x 4 block averages, then the full-size picture when
+// `full_size`; without it an earlier save's full-size picture goes (and both go for
+// a grab that is not the stage's size).
+SlotCompanions ThumbnailFiles(int slot, std::span<const uint32_t> grab, bool full_size);
 // A saved picture read apart from the game's pictures, of any size up to the stage's
 // (a file beyond that size is not read at all); nullopt for a missing, damaged or
 // larger file.

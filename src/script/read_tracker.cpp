@@ -4,20 +4,51 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <span>
 
+#include "base/sjis.h"
 #include "data/file_write.h"
 
 namespace vizido {
 
 namespace {
 constexpr uint8_t kTerminator = 0xFF;
-constexpr const char* kPageSuffix = "#page";
-// A tracker file holds at most 1000 records of a name and 4097 bytes.
+constexpr std::string_view kPageSuffix = "#page";
+// The games' scripts are Windows files, whose names never hold these.
+constexpr std::string_view kNotInFileNames = "\"*:<>?|";
+// A tracker file holds at most kMaxScripts records of a name, its NUL, the marks
+// and the terminator.
 constexpr std::streamoff kMaxFileSize =
-    ReadTracker::kMaxScripts * (ReadTracker::kMaxNameLength + 1 + ReadTracker::kMaxVoices + 1);
+    ReadTracker::kMaxScripts *
+    static_cast<std::streamoff>(ReadTracker::kMaxNameLength + kPageSuffix.size() + 1 +
+                                ReadTracker::kMaxVoices + 1);
 }  // namespace
 
+bool IsReadMarksName(std::string_view name) {
+  if (name.ends_with(kPageSuffix)) name.remove_suffix(kPageSuffix.size());
+  if (name.empty() || name.size() > ReadTracker::kMaxNameLength) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(name[i]);
+    if (IsLeadByte(byte)) {
+      if (++i == name.size()) return false;
+      const auto trail = static_cast<uint8_t>(name[i]);
+      if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+    } else if (byte < 0x20 || byte == 0x7F || byte == 0x80 || byte > 0xFC ||
+               kNotInFileNames.find(static_cast<char>(byte)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 ReadTracker::ReadTracker() : m_entries(kMaxScripts) {}
+
+void ReadTracker::Clear() {
+  for (Entry& entry : m_entries) entry = Entry{};
+  m_count = 0;
+  m_cursor = 0;
+  m_mended = false;
+}
 
 int ReadTracker::Find(std::string_view path) {
   if (m_count == 0) return -1;
@@ -82,7 +113,9 @@ int ReadTracker::IndexOfVoice(std::string_view path, int32_t position) {
   return -1;
 }
 
-std::string PageMarksName(std::string_view path) { return std::string(path) + kPageSuffix; }
+std::string PageMarksName(std::string_view path) {
+  return std::string(path) + std::string(kPageSuffix);
+}
 
 int ReadTracker::IndexAtOrAfter(std::string_view path, int32_t position) {
   int found = Find(path);
@@ -129,8 +162,10 @@ int ReadTracker::UsedOf(std::string_view path) {
 
 std::vector<uint8_t> ReadTracker::Serialize() const {
   std::vector<uint8_t> bytes;
-  for (int i = 0; i < m_count && !m_entries[i].name.empty(); ++i) {
+  for (int i = 0; i < m_count; ++i) {
     const Entry& entry = m_entries[i];
+    // A name a load would refuse is not written: the file would read back damaged.
+    if (!IsReadMarksName(entry.name)) continue;
     // A record of pages of which none was read says nothing; leaving it out
     // keeps the files of games without such pages as they always were.
     if (entry.name.ends_with(kPageSuffix) &&
@@ -155,39 +190,69 @@ std::vector<uint8_t> ReadTracker::Serialize() const {
 }
 
 bool ReadTracker::Save(const std::string& file_name) const {
-  if (m_count == 0) return true;
+  // A damaged file of which nothing was kept is still replaced, by an empty one.
+  if (m_count == 0 && !m_mended) return true;
   std::vector<uint8_t> bytes = Serialize();
   return WriteWholeFile(file_name, bytes);
 }
 
-void ReadTracker::Deserialize(const std::vector<uint8_t>& bytes) {
-  for (Entry& entry : m_entries) entry = Entry{};
-  m_count = 0;
-  m_cursor = 0;
+ReadMarksDamage ReadTracker::Deserialize(const std::vector<uint8_t>& bytes) {
+  Clear();
+  ReadMarksDamage damage;
   size_t pos = 0;
-  for (int record = 0; record < kMaxScripts && pos < bytes.size(); ++record) {
-    std::string name;
-    while (pos < bytes.size() && bytes[pos] != 0) {
-      if (name.size() < kMaxNameLength) name.push_back(static_cast<char>(bytes[pos]));
-      ++pos;
+  while (pos < bytes.size()) {
+    const size_t name_start = pos;
+    while (pos < bytes.size() && bytes[pos] != 0) ++pos;
+    const std::string_view name(reinterpret_cast<const char*>(bytes.data()) + name_start,
+                                pos - name_start);
+    // A name the end of the file cut off may be part of another's.
+    if (pos == bytes.size()) {
+      ++damage.droppedRecords;
+      break;
     }
-    if (pos < bytes.size()) ++pos;  // the NUL
-    if (name.empty() || !AddScript(name)) break;
-    Entry& entry = m_entries[m_count - 1];
-    int used = 0;
-    while (pos < bytes.size() && bytes[pos] != kTerminator) {
-      if (used < kMaxVoices) (*entry.readFlags)[used++] = bytes[pos];
-      ++pos;
+    ++pos;  // the NUL
+    if (name.empty()) {
+      if (pos < bytes.size()) ++damage.droppedRecords;
+      break;
     }
-    if (pos < bytes.size()) ++pos;  // the terminator
-    entry.used = used;
+    const size_t marks_start = pos;
+    while (pos < bytes.size() && bytes[pos] != kTerminator) ++pos;
+    const std::span<const uint8_t> marks(bytes.data() + marks_start, pos - marks_start);
+    if (pos < bytes.size())
+      ++pos;  // the terminator
+    else
+      damage.cut = true;
+
+    if (!IsReadMarksName(name)) {
+      ++damage.droppedRecords;
+      continue;
+    }
+    int index = Find(name);
+    if (index >= 0) {
+      ++damage.droppedRecords;  // a second record: its marks join the first's
+    } else if (AddScript(name)) {
+      index = m_count - 1;
+    } else {
+      ++damage.droppedRecords;
+      continue;
+    }
+    Entry& entry = m_entries[index];
+    const size_t kept = std::min(marks.size(), size_t{kMaxVoices});
+    damage.droppedMarks += static_cast<int>(marks.size() - kept);
+    // Only a 1 ever counted as read; anything but 0 and 1 is noise.
+    for (size_t k = 0; k < kept; ++k) {
+      if (marks[k] > 1) ++damage.droppedMarks;
+      if (marks[k] == 1) (*entry.readFlags)[k] = 1;
+    }
+    entry.used = std::max(entry.used, static_cast<int>(kept));
   }
+  m_cursor = 0;
+  m_mended = damage.Any();
+  return damage;
 }
 
-bool ReadTracker::Load(const std::string& file_name) {
-  for (Entry& entry : m_entries) entry = Entry{};
-  m_count = 0;
-  m_cursor = 0;
+bool ReadTracker::Load(const std::string& file_name, ReadMarksDamage* damage) {
+  Clear();
   std::ifstream file(file_name, std::ios::binary);
   if (!file) return false;
   file.seekg(0, std::ios::end);
@@ -196,7 +261,10 @@ bool ReadTracker::Load(const std::string& file_name) {
   file.seekg(0);
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, kMaxFileSize)));
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  Deserialize(bytes);
+  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  ReadMarksDamage found = Deserialize(bytes);
+  if (size > kMaxFileSize) m_mended = found.cut = true;
+  if (damage) *damage = found;
   return true;
 }
 

@@ -19,6 +19,26 @@ namespace vizido {
 // The record name under which a script's unvoiced pages are marked.
 std::string PageMarksName(std::string_view path);
 
+// Whether a record may carry `name`: a script path the engine could have loaded
+// (1..255 bytes of well-formed, printable Shift-JIS, none of the characters no
+// Windows file name holds), or such a path's PageMarksName.
+bool IsReadMarksName(std::string_view name);
+
+// What a load of "SaveXXX.dat" left out or mended; all zero for a sound file.
+struct ReadMarksDamage {
+  // Records not taken: a name that is no script's or is cut off by the end of the
+  // file, a second record of a name (its marks join the first's), records past
+  // the last entry or behind the empty name that ends the list.
+  int droppedRecords = 0;
+  // Marks taken as unread (neither 0 nor 1) or left out (past the 4096th).
+  int droppedMarks = 0;
+  // The file ends inside a record's marks (the record is kept) or is longer than
+  // any file the tracker writes (the rest is not read).
+  bool cut = false;
+
+  bool Any() const { return droppedRecords != 0 || droppedMarks != 0 || cut; }
+};
+
 class ReadTracker {
  public:
   // Each script may have a record of its unvoiced pages too.
@@ -48,10 +68,12 @@ class ReadTracker {
   bool WasRead(std::string_view path, int index);
 
   bool Save(const std::string& file_name) const;
-  bool Load(const std::string& file_name);
-  // The file's bytes, as Save writes them.
+  // Only what is valid is taken (see ReadMarksDamage); `damage`, when given, says
+  // what was not.
+  bool Load(const std::string& file_name, ReadMarksDamage* damage = nullptr);
+  // The file's bytes, as Save writes them: only records with valid names.
   std::vector<uint8_t> Serialize() const;
-  void Deserialize(const std::vector<uint8_t>& bytes);
+  ReadMarksDamage Deserialize(const std::vector<uint8_t>& bytes);
 
   int Count() const { return m_count; }
   // Grows with every line marked read, so that a caller can tell what is not yet saved.
@@ -68,10 +90,13 @@ class ReadTracker {
 
   // The entry for `path`, searching from the cursor and wrapping; -1 when absent.
   int Find(std::string_view path);
+  void Clear();
 
   int m_count = 0;
   int m_cursor = 0;
   uint64_t m_marks = 0;
+  // The loaded file was damaged: it is written back even with nothing kept.
+  bool m_mended = false;
   std::vector<Entry> m_entries;
 };
 

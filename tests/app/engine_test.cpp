@@ -273,6 +273,22 @@ TEST(ScriptRun, AnErrorThatEndsTheRunClosesWithoutSavingTheReadState) {
   EXPECT_EQ(run.settings, "");
 }
 
+// A damaged read-marks file is said once at start; the close writes back what was valid.
+TEST(ScriptRun, DamagedReadMarksAreReportedOnceAndWrittenBackValid) {
+  GameFolder game;
+  game.WriteEmptyContainer("wav.dat");
+  WriteTopScript(game);
+  game.Write("SaveXXX.dat", std::string("scr\\open.scr\0\x01\x7F\xFF", 16) +
+                                std::string("scr\\\x01\x02\0\x01\xFF", 9) +
+                                std::string("scr\\open.scr\0\x00\x00\x01\xFF", 17));
+  RunResult run = RunEngine(game, Limit(1000));
+  const std::string said = "READ (4510)\\nセーブデータが壊れています SaveXXX.dat";
+  const size_t first = run.report.find(said);
+  EXPECT_NE(first, std::string::npos) << run.report;
+  EXPECT_EQ(run.report.find(said, first + 1), std::string::npos) << run.report;
+  EXPECT_EQ(game.Read("SaveXXX.dat"), std::string("scr\\open.scr\0\x01\0\x01\xFF", 17));
+}
+
 // The player program itself: exit status and the single-instance guard.
 test::ProgramRun RunPlayerProgram(const std::vector<std::string>& arguments,
                                   const test::TempDir& locks) {

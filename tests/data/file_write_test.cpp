@@ -12,7 +12,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -74,6 +77,82 @@ TEST(FileWriteTest, AnUncreatableTemporaryFails) {
   EXPECT_FALSE(WriteWholeFile(path, kNew));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("create"), std::string::npos);
   EXPECT_EQ(ReadFile(path), kOld);
+}
+
+// A save's set: the record first (the commit), then its two pictures.
+struct SlotSet {
+  explicit SlotSet(const TempDir& dir)
+      : record(dir / "Save001.dat"), small(dir / "Save001s.bmp"), large(dir / "Save001b.bmp") {}
+  void WriteOld() const {
+    test::WriteFile(record, "old record");
+    test::WriteFile(small, "old small");
+    test::WriteFile(large, "old large");
+  }
+  bool WriteNew(bool with_large) const {
+    const std::vector<FileInSet> files = {
+        {record, Span(kNewRecord)}, {small, Span(kNewSmall)}, {large, Span(kNewLarge)}};
+    const std::vector<std::string> dropped = {large};
+    return with_large ? WriteFileSet(files) : WriteFileSet(std::span(files).first(2), dropped);
+  }
+  // What each file holds: "old", "new" or "-" when it is missing.
+  std::string Seen() const {
+    std::string seen;
+    for (const std::string& path : {record, small, large}) {
+      if (!seen.empty()) seen += ' ';
+      seen += !FileExists(path) ? "-" : ReadFile(path).substr(0, 3);
+    }
+    return seen;
+  }
+  bool TemporariesLeft() const {
+    for (const std::string& path : {record, small, large})
+      if (FileExists(TemporaryFileOf(path))) return true;
+    return false;
+  }
+  static std::span<const uint8_t> Span(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+  }
+  static constexpr std::string_view kNewRecord = "new record", kNewSmall = "new small",
+                                    kNewLarge = "new large";
+  std::string record, small, large;
+};
+
+TEST(FileWriteTest, ASetIsSwitchedInWhole) {
+  TempDir dir;
+  SlotSet set(dir);
+  set.WriteOld();
+  ASSERT_TRUE(set.WriteNew(true));
+  EXPECT_EQ(set.Seen(), "new new new");
+  EXPECT_FALSE(set.TemporariesLeft());
+  // Without the large picture this time, the earlier one does not stay beside the save.
+  set.WriteOld();
+  ASSERT_TRUE(set.WriteNew(false));
+  EXPECT_EQ(set.Seen(), "new new -");
+  EXPECT_FALSE(set.TemporariesLeft());
+  // A first save: nothing to replace.
+  TempDir empty;
+  SlotSet first(empty);
+  ASSERT_TRUE(first.WriteNew(true));
+  EXPECT_EQ(first.Seen(), "new new new");
+}
+
+// Any file of the set that cannot be written leaves the earlier set whole.
+TEST(FileWriteTest, ASetWithAFileThatFailsLeavesTheEarlierSet) {
+  for (const char* failing : {"Save001.dat", "Save001s.bmp", "Save001b.bmp"})
+    for (bool with_large : {true, false}) {
+      if (!with_large && std::string_view(failing) == "Save001b.bmp") continue;
+      SCOPED_TRACE(std::string(failing) + (with_large ? " with the large picture" : ""));
+      TempDir dir;
+      SlotSet set(dir);
+      set.WriteOld();
+      ScopedWriteFault fault({.afterBytes = 4, .file = failing});
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(set.WriteNew(with_large));
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_NE(said.find(std::string(failing) + " was not written (write"), std::string::npos)
+          << said;
+      EXPECT_EQ(set.Seen(), "old old old");
+      EXPECT_FALSE(set.TemporariesLeft());
+    }
 }
 
 #ifndef __EMSCRIPTEN__  // neither child processes nor mounts under node
@@ -150,6 +229,41 @@ TEST(FileWriteTest, AProcessEndedMidWriteLeavesTheOldFile) {
   ASSERT_TRUE(WriteWholeFile(path, kNew));
   EXPECT_EQ(ReadFile(path), kNew);
   EXPECT_FALSE(FileExists(TemporaryFileOf(path)));
+}
+
+// A process ended between the steps of a set's switch never leaves a picture beside
+// a record of another save: at worst the record stands without its pictures.
+TEST(FileWriteTest, AProcessEndedMidSwitchNeverMixesTwoSets) {
+  struct Case {
+    bool withLarge;
+    int steps;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {true, 0, "old old old"},  {true, 1, "old - old"},  {true, 2, "old - -"},
+      {true, 3, "new - -"},      {true, 4, "new new -"},  {true, 5, "new new new"},
+      {false, 0, "old old old"}, {false, 1, "old - old"}, {false, 2, "old - -"},
+      {false, 3, "new - -"},     {false, 4, "new new -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.steps) + (c.withLarge ? " with the large picture" : ""));
+    TempDir dir;
+    SlotSet set(dir);
+    set.WriteOld();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ScopedWriteFault fault({.kind = WriteFault::Kind::ExitInSwitch, .switchSteps = c.steps});
+      set.WriteNew(c.withLarge);
+      std::_Exit(0);  // the switch ended before its step
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int steps = c.withLarge ? 5 : 4;  // two removals, then a rename per file
+    EXPECT_EQ(WEXITSTATUS(status), c.steps >= steps ? 0 : kWriteFaultExitCode);
+    EXPECT_EQ(set.Seen(), c.seen);
+  }
 }
 #endif
 

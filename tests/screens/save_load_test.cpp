@@ -16,6 +16,7 @@
 #include "app/engine.h"
 #include "base/png.h"
 #include "base/sjis.h"
+#include "data/file_write.h"
 #include "render/bmp_write.h"
 #include "scene/message.h"
 #include "script/game_state.h"
@@ -493,6 +494,48 @@ TEST_F(SaveLoadRun, WithoutLargeScreenshotsThereIsNoMarkerAndNoPreview) {
     EXPECT_EQ(Pixel(1200, at.x - 12 + 5, at.y + 36 + 5), big ? kMarker & 0xFFFFFF : kSaveBack);
     EXPECT_EQ(Pixel(1600, 201 + 20, 451 + 50), big ? kPreviewFrame & 0xFFFFFF : kSaveBack);
   }
+}
+
+// A save replaces the slot's record and pictures together or not at all: a picture
+// that cannot be written leaves the earlier save with its pictures, and is reported
+// as a failed save.
+TEST_F(SaveLoadRun, APictureThatCannotBeWrittenLeavesTheEarlierSaveWhole) {
+  Write("あ\r\nret\r\n");
+  for (const char* failing : {"Save001.dat", "Save001s.bmp", "Save001b.bmp"}) {
+    SCOPED_TRACE(failing);
+    WriteSlot(1, "old");
+    const std::string record = game.Read("Save001.dat");
+    game.Write("Save001s.bmp", "old small");
+    game.Write("Save001b.bmp", "old large");
+    testing::internal::CaptureStderr();
+    {
+      ScopedWriteFault fault({.afterBytes = 100, .file = failing});
+      Run(SaveInto(300, 0) + At(1000, "key Esc"), 1200);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(std::string(failing) + " was not written"), std::string::npos) << said;
+    EXPECT_NE(Report().find("セーブできませんでした Save001.dat"), std::string::npos) << Report();
+    EXPECT_EQ(game.Read("Save001.dat"), record);
+    EXPECT_EQ(game.Read("Save001s.bmp"), "old small");
+    EXPECT_EQ(game.Read("Save001b.bmp"), "old large");
+    for (const char* name : {"Save001.dat", "Save001s.bmp", "Save001b.bmp"})
+      EXPECT_FALSE(test::FileExists(game / (std::string(name) + ".tmp"))) << name;
+  }
+}
+
+// Without Save/SamSaveBig, an earlier save's full-size picture does not stay to pair
+// with the new save.
+TEST_F(SaveLoadRun, ASaveWithoutTheLargePictureRemovesTheEarlierOne) {
+  Write("あ\r\nret\r\n");
+  game.Write(test::kSettingsFile, "[Save]\r\nSamSaveBig=0\r\n");
+  WriteSlot(1, "old");
+  game.Write("Save001s.bmp", "old small");
+  game.Write("Save001b.bmp", "old large");
+  Run(SaveInto(300, 0) + At(1000, "key Esc"), 1200);
+  ASSERT_TRUE(Slot(1));
+  EXPECT_EQ(NameOf(Slot(1)->saveComment), Utf8ToSjis("あ"));
+  EXPECT_EQ(game.Read("Save001s.bmp").substr(0, 2), "BM");
+  EXPECT_FALSE(test::FileExists(game / "Save001b.bmp"));
 }
 
 // A confirmed preview in load mode loads that entry's save.

@@ -9,6 +9,8 @@
 namespace vizido {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ReadTracker, MarksAndAnswers) {
   ReadTracker tracker;
   EXPECT_FALSE(tracker.IsRead("scr\\a.scr", 3, ReadTracker::Mark::Yes));  // absent: added
@@ -105,26 +107,108 @@ TEST(ReadTracker, MarksBeyondTheRegisteredLinesAreKept) {
   EXPECT_TRUE(again.IsRead("s", 5, ReadTracker::Mark::No));
 }
 
-TEST(ReadTracker, DamagedFilesEndTheListCleanly) {
-  struct {
-    std::string bytes;
-    int scripts;
-  } cases[] = {
-      {std::string("a\0\x01\x01", 4), 1},          // truncated: the end stands for 0xFF
-      {std::string("a\0\xFF\0b\0\xFF", 7), 1},     // an empty name ends the list
-      {std::string("a", 1), 1},                    // a name without its NUL
-      {std::string(300, 'n') + '\0' + '\xFF', 1},  // names are cut at 255 bytes
-      {std::string(5000, '\x01'), 1},
-      {"", 0},
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+std::string Record(const std::string& name, const std::string& marks) {
+  return name + '\0' + marks + '\xFF';
+}
+
+// A damaged file keeps what is valid; what is written back is only that.
+TEST(ReadTracker, DamagedFilesKeepWhatIsValid) {
+  const std::string a = "scr\\a.scr", b = "scr\\b.scr";
+  const std::string name255 = "scr\\" + std::string(247, 'n') + ".scr";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string written;  // by Serialize after the load
+    int records, marks;   // dropped
+    bool cut;
   };
-  for (const auto& c : cases) {
+  const Case cases[] = {
+      {"sound", Record(a, "\x01\x00"s) + Record(b, ""), Record(a, "\x01\x00"s) + Record(b, ""), 0,
+       0, false},
+      {"marks neither 0 nor 1", Record(a, std::string("\x01\x7F\x00\x02", 4)),
+       Record(a, std::string("\x01\x00\x00\x00", 4)), 0, 2, false},
+      {"marks past the 4096th", Record(a, std::string(4100, '\x01')),
+       Record(a, std::string(4096, '\x01')), 0, 4, false},
+      {"a control byte in a name", Record("scr\\a\x01.scr", "\x01") + Record(b, "\x01"),
+       Record(b, "\x01"), 1, 0, false},
+      {"a byte no Shift-JIS has", Record("scr\\\x80.scr", "\x01") + Record(b, "\x01"),
+       Record(b, "\x01"), 1, 0, false},
+      {"0xFD", Record("scr\\\xFD.scr", "\x01"), "", 1, 0, false},
+      {"a lead byte without its trail", Record("scr\\a\x82", "\x01"), "", 1, 0, false},
+      {"a trail byte out of range", Record("scr\\\x82\x20.scr", "\x01"), "", 1, 0, false},
+      {"a character no file name holds", Record("scr\\a?.scr", "\x01") + Record(b, ""),
+       Record(b, ""), 1, 0, false},
+      {"two-byte and half-width names",
+       Record("scr\\\x82\xA0\xB1.scr", "\x01") + Record("scr\\\x82\xA0\xB1.scr#page", "\x01"),
+       Record("scr\\\x82\xA0\xB1.scr", "\x01") + Record("scr\\\x82\xA0\xB1.scr#page", "\x01"), 0, 0,
+       false},
+      {"a name of 255 bytes, and its pages",
+       Record(name255, "\x01") + Record(name255 + "#page", "\x01"),
+       Record(name255, "\x01") + Record(name255 + "#page", "\x01"), 0, 0, false},
+      {"a name of 256 bytes", Record(name255 + "x", "\x01") + Record(b, ""), Record(b, ""), 1, 0,
+       false},
+      {"a second record of a script",
+       Record(a, "\x01\x00"s) + Record(b, "") + Record(a, "\x00\x00\x01"s),
+       Record(a, "\x01\x00\x01"s) + Record(b, ""), 1, 0, false},
+      {"marks cut by the end", Record(b, "") + a + '\0' + "\x00\x01"s,
+       Record(b, "") + Record(a, "\x00\x01"s), 0, 0, true},
+      {"a name cut by the end", Record(b, "\x01") + "scr\\a.s", Record(b, "\x01"), 1, 0, false},
+      {"a name without marks cut by the end", a + '\0', Record(a, ""), 0, 0, true},
+      {"records behind the empty name", Record(a, "\x01") + '\0' + Record(b, "\x01"),
+       Record(a, "\x01"), 1, 0, false},
+      {"the empty name last", Record(a, "\x01") + '\0', Record(a, "\x01"), 0, 0, false},
+      {"garbage", std::string(5000, '\x01'), "", 1, 0, false},
+      {"empty", "", "", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ReadTracker tracker;
-    tracker.Deserialize(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
-    EXPECT_EQ(tracker.Count(), c.scripts);
+    const ReadMarksDamage damage = tracker.Deserialize(Bytes(c.file));
+    EXPECT_EQ(damage.droppedRecords, c.records);
+    EXPECT_EQ(damage.droppedMarks, c.marks);
+    EXPECT_EQ(damage.cut, c.cut);
+    const std::vector<uint8_t> written = tracker.Serialize();
+    EXPECT_EQ(std::string(written.begin(), written.end()), c.written);
+    // What is written back is sound.
+    ReadTracker again;
+    EXPECT_FALSE(again.Deserialize(written).Any());
   }
+}
+
+TEST(ReadTracker, RecordsPastTheLastEntryAreDropped) {
+  std::string file;
+  for (int i = 0; i <= ReadTracker::kMaxScripts; ++i)
+    file += Record("s" + std::to_string(i), "\x01");
   ReadTracker tracker;
-  tracker.Deserialize(std::vector<uint8_t>{'a', 0, 1, 1});
-  EXPECT_EQ(tracker.UsedOf("a"), 2);
+  const ReadMarksDamage damage = tracker.Deserialize(Bytes(file));
+  EXPECT_EQ(tracker.Count(), ReadTracker::kMaxScripts);
+  EXPECT_EQ(damage.droppedRecords, 1);
+  EXPECT_TRUE(tracker.WasRead("s1999", 0));
+}
+
+// The file of a damaged load is replaced at the next save even when nothing was kept,
+// and a sound file is not reported.
+TEST(ReadTracker, ADamagedFileIsWrittenBackValid) {
+  test::TempDir dir;
+  const std::string file = dir / "SaveXXX.dat";
+  test::WriteFile(file, Record("scr\\\x01", "\x01") + Record("scr\\a.scr", "\x7F\x01"));
+  ReadTracker tracker;
+  ReadMarksDamage damage;
+  ASSERT_TRUE(tracker.Load(file, &damage));
+  EXPECT_TRUE(damage.Any());
+  ASSERT_TRUE(tracker.Save(file));
+  EXPECT_EQ(test::ReadFile(file), Record("scr\\a.scr", "\x00\x01"s));
+  ASSERT_TRUE(tracker.Load(file, &damage));
+  EXPECT_FALSE(damage.Any());
+
+  test::WriteFile(file, Record("\x01\x02", "\x01"));
+  ASSERT_TRUE(tracker.Load(file, &damage));
+  EXPECT_EQ(tracker.Count(), 0);
+  ASSERT_TRUE(tracker.Save(file));
+  EXPECT_EQ(test::ReadFile(file), "");
   EXPECT_FALSE(tracker.Load("/nonexistent/SaveXXX.dat"));
 }
 
