@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder.h"
@@ -114,47 +115,43 @@ void Marker(const Builder& b, const Look& look) {
   b.Psd(std::string(look.prefix) + "BigExist", frames);
 }
 
-// The return button, which GameData.ini's [SaveLoad] Return= places: frame 0 at rest,
-// 1 under the mouse. Right click and Esc leave as well.
-void Return(const Builder& b, const Look& look) {
+enum class Arrow { Left, Right };
+
+// A small button of the screen's look with a drawn arrow before its label: frame 0 at
+// rest, 1 under the mouse. The builder's face has no glyph for an arrow.
+std::vector<Canvas> ArrowButton(const Look& look, int width, std::string_view label, Arrow arrow) {
   std::vector<Canvas> frames;
   for (int lit = 0; lit < 2; ++lit) {
-    Canvas c(kReturnWidth, kReturnHeight);
-    c.RoundRectGradient(2, 2, kReturnWidth - 2, kReturnHeight - 2, 8,
+    Canvas c(width, kReturnHeight);
+    const float right = float(width - 2), bottom = float(kReturnHeight - 2);
+    c.RoundRectGradient(2, 2, right, bottom, 8,
                         lit ? Mix(Rgb(look.panel), Rgb(look.accent), 0.5f) : Rgb(look.panel),
                         Rgb(look.bottom), 1.2f);
-    c.RoundRect(2, 2, kReturnWidth - 2, kReturnHeight - 2, 8, Rgb(look.accent, lit ? 1.0f : 0.6f),
-                1.2f);
-    // A drawn arrow: the builder's face has no glyph for one.
-    const std::string label = "もどる";
-    const int left = kReturnWidth / 2 - (Canvas::TextWidth(label, 18) + 16) / 2;
-    c.Polygon({{float(left), 18}, {float(left) + 10, 12}, {float(left) + 10, 24}}, Rgb(0xFFFFFF));
-    c.Text(left + 16, 8, label, 18, Rgb(0xFFFFFF));
+    c.RoundRect(2, 2, right, bottom, 8, Rgb(look.accent, lit ? 1.0f : 0.6f), 1.2f);
+    const std::string text(label);
+    const float left = float(width / 2 - (Canvas::TextWidth(text, 18) + 16) / 2);
+    if (arrow == Arrow::Left)
+      c.Polygon({{left, 18}, {left + 10, 12}, {left + 10, 24}}, Rgb(0xFFFFFF));
+    else
+      c.Polygon({{left, 12}, {left + 9, 18}, {left, 24}}, Rgb(0xFFFFFF));
+    c.Text(int(left) + 16, 8, text, 18, Rgb(0xFFFFFF));
     frames.push_back(c);
   }
-  b.Psd(std::string(look.prefix) + "Ret", frames);
+  return frames;
+}
+
+// The return button, which GameData.ini's [SaveLoad] Return= places. Right click and
+// Esc leave as well.
+void Return(const Builder& b, const Look& look) {
+  b.Psd(std::string(look.prefix) + "Ret", ArrowButton(look, kReturnWidth, "もどる", Arrow::Left));
 }
 
 // The load screen's entry of the game left mid-story (GameData.ini's [SaveLoad]
-// Resume=): frame 0 at rest, 1 under the mouse; its date shows on the comment line.
+// Resume=), lit as the return button is: at rest it must not look chosen. Its date
+// shows on the comment line.
 void Resume(const Builder& b, const Look& look) {
-  std::vector<Canvas> frames;
-  for (int lit = 0; lit < 2; ++lit) {
-    Canvas c(kResumeWidth, kReturnHeight);
-    // Lit as the return button is: at rest it must not look chosen.
-    c.RoundRectGradient(2, 2, kResumeWidth - 2, kReturnHeight - 2, 8,
-                        lit ? Mix(Rgb(look.panel), Rgb(look.accent), 0.5f) : Rgb(look.panel),
-                        Rgb(look.bottom), 1.2f);
-    c.RoundRect(2, 2, kResumeWidth - 2, kReturnHeight - 2, 8, Rgb(look.accent, lit ? 1.0f : 0.6f),
-                1.2f);
-    const std::string label = "前回の続き";
-    const Colour ink = Rgb(0xFFFFFF);
-    const int left = kResumeWidth / 2 - (Canvas::TextWidth(label, 18) + 14) / 2;
-    c.Polygon({{float(left), 12}, {float(left) + 9, 18}, {float(left), 24}}, ink);
-    c.Text(left + 14, 8, label, 18, ink);
-    frames.push_back(c);
-  }
-  b.Psd(std::string(look.prefix) + "Resume", frames);
+  b.Psd(std::string(look.prefix) + "Resume",
+        ArrowButton(look, kResumeWidth, "前回の続き", Arrow::Right));
 }
 
 // The preview's question at (201, 451) and its cancel button drawn in the same area; the
