@@ -436,14 +436,16 @@ void FormDrawer::DrawControl(const Control& control) {
           format += c == '%' ? std::string("%%") : std::string(1, c);
       }
       // The value stands beside the bar, where the knob cannot cover it; the column
-      // is as wide as the widest value the bar can show.
+      // is as wide as the widest value the bar can show, and at least three digits, so
+      // that the bars of a page end in one line.
       auto shown = [&format](int v) {
         char text[64];
         std::snprintf(text, sizeof text, format.c_str(), v);
         return std::string(text);
       };
-      const float value_width = std::max(ImGui::CalcTextSize(shown(control.minimum).c_str()).x,
-                                         ImGui::CalcTextSize(shown(control.maximum).c_str()).x);
+      const float value_width = std::max({ImGui::CalcTextSize(shown(control.minimum).c_str()).x,
+                                          ImGui::CalcTextSize(shown(control.maximum).c_str()).x,
+                                          ImGui::CalcTextSize("000").x});
       const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
       ImGui::SetNextItemWidth(std::max(m_fieldWidth - value_width - spacing, ImGui::GetFontSize()));
       if (ImGui::SliderInt(Label("", name).c_str(), &value, control.minimum,
