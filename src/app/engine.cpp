@@ -165,7 +165,7 @@ bool Engine::CheckGameFolder() {
 // The updater finds the game through this record, as the original's installation
 // record in the registry. Scripted runs leave the user's record alone.
 void Engine::RecordInstallation() {
-  if (m_platform.headless) return;
+  if (m_platform.headless || !m_options.record_installation) return;
   const std::string path = platform::InstallRecordPath();
   std::error_code error;
   std::filesystem::path folder = std::filesystem::absolute(m_options.game_dir, error);

@@ -56,6 +56,9 @@ struct EngineOptions {
   std::ostream* trace = nullptr;  // one line per executed statement, when set
   std::string state_dir;          // saves and the read tracker; empty: the game folder
   std::string codecs_path;        // the codecs module; empty: beside the program
+  // The updater's record of where the game is installed; off for the shared demo, which
+  // no update is meant for.
+  bool record_installation = true;
 };
 
 // How far the bring-up got.

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   }
   const bool ask_for_game = game.source == GameSource::Chooser;
   options.game_dir = ask_for_game ? own_folder : game.folder;
+  options.record_installation = game.source != GameSource::InstalledDemo;
 
   if (line.check) {
     CheckResult result = CheckGame(options.game_dir);
