@@ -33,6 +33,10 @@ void FinishInterruptedUpdate(const std::string& game_dir) {
     case vizido::platform::Recovery::Finished:
       std::fprintf(stderr, "Vizido: finished the interrupted update of %s\n", game_dir.c_str());
       break;
+    case vizido::platform::Recovery::RolledBack:
+      std::fprintf(stderr, "Vizido: undid the interrupted update of %s%s%s\n", game_dir.c_str(),
+                   error.empty() ? "" : ": ", error.c_str());
+      break;
     case vizido::platform::Recovery::Failed:
       std::fprintf(stderr, "Vizido: the interrupted update of %s cannot be finished: %s\n",
                    game_dir.c_str(), error.c_str());
