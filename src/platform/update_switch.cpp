@@ -187,6 +187,9 @@ bool BackUp(Folder& folder, const SwitchMember& member, std::string& error) {
     folder.Remove(making);
     return false;
   }
+  // A backup made by an earlier run is the target's own file: the rename then leaves
+  // both names.
+  folder.Remove(making);
   CountChange();
   return true;
 }

@@ -192,7 +192,7 @@ bool UpdaterForm::Update(const std::string& folder_path) {
     // journal stays, and the next run or the game's start ends the switch.
     if (switched == SwitchResult::NotBegun) RemoveStaged(*folder, MembersOf(staged));
     Error(std::string(text::kUpdateWriteFailed) + Utf8ToSjis(folder_path + "\n" + error) +
-          std::string(switched == SwitchResult::Cut ? "" : text::kUpdateRolledBack));
+          std::string(switched == SwitchResult::RolledBack ? text::kUpdateRolledBack : ""));
     return false;
   }
   lock.reset();
