@@ -149,8 +149,11 @@ bool NamesFree(const Folder& folder, const std::vector<Entry>& entries, std::str
 
 // The target's present file becomes the backup without a moment in which the target
 // is missing: a second name for it first, then that name moved over the old backup.
-bool BackUp(Folder& folder, const SwitchMember& member, std::string& error) {
+bool BackUp(Folder& folder, const Entry& entry, std::string& error) {
+  const SwitchMember& member = entry.member;
   EntryKind present = folder.KindOf(member.target);
+  // A target that was there and is gone now: its backup may be its only copy.
+  if (present == EntryKind::None && entry.had_target) return true;
   if (present == EntryKind::None) {
     // Nothing to keep: no backup of an earlier file stays either.
     if (!MayChange() || !folder.Remove(member.backup)) {
@@ -201,7 +204,7 @@ enum class Forward : uint8_t { Done, StepFailed, JournalStays };
 Forward SwitchForward(Folder& folder, const Journal& journal, std::string& error) {
   for (const Entry& entry : journal.entries)
     if (folder.KindOf(StagedNameOf(entry.member.target)) == EntryKind::Regular &&
-        !BackUp(folder, entry.member, error))
+        !BackUp(folder, entry, error))
       return Forward::StepFailed;
   for (const Entry& entry : journal.entries) {
     const std::string staged = StagedNameOf(entry.member.target);

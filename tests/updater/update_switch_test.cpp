@@ -448,5 +448,25 @@ TEST_F(JournalTest, ThePlayersStartIsNotBlockedByAGarbageJournal) {
   EXPECT_EQ(SetOf(Listing(), {"1"}), "old");
 }
 
+// A headless player has a lock of its own: while an updater holds the folder, the
+// player leaves that updater's journal alone.
+TEST_F(JournalTest, ThePlayersStartLeavesTheSwitchOfAnUpdaterAtWork) {
+  KilledUpdate(kFirstSwitched);
+  const auto before = Listing();
+  ASSERT_EQ(before.count(std::string(kJournalName)), 1u);
+  std::filesystem::create_directories(m_dir.Path() / "run");
+  ::setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
+  auto updater = platform::InstanceLock::TryAcquire(kUpdateLockName);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(updater);
+  test::ProgramRun run = test::RunProgram(
+      std::string(VIZIDO_BIN_DIR) + "/Vizido",
+      {"--headless", "--game", GameFolder(), "--max-ms", "100", "--quiet"}, m_dir,
+      {"XDG_CONFIG_HOME=" + (m_dir / "config"), "XDG_RUNTIME_DIR=" + (m_dir / "run")});
+  EXPECT_EQ(run.err.find("interrupted update"), std::string::npos) << run.err;
+  auto after = Listing();  // the player may add its own files
+  for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
+}
+
 }  // namespace
 }  // namespace vizido::updater
