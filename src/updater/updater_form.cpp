@@ -133,9 +133,9 @@ bool UpdaterForm::Update(const std::string& folder_path) {
   std::unique_ptr<platform::Folder> folder = platform::Folder::Open(folder_path, error);
   std::vector<std::string_view> all;
   for (const UpdateTarget& target : kUpdateTargets) all.push_back(target.file);
-  // An earlier update that a kill interrupted is finished first: its journal names
-  // files that are whole already. One that stopped before its switch left only
-  // staged files, which go.
+  // An earlier update that a kill interrupted is ended first: finished when the new
+  // files its journal names are all there, else undone. One that stopped before its
+  // switch left only staged files, which go: with the lock held they are no one else's.
   if (folder && !FinishSwitch(*folder, folder_path)) return false;
   if (folder) RemoveStaged(*folder, MembersOf(all));
   lock.reset();  // the game may start while the new files are written
