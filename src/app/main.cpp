@@ -20,9 +20,15 @@
 
 namespace {
 
-// An update that a kill cut short in the game folder is finished before any of the
-// game's files is read.
+// An update that a kill cut short in the game folder is finished (or undone) before
+// any of the game's files is read.
 void FinishInterruptedUpdate(const std::string& game_dir) {
+#ifndef __EMSCRIPTEN__
+  // An updater at work (a headless run does not share the window's lock) ends its own
+  // switch: its journal is no leftover.
+  auto updating = vizido::platform::InstanceLock::TryAcquire(vizido::platform::kUpdateLockName);
+  if (!updating) return;
+#endif
   std::string error;
   std::unique_ptr<vizido::platform::Folder> folder =
       vizido::platform::Folder::Open(game_dir, error);
@@ -32,6 +38,10 @@ void FinishInterruptedUpdate(const std::string& game_dir) {
       break;
     case vizido::platform::Recovery::Finished:
       std::fprintf(stderr, "Vizido: finished the interrupted update of %s\n", game_dir.c_str());
+      break;
+    case vizido::platform::Recovery::RolledBack:
+      std::fprintf(stderr, "Vizido: undid the interrupted update of %s%s%s\n", game_dir.c_str(),
+                   error.empty() ? "" : ": ", error.c_str());
       break;
     case vizido::platform::Recovery::Failed:
       std::fprintf(stderr, "Vizido: the interrupted update of %s cannot be finished: %s\n",

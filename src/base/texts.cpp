@@ -357,6 +357,11 @@ extern const std::string_view kUpdateWriteFailed = "書き込みに失敗しま�
 extern const std::string_view kUpdateSizeDiffers = "データサイズが違います";
 extern const std::string_view kUpdateOutOfMemory = "メモリが足りません";
 extern const std::string_view kUpdateDataDiffers = "データが違います";
+extern const std::string_view kUpdateRunning =
+    "別のアップデートが実行中です\n"
+    "終わってからもう一度アップデートして下さい";
+extern const std::string_view kUpdateGaveUp = "ゲームが終了しないため、アップデートを中止しました";
+extern const std::string_view kUpdateRolledBack = "\n元のファイルに戻しました";
 
 // The extras screens' tables in the game data file.
 extern const std::string_view kDataLineBroken = "ゲームデータの行が読めない";

@@ -258,6 +258,9 @@ extern const std::string_view kUpdateWriteFailed;  // followed by the path
 extern const std::string_view kUpdateSizeDiffers;  // followed by the path
 extern const std::string_view kUpdateOutOfMemory;  // followed by the path
 extern const std::string_view kUpdateDataDiffers;  // followed by the path
+extern const std::string_view kUpdateRunning;      // another updater holds the folder
+extern const std::string_view kUpdateGaveUp;       // the game never ended while answers came
+extern const std::string_view kUpdateRolledBack;   // after the reason: the old files are back
 
 // The extras screens' tables in the game data file: what is wrong with a line.
 extern const std::string_view kDataLineBroken;       // "ゲームデータの行が読めない"

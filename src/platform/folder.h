@@ -18,6 +18,7 @@ enum class EntryKind : uint8_t { None, Regular, Link, Folder, Other };
 struct FileLook {
   unsigned mode = 0644;
   int64_t modified = -1;  // seconds since the epoch; -1 leaves the time of the write
+  uint64_t size = 0;      // what LookOf found; a write ignores it
 };
 
 // Where a write stopped; None when the file is whole on the disk.

@@ -10,6 +10,7 @@
 #include "platform/install_record.h"
 #include "platform/posix/posix.h"
 #include "platform/report.h"
+#include "platform/update_switch.h"
 #include "updater/updater_form.h"
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
@@ -28,6 +29,11 @@ constexpr const char* kUpdaterUsage =
 constexpr uint32_t kFrameMs = 16;
 // The status of a bad command line or a missing display, as the player's.
 constexpr int kExitCannotStart = 2;
+// The last update failed, or could not begin.
+constexpr int kExitUpdateFailed = 1;
+// Answers from --answer never see the game end: Retry is taken this often, then the
+// update gives up.
+constexpr int kPolicyRetries = 20;
 constexpr int kWindowWidth = 560, kWindowHeight = 420;
 
 struct UpdaterLine {
@@ -185,6 +191,10 @@ int main(int argc, char** argv) {
     return platform::InstanceLock::TryAcquire(kInstanceLockName);
   };
   services.termination_requested = [] { return platform::TerminationRequested(); };
+  services.hold_update = []() -> std::shared_ptr<void> {
+    return platform::InstanceLock::TryAcquire(platform::kUpdateLockName);
+  };
+  if (headless_run) services.retry_limit = kPolicyRetries;
   if (headless_run)
     services.process_messages = [&scripted] { return scripted.ProcessMessages(); };
   else
@@ -200,5 +210,5 @@ int main(int argc, char** argv) {
   if (!backend.dialogs->RunModalForm(form)) scripted.Run(form);
   form.Closed();
   reporter.Report(platform::ReportKind::Form, form.Caption(), "close");
-  return 0;
+  return form.Failed() ? kExitUpdateFailed : 0;
 }

@@ -18,6 +18,7 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
+using platform::MembersOf;
 using platform::RemoveStaged;
 using platform::ReportKind;
 using platform::SwitchMember;
@@ -31,20 +32,12 @@ unsigned ModeFor(const platform::Folder& folder, std::string_view target) {
   return mode;
 }
 
-std::vector<SwitchMember> MembersOf(const std::vector<std::string_view>& targets) {
-  std::vector<SwitchMember> members;
-  for (std::string_view target : targets)
-    members.push_back({std::string(target), BackupNameOf(target)});
-  return members;
-}
+// An updater of this build and the player's recovery name the same files.
+static_assert(kUpdateTargets[0].file == platform::kUpdatedFiles[0] &&
+              kUpdateTargets[1].file == platform::kUpdatedFiles[1] &&
+              kUpdateTargets[2].file == platform::kUpdatedFiles[2]);
 
 }  // namespace
-
-std::string BackupNameOf(std::string_view file) {
-  size_t dot = file.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::string(file) + ".old";
-  return std::string(file.substr(0, dot)) + ".old";
-}
 
 std::string WithSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -120,15 +113,29 @@ void UpdaterForm::UpdateChosenFolder() {
 }
 
 bool UpdaterForm::UpdateFolder(const std::string& folder_path) {
+  m_cancelled = false;
+  bool updated = Update(folder_path);
+  m_failed = !updated && !m_cancelled;
+  return updated;
+}
+
+bool UpdaterForm::Update(const std::string& folder_path) {
+  // Before anything is written, staged files included: a second updater would take
+  // this one's staged files for stale ones, or switch in a mixed set.
+  std::shared_ptr<void> update_lock;
+  if (m_services.hold_update && !(update_lock = m_services.hold_update())) {
+    Error(text::kUpdateRunning);
+    return false;
+  }
   std::shared_ptr<void> lock = HoldGame();
   if (!lock) return false;
   std::string error;
   std::unique_ptr<platform::Folder> folder = platform::Folder::Open(folder_path, error);
   std::vector<std::string_view> all;
   for (const UpdateTarget& target : kUpdateTargets) all.push_back(target.file);
-  // An earlier update that a kill interrupted is finished first: its journal names
-  // files that are whole already. One that stopped before its switch left only
-  // staged files, which go.
+  // An earlier update that a kill interrupted is ended first: finished when the new
+  // files its journal names are all there, else undone. One that stopped before its
+  // switch left only staged files, which go: with the lock held they are no one else's.
   if (folder && !FinishSwitch(*folder, folder_path)) return false;
   if (folder) RemoveStaged(*folder, MembersOf(all));
   lock.reset();  // the game may start while the new files are written
@@ -181,10 +188,11 @@ bool UpdaterForm::UpdateFolder(const std::string& folder_path) {
   }
   SwitchResult switched = platform::SwitchStaged(*folder, MembersOf(staged), error);
   if (switched != SwitchResult::Done) {
-    // Not begun: nothing changed. Cut: the journal stays, and the next run or the
-    // game's start finishes the switch.
+    // Not begun: nothing changed. Rolled back: the previous files are back. Cut: the
+    // journal stays, and the next run or the game's start ends the switch.
     if (switched == SwitchResult::NotBegun) RemoveStaged(*folder, MembersOf(staged));
-    Error(std::string(text::kUpdateWriteFailed) + Utf8ToSjis(folder_path + "\n" + error));
+    Error(std::string(text::kUpdateWriteFailed) + Utf8ToSjis(folder_path + "\n" + error) +
+          std::string(switched == SwitchResult::RolledBack ? text::kUpdateRolledBack : ""));
     return false;
   }
   lock.reset();
@@ -203,6 +211,7 @@ bool UpdaterForm::FinishSwitch(platform::Folder& folder, const std::string& fold
 bool UpdaterForm::Stopping() {
   if (!m_services.termination_requested || !m_services.termination_requested()) return false;
   // Ended from outside: nothing of this update is kept, nothing of the game changed.
+  m_cancelled = true;
   RequestClose();
   return true;
 }
@@ -217,11 +226,23 @@ std::shared_ptr<void> UpdaterForm::HoldGame() {
 }
 
 bool UpdaterForm::WaitForGameToEnd() {
-  while (m_services.game_running && m_services.game_running()) {
+  for (int asked = 0; m_services.game_running && m_services.game_running(); ++asked) {
+    // Answers that come from a policy, not a person, would ask without end.
+    if (m_services.retry_limit > 0 && asked > m_services.retry_limit) {
+      Error(text::kUpdateGaveUp);
+      RequestClose();
+      return false;
+    }
     Answer answer = m_services.reporter->Report(ReportKind::SystemError, text::kErrorCaption,
                                                 text::kGameRunningRetry, Buttons::RetryCancel);
-    if (answer != Answer::Retry ||
-        (m_services.process_messages && !m_services.process_messages())) {
+    if (answer != Answer::Retry) {
+      m_cancelled = true;
+      RequestClose();
+      return false;
+    }
+    if (m_services.process_messages && !m_services.process_messages()) {
+      // The window closes while the game still runs: the update did not happen.
+      Error(text::kUpdateGaveUp);
       RequestClose();
       return false;
     }
@@ -239,7 +260,9 @@ bool UpdaterForm::StagePayload(platform::Folder& folder, const std::string& fold
                                const std::vector<uint8_t>& bytes, int time, int date,
                                std::string_view target) {
   const std::string shown_path = Utf8ToSjis(folder_path + std::string(target));
-  const std::string staged = platform::StagedNameOf(target);
+  // Written under a name of its own and given the staged name only once it is read
+  // back whole: a staged file is always one that may be switched in.
+  const std::string staged = platform::StagingNameOf(target);
   platform::FileLook look{.mode = ModeFor(folder, target), .modified = LocalSecondsOf(date, time)};
   platform::WriteResult written = folder.WriteNew(staged, bytes, look);
   switch (written.failed) {
@@ -276,6 +299,11 @@ bool UpdaterForm::StagePayload(platform::Folder& folder, const std::string& fold
     Error(std::string(text::kUpdateDataDiffers) + shown_path);
     return false;
   }
+  if (!folder.Rename(staged, platform::StagedNameOf(target))) {
+    Error(std::string(text::kUpdateWriteFailed) + shown_path);
+    return false;
+  }
+  platform::CountChange();
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/folder.h"
 #include "platform/platform.h"
 #include "platform/report.h"
+#include "platform/update_switch.h"
 
 namespace vizido::updater {
 
@@ -36,7 +37,7 @@ inline constexpr int kFileDate = 20070922;
 inline constexpr int kFileTime = 30100;
 
 // The backup's name: the extension replaced by ".old", or ".old" added without one.
-std::string BackupNameOf(std::string_view file);
+using platform::BackupNameOf;
 // The folder with a path separator at its end.
 std::string WithSeparator(std::string folder);
 // Local date YYYYMMDD and time HHMMSS as seconds since the epoch; -1 when invalid.
@@ -56,6 +57,12 @@ struct UpdaterServices {
   std::function<std::shared_ptr<void>()> hold_game;
   // Whether the program was told to end (SIGTERM, SIGINT).
   std::function<bool()> termination_requested;
+  // Takes the lock that lets one updater at a time change a game folder; null when
+  // another one holds it. Unset: no lock.
+  std::function<std::shared_ptr<void>()> hold_update;
+  // How often Retry is answered for a game that still runs before the update gives up;
+  // 0 while a person answers.
+  int retry_limit = 0;
 };
 
 class UpdaterForm : public forms::Form {
@@ -68,6 +75,8 @@ class UpdaterForm : public forms::Form {
   void UpdateChosenFolder();  // BtWrite: a folder the user picks
   // BtEnd, the window's close button, and a scripted run's end.
   void Cancel() override { RequestClose(); }
+  // The last update failed (a cancel is no failure): the program's exit status says so.
+  bool Failed() const { return m_failed; }
 
   // The three files into `folder` (ending in a separator), all or none; true when
   // the folder holds them.
@@ -81,6 +90,7 @@ class UpdaterForm : public forms::Form {
   void Pressed(forms::Control& control) override;
 
  private:
+  bool Update(const std::string& folder);
   void Error(std::string_view text_sjis);
   bool WaitForGameToEnd();
   std::shared_ptr<void> HoldGame();
@@ -89,6 +99,8 @@ class UpdaterForm : public forms::Form {
   bool GameInstalled(const platform::Folder& folder) const;
 
   UpdaterServices m_services;
+  bool m_failed = false;
+  bool m_cancelled = false;
 };
 
 }  // namespace vizido::updater

@@ -40,6 +40,7 @@ constexpr const char* kNotInstalled =
     "ゲームが正しくインストールされていないか\nアンインストールされています";
 constexpr const char* kBroken = "ゲームが正常にインストールされていません";
 constexpr const char* kDone = "正常にアップデートできました";
+constexpr const char* kGaveUp = "ゲームが終了しないため、アップデートを中止しました";
 constexpr const char* kRunning =
     "ゲームが起動しています\nゲームを終了させてから［再試行］を押して下さい［キャンセル］で終了しま"
     "す";
@@ -578,7 +579,7 @@ TEST_F(UpdateProgramTest, AChosenFolderAndTheTimeLimit) {
   std::filesystem::create_directories(m_dir.Path() / "empty");
   test::ProgramRun run =
       Run("100 choose " + (m_dir / "empty") + "\n100 press BtWrite\n", {"--max-ms", "500"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << "the update failed";
   EXPECT_EQ(Report(),
             "form\tアップデーター\topen\n"
             "system-error\tエラー\tゲームが正常にインストールされていません\n"
@@ -592,7 +593,10 @@ size_t CountOf(const std::string& text, const std::string& piece) {
   return count;
 }
 
-TEST_F(UpdateProgramTest, WhileTheGameRunsNoCancelsAndYesRetriesUntilTheWindowCloses) {
+// No cancels and ends well. Yes retries, but answers from a policy never see the game
+// end: the updater gives up after a bounded number of them (or when the run ends),
+// says so, and fails.
+TEST_F(UpdateProgramTest, WhileTheGameRunsNoCancelsAndYesRetriesABoundedNumberOfTimes) {
   test::WriteFile(m_dir / "config/vizido/install.ini", platform::FormatInstallRecord(GameFolder()));
   ::setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
   auto lock = platform::InstanceLock::TryAcquire(kInstanceLockName);
@@ -600,26 +604,36 @@ TEST_F(UpdateProgramTest, WhileTheGameRunsNoCancelsAndYesRetriesUntilTheWindowCl
   ASSERT_TRUE(lock);
   std::string asked = "system-error\tエラー\t" +
                       std::string(kRunning).replace(std::string(kRunning).find('\n'), 1, "\\n");
+  const std::string gave_up = "system-error\tエラー\t" + std::string(kGaveUp) + "\n";
+  constexpr size_t kPolicyRetries = 20;
   struct Case {
     std::vector<std::string> flags;
-    bool once;  // else asked again and again until the time limit
+    std::string events;
+    size_t asked;  // 0: at least twice
+    int status;
   } cases[] = {
-      {{"--answer", "no"}, true},
-      {{"--answer", "yes", "--max-ms", "200"}, false},
-      {{"--answer", "yes"}, false},  // until the events have run out
+      {{"--answer", "no"}, "0 press BtUpdate\n100 move 1 1\n", 1, 0},
+      {{"--answer", "yes", "--max-ms", "200"}, "0 press BtUpdate\n100 move 1 1\n", 0, 1},
+      {{"--answer", "yes"}, "0 press BtUpdate\n100 move 1 1\n", 0, 1},  // the events run out
+      // Input for hours to come: the bound ends it.
+      {{"--answer", "yes", "--max-ms", "100000000"},
+       "0 press BtUpdate\n99999999 move 1 1\n",
+       kPolicyRetries + 1,
+       1},
   };
   auto before = Listing(GameFolder());
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.flags.size());
-    test::ProgramRun run = Run("0 press BtUpdate\n100 move 1 1\n", c.flags);
-    EXPECT_EQ(run.status, 0) << run.err;
+    SCOPED_TRACE(c.flags.back());
+    test::ProgramRun run = Run(c.events, c.flags);
+    EXPECT_EQ(run.status, c.status) << run.err;
     std::string report = Report();
     EXPECT_EQ(report.rfind("form\tアップデーター\topen\n", 0), 0u) << report;
     EXPECT_TRUE(report.ends_with("form\tアップデーター\tclose\n")) << report;
-    if (c.once)
-      EXPECT_EQ(CountOf(report, asked), 1u);
+    if (c.asked != 0)
+      EXPECT_EQ(CountOf(report, asked), c.asked);
     else
       EXPECT_GE(CountOf(report, asked), 2u);
+    EXPECT_EQ(CountOf(report, gave_up), c.status == 0 ? 0u : 1u) << report;
     EXPECT_EQ(Listing(GameFolder()), before);
   }
 }
@@ -653,7 +667,8 @@ TEST_F(UpdateProgramTest, ThePlayersStartFinishesAnInterruptedSwitch) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ScopedStopAfterChanges stop(6);  // three files staged, the journal, the first backed up
+    // Three files staged (each written, then named), the journal, the first backed up.
+    ScopedStopAfterChanges stop(3 * 2 + 1 + 2);
     Form().Press("BtUpdate");
     std::_Exit(1);
   }

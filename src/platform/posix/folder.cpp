@@ -140,6 +140,7 @@ bool Folder::LookOf(std::string_view name, FileLook& look) const {
   if (::fstatat(m_fd, Text(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   look.mode = info.st_mode & 07777;
   look.modified = static_cast<int64_t>(info.st_mtime);
+  look.size = static_cast<uint64_t>(info.st_size);
   return true;
 }
 
