@@ -78,8 +78,25 @@ std::string MediaCodecsPath();
 
 // An opened module. It stays mapped while a handle lives: whoever holds a movie or
 // a synthesizer from its table holds the handle too, and closes those first.
+#if defined(__SANITIZE_ADDRESS__)
+#define VIZIDO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIZIDO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 class MediaCodecs {
  public:
+  // Whether the module goes when its last handle does. Sanitizer builds keep it:
+  // LeakSanitizer walks the thread-local storage of every module the process loaded
+  // and crashes at exit on what an unloaded one left behind.
+#ifdef VIZIDO_ADDRESS_SANITIZER
+  static constexpr bool kUnloadsWhenClosed = false;
+#else
+  static constexpr bool kUnloadsWhenClosed = true;
+#endif
+
   // Opens the module at `path` (ignored where the codecs are linked in); the error
   // names the file and the loader's reason, or both interface versions.
   static Result<std::shared_ptr<const MediaCodecs>> Open(const std::string& path);

@@ -94,6 +94,7 @@ TEST(MediaCodecs, TheCodecsLibrariesAreMappedOnlyWhileAHandleLives) {
     first->reset();
     EXPECT_TRUE(Mapped(path)) << "the second handle holds it";
     second->reset();
+    if (!platform::MediaCodecs::kUnloadsWhenClosed) continue;
     EXPECT_FALSE(Mapped(path));
     EXPECT_FALSE(Mapped("libavcodec"));
     EXPECT_FALSE(Mapped("libfluidsynth"));

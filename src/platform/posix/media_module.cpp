@@ -53,6 +53,8 @@ Result<std::shared_ptr<const MediaCodecs>> MediaCodecs::Open(const std::string& 
   return std::shared_ptr<const MediaCodecs>(new MediaCodecs(library, table));
 }
 
-MediaCodecs::~MediaCodecs() { ::dlclose(m_library); }
+MediaCodecs::~MediaCodecs() {
+  if constexpr (kUnloadsWhenClosed) ::dlclose(m_library);
+}
 
 }  // namespace vizido::platform
