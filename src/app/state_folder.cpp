@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/sjis.h"
+#include "base/utf8_path.h"
 
 namespace vizido {
 
@@ -72,6 +73,8 @@ StateFolder ChooseStateFolder(const StateFolderInputs& inputs,
     name =
         FolderName(fs::path(inputs.gameDir).lexically_normal().parent_path().filename().string());
   if (name.empty()) name = "game";
+  if (!inputs.appData.empty())
+    return {Utf8OfPath(PathOfUtf8(inputs.appData) / "Vizido" / PathOfUtf8(name)), false};
   fs::path base = !inputs.xdgDataHome.empty() && fs::path(inputs.xdgDataHome).is_absolute()
                       ? fs::path(inputs.xdgDataHome)
                       : fs::path(inputs.home) / ".local" / "share";

@@ -116,6 +116,4 @@ constexpr VizidoMediaCodecs kTable = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const VizidoMediaCodecs* vizido_media_codecs() {
-  return &kTable;
-}
+extern "C" VIZIDO_MEDIA_EXPORT const VizidoMediaCodecs* vizido_media_codecs() { return &kTable; }

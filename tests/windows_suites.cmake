@@ -1,0 +1,27 @@
+# The suites the Windows build runs under Wine (tests/CMakeLists.txt includes this in a
+# Windows build). Left out, for the reason beside them:
+#   encoders  the suite makes its fixtures with FFmpeg's encoders, which the Windows build
+#             does not have (audio, screens)
+#   demo      the suite plays the built demo, made by the desktop build (demo)
+vizido_test(base vizido_base)
+vizido_test(forms vizido_forms)
+vizido_test(platform vizido_platform)
+# Modules the codecs loader must refuse: another interface version, no entry point.
+foreach(kind other_version no_entry)
+  add_library(codecs_${kind} MODULE support/codecs_stand_in.cpp)
+  set_target_properties(codecs_${kind} PROPERTIES PREFIX "")
+endforeach()
+target_compile_definitions(codecs_no_entry PRIVATE VIZIDO_NO_ENTRY=1)
+target_compile_definitions(test_platform PRIVATE
+  VIZIDO_CODECS_OTHER_VERSION="$<TARGET_FILE:codecs_other_version>"
+  VIZIDO_CODECS_NO_ENTRY="$<TARGET_FILE:codecs_no_entry>")
+add_dependencies(test_platform codecs_other_version codecs_no_entry)
+vizido_test(data vizido_data)
+vizido_test(render vizido_render)
+vizido_test(script vizido_fake_host)
+vizido_test(app vizido_headless_run vizido_fake_host)
+vizido_test(scene vizido_headless_run vizido_fake_host)
+vizido_test(updater vizido_updater)
+add_dependencies(test_updater Update vizido-arc Vizido)
+add_dependencies(test_app vizido-arc)
+add_dependencies(test_data vizido-arc)
