@@ -57,3 +57,8 @@ set(VIZIDO_WINDOWS_MANIFEST ${CMAKE_SOURCE_DIR}/share/windows/vizido.rc)
 # Programs the build runs (the suites, gtest's listing of them) run under Wine, through a
 # wrapper that keeps Wine quiet and its prefix out of the user's.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+
+# GCC 12's string inlining raises false -Wrestrict alarms (its bug 105329), at -O3 the more.
+add_compile_options(-Wno-restrict)
+string(REPLACE "-O3" "-O2" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")

@@ -3,6 +3,8 @@
 #include "platform/folder.h"
 
 #include <windows.h>
+// windows.h names a function of its own so.
+#undef ReplaceFile
 
 #include <algorithm>
 #include <new>
