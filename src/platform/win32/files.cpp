@@ -114,6 +114,18 @@ std::optional<uint32_t> FilePermissions(const std::string& path) {
   return static_cast<uint32_t>(info.st_mode & 0777);
 }
 
+bool RenameOver(const std::string& from, const std::string& to) {
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  const DWORD code = GetLastError();
+  errno = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? EACCES
+          : code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ENOENT
+          : code == ERROR_DISK_FULL                                      ? ENOSPC
+                                                                         : EIO;
+  return false;
+}
+
 bool RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
 bool SyncStream(std::FILE* file) { return _commit(_fileno(file)) == 0; }
