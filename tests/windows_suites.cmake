@@ -3,6 +3,12 @@
 #   encoders  the suite makes its fixtures with FFmpeg's encoders, which the Windows build
 #             does not have (audio, screens)
 #   demo      the suite plays the built demo, made by the desktop build (demo)
+# and these files of the suites that run, whose tests fork, kill, mount or set the
+# environment through POSIX (the named mutex, the writes and the updater's steps they
+# check have Windows twins not yet tested here):
+set(VIZIDO_TEST_LEAVE_OUT
+    app/engine_test.cpp data/file_write_test.cpp platform/services_test.cpp
+    script/game_state_test.cpp updater/updater_test.cpp)
 vizido_test(base vizido_base)
 vizido_test(forms vizido_forms)
 vizido_test(platform vizido_platform)
@@ -21,7 +27,5 @@ vizido_test(render vizido_render)
 vizido_test(script vizido_fake_host)
 vizido_test(app vizido_headless_run vizido_fake_host)
 vizido_test(scene vizido_headless_run vizido_fake_host)
-vizido_test(updater vizido_updater)
-add_dependencies(test_updater Update vizido-arc Vizido)
 add_dependencies(test_app vizido-arc)
 add_dependencies(test_data vizido-arc)
