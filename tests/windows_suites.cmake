@@ -9,6 +9,21 @@
 set(VIZIDO_TEST_LEAVE_OUT
     app/engine_test.cpp data/file_write_test.cpp platform/services_test.cpp
     script/game_state_test.cpp updater/updater_test.cpp)
+# Each filter leaves out, by name, what does not hold under Windows for the reason beside it:
+#   programs  the test runs a tool or the player through popen with a POSIX shell's quoting
+#             and environment assignments (cmd.exe knows neither)
+#   maps      the test reads /proc/self/maps to see which libraries are mapped
+#   paths     the expectation is spelled as a POSIX path ('/' between the parts, the
+#             installed demo under share/games/vizido), or the fixture makes a UTF-8 name
+#             through a narrow path, which Windows reads in the C library's code page
+set(VIZIDO_WINDOWS_TEST_FILTER_platform
+    "-MediaCodecs.TheCodecsLibrariesAreMappedOnlyWhileAHandleLives") # maps
+set(VIZIDO_WINDOWS_TEST_FILTER_data
+    "-ArcToolTest.*:ResourcesTest.LoosePathsMatchEachComponentIgnoringCase:ResourcesTest.ResolveGamePathKeepsUnmatchedComponents") # programs, paths
+set(VIZIDO_WINDOWS_TEST_FILTER_render "-ArcPictures.*") # programs
+set(VIZIDO_WINDOWS_TEST_FILTER_app
+    "-AuthoringFormats.BuiltContainersPlayLikeTheLooseFiles:StateFolder.TheGameFolderUnlessItIsReadOnlyOrTheUserAsks:GameChoice.OwnFolderThenRememberedFolderThenInstalledDemoThenChooser:GameChoice.NoRememberedFolderIsNotTheCurrentFolder:GameChoice.TheRememberedFolderIsWrittenAndReadBack") # programs, paths
+
 vizido_test(base vizido_base)
 vizido_test(forms vizido_forms)
 vizido_test(platform vizido_platform)
