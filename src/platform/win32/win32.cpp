@@ -12,6 +12,20 @@
 #include "platform/win32/wide.h"
 
 namespace vizido::platform {
+namespace {
+
+// The player and the updater are window programs: started from Explorer they open no console.
+// Started from one (help, reports on stderr), they write to it, as console programs do; handles
+// a caller redirected are kept.
+struct ParentConsole {
+  ParentConsole() {
+    const bool redirected = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN;
+    if (redirected || GetConsoleWindow() || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!std::freopen("CONOUT$", "w", stdout) || !std::freopen("CONOUT$", "w", stderr)) return;
+  }
+} g_parentConsole;
+
+}  // namespace
 
 // Mutexes live in the session's namespace: the lock has no folder.
 std::string InstanceLock::Directory() { return {}; }
