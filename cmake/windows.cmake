@@ -50,6 +50,9 @@ set(GSM_LIBRARY ${VIZIDO_WINDOWS_LIBGSM}/lib/libgsm.a CACHE FILEPATH "" FORCE)
 
 # No DLL of the compiler's beside the programs: its runtime is linked in too.
 add_link_options(-static)
+# Every program that links the platform takes its UTF-8 character conversions
+# (platform/win32/wide.cpp) over the C library's, whatever else it uses of the platform.
+add_link_options(-Wl,--undefined=mbrtowc,--undefined=wcrtomb)
 # Narrow file names and the command line in UTF-8: the manifest sets the process's code
 # page (Windows 10 1903 and later, and Wine); the platform's own code speaks UTF-16.
 set(VIZIDO_WINDOWS_MANIFEST ${CMAKE_SOURCE_DIR}/share/windows/vizido.rc)

@@ -13,13 +13,14 @@ set(VIZIDO_TEST_LEAVE_OUT
 #   programs  the test runs a tool or the player through popen with a POSIX shell's quoting
 #             and environment assignments (cmd.exe knows neither)
 #   maps      the test reads /proc/self/maps to see which libraries are mapped
-#   paths     the expectation is spelled as a POSIX path ('/' between the parts, the
-#             installed demo under share/games/vizido), or the fixture makes a UTF-8 name
-#             through a narrow path, which Windows reads in the C library's code page
+#   paths     the expectation is spelled as a POSIX path ('/' between the parts, an absolute
+#             path without a drive, the installed demo under share/games/vizido)
+#   case      the expectation is the spelling found on a file system that tells case apart;
+#             Windows' finds the spelling asked for as it is
 set(VIZIDO_WINDOWS_TEST_FILTER_platform
     "-MediaCodecs.TheCodecsLibrariesAreMappedOnlyWhileAHandleLives") # maps
 set(VIZIDO_WINDOWS_TEST_FILTER_data
-    "-ArcToolTest.*:ResourcesTest.LoosePathsMatchEachComponentIgnoringCase:ResourcesTest.ResolveGamePathKeepsUnmatchedComponents") # programs, paths
+    "-ArcToolTest.*:ResourcesTest.LoosePathsMatchEachComponentIgnoringCase:ResourcesTest.ResolveGamePathKeepsUnmatchedComponents") # programs, case
 set(VIZIDO_WINDOWS_TEST_FILTER_render "-ArcPictures.*") # programs
 set(VIZIDO_WINDOWS_TEST_FILTER_app
     "-AuthoringFormats.BuiltContainersPlayLikeTheLooseFiles:StateFolder.TheGameFolderUnlessItIsReadOnlyOrTheUserAsks:GameChoice.OwnFolderThenRememberedFolderThenInstalledDemoThenChooser:GameChoice.NoRememberedFolderIsNotTheCurrentFolder:GameChoice.TheRememberedFolderIsWrittenAndReadBack") # programs, paths
