@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/posix/posix.h"
+#include "platform/host.h"
 
 namespace vizido {
 

@@ -5,6 +5,7 @@
 
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "base/utf8_path.h"
 #include "data/file_write.h"
 #include "data/resources.h"
 #include "platform/install_record.h"
@@ -36,9 +37,14 @@ bool HoldsGame(const std::string& folder) {
 }
 
 std::string InstalledDemoFolder(const std::string& own_folder) {
+#ifdef _WIN32
+  // The Windows zip holds the demo beside the programs.
+  return Utf8OfPath(PathOfUtf8(own_folder) / "demo");
+#else
   return (fs::path(own_folder) / ".." / "share" / "games" / "vizido" / "demo")
       .lexically_normal()
       .string();
+#endif
 }
 
 GameChoice ChooseGame(const GameChoiceInputs& inputs,

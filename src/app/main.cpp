@@ -8,9 +8,10 @@
 #include "app/engine.h"
 #include "app/game_choice.h"
 #include "app/state_folder.h"
+#include "base/utf8_path.h"
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "platform/persist.h"
-#include "platform/posix/posix.h"
 #include "platform/report.h"
 #include "platform/update_switch.h"
 #include "script/check.h"
@@ -188,11 +189,16 @@ int main(int argc, char** argv) {
 #endif
   // The installed demo is shared by every user of the machine, even one who may write to it.
   const bool user_folder = line.user_folder || game.source == GameSource::InstalledDemo;
-  StateFolder state = ChooseStateFolder({options.game_dir, settings_name, user_folder,
-                                         xdg_data_home ? xdg_data_home : "", home ? home : ""},
-                                        platform::FolderIsWritable);
+  std::string app_data;
+#ifdef _WIN32
+  if (const char* roaming = std::getenv("APPDATA")) app_data = roaming;
+#endif
+  StateFolder state =
+      ChooseStateFolder({options.game_dir, settings_name, user_folder,
+                         xdg_data_home ? xdg_data_home : "", home ? home : "", app_data},
+                        platform::FolderIsWritable);
   if (!state.inGameFolder) {
-    std::filesystem::create_directories(state.dir, error);
+    std::filesystem::create_directories(PathOfUtf8(state.dir), error);
     if (!line.quiet)
       std::fprintf(stderr, "Vizido: saves and settings are kept in %s\n", state.dir.c_str());
     options.state_dir = state.dir;

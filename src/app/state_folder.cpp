@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/sjis.h"
+#include "base/utf8_path.h"
 
 namespace vizido {
 
@@ -21,7 +22,7 @@ std::string_view Trim(std::string_view text) {
 
 // `[Game] Title` of GameData.ini (Shift-JIS), as UTF-8; empty when absent.
 std::string GameTitle(const std::string& game_dir) {
-  std::ifstream file(fs::path(game_dir) / "GameData.ini", std::ios::binary);
+  std::ifstream file(PathOfUtf8(game_dir) / "GameData.ini", std::ios::binary);
   if (!file) return {};
   std::string line;
   bool in_game = false;
@@ -42,6 +43,11 @@ std::string GameTitle(const std::string& game_dir) {
 std::string FolderName(std::string name) {
   for (char& c : name)
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+#ifdef _WIN32
+  // Nor the characters Windows refuses in a name.
+  for (char& c : name)
+    if (std::string_view(":*?\"<>|").find(c) != std::string_view::npos) c = '_';
+#endif
   while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
   if (name.size() > 200) name.resize(200);
   return name;
@@ -49,10 +55,10 @@ std::string FolderName(std::string name) {
 
 bool HoldsStateFiles(const std::string& game_dir, const std::string& settings_name) {
   std::error_code error;
-  if (fs::exists(fs::path(game_dir) / settings_name, error)) return true;
-  for (fs::directory_iterator it(game_dir, error); !error && it != fs::directory_iterator();
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
+  if (fs::exists(PathOfUtf8(game_dir) / PathOfUtf8(settings_name), error)) return true;
+  for (fs::directory_iterator it(PathOfUtf8(game_dir), error);
+       !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = Utf8OfPath(it->path().filename());
     if (name.size() == 11 && name.starts_with("Save") && name.ends_with(".dat")) return true;
   }
   return false;
@@ -67,11 +73,13 @@ StateFolder ChooseStateFolder(const StateFolderInputs& inputs,
     return {inputs.gameDir, true};
   std::string name = FolderName(GameTitle(inputs.gameDir));
   if (name.empty())
-    name = FolderName(fs::path(inputs.gameDir).lexically_normal().filename().string());
+    name = FolderName(Utf8OfPath(PathOfUtf8(inputs.gameDir).lexically_normal().filename()));
   if (name.empty())
-    name =
-        FolderName(fs::path(inputs.gameDir).lexically_normal().parent_path().filename().string());
+    name = FolderName(
+        Utf8OfPath(PathOfUtf8(inputs.gameDir).lexically_normal().parent_path().filename()));
   if (name.empty()) name = "game";
+  if (!inputs.appData.empty())
+    return {Utf8OfPath(PathOfUtf8(inputs.appData) / "Vizido" / PathOfUtf8(name)), false};
   fs::path base = !inputs.xdgDataHome.empty() && fs::path(inputs.xdgDataHome).is_absolute()
                       ? fs::path(inputs.xdgDataHome)
                       : fs::path(inputs.home) / ".local" / "share";

@@ -13,6 +13,8 @@ struct StateFolderInputs {
       false;  // --user-folder: the user's data folder even when the game's is writable
   std::string xdgDataHome;  // $XDG_DATA_HOME, may be empty
   std::string home;         // $HOME
+  // %APPDATA% on Windows: when set, the user's folder is APPDATA\Vizido\NAME.
+  std::string appData;
 };
 
 struct StateFolder {

@@ -1,7 +1,8 @@
-// sjis.cpp -- Shift-JIS helpers and CP932 conversion (iconv, or tables in the browser)
+// sjis.cpp -- Shift-JIS helpers and CP932 conversion (iconv, or tables in the browser and on
+// Windows)
 #include "base/sjis.h"
 
-#ifdef __EMSCRIPTEN__
+#ifdef VIZIDO_CP932_TABLES
 #include "base/cp932_table.h"
 #else
 #include <iconv.h>
@@ -41,7 +42,7 @@ size_t SequenceLength(const char* at, size_t left) {
   return unit;
 }
 
-#ifdef __EMSCRIPTEN__
+#ifdef VIZIDO_CP932_TABLES
 // The browser's C library knows Shift_JIS but not CP932 (NEC's and IBM's rows, and a few
 // symbols mapped apart): CP932 by the tables the desktop's converter wrote.
 const char kToCp932 = 0, kFromCp932 = 0;

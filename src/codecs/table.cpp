@@ -73,8 +73,9 @@ void MidiRender(VizidoMidi* midi, int16_t* out, size_t frames) { midi->midi->Ren
 int MidiFinished(const VizidoMidi* midi) { return midi->midi->Finished(); }
 int MidiSilent(const VizidoMidi* midi) { return midi->midi->Silent(); }
 #else
-// A build without a synthesizer (the browser's): the table says so and refuses every
-// file, which the engine reports as a missing device.
+// A build without a synthesizer (the browser's, and Windows' until MIDI goes to the system's
+// MIDI output): the table says so and refuses every file, which the engine reports as a
+// missing device.
 constexpr int kHasMidi = 0;
 
 VizidoMidi* MidiOpen(const uint8_t*, size_t, const char*, int, char* error, size_t error_size) {
@@ -116,6 +117,4 @@ constexpr VizidoMediaCodecs kTable = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const VizidoMediaCodecs* vizido_media_codecs() {
-  return &kTable;
-}
+extern "C" VIZIDO_MEDIA_EXPORT const VizidoMediaCodecs* vizido_media_codecs() { return &kTable; }

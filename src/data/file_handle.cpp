@@ -26,7 +26,11 @@ bool LocalWriteTime(const std::string& path, std::tm& local) {
       std::chrono::file_clock::to_sys(written));
 #endif
   std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+#ifdef _WIN32
+  return localtime_s(&local, &seconds) == 0;
+#else
   return localtime_r(&seconds, &local) != nullptr;
+#endif
 }
 
 }  // namespace

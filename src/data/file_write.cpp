@@ -86,7 +86,7 @@ bool WriteTemporary(const std::string& path, std::span<const uint8_t> bytes) {
 // says so; false.
 bool RenameIn(const std::string& path) {
   const std::string temp = TemporaryFileOf(path);
-  if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (platform::RenameOver(temp, path)) return true;
   const int error = errno;
   std::remove(temp.c_str());
   SayFailure(path, "rename", error);

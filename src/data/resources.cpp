@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/sjis.h"
+#include "base/utf8_path.h"
 #include "data/file_handle.h"
 
 namespace vizido {
@@ -56,7 +57,7 @@ std::vector<std::string> FoldedNames(const fs::path& dir,
   std::error_code error;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, error);
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    std::string name = it->path().filename().string();
+    std::string name = Utf8OfPath(it->path().filename());
     for (const std::string& spelling : spellings) {
       if (name != spelling && EqualsIgnoreCase(name, spelling)) {
         names.push_back(name);
@@ -83,10 +84,10 @@ bool ResolveFrom(const fs::path& dir, const std::vector<std::string>& parts, siz
   if (!dir.empty() && !fs::is_directory(dir, error)) return false;
   std::vector<std::string> spellings = ExactNames(parts[index]);
   for (const std::string& name : spellings) {
-    if (ResolveFrom(dir / name, parts, index + 1, found)) return true;
+    if (ResolveFrom(dir / PathOfUtf8(name), parts, index + 1, found)) return true;
   }
   for (const std::string& name : FoldedNames(dir, spellings)) {
-    if (ResolveFrom(dir / name, parts, index + 1, found)) return true;
+    if (ResolveFrom(dir / PathOfUtf8(name), parts, index + 1, found)) return true;
   }
   return false;
 }
@@ -116,27 +117,27 @@ std::string AuthoringAlternative(std::string_view path) {
 std::string ResolveGamePath(const std::string& game_dir, std::string_view relative) {
   std::vector<std::string> parts = SplitGamePath(relative);
   fs::path found;
-  if (ResolveFrom(fs::path(game_dir), parts, 0, found)) return found.string();
+  if (ResolveFrom(PathOfUtf8(game_dir), parts, 0, found)) return Utf8OfPath(found);
   // Nothing complete exists: keep the existing folders of the longest matching prefix
   // (a file about to be written lands in the folder that is there) and join the rest as given.
-  fs::path joined(game_dir);
+  fs::path joined = PathOfUtf8(game_dir);
   size_t i = 0;
   for (; i < parts.size(); ++i) {
     std::error_code error;
     std::vector<std::string> spellings = ExactNames(parts[i]);
     auto existing = std::find_if(spellings.begin(), spellings.end(), [&](const std::string& name) {
-      return fs::exists(joined / name, error);
+      return fs::exists(joined / PathOfUtf8(name), error);
     });
     if (existing != spellings.end()) {
-      joined /= *existing;
+      joined /= PathOfUtf8(*existing);
       continue;
     }
     std::vector<std::string> folded = FoldedNames(joined, spellings);
     if (folded.empty()) break;
-    joined /= folded.front();
+    joined /= PathOfUtf8(folded.front());
   }
-  for (; i < parts.size(); ++i) joined /= parts[i];
-  return joined.string();
+  for (; i < parts.size(); ++i) joined /= PathOfUtf8(parts[i]);
+  return Utf8OfPath(joined);
 }
 
 Resources::Resources(std::string game_dir) : m_gameDir(std::move(game_dir)) {}
@@ -151,7 +152,7 @@ std::string Resources::FindLooseFile(std::string_view path) const {
   if (SplitGamePath(path).empty()) return {};
   std::string full = ResolveGamePath(m_gameDir, path);
   std::error_code error;
-  return fs::is_regular_file(full, error) ? full : std::string();
+  return fs::is_regular_file(PathOfUtf8(full), error) ? full : std::string();
 }
 
 Archive* Resources::ArchiveFor(std::string_view path) const {

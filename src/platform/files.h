@@ -49,6 +49,9 @@ class File {
 
 // The permission bits of the file at `path`; nothing when there is none.
 std::optional<uint32_t> FilePermissions(const std::string& path);
+// Renames `from` to `to`, replacing a file there in one step (Windows' own rename refuses
+// to); false with errno set when it fails.
+bool RenameOver(const std::string& from, const std::string& to);
 // Removes the file (never a folder); false when there was none or it stays.
 bool RemoveFile(const std::string& path);
 // Flushes a standard stream's bytes, already handed to the system, to the disk.

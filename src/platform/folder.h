@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vizido::platform {
@@ -71,8 +72,15 @@ class Folder {
   bool Sync();
 
  private:
+#ifdef _WIN32
+  // Windows opens names by path: the folder's own, in UTF-16.
+  explicit Folder(std::wstring path) : m_path(std::move(path)) {}
+  std::wstring Below(std::string_view name) const;
+  std::wstring m_path;
+#else
   explicit Folder(int fd) : m_fd(fd) {}
   int m_fd;
+#endif
 };
 
 // A fault for tests: writes through folders of this thread fail, as on a full disk,

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
+
 namespace vizido::platform {
 namespace {
 
@@ -13,6 +17,14 @@ constexpr std::string_view kDirKey = "Dir";
 
 }  // namespace
 
+#ifdef _WIN32
+// %APPDATA%\Vizido: the user's roaming folder, as Windows programs keep their settings.
+std::string ConfigFilePath(std::string_view name) {
+  const wchar_t* app_data = _wgetenv(L"APPDATA");
+  if (!app_data || !*app_data) return {};
+  return Utf8(app_data) + "\\Vizido\\" + std::string(name);
+}
+#else
 std::string ConfigFilePath(std::string_view name) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string folder;
@@ -25,6 +37,7 @@ std::string ConfigFilePath(std::string_view name) {
   }
   return folder + "/vizido/" + std::string(name);
 }
+#endif
 
 std::string InstallRecordPath() { return ConfigFilePath("install.ini"); }
 

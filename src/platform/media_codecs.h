@@ -15,6 +15,12 @@
 // `version` stays the first field forever.
 inline constexpr uint32_t kVizidoMediaCodecsVersion = 1;
 inline constexpr const char* kVizidoMediaCodecsEntry = "vizido_media_codecs";
+// How a module shows its entry point: exported from a DLL, or visible in a shared object.
+#ifdef _WIN32
+#define VIZIDO_MEDIA_EXPORT __declspec(dllexport)
+#else
+#define VIZIDO_MEDIA_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
-#ifdef __EMSCRIPTEN__
+#ifdef VIZIDO_CP932_TABLES
 #include "base/cp932_table.h"
 #else
 #include <iconv.h>
@@ -22,8 +22,9 @@ namespace vizido {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// The browser's C library does not know CP932: its table, written at build time.
+#ifdef VIZIDO_CP932_TABLES
+// The browser's C library does not know CP932, nor has Windows' iconv: its table, written at
+// build time.
 class SjisDecoder {
  public:
   char32_t Decode(uint16_t code) { return cp932::ToUnicode(code); }

@@ -7,8 +7,8 @@
 
 #include "base/sjis.h"
 #include "platform/headless/headless.h"
+#include "platform/host.h"
 #include "platform/install_record.h"
-#include "platform/posix/posix.h"
 #include "platform/report.h"
 #include "platform/update_switch.h"
 #include "updater/updater_form.h"

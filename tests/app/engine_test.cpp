@@ -14,7 +14,7 @@
 #include "app/command_line.h"
 #include "app/profile.h"
 #include "base/sjis.h"
-#include "platform/posix/posix.h"
+#include "platform/host.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"

@@ -151,6 +151,15 @@ TEST(GameChoice, TheRememberedFolderIsWrittenAndReadBack) {
   EXPECT_EQ(ReadRememberedGame(path), "");
 }
 
+#ifdef _WIN32
+TEST(GameChoice, TheRecordLivesUnderAppData) {
+  const char* app_data = std::getenv("APPDATA");
+  const std::string saved = app_data ? app_data : "";
+  ::_putenv_s("APPDATA", "C:\\Users\\p\\AppData\\Roaming");
+  EXPECT_EQ(RememberedGamePath(), "C:\\Users\\p\\AppData\\Roaming\\Vizido\\game.ini");
+  ::_putenv_s("APPDATA", saved.c_str());
+}
+#else
 TEST(GameChoice, TheRecordLivesInTheUsersConfigurationFolder) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
@@ -168,6 +177,7 @@ TEST(GameChoice, TheRecordLivesInTheUsersConfigurationFolder) {
   else
     ::unsetenv("HOME");
 }
+#endif
 
 }  // namespace
 }  // namespace vizido

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utf8_path.h"
 #include "support/game_folder.h"
 
 namespace vizido {
@@ -38,7 +39,7 @@ TEST(StateFolder, TheGameFolderUnlessItIsReadOnlyOrTheUserAsks) {
     if (c.save) game.Write(c.save, "x");
     const std::string dir = game.Path().string();
     const std::string folder = game.Path().filename().string();
-    StateFolder chosen = ChooseStateFolder({dir, "Vizido.ini", c.userFolder, c.xdg, "/home/p"},
+    StateFolder chosen = ChooseStateFolder({dir, "Vizido.ini", c.userFolder, c.xdg, "/home/p", ""},
                                            [&](const std::string&) { return c.writable; });
     std::string expected = c.expected;
     if (expected == "GAME") expected = dir;
@@ -47,6 +48,18 @@ TEST(StateFolder, TheGameFolderUnlessItIsReadOnlyOrTheUserAsks) {
     EXPECT_EQ(chosen.dir, expected);
     EXPECT_EQ(chosen.inGameFolder, expected == dir);
   }
+}
+
+// Windows keeps a user's files under %APPDATA%: the game's folder there is named by its
+// title, Japanese as it is.
+TEST(StateFolder, TheUsersFolderOnWindowsIsUnderAppData) {
+  test::GameFolder game;
+  game.Write("GameData.ini", "[Game]\r\nTitle=\x89\x4a\r\n");  // 雨 in Shift-JIS
+  const std::string dir = game.Path().string();
+  StateFolder chosen = ChooseStateFolder({dir, "Vizido.ini", false, "/xdg", "/home/p", "/appdata"},
+                                         [](const std::string&) { return false; });
+  EXPECT_EQ(chosen.dir, Utf8OfPath(PathOfUtf8("/appdata") / "Vizido" / PathOfUtf8("\xE9\x9B\xA8")));
+  EXPECT_FALSE(chosen.inGameFolder);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "base/byte_reader.h"
 #include "base/sjis.h"
 #include "platform/cursor_file.h"
-#include "platform/posix/posix.h"
+#include "platform/host.h"
 #include "platform/report.h"
 #include "platform/stage_view.h"
 #include "support/recording_dialogs.h"

@@ -249,7 +249,7 @@ TEST(SystemData, FlagUpdateWritesOnlyWhenTheRecordChanges) {
     host.engine->FlagUpdate();
     EXPECT_EQ(!std::filesystem::equivalent(file, link), c.written);
     auto saved = std::make_unique<GameState>();
-    ASSERT_EQ(ReadStateRecord(file, *saved), RecordReadResult::Ok);
+    ASSERT_EQ(ReadStateRecord(file.string(), *saved), RecordReadResult::Ok);
     EXPECT_EQ(saved->flags[1100], 1);
     if (c.flag >= 0) {
       EXPECT_EQ(saved->flags[c.flag], 1);

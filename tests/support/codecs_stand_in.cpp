@@ -13,9 +13,7 @@ VizidoMediaCodecs MakeOther() {
 const VizidoMediaCodecs kOther = MakeOther();
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const VizidoMediaCodecs* vizido_media_codecs() {
-  return &kOther;
-}
+extern "C" VIZIDO_MEDIA_EXPORT const VizidoMediaCodecs* vizido_media_codecs() { return &kOther; }
 #else
-extern "C" __attribute__((visibility("default"))) int vizido_something_else() { return 0; }
+extern "C" VIZIDO_MEDIA_EXPORT int vizido_something_else() { return 0; }
 #endif

@@ -2,8 +2,10 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -39,8 +41,23 @@ TempDir::TempDir(std::string_view label) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / ("vizido-" + FolderLabel(label) + "-XXXXXX"))
           .string();
+#ifdef _WIN32
+  // No mkdtemp: names are tried until one is made anew.
+  const std::string stem = pattern.substr(0, pattern.size() - 6);
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%06u", (std::rand() * 1000u + attempt) % 1000000u);
+    std::error_code error;
+    if (std::filesystem::create_directory(stem + suffix, error)) {
+      m_path = stem + suffix;
+      return;
+    }
+  }
+  m_path = pattern;
+#else
   char* made = ::mkdtemp(pattern.data());
   m_path = made ? made : pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -87,13 +104,21 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   std::string err_path = scratch / "stderr.txt";
   command += " 2>" + Quote(err_path);
   ProgramRun run;
+#ifdef _WIN32
+  std::FILE* pipe = ::_popen(command.c_str(), "rb");
+#else
   std::FILE* pipe = ::popen(command.c_str(), "r");
+#endif
   if (!pipe) return run;
   char buffer[4096];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+#ifdef _WIN32
+  run.status = ::_pclose(pipe);
+#else
   int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   run.err = ReadFile(err_path);
   return run;
 }

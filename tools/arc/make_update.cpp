@@ -8,7 +8,7 @@
 
 #include "arc_tool.h"
 #include "data/file_write.h"
-#include "platform/posix/posix.h"
+#include "platform/host.h"
 #include "updater/payload.h"
 
 namespace vizido::arc {

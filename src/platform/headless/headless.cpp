@@ -12,7 +12,7 @@
 
 #include "base/png.h"
 #include "platform/headless/headless_audio.h"
-#include "platform/posix/posix.h"
+#include "platform/host.h"
 
 namespace vizido::platform {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
 
 namespace vizido::platform {
 
@@ -158,7 +158,7 @@ class HeadlessDialogs : public Dialogs {
 // The system services of a run without a desktop: the clipboard is this object's
 // own (the engine also records what it copies as a "clipboard" report line), and
 // programs are started as on any POSIX system, each start remembered.
-class HeadlessSystem : public PosixSystem {
+class HeadlessSystem : public HostSystem {
  public:
   struct Launched {
     std::string program;
@@ -171,7 +171,7 @@ class HeadlessSystem : public PosixSystem {
   }
   bool Launch(const std::string& program, const std::vector<std::string>& args) override {
     m_launched.push_back({program, args});
-    return PosixSystem::Launch(program, args);
+    return HostSystem::Launch(program, args);
   }
   const std::string& ClipboardText() const { return m_clipboard; }  // Shift-JIS
   const std::vector<Launched>& LaunchedPrograms() const { return m_launched; }

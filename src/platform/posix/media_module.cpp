@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
 #include "platform/media_codecs.h"
-#include "platform/posix/posix.h"
 
 namespace vizido::platform {
 

@@ -1,7 +1,7 @@
 // posix.cpp -- lock file, clock, mounts and process launch on POSIX systems
-#include "platform/posix/posix.h"
-
 #include <fcntl.h>
+
+#include "platform/host.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -102,9 +102,10 @@ bool InstanceLock::IsHeld(const std::string& name) {
 }
 
 InstanceLock::~InstanceLock() {
-  if (m_fd < 0) return;
-  ForgetLockFile(m_fd);
-  ::close(m_fd);
+  if (m_handle < 0) return;
+  const int fd = static_cast<int>(m_handle);
+  ForgetLockFile(fd);
+  ::close(fd);
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
@@ -122,6 +123,8 @@ void CatchTerminationSignals() {
 }
 
 bool TerminationRequested() { return g_terminationRequested != 0; }
+
+void RequestTermination() { g_terminationRequested = 1; }
 
 bool FolderIsWritable(const std::string& folder) {
   const std::string probe = folder + "/.vizido-write-probe";
@@ -150,52 +153,16 @@ LocalTime LocalTimeNow() {
           parts.tm_min,         parts.tm_sec,     static_cast<int>(ms)};
 }
 
-std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text) {
-  std::vector<std::string> roots;
-  std::istringstream lines(mounts_text);
-  std::string device, mount_point, type;
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    if (!(fields >> device >> mount_point >> type)) continue;
-    if (type != "iso9660" && type != "udf") continue;
-    // /proc/mounts escapes spaces and tabs as octal sequences.
-    std::string decoded;
-    for (size_t i = 0; i < mount_point.size(); ++i) {
-      if (mount_point[i] == '\\' && i + 3 < mount_point.size()) {
-        int value = 0;
-        bool octal = true;
-        for (size_t k = 1; k <= 3; ++k) {
-          char c = mount_point[i + k];
-          if (c < '0' || c > '7')
-            octal = false;
-          else
-            value = value * 8 + (c - '0');
-        }
-        if (octal) {
-          decoded += static_cast<char>(value);
-          i += 3;
-          continue;
-        }
-      }
-      decoded += mount_point[i];
-    }
-    if (decoded.empty() || decoded.back() != '/') decoded += '/';
-    roots.push_back(decoded);
-  }
-  return roots;
-}
-
-std::vector<std::string> PosixSystem::OpticalDiscRoots() {
+std::vector<std::string> HostSystem::OpticalDiscRoots() {
   std::ifstream file("/proc/mounts");
   std::stringstream text;
   text << file.rdbuf();
   return OpticalRootsFromMounts(text.str());
 }
 
-bool PosixSystem::SetClipboardText(std::string_view) { return true; }
+bool HostSystem::SetClipboardText(std::string_view) { return true; }
 
-bool PosixSystem::Launch(const std::string& program, const std::vector<std::string>& args) {
+bool HostSystem::Launch(const std::string& program, const std::vector<std::string>& args) {
 #ifdef __EMSCRIPTEN__
   // A page starts no programs: the launch fails, and the caller reports it.
   (void)program;

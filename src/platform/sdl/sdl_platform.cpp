@@ -15,8 +15,8 @@
 
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "platform/host.h"
 #include "platform/message_box.h"
-#include "platform/posix/posix.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_cursor.h"
 #include "platform/sdl/sdl_file_chooser.h"
@@ -880,7 +880,7 @@ class SdlDialogs : public Dialogs {
   SdlWindow& m_window;
 };
 
-class SdlSystem : public PosixSystem {
+class SdlSystem : public HostSystem {
  public:
   bool SetClipboardText(std::string_view text_sjis) override {
     return SDL_SetClipboardText(SjisToUtf8(text_sjis).c_str()) == 0;
@@ -897,6 +897,16 @@ bool CreateSdlPlatform(Platform& platform, const SdlOptions& options) {
   // them itself (CatchTerminationSignals) rather than have SDL make a quit of them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   KeepHeapSmall();
+#ifdef _WIN32
+  // The end of the session (logoff, shutdown) reaches the window as messages SDL passes
+  // by: taken as a signal is, so the run ends as a confirmed close does.
+  SDL_SetWindowsMessageHook(
+      [](void*, void*, unsigned int message, Uint64, Sint64) {
+        constexpr unsigned kQueryEndSession = 0x0011, kEndSession = 0x0016;
+        if (message == kQueryEndSession || message == kEndSession) RequestTermination();
+      },
+      nullptr);
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Vizido: no display (%s)\n", SDL_GetError());
     return false;

@@ -1,8 +1,13 @@
 // sdl_virtual_pad.cpp -- the simulated controller of --virtual-pad
 #include "platform/sdl/sdl_virtual_pad.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +31,12 @@ bool VirtualPad::Attach(const std::string& path) {
     return false;
   }
   // Read and write, so that the pipe stays open between the writers that come and go.
+#ifdef _WIN32
+  // Windows has no named pipes in the file system: the file is read as it grows.
+  m_fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
   m_fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+#endif
   if (m_fd < 0) {
     std::fprintf(stderr, "Vizido: cannot read the virtual pad's file %s\n", path.c_str());
     return false;
@@ -35,7 +45,11 @@ bool VirtualPad::Attach(const std::string& path) {
 }
 
 VirtualPad::~VirtualPad() {
+#ifdef _WIN32
+  if (m_fd >= 0) _close(m_fd);
+#else
   if (m_fd >= 0) close(m_fd);
+#endif
   if (m_joystick) SDL_JoystickClose(m_joystick);
 }
 
@@ -45,7 +59,11 @@ void VirtualPad::Feed() {
   m_releaseNext.clear();
   if (m_fd < 0) return;
   char buffer[256];
+#ifdef _WIN32
+  for (int got; (got = _read(m_fd, buffer, sizeof buffer)) > 0;) {
+#else
   for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) {
+#endif
     m_partial.append(buffer, static_cast<size_t>(got));
     if (m_partial.size() > 4096) m_partial.clear();  // no line is that long
   }

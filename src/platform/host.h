@@ -1,6 +1,7 @@
-// posix.h -- services shared by the backends on POSIX systems
+// host.h -- services of the operating system shared by the backends (posix/, win32/)
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,10 @@ namespace vizido::platform {
 // The single-instance guard's name, shared by the player and the updater.
 inline constexpr const char* kInstanceLockName = "EMS_AHGOE_UTHTJZ";
 
-// The single-instance guard. A lock file named after the guard's name in the
-// user's runtime directory ($XDG_RUNTIME_DIR, else /tmp/vizido-UID), held with an
-// advisory lock for as long as the object lives, so that the updater can test
-// the same name.
+// The single-instance guard, held for as long as the object lives, so that the updater
+// can test the same name. On POSIX systems a lock file named after the guard's name in the
+// user's runtime directory ($XDG_RUNTIME_DIR, else /tmp/vizido-UID) with an advisory lock
+// on it; on Windows a named mutex.
 class InstanceLock {
  public:
   ~InstanceLock();
@@ -26,13 +27,15 @@ class InstanceLock {
   static std::unique_ptr<InstanceLock> TryAcquire(const std::string& name);
   // True when some process holds it now.
   static bool IsHeld(const std::string& name);
-  // Empty when there is no place for it (the guard then lets the run go on).
+  // Where the guard lives, for messages: the lock file, or the mutex's name. Empty when
+  // there is no place for it (the guard then lets the run go on).
   static std::string PathFor(const std::string& name);
   static std::string Directory();
 
  private:
-  explicit InstanceLock(int fd) : m_fd(fd) {}
-  int m_fd;
+  // A file descriptor, or a mutex's handle; -1 when unguarded.
+  explicit InstanceLock(intptr_t handle) : m_handle(handle) {}
+  intptr_t m_handle;
 };
 
 LocalTime LocalTimeNow();
@@ -44,11 +47,14 @@ bool StandardErrorIsTerminal();
 // root's disregard of permission bits does not.
 bool FolderIsWritable(const std::string& folder);
 
-// SIGTERM and SIGINT ask the program to end (logout, shutdown, Ctrl+C). The handlers
-// only take note; the window delivers it as a Terminate event at its next poll. A
-// second signal is taken the same way, so it never finds the program asking.
+// SIGTERM and SIGINT ask the program to end (logout, shutdown, Ctrl+C; on Windows the
+// console's close and its logoff and shutdown events too). The handlers only take note; the window
+// delivers it as a Terminate event at its next poll. A second signal is taken the same way, so it
+// never finds the program asking.
 void CatchTerminationSignals();
 bool TerminationRequested();
+// Takes note as a signal would: a window backend calls it when the session ends.
+void RequestTermination();
 
 // Freed memory goes back to the system: large blocks (pictures, sound, glyph atlases)
 // are mapped on their own and returned when freed, instead of staying in the heap after
@@ -61,9 +67,9 @@ void ReturnFreeMemory();
 // (the text of /proc/mounts).
 std::vector<std::string> OpticalRootsFromMounts(const std::string& mounts_text);
 
-// System services for POSIX: disc roots, program launch; without a desktop there
+// System services of the host: disc roots, program launch; without a desktop there
 // is no clipboard (backends with a real clipboard override it).
-class PosixSystem : public System {
+class HostSystem : public System {
  public:
   std::vector<std::string> OpticalDiscRoots() override;
   bool SetClipboardText(std::string_view text_sjis) override;
