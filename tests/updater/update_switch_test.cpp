@@ -14,8 +14,8 @@
 
 #include "base/sjis.h"
 #include "platform/folder.h"
+#include "platform/host.h"
 #include "platform/install_record.h"
-#include "platform/posix/posix.h"
 #include "platform/report.h"
 #include "support/test_support.h"
 #include "updater/payload.h"
