@@ -65,6 +65,7 @@ struct Typist {
   std::vector<const char*> texts;
   SDL_Keycode last = SDLK_ESCAPE;
   std::atomic<int> ticks{0};
+  std::atomic<int> listening{0};
   std::atomic<size_t> typed{0};
 
   bool Typed() const { return typed == texts.size(); }
@@ -72,8 +73,13 @@ struct Typist {
   static Uint32 Tick(Uint32 interval, void* self) {
     auto& typist = *static_cast<Typist*>(self);
     constexpr int kPatienceTicks = 40;
+    // The field takes the keyboard a frame or two after the dialog opens, and frames
+    // are slow on a busy machine: the first text waits a while.
+    constexpr int kFirstTextTicks = 10;
     const int tick = ++typist.ticks;
-    if (!typist.Typed() && SDL_IsTextInputActive()) {
+    const bool active = SDL_IsTextInputActive();
+    if (active && typist.typed == 0 && ++typist.listening < kFirstTextTicks) return interval;
+    if (!typist.Typed() && active) {
       SDL_Event event{};
       event.type = SDL_TEXTINPUT;
       SDL_strlcpy(event.text.text, typist.texts[typist.typed], sizeof event.text.text);
