@@ -148,8 +148,10 @@ TEST(FileWriteTest, ASetWithAFileThatFailsLeavesTheEarlierSet) {
       testing::internal::CaptureStderr();
       EXPECT_FALSE(set.WriteNew(with_large));
       const std::string said = testing::internal::GetCapturedStderr();
+#ifndef __EMSCRIPTEN__  // node's standard error is not captured
       EXPECT_NE(said.find(std::string(failing) + " was not written (write"), std::string::npos)
           << said;
+#endif
       EXPECT_EQ(set.Seen(), "old old old");
       EXPECT_FALSE(set.TemporariesLeft());
     }
