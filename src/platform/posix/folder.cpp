@@ -10,12 +10,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/folder_fault.h"
 #include "platform/persist.h"
 
 namespace vizido::platform {
 namespace {
-
-thread_local size_t* t_diskLeft = nullptr;
 
 std::string Text(std::string_view name) { return std::string(name); }
 
@@ -186,22 +185,6 @@ WriteResult Folder::WriteNew(std::string_view name, std::span<const uint8_t> byt
   return result;
 }
 
-bool Folder::ReplaceFile(std::string_view name, std::span<const uint8_t> bytes,
-                         std::string& error) {
-  const std::string temporary = "." + Text(name) + ".part";
-  WriteResult written = WriteNew(temporary, bytes, FileLook{});
-  if (!written) {
-    error = written.error;
-    return false;
-  }
-  if (!Rename(temporary, name)) {
-    error = Reason("rename");
-    Remove(temporary);
-    return false;
-  }
-  return true;
-}
-
 bool Folder::Rename(std::string_view from, std::string_view to) {
   return ::renameat(m_fd, Text(from).c_str(), m_fd, Text(to).c_str()) == 0;
 }
@@ -219,10 +202,6 @@ bool Folder::Sync() {
   return ::fsync(m_fd) == 0;
 }
 
-ScopedDiskFull::ScopedDiskFull(size_t afterBytes) : m_previous(t_diskLeft), m_left(afterBytes) {
-  t_diskLeft = &m_left;
-}
-
-ScopedDiskFull::~ScopedDiskFull() { t_diskLeft = m_previous; }
+std::string FailureReason(const char* step) { return Reason(step); }
 
 }  // namespace vizido::platform

@@ -9,12 +9,11 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/folder_fault.h"
 #include "platform/win32/wide.h"
 
 namespace vizido::platform {
 namespace {
-
-thread_local size_t* t_diskLeft = nullptr;
 
 std::string Reason(const char* step, DWORD code = GetLastError()) {
   return std::string(step) + ": error " + std::to_string(code);
@@ -217,22 +216,6 @@ WriteResult Folder::WriteNew(std::string_view name, std::span<const uint8_t> byt
   return result;
 }
 
-bool Folder::ReplaceFile(std::string_view name, std::span<const uint8_t> bytes,
-                         std::string& error) {
-  const std::string temporary = "." + std::string(name) + ".part";
-  WriteResult written = WriteNew(temporary, bytes, FileLook{});
-  if (!written) {
-    error = written.error;
-    return false;
-  }
-  if (!Rename(temporary, name)) {
-    error = Reason("rename");
-    Remove(temporary);
-    return false;
-  }
-  return true;
-}
-
 bool Folder::Rename(std::string_view from, std::string_view to) {
   return MoveFileExW(Below(from).c_str(), Below(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -254,10 +237,6 @@ bool Folder::Remove(std::string_view name) {
 // Renames are journalled by NTFS; nothing to flush for the folder itself.
 bool Folder::Sync() { return true; }
 
-ScopedDiskFull::ScopedDiskFull(size_t afterBytes) : m_previous(t_diskLeft), m_left(afterBytes) {
-  t_diskLeft = &m_left;
-}
-
-ScopedDiskFull::~ScopedDiskFull() { t_diskLeft = m_previous; }
+std::string FailureReason(const char* step) { return Reason(step); }
 
 }  // namespace vizido::platform
