@@ -81,7 +81,15 @@ void LayOutButtons(ScriptEngine& e) {
   }
 }
 
-int ButtonRestingFrame(ScriptEngine& e, int slot) { return RestingFrame(e, slot); }
+void ShowModes(ScriptEngine& e, int over) {
+  for (int slot : {kSkip, kAuto})
+    if (Sprite* button = Slot(e, slot); button && slot != over)
+      button->SetFrame(RestingFrame(e, slot));
+}
+
+void RestButton(ScriptEngine& e, int slot) {
+  if (Sprite* button = Slot(e, slot)) button->SetFrame(RestingFrame(e, slot));
+}
 
 int ButtonAt(ScriptEngine& e) { return ButtonAt(e, e.MouseX(), e.MouseY()); }
 

@@ -16,9 +16,11 @@ void StartFastForward(ScriptEngine& engine);
 
 // The window's button bar, which the wait of a choice shares with the page's.
 void LayOutButtons(ScriptEngine& engine);
-// The frame a button rests on when the cursor is not on it: a mode button (skip,
-// auto) with a third frame shows it while its mode is on.
-int ButtonRestingFrame(ScriptEngine& engine, int slot);
+// The mode buttons (skip, auto) not under the cursor show their mode at once when a
+// key or the menu switched it; `over` is the button under the cursor, or 0.
+void ShowModes(ScriptEngine& engine, int over);
+// Puts the button in `slot` back on the frame it rests on.
+void RestButton(ScriptEngine& engine, int slot);
 // The button under the cursor, or 0.
 int ButtonAt(ScriptEngine& engine);
 // The button at a stage point, or 0.

@@ -290,10 +290,9 @@ class ChoiceWait : public Screen {
   // the choice (a key, the menu) shows on its button at once, as at a page.
   void FollowButtons() {
     m_over = WindowShown() ? ButtonAt(m_engine) : 0;
-    for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot)
-      if (Sprite* button = Slot(m_engine, slot); button && slot != m_over)
-        button->SetFrame(ButtonRestingFrame(m_engine, slot));
+    ShowModes(m_engine, m_over);
     if (m_over == m_button) return;
+    RestButton(m_engine, m_button);
     if (Sprite* now = Slot(m_engine, m_over)) now->SetFrame(1);
     if (m_over != 0) PlayGuideSound(m_engine, GuideSound::Window, m_over - slot::kFirstButton);
     m_button = m_over;

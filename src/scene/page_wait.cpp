@@ -189,12 +189,9 @@ class PageWait : public Screen {
   // The window's buttons follow the cursor.
   void FollowHover() {
     m_over = m_message.windowShown ? ButtonAt(m_engine) : 0;
-    // A mode switched while the page waits (a key, the menu) shows at once.
-    for (int slot : {kSkip, kAuto})
-      if (Sprite* button = Slot(m_engine, slot); button && slot != m_over)
-        button->SetFrame(RestingFrame(m_engine, slot));
+    ShowModes(m_engine, m_over);
     if (m_over == m_hovered) return;
-    if (Sprite* old = Slot(m_engine, m_hovered)) old->SetFrame(RestingFrame(m_engine, m_hovered));
+    RestButton(m_engine, m_hovered);
     // The last-choice button lights only while the menu offers the last choice.
     const MainMenuState* menu = m_host.MainMenu();
     if (Sprite* now = Slot(m_engine, m_over);
