@@ -19,11 +19,20 @@ const char* const kUsage =
     "       Vizido --help\n"
     "Without a game folder the player's own folder is the game folder when it holds a game;\n"
     "else the folder last chosen, while it holds one, else the installed demo\n"
+#ifdef _WIN32
+    "(demo\\ beside Vizido.exe), else a folder browser asks and its choice is remembered\n"
+    "in %APPDATA%\\Vizido\\game.ini.\n"
+#else
     "(../share/games/vizido/demo), else a folder browser asks and its choice is remembered\n"
     "in $XDG_CONFIG_HOME/vizido/game.ini.\n"
+#endif
     "--check walks every script without playing and prints each problem as FILE:LINE: TEXT.\n"
     "Reports are also printed on standard error when it is a terminal; --quiet stops that.\n"
+#ifdef _WIN32
+    "Saves and settings go to the game folder, or to %APPDATA%\\Vizido\\GAME when the\n"
+#else
     "Saves and settings go to the game folder, or to $XDG_DATA_HOME/vizido/GAME when the\n"
+#endif
     "game folder is read-only or --user-folder is given (a game folder with saves keeps them).\n"
     "exit status: 0 ended normally, 1 another instance runs, 2 bad command line or no\n"
     "display, 3 ended by a fatal error, 4 --strict and a script or system error was reported,\n"

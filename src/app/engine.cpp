@@ -1,7 +1,6 @@
 // engine.cpp -- bring-up, main loop, window events, close query and shutdown
 #include "app/engine.h"
 
-#include <ctime>
 #include <filesystem>
 #include <ostream>
 
@@ -54,6 +53,15 @@ bool HasEnding(std::string_view name, std::string_view ending) {
          EqualsIgnoreCase(name.substr(name.size() - ending.size()), ending);
 }
 
+// The clock's date and time: a headless run given its date (--date) draws the same numbers
+// every time, and every other run different ones.
+uint32_t RandomSeed(const platform::LocalTime& t) {
+  uint32_t seed = 0;
+  for (int part : {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond})
+    seed = seed * 1000003u + static_cast<uint32_t>(part);
+  return seed;
+}
+
 }  // namespace
 
 Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, EngineOptions options)
@@ -61,7 +69,7 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
       m_reporter(reporter),
       m_options(std::move(options)),
       m_router(m_input, m_options.debug_mode),
-      m_random(static_cast<uint32_t>(std::time(nullptr))),
+      m_random(RandomSeed(m_platform.clock->Now())),
       m_state(std::make_unique<GameState>()),
       m_tracker(std::make_unique<ReadTracker>()),
       m_defines(std::make_unique<DefineTable>()),

@@ -18,8 +18,15 @@ struct SwitchMember {
   std::string backup;
 };
 
+// The player's file in a game folder, as this system names programs.
+#ifdef _WIN32
+inline constexpr std::string_view kPlayerFile = "Vizido.exe";
+#else
+inline constexpr std::string_view kPlayerFile = "Vizido";
+#endif
 // The files an update of a game replaces, in the order of a switch.
-inline constexpr std::array<std::string_view, 3> kUpdatedFiles = {"Vizido", "scr.dat", "wav2.dat"};
+inline constexpr std::array<std::string_view, 3> kUpdatedFiles = {kPlayerFile, "scr.dat",
+                                                                  "wav2.dat"};
 // The backup's name: the extension replaced by ".old", or ".old" added without one.
 std::string BackupNameOf(std::string_view file);
 std::vector<SwitchMember> MembersOf(const std::vector<std::string_view>& targets);

@@ -24,12 +24,13 @@ struct UpdateTarget {
   std::string_view file;
 };
 inline constexpr std::array<UpdateTarget, 3> kUpdateTargets = {{
-    {"EXE_DATA", "Vizido"},
+    {"EXE_DATA", platform::kPlayerFile},
     {"EXE_DATA2", "scr.dat"},
     {"EXE_DATA3", "wav2.dat"},
 }};
 // A game folder holds these; without any of them the game is not installed there.
-inline constexpr std::array<std::string_view, 3> kInstalledFiles = {"Vizido", "scr.dat", "cg.dat"};
+inline constexpr std::array<std::string_view, 3> kInstalledFiles = {platform::kPlayerFile,
+                                                                    "scr.dat", "cg.dat"};
 
 // The fixed time every written file gets: 2007-09-22 03:01:00 local time, as the two
 // numbers YYYYMMDD and HHMMSS.

@@ -48,6 +48,22 @@ RunOptions Limit(uint32_t max_ms, test::RunMode mode = test::RunMode::Normal) {
   return options;
 }
 
+// A headless run given its date draws the same numbers every time; another date, others.
+TEST(BringUp, TheRandomNumbersFollowTheStartingDate) {
+  GameFolder game;
+  auto draws = [&](int day) {
+    test::HeadlessRun run(game);
+    RunOptions options;
+    options.headless.local_time = platform::LocalTime{2026, 4, day, 16, 30, 0, 0};
+    Engine& engine = run.Start(options);
+    std::vector<uint32_t> drawn;
+    for (int i = 0; i < 4; ++i) drawn.push_back(engine.Random()());
+    return drawn;
+  };
+  EXPECT_EQ(draws(1), draws(1));
+  EXPECT_NE(draws(1), draws(2));
+}
+
 TEST(BringUp, EmptyFolderWarnsForScriptsAndPicturesThenStopsAtSounds) {
   GameFolder game;
   RunResult run = RunEngine(game, Limit(2000));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "base/png.h"
 #include "data/archive.h"
 #include "data/packed_picture.h"
 #include "data/resources.h"
@@ -304,6 +305,43 @@ TEST(ArcToolTest, PackTakesRegularFilesOnlyAndSaysSo) {
   EXPECT_NE(built.err.find("skipping 's01.txt': a symbolic link"), std::string::npos) << built.err;
   ASSERT_TRUE(archive.Open(dir / "game/scr.dat", TableScramble::Scrambled));
   EXPECT_EQ(archive.Count(), 1);
+}
+
+TEST(ArcToolTest, CompareCountsDifferingPixelsAgainstItsBound) {
+  test::TempDir dir;
+  // 10 x 10 pixels: "one" differs from "base" in one pixel by 3, "two" in two pixels by 40.
+  std::vector<uint32_t> base(100, 0xFF336699), one = base, two = base;
+  one[7] = 0xFF336696;
+  two[0] = two[99] = 0xFF3366C1;
+  ASSERT_TRUE(WritePngBgra(dir / "base.png", base.data(), 10, 10));
+  ASSERT_TRUE(WritePngBgra(dir / "one.png", one.data(), 10, 10));
+  ASSERT_TRUE(WritePngBgra(dir / "two.png", two.data(), 10, 10));
+  ASSERT_TRUE(WritePngBgra(dir / "wide.png", base.data(), 20, 5));
+  test::WriteFile(dir / "text.png", ToBytes("not a picture"));
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"base.png", "one.png"}, 0, "1 of 100 pixels differ (1.00 %)"},
+      {{"base.png", "two.png"}, 1, "2 of 100 pixels differ (2.00 %)"},
+      {{"--at-most", "2", "base.png", "two.png"}, 0, "2 of 100"},
+      {{"--tolerance", "3", "base.png", "one.png"}, 0, "0 of 100"},
+      {{"--tolerance", "3", "--at-most", "1", "base.png", "two.png"}, 1, "2 of 100"},
+      {{"base.png", "wide.png"}, 1, "differ in size: 10 x 10 and 20 x 5"},
+      {{"base.png", "text.png"}, 2, "cannot read"},
+      {{"base.png", "missing.png"}, 2, "missing.png"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"compare"};
+    for (const std::string& arg : c.args)
+      args.push_back(arg.ends_with(".png") ? std::string(dir / arg) : arg);
+    SCOPED_TRACE(args[args.size() - 1]);
+    test::ProgramRun run = RunArc(dir, args);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+  }
 }
 
 }  // namespace

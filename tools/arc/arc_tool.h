@@ -24,6 +24,9 @@ struct Options {
   bool scripts_as_text = false;    // extract --text: scripts as UTF-8 "NAME.txt"
   bool scripts_from_text = false;  // pack: UTF-8 "NAME.txt" becomes the entry "NAME.scr"
   int frame = 0;                   // decode --frame N
+  std::string updater;             // make-update --updater PROGRAM
+  int tolerance = 0;               // compare: a channel may differ this much
+  double at_most_percent = 1.0;    // compare: the share of differing pixels allowed
   std::vector<std::string> operands;
 };
 
@@ -40,6 +43,8 @@ int Build(const Options& options);
 int MakeUpdate(const Options& options);
 // decode PICTURE OUT.png: one frame of a loose BMP or PSD as the engine decodes it.
 int Decode(const Options& options);
+// compare A.png B.png: the share of pixels that differ; status 1 above the bound.
+int Compare(const Options& options);
 
 // Writes a container picture's frames as FOLDER/FILE_NAME.png (one frame) or
 // FILE_NAME.N.png (several). False when nothing was written: the caller writes the

@@ -17,7 +17,8 @@ constexpr const char* kUsage =
     "[NAME...]\n"
     "       vizido-arc verify  [--plain|--scrambled] ARCHIVE\n"
     "       vizido-arc decode  PICTURE OUT.png [--frame N]\n"
-    "       vizido-arc make-update PLAYER SCR_DAT WAV2_DAT OUT\n"
+    "       vizido-arc compare [--tolerance N] [--at-most PERCENT] A.png B.png\n"
+    "       vizido-arc make-update [--updater PROGRAM] PLAYER SCR_DAT WAV2_DAT OUT\n"
     "       vizido-arc build   [--verbose] GAMEDIR SRCDIR\n"
     "Without --plain or --scrambled the table form is guessed (--verbose reports the guess).\n"
     "extract --decode writes scripts descrambled and pictures decompressed; pack takes the\n"
@@ -29,8 +30,11 @@ constexpr const char* kUsage =
     "cg2, wav2 when present) into GAMEDIR's scr.dat, cg.dat, wav.dat as the engine reads them.\n"
     "extract --text writes scripts as UTF-8 NAME.txt with LF line ends, the form the player\n"
     "reads beside (or instead of) NAME.scr.\n"
+    "compare counts the pixels whose channels differ by more than N (0) and fails when\n"
+    "more than PERCENT (1) of them do: a snapshot held against a reference.\n"
     "make-update copies the Update program lying beside vizido-arc to OUT with the three\n"
-    "files carried at its end (\"EXE_DATA\", \"EXE_DATA2\", \"EXE_DATA3\").\n";
+    "files carried at its end (\"EXE_DATA\", \"EXE_DATA2\", \"EXE_DATA3\"); --updater names\n"
+    "another updater program to carry them, such as the Windows Update.exe.\n";
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) vizido::arc::Complain(problem);
@@ -72,6 +76,19 @@ int main(int argc, char** argv) {
       if (value.empty() || *end != '\0' || frame < 0 || frame > 1000)
         return Usage("--frame takes a frame number");
       options.frame = int(frame);
+    } else if ((arg == "--tolerance" || arg == "--at-most") && command == "compare") {
+      std::string value = i + 1 < argc ? argv[++i] : "";
+      char* end = nullptr;
+      double number = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(number >= 0) || number > 255)
+        return Usage(arg + " takes a number from 0 to 255");
+      if (arg == "--tolerance")
+        options.tolerance = int(number);
+      else
+        options.at_most_percent = number;
+    } else if (arg == "--updater" && command == "make-update") {
+      if (i + 1 >= argc) return Usage("--updater takes the updater program's path");
+      options.updater = argv[++i];
     } else if (arg == "--text" && command == "extract") {
       options.scripts_as_text = true;
     } else if (arg == "--decode" && command == "extract") {
@@ -97,6 +114,10 @@ int main(int argc, char** argv) {
   if (command == "decode") {
     if (count != 2) return Usage("decode takes PICTURE OUT.png");
     return Decode(options);
+  }
+  if (command == "compare") {
+    if (count != 2) return Usage("compare takes A.png B.png");
+    return Compare(options);
   }
   if (command == "make-update") {
     if (count != 4) return Usage("make-update takes PLAYER SCR_DAT WAV2_DAT OUT");

@@ -24,10 +24,14 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int MakeUpdate(const Options& options) {
+  // The updater beside this tool, named as this system names programs ("Update.exe" beside
+  // "vizido-arc.exe"), unless another system's updater is asked for.
   std::filesystem::path tool = platform::ExecutablePath();
-  const std::string updater = (tool.parent_path() / "Update").string();
+  std::string updater = options.updater;
+  if (updater.empty() && !tool.empty())
+    updater = (tool.parent_path() / ("Update" + tool.extension().string())).string();
   std::vector<uint8_t> program;
-  if (tool.empty() || !ReadBytes(updater, program) || program.empty()) {
+  if (updater.empty() || !ReadBytes(updater, program) || program.empty()) {
     Complain("cannot read the updater program '" + updater + "'");
     return 1;
   }

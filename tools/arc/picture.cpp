@@ -1,7 +1,10 @@
-// picture.cpp -- vizido-arc's picture decoding: BMP and PSD frames to PNG, as the engine sees them
+// picture.cpp -- vizido-arc's pictures: BMP and PSD frames to PNG as the engine sees them, and
+// two PNG snapshots compared
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arc_tool.h"
@@ -155,6 +158,34 @@ int Decode(const Options& options) {
   std::printf("%s: %d x %d, frame %d of %zu\n", input.c_str(), frames.width, frames.height,
               options.frame, frames.pixels.size());
   return 0;
+}
+
+int Compare(const Options& options) {
+  RgbaImage a, b;
+  for (auto [path, image] : {std::pair{&options.operands[0], &a}, {&options.operands[1], &b}}) {
+    if (!ReadPngRgba(*path, *image)) {
+      Complain("cannot read '" + *path + "' as PNG");
+      return 2;
+    }
+  }
+  if (a.width != b.width || a.height != b.height) {
+    Complain("the pictures differ in size: " + std::to_string(a.width) + " x " +
+             std::to_string(a.height) + " and " + std::to_string(b.width) + " x " +
+             std::to_string(b.height));
+    return 1;
+  }
+  size_t pixels = size_t(a.width) * size_t(a.height), differing = 0;
+  for (size_t i = 0; i < pixels; ++i) {
+    for (size_t c = 0; c < 4; ++c) {
+      if (std::abs(int(a.rgba[4 * i + c]) - int(b.rgba[4 * i + c])) > options.tolerance) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  double percent = pixels ? 100.0 * double(differing) / double(pixels) : 0.0;
+  std::printf("%zu of %zu pixels differ (%.2f %%)\n", differing, pixels, percent);
+  return percent <= options.at_most_percent ? 0 : 1;
 }
 
 }  // namespace vizido::arc
