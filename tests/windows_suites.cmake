@@ -23,7 +23,7 @@ set(VIZIDO_WINDOWS_TEST_FILTER_data
     "-ArcToolTest.*:ResourcesTest.LoosePathsMatchEachComponentIgnoringCase:ResourcesTest.ResolveGamePathKeepsUnmatchedComponents") # programs, case
 set(VIZIDO_WINDOWS_TEST_FILTER_render "-ArcPictures.*") # programs
 set(VIZIDO_WINDOWS_TEST_FILTER_app
-    "-AuthoringFormats.BuiltContainersPlayLikeTheLooseFiles:StateFolder.TheGameFolderUnlessItIsReadOnlyOrTheUserAsks:GameChoice.OwnFolderThenRememberedFolderThenInstalledDemoThenChooser:GameChoice.NoRememberedFolderIsNotTheCurrentFolder:GameChoice.TheRememberedFolderIsWrittenAndReadBack") # programs, paths
+    "-AuthoringFormats.BuiltContainersPlayLikeTheLooseFiles:StateFolder.TheGameFolderUnlessItIsReadOnlyOrTheUserAsks:GameChoice.OwnFolderThenRememberedFolderThenInstalledDemoThenChooser:GameChoice.NoRememberedFolderIsNotTheCurrentFolder:GameChoice.TheRememberedFolderIsWrittenAndReadBack:SaveBundle.ThePlayerExportsAndImportsWithoutPlaying") # programs, paths
 
 vizido_test(base vizido_base)
 vizido_test(forms vizido_forms)

@@ -16,6 +16,7 @@ const char* const kUsage =
     "              [--date YYYY-MM-DDTHH:MM:SS] [--quiet] [--user-folder]\n"
     "              [--virtual-pad FILE]  (with OpenDebugMode, in a window)\n"
     "       Vizido --check [--game DIR]\n"
+    "       Vizido --export-saves FILE | --import-saves FILE [--game DIR] [--user-folder]\n"
     "       Vizido --help\n"
     "Without a game folder the player's own folder is the game folder when it holds a game;\n"
     "else the folder last chosen, while it holds one, else the installed demo\n"
@@ -27,6 +28,8 @@ const char* const kUsage =
     "in $XDG_CONFIG_HOME/vizido/game.ini.\n"
 #endif
     "--check walks every script without playing and prints each problem as FILE:LINE: TEXT.\n"
+    "--export-saves writes the game's saves, system data, read marks and settings into one\n"
+    "file; --import-saves takes such a file's back (while no player window is open).\n"
     "Reports are also printed on standard error when it is a terminal; --quiet stops that.\n"
 #ifdef _WIN32
     "Saves and settings go to the game folder, or to %APPDATA%\\Vizido\\GAME when the\n"
@@ -36,7 +39,7 @@ const char* const kUsage =
     "game folder is read-only or --user-folder is given (a game folder with saves keeps them).\n"
     "exit status: 0 ended normally, 1 another instance runs, 2 bad command line or no\n"
     "display, 3 ended by a fatal error, 4 --strict and a script or system error was reported,\n"
-    "5 --check found problems\n";
+    "5 --check found problems, 6 the saves could not be exported or imported\n";
 
 namespace {
 
@@ -86,6 +89,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(line.trace_file)) return Error{"--trace needs a file"};
     } else if (option == "--virtual-pad") {
       if (!value(line.virtual_pad)) return Error{"--virtual-pad needs a file"};
+    } else if (option == "--export-saves") {
+      if (!value(line.export_saves)) return Error{"--export-saves needs a file"};
+    } else if (option == "--import-saves") {
+      if (!value(line.import_saves)) return Error{"--import-saves needs a file"};
     } else if (option == "--audio-out") {
       if (!value(line.audio_out)) return Error{"--audio-out needs a file"};
     } else if (option == "--answer") {
@@ -111,6 +118,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       return Error{"unknown option '" + option + "'"};
     }
   }
+  if (!line.export_saves.empty() && !line.import_saves.empty())
+    return Error{"--export-saves and --import-saves go one at a time"};
   // A simulated controller is an author's tool for a window.
   if (!line.virtual_pad.empty() && (!line.debug_mode || line.headless))
     return Error{"--virtual-pad needs OpenDebugMode and a window"};

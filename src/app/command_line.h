@@ -28,6 +28,8 @@ struct CommandLine {
   bool help = false;         // --help: the usage on standard output, nothing played
   bool user_folder = false;  // saves and settings in the user's data folder, not the game's
   std::string virtual_pad;   // a simulated controller pressed by this file's lines (debug)
+  std::string export_saves;  // --export-saves FILE: the game's saves into one file, nothing played
+  std::string import_saves;  // --import-saves FILE: such a file's saves taken in, nothing played
 };
 
 // The name a run locks. A window guards the player as a whole; a
@@ -43,6 +45,7 @@ enum ExitStatus : int {
   kExitFatal = 3,
   kExitErrorsReported = 4,
   kExitProblemsFound = 5,  // --check found something
+  kExitSavesNotMoved = 6,  // --export-saves or --import-saves failed
 };
 
 // The first argument keeps its old meaning: "OpenDebugMode" turns debug mode

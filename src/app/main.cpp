@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/engine.h"
 #include "app/game_choice.h"
+#include "app/save_bundle.h"
 #include "app/state_folder.h"
 #include "base/utf8_path.h"
 #include "platform/headless/headless.h"
@@ -56,6 +57,27 @@ int Fail(const std::string& message) {
   return vizido::kExitCannotStart;
 }
 
+// --export-saves and --import-saves: the state folder's saves into one file, or back.
+int MoveSaves(const vizido::CommandLine& line, const std::string& state_dir,
+              const std::string& settings_name, const std::string& game_dir) {
+  using namespace vizido;
+  const std::string title = GameTitle(game_dir);
+  const bool exporting = !line.export_saves.empty();
+  Result<size_t> moved = exporting
+                             ? ExportSaves(state_dir, title, settings_name, line.export_saves)
+                             : ImportSaves(line.import_saves, state_dir, title, settings_name);
+  if (!moved) {
+    std::fprintf(stderr, "Vizido: the saves were not %s: %s\n", exporting ? "exported" : "imported",
+                 moved.ErrorMessage().c_str());
+    return kExitSavesNotMoved;
+  }
+  if (!line.quiet)
+    std::fprintf(stderr, "Vizido: %zu files of saves %s %s\n", *moved,
+                 exporting ? "written to" : "taken from",
+                 (exporting ? line.export_saves : line.import_saves).c_str());
+  return kExitNormal;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +120,9 @@ int main(int argc, char** argv) {
     return result.problems.empty() ? kExitNormal : kExitProblemsFound;
   }
 
-  bool headless_run = line.headless;
+  const bool moving_saves = !line.export_saves.empty() || !line.import_saves.empty();
+  if (moving_saves && ask_for_game) return Fail("which game's saves? name its folder with --game");
+  bool headless_run = line.headless || moving_saves;
 #ifndef VIZIDO_HAVE_SDL
   headless_run = true;
 #endif
@@ -108,7 +132,9 @@ int main(int argc, char** argv) {
   // chosen.
   std::unique_ptr<platform::InstanceLock> lock;
   auto acquire_lock = [&] {
-    const std::string lock_name = InstanceLockName(headless_run, options.game_dir);
+    // Saves taken in must not be written over by a player that holds the old ones.
+    const bool window_lock = !headless_run || !line.import_saves.empty();
+    const std::string lock_name = InstanceLockName(!window_lock, options.game_dir);
     lock = platform::InstanceLock::TryAcquire(lock_name);
     if (!lock)
       std::fprintf(stderr, "Vizido: another instance is running (it holds %s)\n",
@@ -204,6 +230,7 @@ int main(int argc, char** argv) {
     options.state_dir = state.dir;
   }
   options.settings_path = (std::filesystem::path(state.dir) / settings_name).string();
+  if (moving_saves) return MoveSaves(line, state.dir, settings_name, options.game_dir);
 
   std::ofstream trace;
   if (!line.trace_file.empty()) {

@@ -20,25 +20,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// `[Game] Title` of GameData.ini (Shift-JIS), as UTF-8; empty when absent.
-std::string GameTitle(const std::string& game_dir) {
-  std::ifstream file(PathOfUtf8(game_dir) / "GameData.ini", std::ios::binary);
-  if (!file) return {};
-  std::string line;
-  bool in_game = false;
-  for (int lines = 0; lines < 10000 && std::getline(file, line); ++lines) {
-    std::string_view text = Trim(line);
-    if (!text.empty() && text.front() == '[') {
-      in_game = text == "[Game]";
-      continue;
-    }
-    size_t equals = text.find('=');
-    if (in_game && equals != std::string_view::npos && Trim(text.substr(0, equals)) == "Title")
-      return SjisToUtf8(Trim(text.substr(equals + 1)));
-  }
-  return {};
-}
-
 // A folder name from a title: no separators, no leading dots, not empty.
 std::string FolderName(std::string name) {
   for (char& c : name)
@@ -65,6 +46,24 @@ bool HoldsStateFiles(const std::string& game_dir, const std::string& settings_na
 }
 
 }  // namespace
+
+std::string GameTitle(const std::string& game_dir) {
+  std::ifstream file(PathOfUtf8(game_dir) / "GameData.ini", std::ios::binary);
+  if (!file) return {};
+  std::string line;
+  bool in_game = false;
+  for (int lines = 0; lines < 10000 && std::getline(file, line); ++lines) {
+    std::string_view text = Trim(line);
+    if (!text.empty() && text.front() == '[') {
+      in_game = text == "[Game]";
+      continue;
+    }
+    size_t equals = text.find('=');
+    if (in_game && equals != std::string_view::npos && Trim(text.substr(0, equals)) == "Title")
+      return SjisToUtf8(Trim(text.substr(equals + 1)));
+  }
+  return {};
+}
 
 StateFolder ChooseStateFolder(const StateFolderInputs& inputs,
                               const std::function<bool(const std::string&)>& writable) {

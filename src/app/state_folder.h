@@ -22,6 +22,9 @@ struct StateFolder {
   bool inGameFolder = true;
 };
 
+// `[Game] Title` of the folder's GameData.ini, as UTF-8; empty when there is none.
+std::string GameTitle(const std::string& game_dir);
+
 // The game folder when it is writable; otherwise, or with --user-folder, the user's
 // folder $XDG_DATA_HOME/vizido/GAME (~/.local/share/vizido/GAME without the variable),
 // GAME being the `[Game] Title` of GameData.ini or else the game folder's name. A game

@@ -57,7 +57,7 @@ TEST(BringUp, TheRandomNumbersFollowTheStartingDate) {
     options.headless.local_time = platform::LocalTime{2026, 4, day, 16, 30, 0, 0};
     Engine& engine = run.Start(options);
     std::vector<uint32_t> drawn;
-    for (int i = 0; i < 4; ++i) drawn.push_back(engine.Random()());
+    for (int i = 0; i < 4; ++i) drawn.push_back(static_cast<uint32_t>(engine.Random()()));
     return drawn;
   };
   EXPECT_EQ(draws(1), draws(1));
