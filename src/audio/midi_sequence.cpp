@@ -141,8 +141,7 @@ void MidiOutputPlayer::Render(int16_t* out, size_t frames) {
   for (const MidiSequence::Message& message : m_sequence.Advance(frames)) Send(message.bytes);
   if (!m_sequence.Ended()) return;
   m_finished = true;
-  m_framesAfterEnd += frames;
-  if (m_framesAfterEnd >= Mixer::kOutputRate) m_silent = true;
+  if (m_sequence.Now() > m_sequence.EndFrame() + Mixer::kOutputRate) m_silent = true;
 }
 
 // General MIDI synthesizers follow the channel volume as 40 log10(value / 127) decibels

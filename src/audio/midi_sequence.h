@@ -36,10 +36,10 @@ class MidiSequence {
   // The file as the checked reader reads it; the errors are its errors.
   static Result<MidiSequence> Read(std::span<const uint8_t> smf, uint32_t rate);
 
-  // Moves the clock `frames` on: the messages due before the new time, in order.
+  // Moves the clock `frames` on: the messages due in those frames, in order.
   std::span<const Message> Advance(size_t frames);
-  // The clock has passed every message and the end of every track.
-  bool Ended() const { return m_next == m_messages.size() && m_now >= m_end; }
+  // The clock has passed the end of every track, and so every message.
+  bool Ended() const { return m_now > m_end; }
   uint64_t Now() const { return m_now; }
   // The frame the last track ends at.
   uint64_t EndFrame() const { return m_end; }
@@ -88,7 +88,6 @@ class MidiOutputPlayer : public MidiMusic {
   bool m_volumeApplied = false;
   int32_t m_appliedVolume = 0;
   float m_scale = 1.0f;
-  uint64_t m_framesAfterEnd = 0;
   std::atomic<bool> m_finished{false};
   std::atomic<bool> m_silent{false};
 };
