@@ -26,11 +26,11 @@ struct MidiLog {
   std::vector<Call> calls;
 
   void Log(uint32_t message) { calls.push_back({clock ? clock() : now, message}); }
-  // The messages of one kind (0x90 note-ons, 0xB0 controllers, ...) and the marks.
+  // The messages of one kind (0x90 note-ons, 0xB0 controllers, ...).
   std::vector<Call> Of(uint8_t kind) const {
     std::vector<Call> found;
     for (const Call& call : calls)
-      if (call.message > 0xFFFFFF || (call.message & 0xF0) == kind) found.push_back(call);
+      if (call.message <= 0xFFFFFF && (call.message & 0xF0) == kind) found.push_back(call);
     return found;
   }
   size_t Count(uint32_t message) const {
