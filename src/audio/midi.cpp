@@ -51,42 +51,54 @@ int DataBytes(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-Result<uint32_t> CheckTrack(std::span<const uint8_t> track, size_t base) {
+Result<uint32_t> ReadTrack(std::span<const uint8_t> track, size_t base, uint16_t index,
+                           const MidiEventVisitor& visit) {
   ByteReader r(track);
   uint8_t running = 0;
   uint32_t events = 0;
+  MidiTrackEvent event;
+  event.track = index;
   while (r.Remaining() > 0) {
     size_t at = base + r.Position();
-    uint32_t delta;
-    if (!ReadVarLength(r, delta)) return At(at, "bad delta time");
+    if (!ReadVarLength(r, event.delta)) return At(at, "bad delta time");
     at = base + r.Position();
+    const size_t first = r.Position();
     uint8_t status = r.U8();
     if (!r.Ok()) return At(at, "event missing after delta time");
+    event.meta = 0;
     if (status < 0x80) {
       if (running == 0) return At(at, "data byte " + Hex(status) + " without a status");
+      event.status = running;
       if (!r.Skip(static_cast<size_t>(DataBytes(running) - 1)))
         return At(at, "channel message cut short");
+      event.data = track.subspan(first, static_cast<size_t>(DataBytes(running)));
     } else if (status < kSysEx) {
-      running = status;
-      if (!r.Skip(static_cast<size_t>(DataBytes(status))))
-        return At(at, "channel message cut short");
+      running = event.status = status;
+      event.data = r.Take(static_cast<size_t>(DataBytes(status)));
+      if (!r.Ok()) return At(at, "channel message cut short");
     } else if (status == kSysEx || status == kSysExEscape || status == kMeta) {
       running = 0;
-      if (status == kMeta && (r.U8(), !r.Ok())) return At(at, "meta event without a type");
+      event.status = status;
+      if (status == kMeta && (event.meta = r.U8(), !r.Ok()))
+        return At(at, "meta event without a type");
       uint32_t length;
-      if (!ReadVarLength(r, length) || !r.Skip(length))
+      if (!ReadVarLength(r, length) || (event.data = r.Take(length), !r.Ok()))
         return At(at, "event length beyond the track");
     } else {
       return At(at, "unexpected status " + Hex(status));
     }
     ++events;
+    if (visit)
+      if (std::string refused = visit(event); !refused.empty()) return Error{refused};
   }
   return events;
 }
 
 }  // namespace
 
-Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes) {
+Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes) { return ReadMidi(bytes, nullptr); }
+
+Result<MidiSummary> ReadMidi(std::span<const uint8_t> bytes, const MidiEventVisitor& visit) {
   if (bytes.size() > kMaxMidiBytes) return Error{"MIDI file too large"};
   ByteReader r(bytes);
   auto id = r.Take(4);
@@ -97,10 +109,10 @@ Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes) {
   MidiSummary summary;
   summary.format = r.U16BE();
   uint16_t declared = r.U16BE();
-  uint16_t division = r.U16BE();
+  summary.division = r.U16BE();
   if (!r.Ok() || !r.Skip(length - kHeaderLength)) return At(8, "header cut short");
   if (summary.format > 2) return At(8, "format " + std::to_string(summary.format));
-  if (division == 0) return At(12, "time division 0");
+  if (summary.division == 0) return At(12, "time division 0");
   while (r.Remaining() > 0) {
     size_t at = r.Position();
     auto chunk = r.Take(4);
@@ -110,7 +122,7 @@ Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes) {
     if (!r.Ok()) return At(at, "chunk of " + std::to_string(size) + " bytes beyond the end");
     if (std::string_view(reinterpret_cast<const char*>(chunk.data()), 4) != "MTrk") continue;
     if (summary.tracks == kMaxMidiTracks) return At(at, "too many tracks");
-    auto events = CheckTrack(body, at + 8);
+    auto events = ReadTrack(body, at + 8, summary.tracks, visit);
     VIZIDO_TRY(events);
     ++summary.tracks;
     summary.events += *events;

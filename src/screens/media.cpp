@@ -7,6 +7,7 @@
 
 #include "audio/channel_roles.h"
 #include "audio/midi.h"
+#include "audio/midi_sequence.h"
 #include "audio/sound_device.h"
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -139,6 +140,33 @@ bool ReadLooseFile(ScriptEngine& e, std::string_view name, size_t limit,
   return file.Read(bytes.data(), size) == size;
 }
 
+// Without a synthesizer the system's MIDI output plays the piece, when there is one;
+// when there is none, that is said once and the game goes on without its MIDI music
+// rather than ending where the first piece starts. `no_synthesizer` says why the
+// codecs cannot play it.
+Flow PlayOnMidiOutput(MediaModule& m, ScriptEngine& e, const std::vector<uint8_t>& bytes,
+                      const std::string& no_synthesizer) {
+  // The output plays one piece at a time: the old one lets go of it first.
+  m.SetMidi(e, nullptr);
+  auto output = e.Host().OpenMidiOutput();
+  if (!output) {
+    if (!m.midiMissingSaid) {
+      auto checked = audio::CheckMidi(bytes);
+      ReportMediaError(
+          e, !checked ? checked.ErrorMessage() : no_synthesizer + "; " + output.ErrorMessage());
+    }
+    m.midiMissingSaid = true;
+    return Flow::Continue;
+  }
+  auto sequence = audio::MidiSequence::Read(bytes, audio::Mixer::kOutputRate);
+  if (!sequence) {
+    ReportMediaError(e, sequence.ErrorMessage());
+    return Flow::Stop;
+  }
+  m.SetMidi(e, std::make_unique<audio::MidiOutputPlayer>(std::move(*sequence), std::move(*output)));
+  return Flow::Continue;
+}
+
 Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
   std::string name = c.Word() + ".mid";
   if (e.FastForward()) return Flow::Continue;
@@ -148,20 +176,10 @@ Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
     ReportMediaError(e, "the MIDI file cannot be read");
     return Flow::Stop;
   }
-  // Without the codecs module, or in a build without a synthesizer, no MIDI can play:
-  // said once, and the game goes on without its MIDI music rather than ending where
-  // the first piece starts.
   auto codecs = platform::MediaCodecs::Open(e.Host().CodecsPath());
-  if (!codecs || !(*codecs)->Table().hasMidi) {
-    if (!m.midiMissingSaid) {
-      auto checked = audio::CheckMidi(bytes);
-      ReportMediaError(e, !checked ? checked.ErrorMessage()
-                          : codecs ? "no MIDI synthesizer in this build"
-                                   : codecs.ErrorMessage());
-    }
-    m.midiMissingSaid = true;
-    return Flow::Continue;
-  }
+  if (!codecs || !(*codecs)->Table().hasMidi)
+    return PlayOnMidiOutput(m, e, bytes,
+                            codecs ? "no MIDI synthesizer in this build" : codecs.ErrorMessage());
   const Settings& s = e.Host().GetSettings();
   auto midi = audio::MidiPlayer::Create(std::move(*codecs), bytes,
                                         audio::FindSoundFont(s.soundFont, e.Host().GameDir()));
@@ -186,33 +204,36 @@ void MediaModule::Bind(CommandBinder& binder) {
 
 namespace {
 
-// MIDI is music: it follows the music volume and switch.
-void SetMidiVolume(ScriptEngine& e, audio::Mixer& mixer) {
+// MIDI is music: it follows the music volume and switch, on its voice or, for a MIDI
+// output beside the mixer, in the piece.
+void SetMidiVolume(ScriptEngine& e, audio::Mixer& mixer, audio::MidiMusic& midi) {
   const Settings& s = e.Host().GetSettings();
-  mixer.SetVolume(channel::kMidiVoice, audio::VolumeToHundredths(s.bgmOn ? s.volumeBgm : 0));
+  const int32_t volume = audio::VolumeToHundredths(s.bgmOn ? s.volumeBgm : 0);
+  mixer.SetVolume(channel::kMidiVoice, volume);
+  midi.SetVolume(volume);
 }
 
 }  // namespace
 
-void MediaModule::SetMidi(ScriptEngine& e, std::unique_ptr<audio::MidiPlayer> midi) {
+void MediaModule::SetMidi(ScriptEngine& e, std::unique_ptr<audio::MidiMusic> midi) {
   audio::Mixer* mixer = MixerOf(e);
-  // The voice lets go of the old synthesizer before it is destroyed.
+  // The voice lets go of the old piece before it is destroyed.
   if (mixer) mixer->SetSource(channel::kMidiVoice, nullptr);
   m_midi = std::move(midi);
   if (!mixer || !m_midi) return;
-  SetMidiVolume(e, *mixer);
+  SetMidiVolume(e, *mixer, *m_midi);
   mixer->SetSource(channel::kMidiVoice, m_midi.get());
 }
 
 void MediaModule::StepFrame(ScriptEngine& e) {
   if (!m_midi) return;
   // A piece that has died away lets go of its synthesizer, and with it of the codecs
-  // module when no movie holds it.
+  // module when no movie holds it, or of the MIDI output.
   if (m_midi->Silent()) {
     SetMidi(e, nullptr);
     return;
   }
-  if (audio::Mixer* mixer = MixerOf(e)) SetMidiVolume(e, *mixer);
+  if (audio::Mixer* mixer = MixerOf(e)) SetMidiVolume(e, *mixer, *m_midi);
 }
 
 void MediaModule::Shutdown(ScriptEngine& e) { SetMidi(e, nullptr); }

@@ -1,5 +1,6 @@
 // media.h -- the movie and midi commands: a movie over the stage until it ends or
-// the player clicks, MIDI music; both through the codecs module
+// the player clicks, through the codecs module; MIDI music through the codecs' synthesizer
+// or the system's MIDI output
 #pragma once
 
 #include <memory>
@@ -10,7 +11,7 @@
 namespace vizido {
 
 namespace audio {
-class MidiPlayer;
+class MidiMusic;
 }
 
 class MediaModule : public SceneModule {
@@ -25,17 +26,17 @@ class MediaModule : public SceneModule {
   void Shutdown(ScriptEngine& engine) override;
 
   // Replaces the MIDI music on its voice (null stops it).
-  void SetMidi(ScriptEngine& engine, std::unique_ptr<audio::MidiPlayer> midi);
-  const audio::MidiPlayer* Midi() const { return m_midi.get(); }
+  void SetMidi(ScriptEngine& engine, std::unique_ptr<audio::MidiMusic> midi);
+  const audio::MidiMusic* Midi() const { return m_midi.get(); }
 
   // Whether the game's opening movie has played since the program started.
   bool openingShown = false;
-  // Whether a build without a synthesizer, or a run without the codecs module, has
-  // said so (once a run).
+  // Whether a run without a synthesizer (a build without one, or without the codecs
+  // module) and without a MIDI output has said so (once a run).
   bool midiMissingSaid = false;
 
  private:
-  std::unique_ptr<audio::MidiPlayer> m_midi;
+  std::unique_ptr<audio::MidiMusic> m_midi;
 };
 
 std::unique_ptr<SceneModule> MakeMediaModule();

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "platform/media_codecs.h"
+#include "platform/midi_output.h"
 #include "platform/platform.h"
 #include "platform/report.h"
 #include "script/input_state.h"
@@ -92,6 +94,10 @@ class ScriptHost {
   virtual const std::string& StateDir() const { return GameDir(); }
   // Where the movie and MIDI codecs module is opened from.
   virtual std::string CodecsPath() const { return platform::MediaCodecsPath(); }
+  // The system's MIDI output, which plays MIDI where the codecs have no synthesizer.
+  virtual Result<std::unique_ptr<platform::MidiOutput>> OpenMidiOutput() {
+    return platform::OpenMidiOutput();
+  }
 
   // Delivers pending window events to their handlers.
   virtual void ProcessMessages() = 0;
