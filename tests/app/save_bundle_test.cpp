@@ -128,18 +128,18 @@ TEST(SaveBundle, ThePlayerExportsAndImportsWithoutPlaying) {
   const std::string player = VIZIDO_BIN_DIR "/Vizido";
   const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + scratch.Path().string()};
   test::ProgramRun out = test::RunProgram(
-      player, {"--game", first.Path(), "--export-saves", scratch / "s"}, scratch, env);
+      player, {"--game", first.Path().string(), "--export-saves", scratch / "s"}, scratch, env);
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_NE(out.err.find("2 files of saves written to"), std::string::npos) << out.err;
   test::ProgramRun in = test::RunProgram(
-      player, {"--game", second.Path(), "--import-saves", scratch / "s"}, scratch, env);
+      player, {"--game", second.Path().string(), "--import-saves", scratch / "s"}, scratch, env);
   ASSERT_EQ(in.status, 0) << in.err;
   EXPECT_EQ(second.Read("Save002.dat"), "slot two");
   EXPECT_EQ(second.Read("Vizido.ini"), "[Sound]\r\n");
 
   test::WriteFile(scratch / "bad", "garbage");
   test::ProgramRun bad = test::RunProgram(
-      player, {"--game", second.Path(), "--import-saves", scratch / "bad"}, scratch, env);
+      player, {"--game", second.Path().string(), "--import-saves", scratch / "bad"}, scratch, env);
   EXPECT_EQ(bad.status, 6);
   EXPECT_NE(bad.err.find("the saves were not imported"), std::string::npos) << bad.err;
 }
