@@ -346,9 +346,11 @@ bool Engine::LoadSettings() {
 }
 
 bool Engine::CheckDesktop() {
-  // The stage must fit on the desktop in at least 15-bit colour.
-  if (m_desktop.width >= platform::kStageWidth && m_desktop.height >= platform::kStageHeight &&
-      m_desktop.bitsPerPixel >= kMinDesktopBits)
+  // A screen smaller than the stage gets it scaled down (the window fits itself to the
+  // screen; a page scales it anyway): only a screen without any size, or with fewer than
+  // 15 bits of colour, cannot show it.
+  const bool has_size = m_desktop.width > 0 && m_desktop.height > 0;
+  if ((has_size || m_platform.window->ScaledToPage()) && m_desktop.bitsPerPixel >= kMinDesktopBits)
     return true;
   std::string message = std::string(text::kDesktopTooSmallHead) + "800" +
                         std::string(text::kDesktopTimes) + "600" + " " +

@@ -147,6 +147,8 @@ class Window {
   // The window's size in points when it is not full screen: the stage's size until the
   // player resizes it, and what leaving full screen gives back.
   virtual std::pair<int, int> WindowedSize() const { return {kStageWidth, kStageHeight}; }
+  // The stage is scaled to whatever room a page gives it: no screen is too small for it.
+  virtual bool ScaledToPage() const { return false; }
   virtual bool IsActive() const = 0;
   virtual bool IsKeyDown(int vk) const = 0;
   virtual DisplayMode DesktopMode() const = 0;

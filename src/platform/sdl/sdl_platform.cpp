@@ -320,11 +320,14 @@ class SdlWindow : public Window {
   }
 
   void SetFullscreen(bool fullscreen) override {
-    if (fullscreen && !IsFullscreen()) m_windowedSize = CurrentSize();
+    const bool was_fullscreen = IsFullscreen();
+    if (fullscreen && !was_fullscreen) m_windowedSize = CurrentSize();
     // Desktop full screen with scaling stands in for a display-mode change.
     SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // Not every video driver gives the window its size back by itself.
-    if (!fullscreen) SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
+    // Not every video driver gives the window its size back by itself. A window that
+    // was not full screen keeps the size it has (the player's, or a small screen's).
+    if (!fullscreen && was_fullscreen)
+      SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
     Redraw();
   }
 
@@ -333,7 +336,15 @@ class SdlWindow : public Window {
   }
 
   void SetWindowPosition(int x, int y) override {
-    if (!IsFullscreen()) SDL_SetWindowPosition(m_window, x, y);
+    if (IsFullscreen()) return;
+    // Centred on a screen hardly larger than the window, the title bar could go off its top.
+    if (std::optional<ScreenRoom> room = Room()) {
+      const auto [width, height] = CurrentSize();
+      const StagePoint kept = KeepWindowOnScreen(x, y, width, height, room->usable, room->frame);
+      x = kept.x;
+      y = kept.y;
+    }
+    SDL_SetWindowPosition(m_window, x, y);
   }
 
   void SetClientSize(int width, int height) override {
@@ -346,6 +357,11 @@ class SdlWindow : public Window {
   bool IsFullscreen() const override {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
+
+#ifdef __EMSCRIPTEN__
+  // The page scales the canvas, and the stage with it, to whatever room it has.
+  bool ScaledToPage() const override { return true; }
+#endif
 
   bool IsActive() const override {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -447,6 +463,7 @@ class SdlWindow : public Window {
     if (!m_texture) return false;
     const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
     SDL_UpdateTexture(m_texture, nullptr, black.data(), kStageWidth * 4);
+    FitToSmallScreen();
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     // SDL starts with text input on: until a dialog's edit has the focus, the game's
     // keys must not go to the input method.
@@ -456,6 +473,53 @@ class SdlWindow : public Window {
   }
 
   void Redraw() { PresentWithUi(nullptr, UiNav::Keyboard); }
+
+  // The screen's usable area and the frame the desktop puts round the window.
+  struct ScreenRoom {
+    StageRect usable;
+    WindowFrame frame;
+  };
+  std::optional<ScreenRoom> Room() const {
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return std::nullopt;
+    ScreenRoom room{{usable.x, usable.y, usable.w, usable.h}, {}};
+    // Unknown before the window manager has framed the window: taken as none.
+    WindowFrame& frame = room.frame;
+    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0)
+      frame = {};
+    return room;
+  }
+
+  static bool FrameUnknown(const WindowFrame& frame) {
+    return frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0;
+  }
+
+  // A screen with less room than the stage (a netbook's, a small tablet's) gets the window
+  // scaled down to fit, frame and all; the stage inside stays 800 x 600 and is scaled
+  // as a resized window's is.
+  void FitToSmallScreen() {
+#ifndef __EMSCRIPTEN__
+    // Room for the stage inside a generous frame: the common case, decided at once.
+    constexpr WindowFrame kLargestFrame{64, 16, 16, 16};
+    std::optional<ScreenRoom> room = Room();
+    if (!room || !FitWindowToScreen(room->usable, kLargestFrame)) return;
+    // The window manager tells the frame's size a little after it maps the window.
+    constexpr int kFrameWaits = 25, kFrameWaitMs = 10;
+    for (int i = 0; i < kFrameWaits && room && FrameUnknown(room->frame); ++i) {
+      SDL_Delay(kFrameWaitMs);
+      SDL_PumpEvents();
+      room = Room();
+    }
+    std::optional<StageRect> fitted =
+        room ? FitWindowToScreen(room->usable, room->frame) : std::nullopt;
+    if (!fitted) return;
+    SDL_SetWindowSize(m_window, fitted->width, fitted->height);
+    SDL_SetWindowPosition(m_window, fitted->x, fitted->y);
+    m_windowedSize = {fitted->width, fitted->height};
+#endif
+  }
 
   // The software renderer draws into the window's framebuffer, so the changed parts
   // (m_parts) of an unscaled stage with nothing over it can go to the screen alone.
