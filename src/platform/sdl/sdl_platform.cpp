@@ -556,6 +556,11 @@ class SdlWindow : public Window {
                OverForms(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       case SDL_MOUSEWHEEL:
         return m_ui->WantsMouse();
+      case SDL_FINGERDOWN: {
+        // Its moves and lifting go to the game, which knows no gesture of that finger.
+        const auto [x, y] = FingerInWindow(e.tfinger);
+        return m_ui->WantsMouse() || OverForms(x, y);
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         // Escape closes the form (the engine cancels the topmost), unless it closes a
@@ -656,6 +661,13 @@ class SdlWindow : public Window {
       case SDL_DROPFILE:
         SDL_free(e.drop.file);
         break;
+      case SDL_FINGERUP: {
+        // A finger lifted while the view was up (it came up under the finger): the game
+        // hears it, or the finger's gesture (a skip) would never end.
+        Event lifted;
+        if (TranslateFinger(e.tfinger, lifted)) m_held.push_back(lifted);
+        break;
+      }
       default:
         break;
     }
@@ -727,12 +739,17 @@ class SdlWindow : public Window {
           default:
             return false;
         }
+      // SDL makes mouse events of the first finger, which the dialogs drawn over the
+      // stage need (they read the mouse); the game reads the fingers themselves, so that a
+      // long press is no left press first.
       case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
         event.type = EventType::MouseMove;
         ToStage(e.motion.x, e.motion.y, event);
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) return false;
         if (!ButtonOf(e.button.button, event.button)) return false;
         event.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
         ToStage(e.button.x, e.button.y, event);
@@ -764,9 +781,32 @@ class SdlWindow : public Window {
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION:
         return TranslatePad(e, event);
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        return TranslateFinger(e.tfinger, event);
       default:
         return false;
     }
+  }
+
+  // A finger's place comes as a fraction of the window: it goes through the letterbox as
+  // the mouse's does.
+  bool TranslateFinger(const SDL_TouchFingerEvent& finger, Event& event) const {
+    // The mouse made into a finger, where SDL is asked to: the mouse's own events serve.
+    if (finger.touchId == SDL_MOUSE_TOUCHID) return false;
+    event.type = finger.type == SDL_FINGERDOWN ? EventType::FingerDown
+                 : finger.type == SDL_FINGERUP ? EventType::FingerUp
+                                               : EventType::FingerMove;
+    event.finger = static_cast<int64_t>(finger.fingerId);
+    const auto [x, y] = FingerInWindow(finger);
+    ToStage(static_cast<int>(x), static_cast<int>(y), event);
+    return true;
+  }
+
+  std::pair<float, float> FingerInWindow(const SDL_TouchFingerEvent& finger) const {
+    const auto [width, height] = CurrentSize();
+    return {finger.x * static_cast<float>(width), finger.y * static_cast<float>(height)};
   }
 
   // Controllers come and go while the game runs; their buttons and axes become the
