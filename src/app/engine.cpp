@@ -346,9 +346,11 @@ bool Engine::LoadSettings() {
 }
 
 bool Engine::CheckDesktop() {
-  // The stage must fit on the desktop in at least 15-bit colour.
-  if (m_desktop.width >= platform::kStageWidth && m_desktop.height >= platform::kStageHeight &&
-      m_desktop.bitsPerPixel >= kMinDesktopBits)
+  // A screen smaller than the stage gets it scaled down (the window fits itself to the
+  // screen; a page scales it anyway): only a screen without any size, or with fewer than
+  // 15 bits of colour, cannot show it.
+  const bool has_size = m_desktop.width > 0 && m_desktop.height > 0;
+  if ((has_size || m_platform.window->ScaledToPage()) && m_desktop.bitsPerPixel >= kMinDesktopBits)
     return true;
   std::string message = std::string(text::kDesktopTooSmallHead) + "800" +
                         std::string(text::kDesktopTimes) + "600" + " " +
@@ -531,6 +533,7 @@ void Engine::HandleEvent(const platform::Event& event) {
       break;
     case EventType::Deactivate:
       m_active = false;
+      m_touch.Cancel();
       if (!m_windowed) m_platform.window->SetFullscreen(false);
       break;
     case EventType::CloseRequest:
@@ -575,48 +578,12 @@ void Engine::HandleEvent(const platform::Event& event) {
     case EventType::ReloadScript:
       HandleAction(InputAction::ReloadScript);
       break;
-  }
-}
-
-void Engine::HandlePadEvent(const platform::Event& event) {
-  switch (event.type) {
-    case EventType::PadButtonDown: {
-      Screen* screen = m_script ? m_script->CurrentScreen() : nullptr;
-      const PadContext where{.storyWait = screen && screen->StoryWait(),
-                             .backlogOpen = m_flags.backlogOpen};
-      if (m_pad.ButtonDown(event.padButton, where) != PadAction::ContextMenu) break;
-      // Start is the menu's own button: the Key/Context setting is the right button's.
-      ContextMenuConditions conditions;
-      conditions.waiting_at_message = m_flags.waitingAtMessage;
-      conditions.backlog_open = m_flags.backlogOpen;
-      conditions.save_screen_open = m_flags.saveLoadOpen;
-      if (ContextMenuDue(conditions, m_options.debug_mode))
-        PopUpContextMenu(m_input.mouseX, m_input.mouseY);
-      break;
-    }
-    case EventType::PadButtonUp:
-      m_pad.ButtonUp(event.padButton);
-      break;
-    case EventType::PadAxisMotion:
-      m_pad.Axis(event.padAxis, event.axisValue);
-      break;
-    default:
-      m_pad.ReleaseAll();
+    case EventType::FingerDown:
+    case EventType::FingerMove:
+    case EventType::FingerUp:
+      HandleTouchEvent(event);
       break;
   }
-}
-
-void Engine::MovePadCursor(PadDirection direction) {
-  Screen* screen = m_script ? m_script->CurrentScreen() : nullptr;
-  if (!screen) return;
-  std::vector<PadTarget> targets;
-  screen->PadTargets(targets);
-  const int next = NextPadTarget(targets, m_input.mouseX, m_input.mouseY, direction);
-  if (next < 0) return;
-  const PadTarget& target = targets[static_cast<size_t>(next)];
-  m_input.mouseX = target.x + target.width / 2;
-  m_input.mouseY = target.y + target.height / 2;
-  if (m_platform.window) m_platform.window->MovePointer(m_input.mouseX, m_input.mouseY);
 }
 
 void Engine::HandleAction(InputAction action) {
@@ -720,9 +687,10 @@ void Engine::CloseWindow() {
   m_windowClosed = true;
 }
 
-// The pad's left trigger skips as Ctrl does.
+// The pad's left trigger and a finger held on the stage skip as Ctrl does.
 bool Engine::CtrlHeld() {
-  return m_platform.window->IsKeyDown(platform::vk::kControl) || m_pad.CtrlHeld();
+  return m_platform.window->IsKeyDown(platform::vk::kControl) || m_pad.CtrlHeld() ||
+         m_touch.SkipHeld(m_platform.clock->Ticks());
 }
 
 void Engine::SetCaption(std::string_view caption_sjis) {
@@ -737,7 +705,8 @@ void Engine::PresentStage() {
 // Input taken by this frame's pump may not have reached the screen yet (a screen that
 // shows its frame before it reads its input): that frame does not rest.
 void Engine::PresentStillStage() {
-  const Rest rest = m_eventsBeforePresent || !m_pad.Idle() ? Rest::No : Rest::Allowed;
+  const Rest rest =
+      m_eventsBeforePresent || !m_pad.Idle() || !m_touch.Idle() ? Rest::No : Rest::Allowed;
   m_eventsBeforePresent = false;
   if (m_display && m_windowOpen && !m_windowClosed)
     m_display->RenderFrame(Advance::Yes, Wait::Yes, rest);

@@ -17,6 +17,7 @@
 #include "app/input.h"
 #include "app/pad.h"
 #include "app/settings.h"
+#include "app/touch.h"
 #include "app/window_mode.h"
 #include "audio/channel_roles.h"
 #include "platform/platform.h"
@@ -179,6 +180,10 @@ class Engine : public ScriptHost {
   void HandleEvent(const platform::Event& event);
   void HandleAction(InputAction action);
   void HandlePadEvent(const platform::Event& event);
+  // Fingers (engine_touch.cpp): gestures as the mouse's moves, clicks and wheel.
+  void HandleTouchEvent(const platform::Event& event);
+  // A button of the running screen is at the stage point (no skipping by a finger there).
+  bool OnButton(int x, int y) const;
   // The cursor onto the next target of the running screen in a direction.
   void MovePadCursor(PadDirection direction);
   void HandleFormEvent(const platform::Event& event);
@@ -247,6 +252,7 @@ class Engine : public ScriptHost {
   InputState m_input;
   InputRouter m_router;
   PadRouter m_pad{m_input};
+  TouchRecogniser m_touch;
   Settings m_settings;
   SettingsContext m_settingsContext;
   std::mt19937 m_random;

@@ -101,6 +101,7 @@ bool Engine::HeldByForm(const platform::Event& event) {
     case EventType::KeyUp:
     case EventType::DropFile:
     case EventType::MenuPick:
+    case EventType::FingerDown:  // its moves and lifting then belong to no gesture
       return true;
     default:
       return false;
@@ -124,6 +125,7 @@ bool Engine::HeldByModelessForm(const platform::Event& event) {
     case EventType::WheelDown:
     case EventType::KeyDown:
     case EventType::MenuPick:
+    case EventType::FingerDown:  // nor does a finger held beside it skip
       return true;
     case EventType::MouseUp:
       // The right button acts when it is released (the context menu, cancelling).

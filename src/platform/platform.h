@@ -78,13 +78,20 @@ enum class EventType : uint8_t {
   PadAxisMotion,  // axisValue: the axis's new position
   PadRemoved,     // the last controller went away: whatever it held is let go
   ReloadScript,   // debug mode: read the running script again now (F5)
+  // A finger on the stage (x, y in stage pixels; finger tells the fingers apart). The
+  // engine makes the gestures of them; a backend with touch sends no mouse events of its
+  // own for the fingers.
+  FingerDown,
+  FingerMove,
+  FingerUp,
 };
 
 struct Event {
   EventType type = EventType::MouseMove;
   MouseButton button = MouseButton::Left;
-  int x = 0, y = 0;  // stage coordinates (0..799, 0..599) for mouse events
-  int key = 0;       // virtual-key code for key events
+  int x = 0, y = 0;  // stage coordinates (0..799, 0..599) for mouse and finger events
+  int64_t finger = 0;
+  int key = 0;  // virtual-key code for key events
   bool shift = false, ctrl = false, alt = false;
   std::string path;  // dropped file, native encoding
   std::string name;  // menu item or control
@@ -147,6 +154,8 @@ class Window {
   // The window's size in points when it is not full screen: the stage's size until the
   // player resizes it, and what leaving full screen gives back.
   virtual std::pair<int, int> WindowedSize() const { return {kStageWidth, kStageHeight}; }
+  // The stage is scaled to whatever room a page gives it: no screen is too small for it.
+  virtual bool ScaledToPage() const { return false; }
   virtual bool IsActive() const = 0;
   virtual bool IsKeyDown(int vk) const = 0;
   virtual DisplayMode DesktopMode() const = 0;

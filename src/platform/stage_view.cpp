@@ -36,4 +36,28 @@ StagePoint WindowToStage(const StageRect& stage, int x, int y) {
           static_cast<int>(std::clamp<int64_t>(sy, 0, kStageHeight - 1))};
 }
 
+std::optional<StageRect> FitWindowToScreen(const StageRect& room, const WindowFrame& frame) {
+  const int width = room.width - frame.left - frame.right;
+  const int height = room.height - frame.top - frame.bottom;
+  if (width <= 0 || height <= 0) return std::nullopt;
+  if (width >= kStageWidth && height >= kStageHeight) return std::nullopt;
+  StageRect fitted = FitStage(width, height);
+  fitted.x += room.x + frame.left;
+  fitted.y += room.y + frame.top;
+  return fitted;
+}
+
+StagePoint KeepWindowOnScreen(int x, int y, int width, int height, const StageRect& room,
+                              const WindowFrame& frame) {
+  // One axis at a time: the least and the most the corner may be; where the window is
+  // larger than the room, its top left edge stays in it.
+  auto keep = [](int at, int size, int start, int extent, int before, int after) {
+    const int least = start + before;
+    const int most = start + extent - after - size;
+    return std::max(least, std::min(at, most));
+  };
+  return {keep(x, width, room.x, room.width, frame.left, frame.right),
+          keep(y, height, room.y, room.height, frame.top, frame.bottom)};
+}
+
 }  // namespace vizido::platform

@@ -95,12 +95,14 @@ TEST(BringUp, SoundContainerFromTheImageFolderWhenNoDiscIsMounted) {
   EXPECT_NE(run.report.find("question"), std::string::npos);
 }
 
-TEST(BringUp, SmallDesktopFailsAfterTheSettingsWereRead) {
+// A screen smaller than the stage shows it scaled down (it was refused); a screen
+// without a size or with too few colours still fails, after the settings were read.
+TEST(BringUp, DesktopThatCannotShowTheStageFailsAfterTheSettingsWereRead) {
   struct {
     platform::DisplayMode desktop;
     bool passes;
-  } cases[] = {
-      {{800, 600, 16, 60}, true}, {{640, 480, 32, 60}, false}, {{1024, 768, 8, 60}, false}};
+  } cases[] = {{{800, 600, 16, 60}, true},  {{640, 480, 32, 60}, true}, {{390, 844, 32, 60}, true},
+               {{1024, 768, 8, 60}, false}, {{0, 0, 32, 60}, false},    {{640, 0, 32, 60}, false}};
   for (const auto& c : cases) {
     GameFolder game;
     game.WriteEmptyContainer("wav.dat");

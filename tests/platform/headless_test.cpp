@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
 #include "base/png.h"
 #include "support/test_support.h"
 
@@ -94,6 +97,44 @@ TEST(Events, PadAndReloadEventsCarryTheirButtonsAxesAndValues) {
   for (const char* bad :
        {"10 pad\n", "10 pad z\n", "10 pad-axis leftx\n", "10 pad-axis leftx 40000\n",
         "10 pad-axis sidewaysx 0\n", "10 pad-axis leftx 5x\n"})
+    EXPECT_FALSE(ParseEvents(bad)) << bad;
+}
+
+// Fingers for tests and authors: the place in stage pixels, the finger 0 unless named;
+// the mouse pointer stays where it was.
+TEST(Events, TouchEventsCarryTheirPlaceAndFinger) {
+  auto events = ParseEvents(
+      "100 move 10 20\n"
+      "200 touchdown 400 300\n"
+      "250 touchmove 410 320 0\n"
+      "260 touchdown 100 900 1\n"
+      "300 touchup 410 330\n"
+      "310 touchup 100 590 1\n"
+      "400 click\n");
+  ASSERT_TRUE(events) << events.ErrorMessage();
+  const auto& list = events.Value();
+  ASSERT_EQ(list.size(), 8u);
+  struct Expected {
+    EventType type;
+    int x, y;
+    int64_t finger;
+  } expected[] = {{EventType::FingerDown, 400, 300, 0},
+                  {EventType::FingerMove, 410, 320, 0},
+                  {EventType::FingerDown, 100, 599, 1},
+                  {EventType::FingerUp, 410, 330, 0},
+                  {EventType::FingerUp, 100, 590, 1}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list[i + 1].event.type, expected[i].type);
+    EXPECT_EQ(list[i + 1].event.x, expected[i].x);
+    EXPECT_EQ(list[i + 1].event.y, expected[i].y);
+    EXPECT_EQ(list[i + 1].event.finger, expected[i].finger);
+  }
+  EXPECT_EQ(list[6].event.type, EventType::MouseDown);
+  EXPECT_EQ(list[6].event.x, 10);
+  EXPECT_EQ(list[6].event.y, 20);
+  for (const char* bad : {"10 touchdown\n", "10 touchup 5\n", "10 touchmove 5 5 -1\n",
+                          "10 touchdown 5 5 x\n", "10 touchdown 5 5 1 2\n"})
     EXPECT_FALSE(ParseEvents(bad)) << bad;
 }
 

@@ -119,6 +119,55 @@ TEST(StageView, WindowPointsMapToTheStagePixelUnderThem) {
   EXPECT_EQ(WindowToStage(none, 400, 300).x, 400);
 }
 
+// On a screen with less room than the stage the window is scaled down, frame and all, and
+// centred in the room (a 640 x 480 screen used to refuse the game); with room it stays.
+TEST(StageView, AWindowOnASmallScreenIsScaledDownToFitWithItsFrame) {
+  struct Case {
+    const char* name;
+    StageRect room;
+    WindowFrame frame;
+    std::optional<StageRect> window;
+  } cases[] = {
+      {"room to spare", {0, 0, 1920, 1080}, {24, 1, 1, 1}, std::nullopt},
+      {"just room", {0, 0, 802, 625}, {24, 1, 1, 1}, std::nullopt},
+      {"no room for the title bar", {0, 0, 800, 600}, {24, 1, 1, 1}, StageRect{17, 24, 766, 575}},
+      {"640 x 480", {0, 0, 640, 480}, {20, 2, 2, 2}, StageRect{15, 20, 610, 458}},
+      {"a panel at the top", {0, 30, 1024, 570}, {0, 0, 0, 0}, StageRect{132, 30, 760, 570}},
+      {"upright phone", {0, 0, 390, 844}, {}, StageRect{0, 276, 390, 292}},
+      {"no room at all", {0, 0, 40, 20}, {24, 1, 1, 1}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<StageRect> window = FitWindowToScreen(c.room, c.frame);
+    ASSERT_EQ(window.has_value(), c.window.has_value());
+    if (!window) continue;
+    EXPECT_EQ(window->x, c.window->x);
+    EXPECT_EQ(window->y, c.window->y);
+    EXPECT_EQ(window->width, c.window->width);
+    EXPECT_EQ(window->height, c.window->height);
+  }
+}
+
+// A window placed where its title bar would leave the screen is moved back onto it.
+TEST(StageView, AWindowKeepsItsFrameOnTheScreen) {
+  const StageRect room{0, 0, 640, 480};
+  const WindowFrame frame{20, 2, 2, 2};
+  struct Case {
+    int x, y, width, height;
+    StagePoint kept;
+  } cases[] = {
+      {15, 11, 610, 458, {15, 20}},    // centred on the whole screen: the title bar was cut
+      {100, 30, 400, 300, {100, 30}},  // well inside: where it was asked
+      {400, 300, 400, 300, {238, 178}},
+      {-80, -60, 800, 600, {2, 20}},  // larger than the screen: its top left stays on it
+  };
+  for (const Case& c : cases) {
+    StagePoint kept = KeepWindowOnScreen(c.x, c.y, c.width, c.height, room, frame);
+    EXPECT_EQ(kept.x, c.kept.x) << c.x << ", " << c.y;
+    EXPECT_EQ(kept.y, c.kept.y) << c.x << ", " << c.y;
+  }
+}
+
 // A holder that forked a child which never execs (as a message box may) and was
 // then killed leaves the lock free, though the child lives on.
 TEST(InstanceLock, AKilledHoldersForkedChildDoesNotKeepIt) {

@@ -1,6 +1,6 @@
 // sdl_forms_test.cpp -- the SDL backend's window and forms on SDL's offscreen video
-// driver: the window's size across full screen, and the keys and typed text passing
-// between the forms and the game
+// driver: the window's size across full screen, the keys and typed text passing between
+// the forms and the game, and fingers reaching the game as fingers
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui/imgui_internal.h>
@@ -288,6 +288,59 @@ TEST_F(SdlForms, ThePointerMovedOverADialogReachesTheGameAfterIt) {
       EXPECT_EQ(event.y, 456);
     }
   EXPECT_TRUE(moved);
+}
+
+// A finger reaches the game as a finger, at the stage pixel under it however the window
+// scales the stage; the mouse events SDL makes of it (for the dialogs) do not: a long
+// press must not be a left press first.
+TEST_F(SdlForms, FingersReachTheGameAsFingersAndNotAsTheirMouseEvents) {
+  SDL_SetWindowSize(Window(), 400, 300);
+  GameFrames(2);
+  const Uint32 id = SDL_GetWindowID(Window());
+  auto finger = [id](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.windowID = id;
+    SDL_PushEvent(&e);
+  };
+  auto touch_mouse = [id](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.windowID = id;
+    e.button.x = 200;
+    e.button.y = 75;
+    SDL_PushEvent(&e);
+  };
+  touch_mouse(SDL_MOUSEBUTTONDOWN);
+  finger(SDL_FINGERDOWN, 0.5f, 0.25f);
+  finger(SDL_FINGERMOTION, 0.75f, 0.5f);
+  touch_mouse(SDL_MOUSEBUTTONUP);
+  finger(SDL_FINGERUP, 0.75f, 0.5f);
+  std::vector<platform::Event> fingers;
+  platform::Event event;
+  while (backend.window->PollEvent(event)) {
+    EXPECT_NE(event.type, platform::EventType::MouseDown);
+    EXPECT_NE(event.type, platform::EventType::MouseUp);
+    if (event.type == platform::EventType::FingerDown ||
+        event.type == platform::EventType::FingerMove ||
+        event.type == platform::EventType::FingerUp)
+      fingers.push_back(event);
+  }
+  ASSERT_EQ(fingers.size(), 3u);
+  EXPECT_EQ(fingers[0].type, platform::EventType::FingerDown);
+  EXPECT_EQ(fingers[0].finger, 7);
+  EXPECT_EQ(fingers[0].x, 400);
+  EXPECT_EQ(fingers[0].y, 150);
+  EXPECT_EQ(fingers[1].type, platform::EventType::FingerMove);
+  EXPECT_EQ(fingers[2].type, platform::EventType::FingerUp);
+  EXPECT_EQ(fingers[2].x, 600);
+  EXPECT_EQ(fingers[2].y, 300);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -146,6 +147,7 @@ class EventsParser {
   Result<bool> ParseEvent(const std::string& name, std::istream& args, TimedEvent timed);
   Result<bool> ParseKey(const std::string& name, std::istream& args, TimedEvent timed);
   Result<bool> ParseMove(std::istream& args, TimedEvent timed);
+  Result<bool> ParseTouch(const std::string& name, std::istream& args, TimedEvent timed);
   Result<bool> ParseDrop(std::istream& args, TimedEvent timed);
   Result<bool> ParsePad(const std::string& name, std::istream& args, TimedEvent timed);
   Result<bool> ParseNamed(const std::string& name, std::istream& args, TimedEvent timed);
@@ -193,6 +195,8 @@ Result<bool> EventsParser::ParseEvent(const std::string& name, std::istream& arg
   if (name == "menu" || name == "set" || name == "press" || name == "choose")
     return ParseNamed(name, args, timed);
   if (name == "move") return ParseMove(args, timed);
+  if (name == "touchdown" || name == "touchmove" || name == "touchup")
+    return ParseTouch(name, args, timed);
   if (name == "key" || name == "keydown" || name == "keyup") return ParseKey(name, args, timed);
   return Error{"unknown event '" + name + "'"};
 }
@@ -219,6 +223,32 @@ Result<bool> EventsParser::ParseMove(std::istream& args, TimedEvent timed) {
   m_mouseX = std::clamp(x, 0, kStageWidth - 1);
   m_mouseY = std::clamp(y, 0, kStageHeight - 1);
   Push(timed, EventType::MouseMove);
+  return true;
+}
+
+// "touchdown X Y [FINGER]", "touchmove ..." and "touchup ...": a finger (0 unless given)
+// on the stage; the mouse pointer stays where it was.
+Result<bool> EventsParser::ParseTouch(const std::string& name, std::istream& args,
+                                      TimedEvent timed) {
+  int x, y;
+  if (!(args >> x >> y)) return Error{name + " needs X and Y"};
+  long long finger = 0;
+  if (std::string rest; args >> rest) {
+    char* end = nullptr;
+    finger = std::strtoll(rest.c_str(), &end, 10);
+    if (*end != '\0' || finger < 0) return Error{"bad finger '" + rest + "'"};
+  }
+  Event& event = timed.event;
+  event.type = name == "touchdown" ? EventType::FingerDown
+               : name == "touchup" ? EventType::FingerUp
+                                   : EventType::FingerMove;
+  event.x = std::clamp(x, 0, kStageWidth - 1);
+  event.y = std::clamp(y, 0, kStageHeight - 1);
+  event.finger = finger;
+  event.shift = m_shift;
+  event.ctrl = m_ctrl;
+  event.alt = m_alt;
+  m_events.push_back(std::move(timed));
   return true;
 }
 

@@ -320,11 +320,14 @@ class SdlWindow : public Window {
   }
 
   void SetFullscreen(bool fullscreen) override {
-    if (fullscreen && !IsFullscreen()) m_windowedSize = CurrentSize();
+    const bool was_fullscreen = IsFullscreen();
+    if (fullscreen && !was_fullscreen) m_windowedSize = CurrentSize();
     // Desktop full screen with scaling stands in for a display-mode change.
     SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // Not every video driver gives the window its size back by itself.
-    if (!fullscreen) SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
+    // Not every video driver gives the window its size back by itself. A window that
+    // was not full screen keeps the size it has (the player's, or a small screen's).
+    if (!fullscreen && was_fullscreen)
+      SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
     Redraw();
   }
 
@@ -333,7 +336,15 @@ class SdlWindow : public Window {
   }
 
   void SetWindowPosition(int x, int y) override {
-    if (!IsFullscreen()) SDL_SetWindowPosition(m_window, x, y);
+    if (IsFullscreen()) return;
+    // Centred on a screen hardly larger than the window, the title bar could go off its top.
+    if (std::optional<ScreenRoom> room = Room()) {
+      const auto [width, height] = CurrentSize();
+      const StagePoint kept = KeepWindowOnScreen(x, y, width, height, room->usable, room->frame);
+      x = kept.x;
+      y = kept.y;
+    }
+    SDL_SetWindowPosition(m_window, x, y);
   }
 
   void SetClientSize(int width, int height) override {
@@ -346,6 +357,11 @@ class SdlWindow : public Window {
   bool IsFullscreen() const override {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
+
+#ifdef __EMSCRIPTEN__
+  // The page scales the canvas, and the stage with it, to whatever room it has.
+  bool ScaledToPage() const override { return true; }
+#endif
 
   bool IsActive() const override {
     return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -447,6 +463,7 @@ class SdlWindow : public Window {
     if (!m_texture) return false;
     const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
     SDL_UpdateTexture(m_texture, nullptr, black.data(), kStageWidth * 4);
+    FitToSmallScreen();
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
     // SDL starts with text input on: until a dialog's edit has the focus, the game's
     // keys must not go to the input method.
@@ -456,6 +473,53 @@ class SdlWindow : public Window {
   }
 
   void Redraw() { PresentWithUi(nullptr, UiNav::Keyboard); }
+
+  // The screen's usable area and the frame the desktop puts round the window.
+  struct ScreenRoom {
+    StageRect usable;
+    WindowFrame frame;
+  };
+  std::optional<ScreenRoom> Room() const {
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return std::nullopt;
+    ScreenRoom room{{usable.x, usable.y, usable.w, usable.h}, {}};
+    // Unknown before the window manager has framed the window: taken as none.
+    WindowFrame& frame = room.frame;
+    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0)
+      frame = {};
+    return room;
+  }
+
+  static bool FrameUnknown(const WindowFrame& frame) {
+    return frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0;
+  }
+
+  // A screen with less room than the stage (a netbook's, a small tablet's) gets the window
+  // scaled down to fit, frame and all; the stage inside stays 800 x 600 and is scaled
+  // as a resized window's is.
+  void FitToSmallScreen() {
+#ifndef __EMSCRIPTEN__
+    // Room for the stage inside a generous frame: the common case, decided at once.
+    constexpr WindowFrame kLargestFrame{64, 16, 16, 16};
+    std::optional<ScreenRoom> room = Room();
+    if (!room || !FitWindowToScreen(room->usable, kLargestFrame)) return;
+    // The window manager tells the frame's size a little after it maps the window.
+    constexpr int kFrameWaits = 25, kFrameWaitMs = 10;
+    for (int i = 0; i < kFrameWaits && room && FrameUnknown(room->frame); ++i) {
+      SDL_Delay(kFrameWaitMs);
+      SDL_PumpEvents();
+      room = Room();
+    }
+    std::optional<StageRect> fitted =
+        room ? FitWindowToScreen(room->usable, room->frame) : std::nullopt;
+    if (!fitted) return;
+    SDL_SetWindowSize(m_window, fitted->width, fitted->height);
+    SDL_SetWindowPosition(m_window, fitted->x, fitted->y);
+    m_windowedSize = {fitted->width, fitted->height};
+#endif
+  }
 
   // The software renderer draws into the window's framebuffer, so the changed parts
   // (m_parts) of an unscaled stage with nothing over it can go to the screen alone.
@@ -492,6 +556,11 @@ class SdlWindow : public Window {
                OverForms(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       case SDL_MOUSEWHEEL:
         return m_ui->WantsMouse();
+      case SDL_FINGERDOWN: {
+        // Its moves and lifting go to the game, which knows no gesture of that finger.
+        const auto [x, y] = FingerInWindow(e.tfinger);
+        return m_ui->WantsMouse() || OverForms(x, y);
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         // Escape closes the form (the engine cancels the topmost), unless it closes a
@@ -592,6 +661,13 @@ class SdlWindow : public Window {
       case SDL_DROPFILE:
         SDL_free(e.drop.file);
         break;
+      case SDL_FINGERUP: {
+        // A finger lifted while the view was up (it came up under the finger): the game
+        // hears it, or the finger's gesture (a skip) would never end.
+        Event lifted;
+        if (TranslateFinger(e.tfinger, lifted)) m_held.push_back(lifted);
+        break;
+      }
       default:
         break;
     }
@@ -663,12 +739,17 @@ class SdlWindow : public Window {
           default:
             return false;
         }
+      // SDL makes mouse events of the first finger, which the dialogs drawn over the
+      // stage need (they read the mouse); the game reads the fingers themselves, so that a
+      // long press is no left press first.
       case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
         event.type = EventType::MouseMove;
         ToStage(e.motion.x, e.motion.y, event);
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) return false;
         if (!ButtonOf(e.button.button, event.button)) return false;
         event.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
         ToStage(e.button.x, e.button.y, event);
@@ -700,9 +781,32 @@ class SdlWindow : public Window {
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION:
         return TranslatePad(e, event);
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        return TranslateFinger(e.tfinger, event);
       default:
         return false;
     }
+  }
+
+  // A finger's place comes as a fraction of the window: it goes through the letterbox as
+  // the mouse's does.
+  bool TranslateFinger(const SDL_TouchFingerEvent& finger, Event& event) const {
+    // The mouse made into a finger, where SDL is asked to: the mouse's own events serve.
+    if (finger.touchId == SDL_MOUSE_TOUCHID) return false;
+    event.type = finger.type == SDL_FINGERDOWN ? EventType::FingerDown
+                 : finger.type == SDL_FINGERUP ? EventType::FingerUp
+                                               : EventType::FingerMove;
+    event.finger = static_cast<int64_t>(finger.fingerId);
+    const auto [x, y] = FingerInWindow(finger);
+    ToStage(static_cast<int>(x), static_cast<int>(y), event);
+    return true;
+  }
+
+  std::pair<float, float> FingerInWindow(const SDL_TouchFingerEvent& finger) const {
+    const auto [width, height] = CurrentSize();
+    return {finger.x * static_cast<float>(width), finger.y * static_cast<float>(height)};
   }
 
   // Controllers come and go while the game runs; their buttons and axes become the

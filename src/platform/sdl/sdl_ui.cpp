@@ -231,6 +231,15 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
     io.Fonts->ClearInputData();
   }
   ImGui_ImplSDL2_NewFrame();
+  // Where the output has more pixels than the window has points (a high-density screen, the
+  // page's canvas on a phone) the views are laid out in points and drawn scaled: the
+  // platform backend asks a GL drawable, which an SDL renderer need not have.
+  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+  SDL_GetWindowSize(m_window, &window_w, &window_h);
+  SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
+  if (window_w > 0 && window_h > 0 && output_w > 0 && output_h > 0)
+    io.DisplayFramebufferScale = {static_cast<float>(output_w) / static_cast<float>(window_w),
+                                  static_cast<float>(output_h) / static_cast<float>(window_h)};
   // The backend asks for the desktop's pointer, which SDL refreshes on X11 only at raw
   // input events that not every server sends (Xvfb: a menu's light never moved): the
   // position the window's own events gave is the one to go by.
@@ -244,8 +253,14 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
   // The input method is on only while an edit has the focus, so the game's keys
   // never go to it.
   SetTextInput(ImGui::GetIO().WantTextInput);
-  // The UI is drawn at the window's own scale, not scaled with the stage.
+  // The UI is drawn at the window's own scale, not scaled with the stage. The renderer
+  // scales its vertices and clip rectangles alike: the backend of this ImGui scales only
+  // the rectangles itself, which left the views' insides clipped away (an empty box, a
+  // blank menu) on high-density screens.
+  const ImVec2 scale = ImGui::GetDrawData()->FramebufferScale;
+  SDL_RenderSetScale(m_renderer, scale.x, scale.y);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderSetScale(m_renderer, 1, 1);
 }
 
 void SdlUi::RunDeferred() {
