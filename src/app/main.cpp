@@ -16,6 +16,13 @@
 #include "platform/report.h"
 #include "platform/update_switch.h"
 #include "script/check.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <iterator>
+
+#include "data/file_write.h"
+#endif
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -78,7 +85,66 @@ int MoveSaves(const vizido::CommandLine& line, const std::string& state_dir,
   return kExitNormal;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's save menu (share/web/index.html) works on the state folder chosen at start.
+struct PageSaves {
+  std::string state_dir, title, settings_name;
+};
+PageSaves g_page_saves;
+// An import waits here for the next start, so that the running player writes nothing
+// over the saves it brings.
+constexpr const char* kPendingImport = "pending-import.vzsaves";
+
+// The import the page left before it reloaded, taken in before anything is read.
+void TakePendingImport() {
+  const std::string pending = Utf8OfPath(PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
+  std::error_code error;
+  if (!std::filesystem::exists(PathOfUtf8(pending), error)) return;
+  vizido::Result<size_t> taken = vizido::ImportSaves(
+      pending, g_page_saves.state_dir, g_page_saves.title, g_page_saves.settings_name);
+  if (taken)
+    std::fprintf(stderr, "Vizido: %zu files of saves imported\n", *taken);
+  else
+    std::fprintf(stderr, "Vizido: the saves were not imported: %s\n", taken.ErrorMessage().c_str());
+  std::filesystem::remove(PathOfUtf8(pending), error);
+  vizido::platform::PersistWrites();
+}
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's save menu: empty when done, else why not. The page downloads `file`.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_export_saves(const char* file) {
+  static std::string result;
+  vizido::Result<size_t> exported = vizido::ExportSaves(g_page_saves.state_dir, g_page_saves.title,
+                                                        g_page_saves.settings_name, file);
+  result = exported ? "" : exported.ErrorMessage();
+  return result.c_str();
+}
+
+// Checks `file` whole and leaves it for the next start; the page then reloads.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_import_saves(const char* file) {
+  static std::string result;
+  std::vector<uint8_t> bytes;
+  std::ifstream in(file, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  vizido::Result<vizido::SaveBundle> bundle =
+      bytes.size() > vizido::kMaxSaveBundleBytes
+          ? vizido::Result<vizido::SaveBundle>(vizido::Error{"larger than any saves file"})
+          : vizido::DecodeSaveBundle(bytes);
+  if (bundle && !bundle->game.empty() && !g_page_saves.title.empty() &&
+      bundle->game != g_page_saves.title)
+    bundle = vizido::Error{"the saves are of " + bundle->game + ", not of " + g_page_saves.title};
+  result = bundle ? "" : bundle.ErrorMessage();
+  if (bundle) {
+    const std::string pending = Utf8OfPath(PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
+    if (!vizido::WriteWholeFile(pending, bytes)) result = "cannot write " + pending;
+    vizido::platform::PersistWrites();
+  }
+  return result.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
   using namespace vizido;
@@ -231,6 +297,10 @@ int main(int argc, char** argv) {
   }
   options.settings_path = (std::filesystem::path(state.dir) / settings_name).string();
   if (moving_saves) return MoveSaves(line, state.dir, settings_name, options.game_dir);
+#ifdef __EMSCRIPTEN__
+  g_page_saves = {state.dir, GameTitle(options.game_dir), settings_name};
+  TakePendingImport();
+#endif
 
   std::ofstream trace;
   if (!line.trace_file.empty()) {
