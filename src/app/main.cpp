@@ -20,8 +20,6 @@
 #include <emscripten.h>
 
 #include <iterator>
-
-#include "data/file_write.h"
 #endif
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
@@ -97,16 +95,17 @@ constexpr const char* kPendingImport = "pending-import.vzsaves";
 
 // The import the page left before it reloaded, taken in before anything is read.
 void TakePendingImport() {
-  const std::string pending = Utf8OfPath(PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
+  const std::string pending =
+      vizido::Utf8OfPath(vizido::PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
   std::error_code error;
-  if (!std::filesystem::exists(PathOfUtf8(pending), error)) return;
+  if (!std::filesystem::exists(vizido::PathOfUtf8(pending), error)) return;
   vizido::Result<size_t> taken = vizido::ImportSaves(
       pending, g_page_saves.state_dir, g_page_saves.title, g_page_saves.settings_name);
   if (taken)
     std::fprintf(stderr, "Vizido: %zu files of saves imported\n", *taken);
   else
     std::fprintf(stderr, "Vizido: the saves were not imported: %s\n", taken.ErrorMessage().c_str());
-  std::filesystem::remove(PathOfUtf8(pending), error);
+  std::filesystem::remove(vizido::PathOfUtf8(pending), error);
   vizido::platform::PersistWrites();
 }
 #endif
@@ -114,33 +113,63 @@ void TakePendingImport() {
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
-// The page's save menu: empty when done, else why not. The page downloads `file`.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_export_saves(const char* file) {
+// The page's save menu (share/web/index.html). Each returns empty when done, else why not.
+// The page calls them as the wasm exports themselves while the player sleeps between
+// frames, so they must not sleep: a second sleep under the first breaks both (an fsync
+// on the browser's store is one, so nothing here goes through WriteWholeFile). Emscripten's
+// ccall is no way in either: during a sleep it hands back a promise of something else.
+// The files go through these fixed places in the page's memory.
+constexpr const char* kPageExport = "/tmp/saves.vzsaves";
+constexpr const char* kPageImport = "/tmp/import.vzsaves";
+
+bool WriteForPage(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// Writes the saves to kPageExport, which the page downloads.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_export_saves() {
   static std::string result;
-  vizido::Result<size_t> exported = vizido::ExportSaves(g_page_saves.state_dir, g_page_saves.title,
-                                                        g_page_saves.settings_name, file);
-  result = exported ? "" : exported.ErrorMessage();
+  std::string error;
+  auto folder = vizido::platform::Folder::Open(g_page_saves.state_dir, error);
+  vizido::Result<vizido::SaveBundle> bundle =
+      folder ? vizido::CollectSaves(*folder, g_page_saves.title, g_page_saves.settings_name)
+             : vizido::Error{"cannot open " + g_page_saves.state_dir + ": " + error};
+  result = bundle ? "" : bundle.ErrorMessage();
+  if (bundle && !WriteForPage(kPageExport, vizido::EncodeSaveBundle(*bundle)))
+    result = "cannot write the file";
   return result.c_str();
 }
 
-// Checks `file` whole and leaves it for the next start; the page then reloads.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_import_saves(const char* file) {
+// Checks the file the page left at kPageImport whole and keeps it for the next start;
+// the page reloads once the browser's store holds it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_import_saves() {
   static std::string result;
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(kPageImport, error);
   std::vector<uint8_t> bytes;
-  std::ifstream in(file, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  vizido::Result<vizido::SaveBundle> bundle =
-      bytes.size() > vizido::kMaxSaveBundleBytes
-          ? vizido::Result<vizido::SaveBundle>(vizido::Error{"larger than any saves file"})
-          : vizido::DecodeSaveBundle(bytes);
+  if (!error && size <= vizido::kMaxSaveBundleBytes) {
+    std::ifstream in(kPageImport, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  vizido::Result<vizido::SaveBundle> bundle = error ? vizido::Error{"the file cannot be read"}
+                                              : size > vizido::kMaxSaveBundleBytes
+                                                  ? vizido::Error{"larger than any saves file"}
+                                                  : vizido::DecodeSaveBundle(bytes);
+  std::filesystem::remove(kPageImport, error);
   if (bundle && !bundle->game.empty() && !g_page_saves.title.empty() &&
       bundle->game != g_page_saves.title)
     bundle = vizido::Error{"the saves are of " + bundle->game + ", not of " + g_page_saves.title};
   result = bundle ? "" : bundle.ErrorMessage();
   if (bundle) {
-    const std::string pending = Utf8OfPath(PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
-    if (!vizido::WriteWholeFile(pending, bytes)) result = "cannot write " + pending;
-    vizido::platform::PersistWrites();
+    const std::string pending =
+        vizido::Utf8OfPath(vizido::PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
+    if (WriteForPage(pending, bytes))
+      vizido::platform::PersistWrites();
+    else
+      result = "cannot write " + pending;
   }
   return result.c_str();
 }

@@ -1,7 +1,10 @@
 // browser_test.mjs -- the browser build played in Debian's chromium, driven headless by
 // puppeteer-core: the title (compared with the headless player's picture of it), the
 // first page after "はじめから", a save to a slot, a reload of the page, and the load of
-// that save showing the same page. Screenshots of every step go to build-web/test/.
+// that save showing the same page; then the saves written to a file through the page's
+// menu and taken into a fresh browser profile, where the same save loads the same page
+// (a damaged file first, which the page refuses, saying why). Screenshots of every step
+// go to build-web/test/.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
 // with NODE_PATH naming the node_modules that holds puppeteer-core.
@@ -112,6 +115,48 @@ async function click(page, [x, y], button = 'left') {
   await page.mouse.up({ button });
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's saves menu: its button, then the item `id`.
+async function savesMenu(page, id) {
+  await page.click('#saves-button');
+  await sleep(200);
+  await page.click('#' + id);
+}
+
+// The saves through the menu's "ファイルに書き出す", downloaded into `dir`: the file's path.
+async function exportSaves(browser, page, dir) {
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  await savesMenu(page, 'saves-export');
+  for (let waited = 0; waited < 30000; waited += 100) {
+    const done = fs.readdirSync(dir).filter((f) => f.endsWith('.vzsaves'));
+    if (done.length) return path.join(dir, done[0]);
+    await sleep(100);
+  }
+  throw new Error('the exported saves were not downloaded');
+}
+
+// `file` chosen in the menu's "ファイルから読み込む".
+async function importSaves(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), savesMenu(page, 'saves-import')]);
+  await chooser.accept([file]);
+}
+
+// The state folder's files and their bytes, as one string to compare.
+function stateFolder(page) {
+  return page.evaluate(() => {
+    const dir = Module.vizidoPersist.dir;
+    const isFile = (n) => Module.FS.isFile(Module.FS.stat(dir + '/' + n).mode);
+    return Module.FS.readdir(dir).filter(isFile).sort().map((n) => {
+      const bytes = Module.FS.readFile(dir + '/' + n);
+      let sum = 0;
+      for (const b of bytes) sum = (sum * 31 + b) >>> 0;
+      return `${n}:${bytes.length}:${sum}`;
+    }).join(' ');
+  });
+}
+
 async function main() {
   // Title: the movie is skipped with a click. First page: "はじめから" taken.
   // The loaded page: the same page saved in slot 1 and loaded in a second run, its text
@@ -127,12 +172,17 @@ async function main() {
 
   const { server, url } = await serve(webDir);
   const { browser, close } = await launch({ width: 800, height: 600 });
-  const errors = [];
+  // The page's console errors, what it threw, and its alerts.
+  const errors = [], thrown = [], said = [];
   let page;
+  const watch = (p) => {
+    p.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    p.on('pageerror', (e) => thrown.push(String(e)));
+    p.on('dialog', (d) => { said.push(d.message()); d.dismiss(); });
+  };
   const open = async () => {
     page = await browser.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    page.on('pageerror', (e) => errors.push(String(e)));
+    watch(page);
     const began = Date.now();
     await openPlayer(page, url);
     return began;
@@ -174,8 +224,54 @@ async function main() {
     fs.writeFileSync(path.join(shots, '7-load-screen.png'), await stage(page));
     await click(page, kFirstSlot);
     await waitForPicture(browser, page, loaded, '8-loaded-page.png');
+
+    // Saves taken along: written to a file through the page's menu, then taken into a
+    // fresh profile, where they load the same page.
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-saves-'));
+    const exported = await exportSaves(browser, page, downloads);
+    console.log(`browser test: the saves exported as ${path.basename(exported)}, ${fs.statSync(exported).size} bytes`);
+    const fresh = await browser.createBrowserContext();
+    page = await fresh.newPage();
+    watch(page);
+    await openPlayer(page, url);
+    await sleep(1500);
+    await click(page, kAnywhere);
+    await waitForPicture(browser, page, title, '9-fresh-title.png');
+
+    // A damaged file: the page says why, stays, and its state folder keeps every byte.
+    const damaged = path.join(downloads, 'damaged.vzsaves.bin');
+    const bytes = fs.readFileSync(exported);
+    bytes[bytes.length >> 1] ^= 0x55;
+    fs.writeFileSync(damaged, bytes);
+    const stateBefore = await stateFolder(page);
+    await page.evaluate(() => { window.vizidoSamePage = true; });
+    await importSaves(page, damaged);
+    for (let waited = 0; !said.length && waited < 30000; waited += 100) await sleep(100);
+    await sleep(1000);
+    if (said.length !== 1 || !/読み込めません/.test(said[0]))
+      throw new Error(`a damaged saves file: the page said ${JSON.stringify(said)}`);
+    if (!(await page.evaluate(() => window.vizidoSamePage)) || (await stateFolder(page)) !== stateBefore)
+      throw new Error('a damaged saves file changed the page or its saves');
+    console.log(`browser test: a damaged saves file refused: ${said[0]}`);
+
+    // The good file: the page starts again with the saves, and slot 1 loads the page saved.
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 60000 }),
+                       importSaves(page, exported)]);
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
+    await sleep(1500);
+    await click(page, kAnywhere);
+    await waitForPicture(browser, page, title, '10-imported-title.png');
+    await click(page, kContinue);
+    await sleep(2000);
+    await click(page, kFirstSlot);
+    await waitForPicture(browser, page, loaded, '11-imported-page.png');
+    fs.rmSync(downloads, { recursive: true, force: true });
+    // The export and import run while the player sleeps between frames; a sleep of their
+    // own under it breaks the player's memory, and the page throws.
+    if (thrown.length) throw new Error('the page threw:\n' + thrown.join('\n'));
   } finally {
     if (errors.length) console.log('browser test: page errors:\n' + errors.join('\n'));
+    if (said.length) console.log('browser test: the page said:\n' + said.join('\n'));
     await close();
     server.close();
   }
