@@ -30,6 +30,16 @@
 namespace vizido::platform {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The page's window is the box the page lays the canvas out in, which SDL follows at
+// each resize of the page; a size the game asked for would leave the canvas's pixels out
+// of step with its box, and the dialogs scaled with the stage until the page was next
+// resized.
+constexpr bool kWindowFollowsPage = true;
+#else
+constexpr bool kWindowFollowsPage = false;
+#endif
+
 class SdlClock : public Clock {
  public:
   uint32_t Ticks() override { return SDL_GetTicks(); }
@@ -324,7 +334,8 @@ class SdlWindow : public Window {
     // Desktop full screen with scaling stands in for a display-mode change.
     SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Not every video driver gives the window its size back by itself.
-    if (!fullscreen) SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
+    if (!fullscreen && !kWindowFollowsPage)
+      SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
     Redraw();
   }
 
@@ -337,7 +348,7 @@ class SdlWindow : public Window {
   }
 
   void SetClientSize(int width, int height) override {
-    if (IsFullscreen() || width <= 0 || height <= 0) return;
+    if (kWindowFollowsPage || IsFullscreen() || width <= 0 || height <= 0) return;
     SDL_SetWindowSize(m_window, width, height);
     SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     Redraw();
