@@ -8,12 +8,11 @@
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
 // with NODE_PATH naming the node_modules that holds puppeteer-core.
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { launch, openPlayer, serve } from './page.mjs';
+import { headlessPictures, kStageViewport, launch, openPlayer, serve, stageShot, waitForStage } from './page.mjs';
 
 const [webDir, player, demoDir] = process.argv.slice(2);
 if (!webDir || !player || !demoDir) {
@@ -30,82 +29,10 @@ const kContinue = [530, 350];   // "つづきから"
 const kSaveButton = [455, 446];  // the page's "セーブ", on the bar at the bottom
 const kFirstSlot = [240, 85];   // the save/load screen's first slot
 
-// The headless player's pictures of the same moments: runs played one after another on
-// one scratch copy of the demo (so that a later run sees the saves and read marks of an
-// earlier one), each {events, times, maxMs}; the snapshots of every run, in order.
-function headlessSnapshots(...runs) {
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-web-'));
-  const game = path.join(scratch, 'game');
-  fs.cpSync(demoDir, game, { recursive: true });
-  const shots = [];
-  runs.forEach(({ events, times, maxMs }, run) => {
-    const list = path.join(scratch, `events${run}.txt`);
-    fs.writeFileSync(list, events);
-    const args = ['--headless', '--game', game, '--events', list, '--max-ms', String(maxMs), '--quiet'];
-    const files = times.map((t) => path.join(scratch, `run${run}-at${t}.png`));
-    times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
-    const result = spawnSync(player, args, { encoding: 'utf8' });
-    if (result.status !== 0) throw new Error(`headless player: ${result.status} ${result.stderr}`);
-    shots.push(...files.map((f) => fs.readFileSync(f)));
-  });
-  return shots;
-}
-
-// The share of pixels whose colour differs by more than `tolerance` in a channel,
-// computed in a blank page of the browser (which decodes PNG for us).
-async function difference(browser, a, b, tolerance = 40) {
-  const page = await browser.newPage();
-  const result = await page.evaluate(async (a64, b64, tol) => {
-    const load = (b64) => new Promise((ok, fail) => {
-      const img = new Image();
-      img.onload = () => ok(img);
-      img.onerror = fail;
-      img.src = 'data:image/png;base64,' + b64;
-    });
-    const pixels = (img) => {
-      const c = document.createElement('canvas');
-      c.width = 800;
-      c.height = 600;
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0, 800, 600);
-      return g.getImageData(0, 0, 800, 600).data;
-    };
-    const pa = pixels(await load(a64)), pb = pixels(await load(b64));
-    let differing = 0;
-    for (let i = 0; i < pa.length; i += 4) {
-      if (Math.abs(pa[i] - pb[i]) > tol || Math.abs(pa[i + 1] - pb[i + 1]) > tol ||
-          Math.abs(pa[i + 2] - pb[i + 2]) > tol)
-        ++differing;
-    }
-    return differing / (pa.length / 4);
-  }, a.toString('base64'), b.toString('base64'), tolerance);
-  await page.close();
-  return result;
-}
-
-async function stage(page) {
-  return Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width: 800, height: 600 } }));
-}
-
-// Waits until the page shows `expected` (at most `share` of the pixels differing), saving
-// the matching screenshot as NAME; fails with the last one saved.
-async function waitForPicture(browser, page, expected, name, timeoutMs = 60000, share = 0.02) {
-  const began = Date.now();
-  let last, diff = 1;
-  while (Date.now() - began < timeoutMs) {
-    last = await stage(page);
-    diff = await difference(browser, last, expected);
-    if (diff <= share) break;
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  fs.writeFileSync(path.join(shots, name), last);
-  fs.writeFileSync(path.join(shots, name.replace('.png', '-expected.png')), expected);
-  const seconds = ((Date.now() - began) / 1000).toFixed(1);
-  if (diff > share)
-    throw new Error(`${name}: ${(diff * 100).toFixed(1)} % of the pixels differ after ${seconds} s`);
-  console.log(`browser test: ${name} matched (${(diff * 100).toFixed(2)} % differing) after ${seconds} s`);
-  return Date.now() - began;
-}
+const headlessSnapshots = (...runs) => headlessPictures(player, demoDir, ...runs);
+const stage = stageShot;
+const waitForPicture = (browser, page, expected, name) =>
+  waitForStage(browser, page, expected, path.join(shots, name));
 
 async function click(page, [x, y], button = 'left') {
   await page.mouse.move(x, y);
@@ -171,7 +98,7 @@ async function main() {
       times: [8900], maxMs: 9000 });
 
   const { server, url } = await serve(webDir);
-  const { browser, close } = await launch({ width: 800, height: 600 });
+  const { browser, close } = await launch(kStageViewport);
   // The page's console errors, what it threw, and its alerts.
   const errors = [], thrown = [], said = [];
   let page;
