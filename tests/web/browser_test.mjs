@@ -70,17 +70,20 @@ async function importSaves(page, file) {
   await chooser.accept([file]);
 }
 
-// The state folder's files and their bytes, as one string to compare.
-function stateFolder(page) {
+// The files the page keeps (the state folders under the store), with their bytes, as one
+// string to compare.
+function storedFiles(page) {
   return page.evaluate(() => {
-    const dir = Module.vizidoPersist.dir;
-    const isFile = (n) => Module.FS.isFile(Module.FS.stat(dir + '/' + n).mode);
-    return Module.FS.readdir(dir).filter(isFile).sort().map((n) => {
-      const bytes = Module.FS.readFile(dir + '/' + n);
-      let sum = 0;
-      for (const b of bytes) sum = (sum * 31 + b) >>> 0;
-      return `${n}:${bytes.length}:${sum}`;
-    }).join(' ');
+    const list = (dir) => Module.FS.readdir(dir).filter((n) => n !== '.' && n !== '..').sort()
+      .flatMap((n) => {
+        const file = dir + '/' + n;
+        if (Module.FS.isDir(Module.FS.stat(file).mode)) return list(file);
+        const bytes = Module.FS.readFile(file);
+        let sum = 0;
+        for (const b of bytes) sum = (sum * 31 + b) >>> 0;
+        return [`${file}:${bytes.length}:${sum}`];
+      });
+    return list(Module.vizidoPersist.dir).join(' ');
   });
 }
 
@@ -165,19 +168,19 @@ async function main() {
     await click(page, kAnywhere);
     await waitForPicture(browser, page, title, '9-fresh-title.png');
 
-    // A damaged file: the page says why, stays, and its state folder keeps every byte.
+    // A damaged file: the page says why, stays, and its saves keep every byte.
     const damaged = path.join(downloads, 'damaged.vzsaves.bin');
     const bytes = fs.readFileSync(exported);
     bytes[bytes.length >> 1] ^= 0x55;
     fs.writeFileSync(damaged, bytes);
-    const stateBefore = await stateFolder(page);
+    const stateBefore = await storedFiles(page);
     await page.evaluate(() => { window.vizidoSamePage = true; });
     await importSaves(page, damaged);
     for (let waited = 0; !said.length && waited < 30000; waited += 100) await sleep(100);
     await sleep(1000);
     if (said.length !== 1 || !/読み込めません/.test(said[0]))
       throw new Error(`a damaged saves file: the page said ${JSON.stringify(said)}`);
-    if (!(await page.evaluate(() => window.vizidoSamePage)) || (await stateFolder(page)) !== stateBefore)
+    if (!(await page.evaluate(() => window.vizidoSamePage)) || (await storedFiles(page)) !== stateBefore)
       throw new Error('a damaged saves file changed the page or its saves');
     console.log(`browser test: a damaged saves file refused: ${said[0]}`);
 

@@ -3,8 +3,9 @@
 // pixels to one, touch, a coarse pointer), with sound allowed only after a gesture, as
 // browsers start it for people. The sound waits for the first tap and runs after it; the
 // demo's first page is heard; the context menu a right click opens is drawn whole (ink
-// in its box) and its entries are big enough for a finger. Screenshots go to
-// build-web/test/tablet-*.png.
+// in its box) and its entries are big enough for a finger; the save's comment form gives
+// its field the page's text field, which brings up a phone's keyboard, and what is typed
+// there is the save's comment. Screenshots go to build-web/test/tablet-*.png.
 //
 //   node tests/web/tablet_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
 // with NODE_PATH naming the node_modules that holds puppeteer-core.
@@ -28,6 +29,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const kStart = [530, 285];  // the title's "はじめから"
 const kAnywhere = [400, 300];
+const kSaveButton = [455, 446];  // the page's "セーブ", on the bar at the bottom
+const kFirstSlot = [240, 85];  // the save/load screen's first slot
 // The context menu's entries on a page, and the least height a fingertip hits one by
 // (CSS pixels from one entry to the next).
 const kMenuEntries = 11;
@@ -107,6 +110,33 @@ async function main() {
                 `${(box.ink * 100).toFixed(1)} % ink, ${pitch.toFixed(1)} CSS pixels an entry`);
     if (box.ink < 0.02) throw new Error('the context menu is drawn without its entries');
     if (pitch < kFingerPitch) throw new Error(`the menu's entries are too small for a finger`);
+    await page.keyboard.press('Escape');
+    await sleep(1000);
+
+    // The comment form of a save: its field has the page's text field, and a word typed
+    // as a phone's keyboard types (no key events, only the text) is the save's comment.
+    await tap(kSaveButton);
+    await sleep(2000);
+    await tap(kFirstSlot);
+    const focused = 'document.activeElement && document.activeElement.id';
+    await waitInPage(session, focused, (id) => id === 'keys', 10000, 'the focus in the comment form');
+    fs.writeFileSync(path.join(shots, 'tablet-4-comment-form.png'), await stageShot(page));
+    await page.keyboard.sendCharacter('あめ');
+    await sleep(500);
+    fs.writeFileSync(path.join(shots, 'tablet-5-comment-typed.png'), await stageShot(page));
+    await page.keyboard.press('Enter');
+    // The save in the demo's state folder (the one folder in the store's): "あめ" in
+    // Shift_JIS in it.
+    const saved = `(() => {
+      const games = Module.vizidoPersist.dir + '/vizido';
+      const game = Module.FS.readdir(games).filter((n) => n !== '.' && n !== '..')[0];
+      const file = games + '/' + game + '/Save001.dat';
+      if (!Module.FS.analyzePath(file).exists) return false;
+      const save = Module.FS.readFile(file), word = [0x82, 0xa0, 0x82, 0xdf];
+      return save.some((_, i) => word.every((b, j) => save[i + j] === b));
+    })()`;
+    await waitInPage(session, saved, (s) => s, 60000, 'the word typed in the save\'s comment');
+    console.log('tablet test: the comment form took the page\'s text field, and the word typed');
     if (thrown.length) throw new Error('the page threw:\n' + thrown.join('\n'));
   } finally {
     await close();

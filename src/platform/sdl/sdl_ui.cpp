@@ -48,8 +48,15 @@ constexpr float kTouchItemSpacing = 10, kTouchFramePadding = 7;
 EM_JS(int, CoarsePointer, (), {
   return typeof matchMedia == 'function' && matchMedia('(pointer: coarse)').matches ? 1 : 0;
 });
+// SDL does nothing in a browser to open a phone's keyboard, which shows only for a text
+// field of the page with the focus: the page (share/web/index.html) keeps one ready and
+// hands what is typed into it to vizido_page_text.
+EM_JS(void, PageTextInput, (int on), {
+  if (Module.vizidoTextInput) Module.vizidoTextInput(on != 0);
+});
 #else
 int CoarsePointer() { return 0; }
+void PageTextInput(int) {}
 #endif
 
 // Decodes one UTF-8 sequence at `at`; 0 for a broken or out-of-range one.
@@ -134,6 +141,7 @@ ImVec2 SdlUi::PixelsPerPoint() const {
 }
 
 SdlUi::~SdlUi() {
+  SetTextInput(false);
   if (!m_context) return;
   ImGui::SetCurrentContext(m_context);
   if (m_rendererBackend) ImGui_ImplSDLRenderer_Shutdown();
@@ -231,6 +239,7 @@ void SdlUi::SetTextInput(bool on) {
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
+  PageTextInput(on);
   m_textInput = on;
 }
 
@@ -308,3 +317,33 @@ void SdlUi::RunDeferred() {
 }
 
 }  // namespace vizido::platform
+
+#ifdef __EMSCRIPTEN__
+// One character typed into the page's text field (a phone's keyboard, an input method's
+// result) comes to the dialogs as SDL's typed text; none while no edit has the focus.
+extern "C" EMSCRIPTEN_KEEPALIVE void vizido_page_text(int code_point) {
+  if (code_point < 0x20 || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point < 0xE000))
+    return;
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+  char* out = event.text.text;
+  const auto code = static_cast<uint32_t>(code_point);
+  if (code < 0x80) {
+    *out++ = static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  SDL_PushEvent(&event);
+}
+#endif
