@@ -86,6 +86,16 @@ async function main() {
     await tap(kAnywhere);
     await waitInPage(session, sound, (s) => s === 'running', 10000, 'the sound after the first tap');
     console.log(`tablet test: the sound was ${before} before the first tap, running after it`);
+    // A phone stops the sound while the page is hidden (its screen locked); it comes back
+    // when the page shows again, with no tap.
+    await look(session, 'Module.SDL2.audioContext.suspend(), 0');
+    await waitInPage(session, sound, (s) => s === 'suspended', 10000, 'the sound stopped');
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(500);
+    await other.close();
+    await page.bringToFront();
+    await waitInPage(session, sound, (s) => s === 'running', 10000, 'the sound when the page shows again');
 
     await waitForStage(browser, page, title, path.join(shots, 'tablet-1-title.png'));
     await tap(kStart);
