@@ -15,7 +15,7 @@ set(VIZIDO_WEB_TEST_FILTER_script
     "--gtest_filter=-SystemData.FlagUpdateWritesOnlyWhenTheRecordChanges:GameState.AKillDuringAWriteLeavesThePreviousFile") # links, fork
 set(VIZIDO_WEB_TEST_FILTER_scene "--gtest_filter=-SaveRun.AFailedQuickSaveIsReported") # stderr
 set(VIZIDO_WEB_TEST_FILTER_app
-    "--gtest_filter=-AuthoringFormats.BuiltContainersPlayLikeTheLooseFiles:DebugRun.EditorStartsWithTheTemplatesArgumentsOrReportsThatItCannot:Player.*:Settings.AFailedWriteKeepsTheFileAndLeavesNoTemporary") # programs, stderr
+    "--gtest_filter=-AuthoringFormats.BuiltContainersPlayLikeTheLooseFiles:DebugRun.EditorStartsWithTheTemplatesArgumentsOrReportsThatItCannot:Player.*:SaveBundle.ThePlayerExportsAndImportsWithoutPlaying:Settings.AFailedWriteKeepsTheFileAndLeavesNoTemporary") # programs, stderr
 
 vizido_test(base vizido_base)
 vizido_test(forms vizido_forms)

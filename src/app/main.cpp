@@ -16,6 +16,11 @@
 #include "platform/report.h"
 #include "platform/update_switch.h"
 #include "script/check.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <iterator>
+#endif
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -78,7 +83,97 @@ int MoveSaves(const vizido::CommandLine& line, const std::string& state_dir,
   return kExitNormal;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's save menu (share/web/index.html) works on the state folder chosen at start.
+struct PageSaves {
+  std::string state_dir, title, settings_name;
+};
+PageSaves g_page_saves;
+// An import waits here for the next start, so that the running player writes nothing
+// over the saves it brings.
+constexpr const char* kPendingImport = "pending-import.vzsaves";
+
+// The import the page left before it reloaded, taken in before anything is read.
+void TakePendingImport() {
+  const std::string pending =
+      vizido::Utf8OfPath(vizido::PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
+  std::error_code error;
+  if (!std::filesystem::exists(vizido::PathOfUtf8(pending), error)) return;
+  vizido::Result<size_t> taken = vizido::ImportSaves(
+      pending, g_page_saves.state_dir, g_page_saves.title, g_page_saves.settings_name);
+  if (taken)
+    std::fprintf(stderr, "Vizido: %zu files of saves imported\n", *taken);
+  else
+    std::fprintf(stderr, "Vizido: the saves were not imported: %s\n", taken.ErrorMessage().c_str());
+  std::filesystem::remove(vizido::PathOfUtf8(pending), error);
+  vizido::platform::PersistWrites();
+}
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's save menu (share/web/index.html). Each returns empty when done, else why not.
+// The page calls them as the wasm exports themselves while the player sleeps between
+// frames, so they must not sleep: a second sleep under the first breaks both (an fsync
+// on the browser's store is one, so nothing here goes through WriteWholeFile). Emscripten's
+// ccall is no way in either: during a sleep it hands back a promise of something else.
+// The files go through these fixed places in the page's memory.
+constexpr const char* kPageExport = "/tmp/saves.vzsaves";
+constexpr const char* kPageImport = "/tmp/import.vzsaves";
+
+bool WriteForPage(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// Writes the saves to kPageExport, which the page downloads.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_export_saves() {
+  static std::string result;
+  std::string error;
+  auto folder = vizido::platform::Folder::Open(g_page_saves.state_dir, error);
+  vizido::Result<vizido::SaveBundle> bundle =
+      folder ? vizido::CollectSaves(*folder, g_page_saves.title, g_page_saves.settings_name)
+             : vizido::Error{"cannot open " + g_page_saves.state_dir + ": " + error};
+  result = bundle ? "" : bundle.ErrorMessage();
+  if (bundle && !WriteForPage(kPageExport, vizido::EncodeSaveBundle(*bundle)))
+    result = "cannot write the file";
+  return result.c_str();
+}
+
+// Checks the file the page left at kPageImport whole and keeps it for the next start;
+// the page reloads once the browser's store holds it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_import_saves() {
+  static std::string result;
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(kPageImport, error);
+  std::vector<uint8_t> bytes;
+  if (!error && size <= vizido::kMaxSaveBundleBytes) {
+    std::ifstream in(kPageImport, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  vizido::Result<vizido::SaveBundle> bundle = error ? vizido::Error{"the file cannot be read"}
+                                              : size > vizido::kMaxSaveBundleBytes
+                                                  ? vizido::Error{"larger than any saves file"}
+                                                  : vizido::DecodeSaveBundle(bytes);
+  std::filesystem::remove(kPageImport, error);
+  if (bundle && !bundle->game.empty() && !g_page_saves.title.empty() &&
+      bundle->game != g_page_saves.title)
+    bundle = vizido::Error{"the saves are of " + bundle->game + ", not of " + g_page_saves.title};
+  result = bundle ? "" : bundle.ErrorMessage();
+  if (bundle) {
+    const std::string pending =
+        vizido::Utf8OfPath(vizido::PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
+    if (WriteForPage(pending, bytes))
+      vizido::platform::PersistWrites();
+    else
+      result = "cannot write " + pending;
+  }
+  return result.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
   using namespace vizido;
@@ -231,6 +326,10 @@ int main(int argc, char** argv) {
   }
   options.settings_path = (std::filesystem::path(state.dir) / settings_name).string();
   if (moving_saves) return MoveSaves(line, state.dir, settings_name, options.game_dir);
+#ifdef __EMSCRIPTEN__
+  g_page_saves = {state.dir, GameTitle(options.game_dir), settings_name};
+  TakePendingImport();
+#endif
 
   std::ofstream trace;
   if (!line.trace_file.empty()) {

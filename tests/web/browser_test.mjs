@@ -1,16 +1,18 @@
 // browser_test.mjs -- the browser build played in Debian's chromium, driven headless by
 // puppeteer-core: the title (compared with the headless player's picture of it), the
 // first page after "はじめから", a save to a slot, a reload of the page, and the load of
-// that save showing the same page. Screenshots of every step go to build-web/test/.
+// that save showing the same page; then the saves written to a file through the page's
+// menu and taken into a fresh browser profile, where the same save loads the same page
+// (a damaged file first, which the page refuses, saying why). Screenshots of every step
+// go to build-web/test/.
 //
 //   node tests/web/browser_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
 // with NODE_PATH naming the node_modules that holds puppeteer-core.
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { launch, openPlayer, serve } from './page.mjs';
+import { headlessPictures, kStageViewport, launch, openPlayer, serve, stageShot, waitForStage } from './page.mjs';
 
 const [webDir, player, demoDir] = process.argv.slice(2);
 if (!webDir || !player || !demoDir) {
@@ -27,82 +29,10 @@ const kContinue = [530, 350];   // "つづきから"
 const kSaveButton = [455, 446];  // the page's "セーブ", on the bar at the bottom
 const kFirstSlot = [240, 85];   // the save/load screen's first slot
 
-// The headless player's pictures of the same moments: runs played one after another on
-// one scratch copy of the demo (so that a later run sees the saves and read marks of an
-// earlier one), each {events, times, maxMs}; the snapshots of every run, in order.
-function headlessSnapshots(...runs) {
-  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-web-'));
-  const game = path.join(scratch, 'game');
-  fs.cpSync(demoDir, game, { recursive: true });
-  const shots = [];
-  runs.forEach(({ events, times, maxMs }, run) => {
-    const list = path.join(scratch, `events${run}.txt`);
-    fs.writeFileSync(list, events);
-    const args = ['--headless', '--game', game, '--events', list, '--max-ms', String(maxMs), '--quiet'];
-    const files = times.map((t) => path.join(scratch, `run${run}-at${t}.png`));
-    times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
-    const result = spawnSync(player, args, { encoding: 'utf8' });
-    if (result.status !== 0) throw new Error(`headless player: ${result.status} ${result.stderr}`);
-    shots.push(...files.map((f) => fs.readFileSync(f)));
-  });
-  return shots;
-}
-
-// The share of pixels whose colour differs by more than `tolerance` in a channel,
-// computed in a blank page of the browser (which decodes PNG for us).
-async function difference(browser, a, b, tolerance = 40) {
-  const page = await browser.newPage();
-  const result = await page.evaluate(async (a64, b64, tol) => {
-    const load = (b64) => new Promise((ok, fail) => {
-      const img = new Image();
-      img.onload = () => ok(img);
-      img.onerror = fail;
-      img.src = 'data:image/png;base64,' + b64;
-    });
-    const pixels = (img) => {
-      const c = document.createElement('canvas');
-      c.width = 800;
-      c.height = 600;
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0, 800, 600);
-      return g.getImageData(0, 0, 800, 600).data;
-    };
-    const pa = pixels(await load(a64)), pb = pixels(await load(b64));
-    let differing = 0;
-    for (let i = 0; i < pa.length; i += 4) {
-      if (Math.abs(pa[i] - pb[i]) > tol || Math.abs(pa[i + 1] - pb[i + 1]) > tol ||
-          Math.abs(pa[i + 2] - pb[i + 2]) > tol)
-        ++differing;
-    }
-    return differing / (pa.length / 4);
-  }, a.toString('base64'), b.toString('base64'), tolerance);
-  await page.close();
-  return result;
-}
-
-async function stage(page) {
-  return Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width: 800, height: 600 } }));
-}
-
-// Waits until the page shows `expected` (at most `share` of the pixels differing), saving
-// the matching screenshot as NAME; fails with the last one saved.
-async function waitForPicture(browser, page, expected, name, timeoutMs = 60000, share = 0.02) {
-  const began = Date.now();
-  let last, diff = 1;
-  while (Date.now() - began < timeoutMs) {
-    last = await stage(page);
-    diff = await difference(browser, last, expected);
-    if (diff <= share) break;
-    await new Promise((r) => setTimeout(r, 250));
-  }
-  fs.writeFileSync(path.join(shots, name), last);
-  fs.writeFileSync(path.join(shots, name.replace('.png', '-expected.png')), expected);
-  const seconds = ((Date.now() - began) / 1000).toFixed(1);
-  if (diff > share)
-    throw new Error(`${name}: ${(diff * 100).toFixed(1)} % of the pixels differ after ${seconds} s`);
-  console.log(`browser test: ${name} matched (${(diff * 100).toFixed(2)} % differing) after ${seconds} s`);
-  return Date.now() - began;
-}
+const headlessSnapshots = (...runs) => headlessPictures(player, demoDir, ...runs);
+const stage = stageShot;
+const waitForPicture = (browser, page, expected, name) =>
+  waitForStage(browser, page, expected, path.join(shots, name));
 
 async function click(page, [x, y], button = 'left') {
   await page.mouse.move(x, y);
@@ -110,6 +40,51 @@ async function click(page, [x, y], button = 'left') {
   await page.mouse.down({ button });
   await new Promise((r) => setTimeout(r, 60));
   await page.mouse.up({ button });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's saves menu: its button, then the item `id`.
+async function savesMenu(page, id) {
+  await page.click('#saves-button');
+  await sleep(200);
+  await page.click('#' + id);
+}
+
+// The saves through the menu's "ファイルに書き出す", downloaded into `dir`: the file's path.
+async function exportSaves(browser, page, dir) {
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  await savesMenu(page, 'saves-export');
+  for (let waited = 0; waited < 30000; waited += 100) {
+    const done = fs.readdirSync(dir).filter((f) => f.endsWith('.vzsaves'));
+    if (done.length) return path.join(dir, done[0]);
+    await sleep(100);
+  }
+  throw new Error('the exported saves were not downloaded');
+}
+
+// `file` chosen in the menu's "ファイルから読み込む".
+async function importSaves(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), savesMenu(page, 'saves-import')]);
+  await chooser.accept([file]);
+}
+
+// The files the page keeps (the state folders under the store), with their bytes, as one
+// string to compare.
+function storedFiles(page) {
+  return page.evaluate(() => {
+    const list = (dir) => Module.FS.readdir(dir).filter((n) => n !== '.' && n !== '..').sort()
+      .flatMap((n) => {
+        const file = dir + '/' + n;
+        if (Module.FS.isDir(Module.FS.stat(file).mode)) return list(file);
+        const bytes = Module.FS.readFile(file);
+        let sum = 0;
+        for (const b of bytes) sum = (sum * 31 + b) >>> 0;
+        return [`${file}:${bytes.length}:${sum}`];
+      });
+    return list(Module.vizidoPersist.dir).join(' ');
+  });
 }
 
 async function main() {
@@ -126,13 +101,18 @@ async function main() {
       times: [8900], maxMs: 9000 });
 
   const { server, url } = await serve(webDir);
-  const { browser, close } = await launch({ width: 800, height: 600 });
-  const errors = [];
+  const { browser, close } = await launch(kStageViewport);
+  // The page's console errors, what it threw, and its alerts.
+  const errors = [], thrown = [], said = [];
   let page;
+  const watch = (p) => {
+    p.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    p.on('pageerror', (e) => thrown.push(String(e)));
+    p.on('dialog', (d) => { said.push(d.message()); d.dismiss(); });
+  };
   const open = async () => {
     page = await browser.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    page.on('pageerror', (e) => errors.push(String(e)));
+    watch(page);
     const began = Date.now();
     await openPlayer(page, url);
     return began;
@@ -174,8 +154,54 @@ async function main() {
     fs.writeFileSync(path.join(shots, '7-load-screen.png'), await stage(page));
     await click(page, kFirstSlot);
     await waitForPicture(browser, page, loaded, '8-loaded-page.png');
+
+    // Saves taken along: written to a file through the page's menu, then taken into a
+    // fresh profile, where they load the same page.
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-saves-'));
+    const exported = await exportSaves(browser, page, downloads);
+    console.log(`browser test: the saves exported as ${path.basename(exported)}, ${fs.statSync(exported).size} bytes`);
+    const fresh = await browser.createBrowserContext();
+    page = await fresh.newPage();
+    watch(page);
+    await openPlayer(page, url);
+    await sleep(1500);
+    await click(page, kAnywhere);
+    await waitForPicture(browser, page, title, '9-fresh-title.png');
+
+    // A damaged file: the page says why, stays, and its saves keep every byte.
+    const damaged = path.join(downloads, 'damaged.vzsaves.bin');
+    const bytes = fs.readFileSync(exported);
+    bytes[bytes.length >> 1] ^= 0x55;
+    fs.writeFileSync(damaged, bytes);
+    const stateBefore = await storedFiles(page);
+    await page.evaluate(() => { window.vizidoSamePage = true; });
+    await importSaves(page, damaged);
+    for (let waited = 0; !said.length && waited < 30000; waited += 100) await sleep(100);
+    await sleep(1000);
+    if (said.length !== 1 || !/読み込めません/.test(said[0]))
+      throw new Error(`a damaged saves file: the page said ${JSON.stringify(said)}`);
+    if (!(await page.evaluate(() => window.vizidoSamePage)) || (await storedFiles(page)) !== stateBefore)
+      throw new Error('a damaged saves file changed the page or its saves');
+    console.log(`browser test: a damaged saves file refused: ${said[0]}`);
+
+    // The good file: the page starts again with the saves, and slot 1 loads the page saved.
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 60000 }),
+                       importSaves(page, exported)]);
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
+    await sleep(1500);
+    await click(page, kAnywhere);
+    await waitForPicture(browser, page, title, '10-imported-title.png');
+    await click(page, kContinue);
+    await sleep(2000);
+    await click(page, kFirstSlot);
+    await waitForPicture(browser, page, loaded, '11-imported-page.png');
+    fs.rmSync(downloads, { recursive: true, force: true });
+    // The export and import run while the player sleeps between frames; a sleep of their
+    // own under it breaks the player's memory, and the page throws.
+    if (thrown.length) throw new Error('the page threw:\n' + thrown.join('\n'));
   } finally {
     if (errors.length) console.log('browser test: page errors:\n' + errors.join('\n'));
+    if (said.length) console.log('browser test: the page said:\n' + said.join('\n'));
     await close();
     server.close();
   }

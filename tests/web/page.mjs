@@ -1,5 +1,6 @@
 // page.mjs -- what the browser scripts share: build-web/ served on 127.0.0.1 and
 // Debian's chromium started headless by puppeteer-core (NODE_PATH names its modules).
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -31,15 +32,21 @@ export function serve(dir) {
     resolve({ server, url: `http://127.0.0.1:${server.address().port}/` })));
 }
 
+// A page that shows the stage at 800 x 600 at its top left: the page's buttons take a
+// strip beside it (share/web/index.html).
+export const kStageViewport = { width: 852, height: 600 };
+
 // Chromium on a scratch profile (kept across page reloads, removed by close()), sound
-// allowed without a click.
-export async function launch(viewport) {
+// allowed without a click, or with `{ gesture: true }` only after one, as browsers
+// start it for people.
+export async function launch(viewport, { gesture = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader',
+           `--autoplay-policy=${gesture ? 'document-user-activation-required' : 'no-user-gesture-required'}`],
     defaultViewport: viewport,
   });
   return {
@@ -55,4 +62,138 @@ export async function launch(viewport) {
 export async function openPlayer(page, url) {
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: 120000 });
+}
+
+// The headless player's pictures of moments of the demo in `demoDir`: runs played one
+// after another on one scratch copy of it (so that a later run sees the saves and read
+// marks of an earlier one), each {events, times, maxMs}; the snapshots of every run, in
+// order.
+export function headlessPictures(player, demoDir, ...runs) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-web-'));
+  const game = path.join(scratch, 'game');
+  fs.cpSync(demoDir, game, { recursive: true });
+  const shots = [];
+  runs.forEach(({ events, times, maxMs }, run) => {
+    const list = path.join(scratch, `events${run}.txt`);
+    fs.writeFileSync(list, events);
+    const args = ['--headless', '--game', game, '--events', list, '--max-ms', String(maxMs), '--quiet'];
+    const files = times.map((t) => path.join(scratch, `run${run}-at${t}.png`));
+    times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
+    const result = spawnSync(player, args, { encoding: 'utf8' });
+    if (result.status !== 0) throw new Error(`headless player: ${result.status} ${result.stderr}`);
+    shots.push(...files.map((f) => fs.readFileSync(f)));
+  });
+  fs.rmSync(scratch, { recursive: true, force: true });
+  return shots;
+}
+
+// Runs `work(a, b)` on two PNG pictures decoded in a blank page of the browser (which
+// decodes PNG for us): each an ImageData at its own size, or at `size` when given.
+async function withPictures(browser, a, b, work, size = null) {
+  const page = await browser.newPage();
+  const result = await page.evaluate(async (a64, b64, size, work) => {
+    const load = (b64) => new Promise((ok, fail) => {
+      const img = new Image();
+      img.onload = () => ok(img);
+      img.onerror = fail;
+      img.src = 'data:image/png;base64,' + b64;
+    });
+    const pixels = (img) => {
+      const c = document.createElement('canvas');
+      c.width = size ? size[0] : img.naturalWidth;
+      c.height = size ? size[1] : img.naturalHeight;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, c.width, c.height);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+    return (0, eval)('(' + work + ')')(pixels(await load(a64)), pixels(await load(b64)));
+  }, a.toString('base64'), b.toString('base64'), size, work.toString());
+  await page.close();
+  return result;
+}
+
+// The share of pixels whose colour differs by more than `tolerance` in a channel, the
+// two pictures seen at the stage's 800 x 600.
+export function difference(browser, a, b, tolerance = 40) {
+  return withPictures(browser, a, b, new Function('a', 'b', `
+    let differing = 0;
+    for (let i = 0; i < a.data.length; i += 4) {
+      if (Math.abs(a.data[i] - b.data[i]) > ${tolerance} ||
+          Math.abs(a.data[i + 1] - b.data[i + 1]) > ${tolerance} ||
+          Math.abs(a.data[i + 2] - b.data[i + 2]) > ${tolerance})
+        ++differing;
+    }
+    return differing / (a.data.length / 4);`), [800, 600]);
+}
+
+// The box (in the pictures' pixels) that the light grey of a menu or form covers in
+// `after` and not in `before`, and the share of that box's pixels that are dark ink.
+export function lightBox(browser, before, after) {
+  return withPictures(browser, before, after, (a, b) => {
+    const light = (p, i) => p.data[i] > 215 && p.data[i + 1] > 215 && p.data[i + 2] > 215 &&
+                            Math.abs(p.data[i] - p.data[i + 2]) < 16;
+    let x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
+    for (let y = 0; y < a.height; ++y)
+      for (let x = 0; x < a.width; ++x) {
+        const i = (y * a.width + x) * 4;
+        if (light(b, i) && !light(a, i)) {
+          x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+        }
+      }
+    if (x1 < 0) return null;
+    let ink = 0;
+    for (let y = y0; y <= y1; ++y)
+      for (let x = x0; x <= x1; ++x) {
+        const i = (y * b.width + x) * 4;
+        if (b.data[i] + b.data[i + 1] + b.data[i + 2] < 3 * 100) ++ink;
+      }
+    return { x: x0, y: y0, width: x1 - x0 + 1, height: y1 - y0 + 1,
+             ink: ink / ((x1 - x0 + 1) * (y1 - y0 + 1)) };
+  });
+}
+
+// The stage's box in the page, in CSS pixels.
+export function stageBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+}
+
+// A point of the stage (800 x 600) in the page.
+export async function onStage(page, [x, y]) {
+  const box = await stageBox(page);
+  return [box.x + (x * box.width) / 800, box.y + (y * box.height) / 600];
+}
+
+// A screenshot of the stage (a WebGL canvas: clipped within the viewport, or it can come
+// out black).
+export async function stageShot(page) {
+  const clip = await stageBox(page);
+  return Buffer.from(await page.screenshot({ clip, captureBeyondViewport: false }));
+}
+
+// Waits until the page's stage shows `expected` (at most `share` of the pixels
+// differing), saving the matching screenshot as `file` and the expected picture beside
+// it; fails with the last one saved.
+export async function waitForStage(browser, page, expected, file, timeoutMs = 60000, share = 0.02) {
+  const began = Date.now();
+  let last, diff = 1;
+  while (Date.now() - began < timeoutMs) {
+    last = await stageShot(page);
+    diff = await difference(browser, last, expected);
+    // The blank page that compared them came to the front, which holds back the
+    // player's frames.
+    await page.bringToFront();
+    if (diff <= share) break;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  fs.writeFileSync(file, last);
+  fs.writeFileSync(file.replace('.png', '-expected.png'), expected);
+  const name = path.basename(file);
+  const seconds = ((Date.now() - began) / 1000).toFixed(1);
+  if (diff > share)
+    throw new Error(`${name}: ${(diff * 100).toFixed(1)} % of the pixels differ after ${seconds} s`);
+  console.log(`${name} matched (${(diff * 100).toFixed(2)} % differing) after ${seconds} s`);
+  return Date.now() - began;
 }

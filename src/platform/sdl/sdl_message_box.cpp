@@ -15,9 +15,10 @@ ImVec2 At(ImVec2 origin, float x, float y) { return {origin.x + x, origin.y + y}
 
 void DrawGlyphCentred(ImDrawList* list, ImFont* font, ImVec2 centre, ImU32 colour,
                       const char* glyph) {
-  ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, glyph);
-  list->AddText(font, font->FontSize, {centre.x - size.x / 2, centre.y - size.y / 2}, colour,
-                glyph);
+  // The atlas holds the glyph at the screen's density; the UI's points are smaller.
+  const float points = font->FontSize * ImGui::GetIO().FontGlobalScale;
+  ImVec2 size = font->CalcTextSizeA(points, FLT_MAX, 0, glyph);
+  list->AddText(font, points, {centre.x - size.x / 2, centre.y - size.y / 2}, colour, glyph);
 }
 
 void DrawIcon(ImDrawList* list, ImFont* font, BoxIcon icon, ImVec2 corner, float size) {

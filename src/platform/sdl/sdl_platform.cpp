@@ -30,6 +30,16 @@
 namespace vizido::platform {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The page's window is the box the page lays the canvas out in, which SDL follows at
+// each resize of the page; a size the game asked for would leave the canvas's pixels out
+// of step with its box, and the dialogs scaled with the stage until the page was next
+// resized.
+constexpr bool kWindowFollowsPage = true;
+#else
+constexpr bool kWindowFollowsPage = false;
+#endif
+
 class SdlClock : public Clock {
  public:
   uint32_t Ticks() override { return SDL_GetTicks(); }
@@ -325,8 +335,9 @@ class SdlWindow : public Window {
     // Desktop full screen with scaling stands in for a display-mode change.
     SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Not every video driver gives the window its size back by itself. A window that
-    // was not full screen keeps the size it has (the player's, or a small screen's).
-    if (!fullscreen && was_fullscreen)
+    // was not full screen keeps the size it has (the player's, or a small screen's); the
+    // page's follows its canvas.
+    if (!fullscreen && was_fullscreen && !kWindowFollowsPage)
       SDL_SetWindowSize(m_window, m_windowedSize.first, m_windowedSize.second);
     Redraw();
   }
@@ -348,7 +359,7 @@ class SdlWindow : public Window {
   }
 
   void SetClientSize(int width, int height) override {
-    if (IsFullscreen() || width <= 0 || height <= 0) return;
+    if (kWindowFollowsPage || IsFullscreen() || width <= 0 || height <= 0) return;
     SDL_SetWindowSize(m_window, width, height);
     SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     Redraw();

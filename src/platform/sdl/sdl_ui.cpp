@@ -5,6 +5,9 @@
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +30,34 @@ constexpr size_t kCodePoints = 0x10000;
 // VIZIDO_UI_SCALE (1.25 for 125 %) sizes the dialogs' text and frames, for players who
 // read larger text; the stage is scaled with the window anyway.
 constexpr float kLeastScale = 0.75f, kMostScale = 3.0f;
-float UiScale() {
+// On a high-density screen the glyphs are made at the screen's pixels, up to this size:
+// beyond it the atlas of the Japanese glyphs outgrows what phones' GPUs take as a texture.
+constexpr float kMostGlyphPixels = 48;
+float UiScale(float otherwise) {
   const char* wanted = SDL_getenv("VIZIDO_UI_SCALE");
-  const float scale = wanted ? static_cast<float>(SDL_atof(wanted)) : 1.0f;
-  return scale > 0 ? std::clamp(scale, kLeastScale, kMostScale) : 1.0f;
+  const float scale = wanted ? static_cast<float>(SDL_atof(wanted)) : otherwise;
+  return scale > 0 ? std::clamp(scale, kLeastScale, kMostScale) : otherwise;
 }
+
+// Played by touch (the page on a phone or tablet), the text is a little larger and the
+// rows further apart: about 32 pixels from one menu entry to the next, 37 for a button
+// or a field, as a fingertip needs.
+constexpr float kTouchScale = 1.25f;
+constexpr float kTouchItemSpacing = 10, kTouchFramePadding = 7;
+#ifdef __EMSCRIPTEN__
+EM_JS(int, CoarsePointer, (), {
+  return typeof matchMedia == 'function' && matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
+// SDL does nothing in a browser to open a phone's keyboard, which shows only for a text
+// field of the page with the focus: the page (share/web/index.html) keeps one ready and
+// hands what is typed into it to vizido_page_text.
+EM_JS(void, PageTextInput, (int on), {
+  if (Module.vizidoTextInput) Module.vizidoTextInput(on != 0);
+});
+#else
+int CoarsePointer() { return 0; }
+void PageTextInput(int) {}
+#endif
 
 // Decodes one UTF-8 sequence at `at`; 0 for a broken or out-of-range one.
 char32_t NextCodePoint(std::string_view text, size_t& at) {
@@ -75,7 +101,12 @@ bool SdlUi::Start(const std::string& font_path, int font_index) {
   style.FrameRounding = 4;
   style.WindowBorderSize = 1;
   style.FrameBorderSize = 1;
-  m_scale = UiScale();
+  const bool touch = CoarsePointer() != 0;
+  if (touch) {
+    style.ItemSpacing.y = kTouchItemSpacing;
+    style.FramePadding.y = kTouchFramePadding;
+  }
+  m_scale = UiScale(touch ? kTouchScale : 1.0f);
   style.ScaleAllSizes(m_scale);
 
   // The platform backend turns on click-through focus for the whole program;
@@ -90,6 +121,7 @@ bool SdlUi::Start(const std::string& font_path, int font_index) {
   SDL_StopTextInput();
   m_fontPath = font_path;
   m_fontIndex = font_index;
+  m_density = PixelsPerPoint().y;
   m_inAtlas.assign(kCodePoints, false);
   const ImWchar* japanese = io.Fonts->GetGlyphRangesJapanese();
   for (const ImWchar* range = japanese; range[0] != 0; range += 2)
@@ -97,7 +129,19 @@ bool SdlUi::Start(const std::string& font_path, int font_index) {
   return BuildAtlas();
 }
 
+// Window points to output pixels: more than one on high-density screens (the page on a
+// phone or tablet, a desktop's HiDPI display).
+ImVec2 SdlUi::PixelsPerPoint() const {
+  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+  SDL_GetWindowSize(m_window, &window_w, &window_h);
+  SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
+  if (window_w <= 0 || window_h <= 0 || output_w <= 0 || output_h <= 0) return {1, 1};
+  return {static_cast<float>(output_w) / static_cast<float>(window_w),
+          static_cast<float>(output_h) / static_cast<float>(window_h)};
+}
+
 SdlUi::~SdlUi() {
+  SetTextInput(false);
   if (!m_context) return;
   ImGui::SetCurrentContext(m_context);
   if (m_rendererBackend) ImGui_ImplSDLRenderer_Shutdown();
@@ -121,11 +165,16 @@ bool SdlUi::BuildAtlas() {
   config.OversampleH = 1;
   config.OversampleV = 1;
   config.PixelSnapH = true;
-  ImFont* text = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), std::round(kTextPixels * m_scale),
+  // Made at the screen's density and drawn scaled back, so that a glyph meets the
+  // screen's pixels one to one.
+  const float text_pixels = std::round(kTextPixels * m_scale);
+  const float density = std::clamp(m_density, 1.0f, std::max(1.0f, kMostGlyphPixels / text_pixels));
+  io.FontGlobalScale = 1 / density;
+  ImFont* text = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), std::round(text_pixels * density),
                                               &config, m_ranges.data());
   static const ImWchar kIconGlyphs[] = {'!', '!', '?', '?', 'i', 'i', 0};
-  m_iconFont = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), std::round(kIconPixels * m_scale),
-                                            &config, kIconGlyphs);
+  m_iconFont = io.Fonts->AddFontFromFileTTF(
+      m_fontPath.c_str(), std::round(kIconPixels * m_scale * density), &config, kIconGlyphs);
   if (!text || !m_iconFont || !io.Fonts->Build()) {
     std::fprintf(stderr, "Vizido: cannot build the dialog font from %s\n", m_fontPath.c_str());
     return false;
@@ -190,6 +239,7 @@ void SdlUi::SetTextInput(bool on) {
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
+  PageTextInput(on);
   m_textInput = on;
 }
 
@@ -209,6 +259,11 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
   // A game controller moves through every view, the context menu too (the backend reads
   // the first controller itself): a player with only a pad has no other way.
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+  const ImVec2 pixels_per_point = PixelsPerPoint();
+  if (pixels_per_point.y != m_density) {
+    m_density = pixels_per_point.y;
+    m_atlasStale = true;
+  }
   if (m_atlasStale) {
     // The renderer backend makes the texture again at the next frame.
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
@@ -231,15 +286,7 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
     io.Fonts->ClearInputData();
   }
   ImGui_ImplSDL2_NewFrame();
-  // Where the output has more pixels than the window has points (a high-density screen, the
-  // page's canvas on a phone) the views are laid out in points and drawn scaled: the
-  // platform backend asks a GL drawable, which an SDL renderer need not have.
-  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
-  SDL_GetWindowSize(m_window, &window_w, &window_h);
-  SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
-  if (window_w > 0 && window_h > 0 && output_w > 0 && output_h > 0)
-    io.DisplayFramebufferScale = {static_cast<float>(output_w) / static_cast<float>(window_w),
-                                  static_cast<float>(output_h) / static_cast<float>(window_h)};
+  io.DisplayFramebufferScale = pixels_per_point;
   // The backend asks for the desktop's pointer, which SDL refreshes on X11 only at raw
   // input events that not every server sends (Xvfb: a menu's light never moved): the
   // position the window's own events gave is the one to go by.
@@ -253,12 +300,11 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
   // The input method is on only while an edit has the focus, so the game's keys
   // never go to it.
   SetTextInput(ImGui::GetIO().WantTextInput);
-  // The UI is drawn at the window's own scale, not scaled with the stage. The renderer
-  // scales its vertices and clip rectangles alike: the backend of this ImGui scales only
-  // the rectangles itself, which left the views' insides clipped away (an empty box, a
-  // blank menu) on high-density screens.
-  const ImVec2 scale = ImGui::GetDrawData()->FramebufferScale;
-  SDL_RenderSetScale(m_renderer, scale.x, scale.y);
+  // The UI is drawn at the window's own scale, not scaled with the stage. The backend
+  // leaves points to pixels to the renderer's scale: without it the shapes stayed in
+  // points while their clip rectangles went to pixels, and on a high-density screen a
+  // menu came out as a blank box, its items clipped away.
+  SDL_RenderSetScale(m_renderer, pixels_per_point.x, pixels_per_point.y);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   SDL_RenderSetScale(m_renderer, 1, 1);
 }
@@ -271,3 +317,33 @@ void SdlUi::RunDeferred() {
 }
 
 }  // namespace vizido::platform
+
+#ifdef __EMSCRIPTEN__
+// One character typed into the page's text field (a phone's keyboard, an input method's
+// result) comes to the dialogs as SDL's typed text; none while no edit has the focus.
+extern "C" EMSCRIPTEN_KEEPALIVE void vizido_page_text(int code_point) {
+  if (code_point < 0x20 || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point < 0xE000))
+    return;
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+  char* out = event.text.text;
+  const auto code = static_cast<uint32_t>(code_point);
+  if (code < 0x80) {
+    *out++ = static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  SDL_PushEvent(&event);
+}
+#endif

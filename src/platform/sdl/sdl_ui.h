@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_KeyboardEvent;
 union SDL_Event;
 struct ImFont;
+struct ImVec2;
 struct ImGuiContext;
 
 namespace vizido::platform {
@@ -84,6 +85,7 @@ class SdlUi {
   bool Start(const std::string& font_path, int font_index);
   bool BuildAtlas();
   void SyncKeyboard();
+  ImVec2 PixelsPerPoint() const;
   void SetTextInput(bool on);
 
   SDL_Window* m_window;
@@ -97,7 +99,8 @@ class SdlUi {
   std::vector<uint16_t> m_ranges;       // the ranges the atlas was built from
   bool m_atlasStale = false;
   bool m_textInput = false;
-  float m_scale = 1;  // of the dialogs' text and frames
+  float m_scale = 1;    // of the dialogs' text and frames
+  float m_density = 1;  // output pixels per window point the atlas was made for
   ImFont* m_iconFont = nullptr;
   std::vector<std::function<void()>> m_deferred;
 };
