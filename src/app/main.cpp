@@ -18,8 +18,6 @@
 #include "script/check.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-
-#include <iterator>
 #endif
 #ifdef VIZIDO_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
@@ -147,30 +145,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_export_saves() {
 // the page reloads once the browser's store holds it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vizido_import_saves() {
   static std::string result;
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(kPageImport, error);
-  std::vector<uint8_t> bytes;
-  if (!error && size <= vizido::kMaxSaveBundleBytes) {
-    std::ifstream in(kPageImport, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  vizido::Result<vizido::SaveBundle> bundle = error ? vizido::Error{"the file cannot be read"}
-                                              : size > vizido::kMaxSaveBundleBytes
-                                                  ? vizido::Error{"larger than any saves file"}
-                                                  : vizido::DecodeSaveBundle(bytes);
-  std::filesystem::remove(kPageImport, error);
-  if (bundle && !bundle->game.empty() && !g_page_saves.title.empty() &&
-      bundle->game != g_page_saves.title)
-    bundle = vizido::Error{"the saves are of " + bundle->game + ", not of " + g_page_saves.title};
+  vizido::Result<vizido::SaveBundle> bundle =
+      vizido::ReadSaveBundle(kPageImport, g_page_saves.title);
   result = bundle ? "" : bundle.ErrorMessage();
   if (bundle) {
     const std::string pending =
         vizido::Utf8OfPath(vizido::PathOfUtf8(g_page_saves.state_dir) / kPendingImport);
-    if (WriteForPage(pending, bytes))
+    // A copy, not WriteWholeFile: its flush would wait (see above).
+    std::error_code error;
+    if (std::filesystem::copy_file(kPageImport, vizido::PathOfUtf8(pending),
+                                   std::filesystem::copy_options::overwrite_existing, error))
       vizido::platform::PersistWrites();
     else
       result = "cannot write " + pending;
   }
+  std::error_code error;
+  std::filesystem::remove(kPageImport, error);
   return result.c_str();
 }
 #endif

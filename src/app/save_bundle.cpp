@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "base/byte_reader.h"
 #include "base/utf8_path.h"
@@ -171,9 +170,7 @@ Result<SaveBundle> CollectSaves(const platform::Folder& state, std::string game,
 }
 
 Result<size_t> RestoreSaves(platform::Folder& state, const SaveBundle& bundle,
-                            std::string_view game, std::string_view settings_name) {
-  if (!bundle.game.empty() && !game.empty() && bundle.game != game)
-    return Error{"the saves are of " + bundle.game + ", not of " + std::string(game)};
+                            std::string_view settings_name) {
   // A slot's pictures belong with its save: pictures the bundle lacks for a slot it
   // carries would show another save's scene.
   std::vector<std::string> stale;
@@ -213,22 +210,29 @@ Result<size_t> ExportSaves(const std::string& state_dir, const std::string& game
   return bundle->files.size();
 }
 
-Result<size_t> ImportSaves(const std::string& file, const std::string& state_dir,
-                           const std::string& game, std::string_view settings_name) {
+Result<SaveBundle> ReadSaveBundle(const std::string& file, const std::string& game) {
   std::ifstream in(PathOfUtf8(file), std::ios::binary | std::ios::ate);
-  if (!in) return Error{"cannot read " + file};
+  if (!in) return Error{"the file cannot be read"};
   const std::streamoff size = in.tellg();
-  if (size < 0 || uint64_t(size) > kMaxSaveBundleBytes)
-    return Error{file + " is larger than any saves file"};
+  if (size < 0 || uint64_t(size) > kMaxSaveBundleBytes) return Error{"larger than any saves file"};
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Error{"cannot read " + file};
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+    return Error{"the file cannot be read"};
   Result<SaveBundle> bundle = DecodeSaveBundle(bytes);
+  if (bundle && !bundle->game.empty() && !game.empty() && bundle->game != game)
+    return Error{"the saves are of " + bundle->game + ", not of " + game};
+  return bundle;
+}
+
+Result<size_t> ImportSaves(const std::string& file, const std::string& state_dir,
+                           const std::string& game, std::string_view settings_name) {
+  Result<SaveBundle> bundle = ReadSaveBundle(file, game);
   if (!bundle) return Error{file + ": " + bundle.ErrorMessage()};
   std::string error;
   auto folder = platform::Folder::Open(state_dir, error);
   if (!folder) return Error{"cannot open " + state_dir + ": " + error};
-  return RestoreSaves(*folder, *bundle, game, settings_name);
+  return RestoreSaves(*folder, *bundle, settings_name);
 }
 
 }  // namespace vizido

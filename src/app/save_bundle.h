@@ -45,12 +45,15 @@ Result<SaveBundle> CollectSaves(const platform::Folder& state, std::string game,
                                 std::string_view settings_name);
 
 // Writes a bundle's files into a state folder (its settings as `settings_name`), each whole
-// before it takes its name. A
-// bundle of another game (both titled, the titles differ) is refused before anything is
-// written. A slot the bundle carries loses the pictures the bundle has not for it; slots
-// it does not carry stay. The number of files written, or what stopped the writing.
+// before it takes its name. A slot the bundle carries loses the pictures the bundle has not
+// for it; slots it does not carry stay. The number of files written, or what stopped the
+// writing.
 Result<size_t> RestoreSaves(platform::Folder& state, const SaveBundle& bundle,
-                            std::string_view game, std::string_view settings_name);
+                            std::string_view settings_name);
+
+// A saves file read whole and checked: a damaged file, one larger than any saves file, or
+// one of another game (both titled, the titles differ) is refused.
+Result<SaveBundle> ReadSaveBundle(const std::string& file, const std::string& game);
 
 // The two ends as files: the saves of the state folder `state_dir` written to `file`, and a
 // file's saves taken into it. The number of files carried, or what went wrong.

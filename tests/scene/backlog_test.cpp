@@ -202,12 +202,7 @@ class BacklogRun : public testing::Test {
     return engine->Script()->FindModule<MessageModule>()->StateFor(*engine->Script());
   }
   size_t TimesRan(const std::string& statement) const {
-    size_t times = 0;
-    const std::string text = trace.str();
-    for (size_t at = text.find(statement); at != std::string::npos;
-         at = text.find(statement, at + 1))
-      ++times;
-    return times;
+    return test::CountOf(trace.str(), statement);
   }
 
   test::GameFolder game;

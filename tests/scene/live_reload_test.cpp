@@ -60,12 +60,7 @@ class LiveReload : public testing::Test {
   }
 
   size_t TimesRan(const std::string& statement) const {
-    size_t times = 0;
-    const std::string text = trace.str();
-    for (size_t at = text.find(statement); at != std::string::npos;
-         at = text.find(statement, at + 1))
-      ++times;
-    return times;
+    return test::CountOf(trace.str(), statement);
   }
   std::string Page() {
     return SjisToUtf8(

@@ -90,6 +90,13 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+size_t CountOf(std::string_view text, std::string_view piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,

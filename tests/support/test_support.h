@@ -32,6 +32,8 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadFile(const std::string& path);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// How many times `piece` stands in `text` (overlapping ones counted).
+size_t CountOf(std::string_view text, std::string_view piece);
 
 // A program of the build run through the shell: its exit status (-1 when it did not
 // exit normally), standard output and standard error.

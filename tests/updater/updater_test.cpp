@@ -586,13 +586,6 @@ TEST_F(UpdateProgramTest, AChosenFolderAndTheTimeLimit) {
             "form\tアップデーター\tclose\n");
 }
 
-size_t CountOf(const std::string& text, const std::string& piece) {
-  size_t count = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-    ++count;
-  return count;
-}
-
 // No cancels and ends well. Yes retries, but answers from a policy never see the game
 // end: the updater gives up after a bounded number of them (or when the run ends),
 // says so, and fails.
@@ -630,10 +623,10 @@ TEST_F(UpdateProgramTest, WhileTheGameRunsNoCancelsAndYesRetriesABoundedNumberOf
     EXPECT_EQ(report.rfind("form\tアップデーター\topen\n", 0), 0u) << report;
     EXPECT_TRUE(report.ends_with("form\tアップデーター\tclose\n")) << report;
     if (c.asked != 0)
-      EXPECT_EQ(CountOf(report, asked), c.asked);
+      EXPECT_EQ(test::CountOf(report, asked), c.asked);
     else
-      EXPECT_GE(CountOf(report, asked), 2u);
-    EXPECT_EQ(CountOf(report, gave_up), c.status == 0 ? 0u : 1u) << report;
+      EXPECT_GE(test::CountOf(report, asked), 2u);
+    EXPECT_EQ(test::CountOf(report, gave_up), c.status == 0 ? 0u : 1u) << report;
     EXPECT_EQ(Listing(GameFolder()), before);
   }
 }
