@@ -7,6 +7,7 @@
 
 #include "audio/mixer.h"
 #include "base/byte_reader.h"
+#include "platform/sound_font.h"
 
 namespace vizido::audio {
 namespace {
@@ -14,14 +15,6 @@ namespace {
 constexpr uint32_t kHeaderLength = 6;
 constexpr int kMaxVarLengthBytes = 4;
 constexpr uint8_t kMeta = 0xFF, kSysEx = 0xF0, kSysExEscape = 0xF7;
-
-// The usual places Debian and other systems install a General MIDI SoundFont.
-constexpr const char* kSystemSoundFonts[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2",    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",    "/usr/share/sounds/sf3/default-GM.sf3",
-    "/usr/share/soundfonts/default.sf2",       "/usr/share/soundfonts/FluidR3_GM.sf2",
-    "/usr/local/share/soundfonts/default.sf2",
-};
 
 std::string Hex(size_t value) {
   char text[24];
@@ -133,7 +126,7 @@ Result<MidiSummary> ReadMidi(std::span<const uint8_t> bytes, const MidiEventVisi
   return summary;
 }
 
-std::string FindSoundFont(std::string_view setting, const std::string& game_dir) {
+Result<std::string> FindSoundFont(std::string_view setting, const std::string& game_dir) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (!setting.empty()) {
@@ -141,9 +134,7 @@ std::string FindSoundFont(std::string_view setting, const std::string& game_dir)
     if (path.is_relative()) path = fs::path(game_dir) / path;
     if (fs::is_regular_file(path, error)) return path.string();
   }
-  for (const char* candidate : kSystemSoundFonts)
-    if (fs::is_regular_file(candidate, error)) return candidate;
-  return {};
+  return platform::SystemSoundFont();
 }
 
 MidiPlayer::~MidiPlayer() { m_codecs->Table().midiClose(m_midi); }

@@ -49,9 +49,9 @@ Result<MidiSummary> CheckMidi(std::span<const uint8_t> bytes);
 Result<MidiSummary> ReadMidi(std::span<const uint8_t> bytes, const MidiEventVisitor& visit);
 
 // The SoundFont to play with: the setting when it names an existing file (relative
-// to `game_dir` unless absolute), else the first of the usual system locations.
-// Empty when there is none.
-std::string FindSoundFont(std::string_view setting, const std::string& game_dir);
+// to `game_dir` unless absolute), else the system's (in the browser the page's, which
+// may take a download). An error says why there is none.
+Result<std::string> FindSoundFont(std::string_view setting, const std::string& game_dir);
 
 // A MIDI piece on a mixer voice, made on the main thread and rendered by the voice;
 // the caller detaches the voice before destroying it. Finished and Silent are asked

@@ -73,7 +73,7 @@ void MidiRender(VizidoMidi* midi, int16_t* out, size_t frames) { midi->midi->Ren
 int MidiFinished(const VizidoMidi* midi) { return midi->midi->Finished(); }
 int MidiSilent(const VizidoMidi* midi) { return midi->midi->Silent(); }
 #else
-// A build without a synthesizer (the browser's and Windows'): the table says so and refuses
+// A build without a synthesizer (Windows'): the table says so and refuses
 // every file. The engine then plays MIDI through the system's MIDI output where there is one
 // (Windows), and reports a missing device where there is none.
 constexpr int kHasMidi = 0;

@@ -52,7 +52,7 @@ struct VizidoMediaCodecs {
   // The first failure met while decoding; empty when there was none.
   const char* (*movieError)(const VizidoMovie* movie);
 
-  // Whether the module has a synthesizer (the browser's build has none).
+  // Whether the module has a synthesizer (the Windows build has none).
   int hasMidi;
   // A Standard MIDI File played with a SoundFont at `sample_rate`, stereo. Null with
   // `error` written when the SoundFont or the file is refused.

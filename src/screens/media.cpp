@@ -181,8 +181,11 @@ Flow PlayMidi(MediaModule& m, ScriptEngine& e, Command& c) {
     return PlayOnMidiOutput(m, e, bytes,
                             codecs ? "no MIDI synthesizer in this build" : codecs.ErrorMessage());
   const Settings& s = e.Host().GetSettings();
-  auto midi = audio::MidiPlayer::Create(std::move(*codecs), bytes,
-                                        audio::FindSoundFont(s.soundFont, e.Host().GameDir()));
+  // Without a SoundFont (none installed, or the page's could not be fetched) the
+  // synthesizer is as missing as a device; one that is there but refused ends the run.
+  auto soundfont = audio::FindSoundFont(s.soundFont, e.Host().GameDir());
+  if (!soundfont) return PlayOnMidiOutput(m, e, bytes, soundfont.ErrorMessage());
+  auto midi = audio::MidiPlayer::Create(std::move(*codecs), bytes, *soundfont);
   if (!midi) {
     ReportMediaError(e, midi.ErrorMessage());
     return Flow::Stop;

@@ -102,16 +102,23 @@ TEST(Midi, DamagedFilesAreRefusedWithTheOffset) {
 TEST(Midi, TheSoundFontSettingWinsOverTheSystemOnes) {
   test::TempDir dir;
   test::WriteFile(dir / "mine.sf2", "not really");
-  EXPECT_EQ(audio::FindSoundFont("mine.sf2", dir.Path().string()), dir / "mine.sf2");
-  std::string system = audio::FindSoundFont("", dir.Path().string());
-  EXPECT_EQ(audio::FindSoundFont("missing.sf2", dir.Path().string()), system);
+  auto mine = audio::FindSoundFont("mine.sf2", dir.Path().string());
+  ASSERT_TRUE(mine) << mine.ErrorMessage();
+  EXPECT_EQ(*mine, dir / "mine.sf2");
+  auto system = audio::FindSoundFont("", dir.Path().string());
+  auto missing = audio::FindSoundFont("missing.sf2", dir.Path().string());
+  ASSERT_EQ(bool(missing), bool(system));
+  if (system) {
+    EXPECT_EQ(*missing, *system);
+  }
 }
 
 // FluidSynth plays the note: the output holds energy at its pitch, far above
 // another pitch, and the player knows when the sequence is over.
 TEST(Midi, ANoteSoundsAtItsPitch) {
-  std::string soundfont = audio::FindSoundFont("", "/");
-  if (soundfont.empty()) GTEST_SKIP() << "no General MIDI SoundFont installed (scripts/setup)";
+  auto found = audio::FindSoundFont("", "/");
+  if (!found) GTEST_SKIP() << "no General MIDI SoundFont installed (scripts/setup)";
+  const std::string soundfont = *found;
   // A4 (440 Hz) for one second on a flute, whose tone is nearly a sine.
   constexpr uint8_t kFlute = 73;
   auto player = audio::MidiPlayer::Create(

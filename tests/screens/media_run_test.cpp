@@ -208,7 +208,7 @@ TEST_F(MediaRun, ADamagedMovieIsReportedAndTheScriptGoesOn) {
 
 // FluidSynth's rendering of the note reaches the audio file.
 TEST_F(MediaRun, AMidiFilesNotesAreHeardAtTheirPitch) {
-  if (audio::FindSoundFont("", "/").empty()) GTEST_SKIP() << "no SoundFont (scripts/setup)";
+  if (!audio::FindSoundFont("", "/")) GTEST_SKIP() << "no SoundFont (scripts/setup)";
   constexpr uint8_t kFlute = 73;
   game.Write("song.mid", media::WriteMidi({{.key = 69, .start = 0, .length = 1920}}, kFlute));
   Run("midi song\r\nwait 3\r\n", "", 4000);
