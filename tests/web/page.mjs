@@ -13,9 +13,12 @@ const puppeteer = require('puppeteer-core');
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.data': 'application/octet-stream' };
 
-// Serves `dir` on a free port; resolves to the server and the page's address.
+// Serves `dir` on a free port as scripts/web-serve does (NAME.gz in place of NAME to a
+// browser that takes gzip, byte ranges of the rest); resolves to the server, the page's
+// address and the bytes sent so far (`sent()`).
 export function serve(dir) {
   const root = path.resolve(dir);
+  let sent = 0;
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
@@ -24,12 +27,34 @@ export function serve(dir) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+    const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': 'no-store' };
+    let body = file, start = 0, end = fs.statSync(file).size - 1, status = 200;
+    const range = /^bytes=(\d+)-(\d*)$/.exec(req.headers.range || '');
+    if (fs.existsSync(file + '.gz') && /gzip/.test(req.headers['accept-encoding'] || '')) {
+      body = file + '.gz';
+      end = fs.statSync(body).size - 1;
+      headers['Content-Encoding'] = 'gzip';
+      headers['Vary'] = 'Accept-Encoding';
+    } else if (range) {
+      const size = end + 1;
+      start = Number(range[1]);
+      end = Math.min(range[2] ? Number(range[2]) : size - 1, size - 1);
+      if (start > end) {
+        res.writeHead(416, { 'Content-Range': `bytes */${size}` });
+        res.end();
+        return;
+      }
+      status = 206;
+      headers['Content-Range'] = `bytes ${start}-${end}/${size}`;
+    }
+    headers['Content-Length'] = String(end - start + 1);
+    sent += end - start + 1;
+    res.writeHead(status, headers);
+    fs.createReadStream(body, { start, end }).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-    resolve({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+    resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent: () => sent })));
 }
 
 // A page that shows the stage at 800 x 600 at its top left: the page's buttons take a
