@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/remote_files.h"
+
 namespace vizido {
 
 namespace {
@@ -71,6 +73,9 @@ void FileHandle::Close() {
 
 int32_t FileHandle::Read(void* buffer, int32_t n) {
   if (!m_file || n <= 0 || !buffer) return 0;
+  // In the page a game's large files arrive as they are read.
+  if (long at = std::ftell(m_file); at >= 0)
+    platform::PrepareRead(m_path, static_cast<uint64_t>(at), static_cast<uint64_t>(n));
   size_t got = std::fread(buffer, 1, static_cast<size_t>(n), m_file);
   std::clearerr(m_file);  // a short read at the end must not poison later reads after a seek
   return static_cast<int32_t>(got);

@@ -2,6 +2,7 @@
 #include "screens/media.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "base/texts.h"
 #include "data/file_handle.h"
 #include "data/resources.h"
+#include "platform/remote_files.h"
 #include "render/display.h"
 #include "screens/movie_player.h"
 #include "script/game_data.h"
@@ -95,6 +97,10 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
   // Movies are files on disk, never container entries.
   std::string path = host.GameResources().FindLooseFile(name);
   if (path.empty()) return Flow::Continue;
+  // The decoder reads the file itself: in the page it must have come whole first.
+  std::error_code error;
+  if (auto size = std::filesystem::file_size(path, error); !error)
+    platform::PrepareRead(path, 0, size);
   GameState& state = e.State();
   std::memset(state.musicName, 0, sizeof state.musicName);
   for (int index : kMovieReleases)

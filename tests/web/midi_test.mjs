@@ -52,8 +52,9 @@ function makePage(scratch, opening) {
   run('python3', ['/usr/share/emscripten/tools/file_packager.py', path.join(site, 'game.data'),
                   '--preload', `${game}@/game`, `${path.join(webDir, 'fonts')}@/fonts`,
                   `--js-output=${path.join(site, 'game.js')}`]);
-  for (const name of ['index.html', 'Vizido.js', 'Vizido.wasm', kSynthesizer, kSoundFont])
+  for (const name of ['index.html', 'Vizido.js', 'Vizido.wasm', 'game-files.js', kSynthesizer, kSoundFont])
     fs.copyFileSync(path.join(webDir, name), path.join(site, name));
+  fs.writeFileSync(path.join(site, 'game-files.json'), JSON.stringify({ version: 'midi', files: [] }));
   return site;
 }
 

@@ -11,14 +11,18 @@ const require = createRequire(import.meta.url);
 const puppeteer = require('puppeteer-core');
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream' };
+                 '.data': 'application/octet-stream', '.json': 'application/json',
+                 '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 // Serves `dir` on a free port as scripts/web-serve does (NAME.gz in place of NAME to a
 // browser that takes gzip, byte ranges of the rest); resolves to the server, the page's
-// address and the bytes sent so far (`sent()`).
-export function serve(dir) {
+// address, the bytes sent so far (`sent()`) and by file (`sentByFile()`). With
+// `{ keep: true }` browsers may keep what it sends for ten minutes, as a host should let
+// them; else nothing is kept.
+export function serve(dir, { keep = false } = {}) {
   const root = path.resolve(dir);
   let sent = 0;
+  const byFile = new Map();
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
@@ -28,7 +32,7 @@ export function serve(dir) {
       return;
     }
     const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                      'Cache-Control': 'no-store' };
+                      'Cache-Control': keep ? 'max-age=600' : 'no-store' };
     let body = file, start = 0, end = fs.statSync(file).size - 1, status = 200;
     const range = /^bytes=(\d+)-(\d*)$/.exec(req.headers.range || '');
     if (fs.existsSync(file + '.gz') && /gzip/.test(req.headers['accept-encoding'] || '')) {
@@ -50,11 +54,13 @@ export function serve(dir) {
     }
     headers['Content-Length'] = String(end - start + 1);
     sent += end - start + 1;
+    byFile.set(name, (byFile.get(name) || 0) + end - start + 1);
     res.writeHead(status, headers);
     fs.createReadStream(body, { start, end }).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-    resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent: () => sent })));
+    resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent: () => sent,
+              sentByFile: () => new Map(byFile) })));
 }
 
 // A page that shows the stage at 800 x 600 at its top left: the page's buttons take a

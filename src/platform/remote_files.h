@@ -1,0 +1,15 @@
+// remote_files.h -- game files that arrive in pieces as they are read (the page's)
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vizido::platform {
+
+// Makes the bytes [offset, offset + size) of the file at `path` readable, waiting for them
+// where they are still to come: in the browser a game's large files are fetched in pieces
+// when first read (and kept in the browser's storage); elsewhere every file is whole and
+// this does nothing. False when they could not be had; reads there then come up short.
+bool PrepareRead(const std::string& path, uint64_t offset, uint64_t size);
+
+}  // namespace vizido::platform

@@ -1,0 +1,128 @@
+// start_test.mjs -- how the page starts on a phone's connection, in Debian's chromium driven
+// headless by puppeteer-core as puppeteer's 'iPhone 13 landscape' (844 x 390, touch) at
+// 20 Mbit/s with 40 ms of latency and the CPU slowed four times: the title shows (the
+// opening movie skipped by a tap, as a player would) having sent at most the budget below,
+// within a generous limit; the page's main-thread share at the title; a second visit with
+// the network off reaches the title from what the first one kept, asking the server for
+// nothing.
+//
+//   node tests/web/start_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
+// with NODE_PATH naming the node_modules that holds puppeteer-core.
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+import { headlessPictures, launch, serve, waitForStage } from './page.mjs';
+
+const require = createRequire(import.meta.url);
+const { KnownDevices } = require('puppeteer-core');
+
+const [webDir, player, demoDir] = process.argv.slice(2);
+if (!webDir || !player || !demoDir) {
+  console.error('usage: start_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR');
+  process.exit(2);
+}
+const shots = path.join(webDir, 'test');
+fs.mkdirSync(shots, { recursive: true });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What may be sent before the title shows (today 5.2 MB: the player 2.1 MB compressed,
+// the first part of the game 1.2 MB, the opening movie 0.9 MB, the title's pictures and
+// music 0.9 MB), and how long it may take here (the machine that runs the tests is
+// slower and busier than a phone; the figure is printed).
+const kBudget = 5.6 * 1000 * 1000;
+const kTitleWithinMs = 30000;
+const kPhone = { download: 20e6 / 8, upload: 5e6 / 8, latency: 40 };
+
+async function onStage(page, [x, y]) {
+  const r = await page.evaluate(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    return { x: box.x, y: box.y, width: box.width, height: box.height };
+  });
+  return [r.x + (x * r.width) / 800, r.y + (y * r.height) / 600];
+}
+
+async function main() {
+  const [title] = headlessPictures(player, demoDir,
+                                   { events: '1500 click\n', times: [6000], maxMs: 6500 });
+  const served = await serve(webDir, { keep: true });
+  const { browser, close } = await launch(null);
+  let failed = false;
+  try {
+    const page = await browser.newPage();
+    await page.emulate(KnownDevices['iPhone 13 landscape']);
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.emulateNetworkConditions', {
+      offline: false, downloadThroughput: kPhone.download, uploadThroughput: kPhone.upload,
+      latency: kPhone.latency });
+    await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await session.send('Performance.enable');
+
+    const began = Date.now();
+    await page.goto(served.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: kTitleWithinMs });
+    const started = Date.now() - began;
+    // The opening movie, skipped by a tap as soon as it can be.
+    const skip = setInterval(async () => {
+      try {
+        const [x, y] = await onStage(page, [400, 300]);
+        await page.touchscreen.tap(x, y);
+      } catch (e) { /* the page is busy */ }
+    }, 700);
+    try {
+      await waitForStage(browser, page, title, path.join(shots, 'start-title.png'), kTitleWithinMs);
+    } finally {
+      clearInterval(skip);
+    }
+    const atTitle = Date.now() - began;
+    const sent = served.sent();
+    console.log(`start: the player ran ${(started / 1000).toFixed(1)} s and the title showed ` +
+                `${(atTitle / 1000).toFixed(1)} s after the page was asked for, ` +
+                `${(sent / 1e6).toFixed(2)} MB sent (20 Mbit/s, 40 ms, CPU / 4): ` +
+                [...served.sentByFile()].map(([f, n]) => `${f} ${(n / 1e6).toFixed(2)}`).join(', '));
+    if (sent > kBudget) throw new Error(`${sent} bytes sent before the title, more than ${kBudget}`);
+
+    const task = async () => (await session.send('Performance.getMetrics')).metrics
+        .find((m) => m.name === 'TaskDuration').value;
+    const before = await task();
+    await sleep(5000);
+    console.log(`start: main thread busy ${(100 * (await task() - before) / 5).toFixed(1)} % ` +
+                'at the title (CPU / 4)');
+
+    // The second visit without a network: the service worker has the page, and the page's
+    // store the pieces of the game the title needs.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+    await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await session.send('Network.emulateNetworkConditions', {
+      offline: true, downloadThroughput: -1, uploadThroughput: -1, latency: 0 });
+    const sentOnline = served.sent();
+    const again = Date.now();
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: kTitleWithinMs });
+    const skipAgain = setInterval(async () => {
+      try {
+        const [x, y] = await onStage(page, [400, 300]);
+        await page.touchscreen.tap(x, y);
+      } catch (e) { /* the page is busy */ }
+    }, 700);
+    try {
+      await waitForStage(browser, page, title, path.join(shots, 'start-offline-title.png'), kTitleWithinMs);
+    } finally {
+      clearInterval(skipAgain);
+    }
+    console.log(`start: offline, the title showed ${((Date.now() - again) / 1000).toFixed(1)} s ` +
+                `after the reload, ${served.sent() - sentOnline} bytes from the server`);
+    if (served.sent() !== sentOnline) throw new Error('the offline visit reached the server');
+  } catch (e) {
+    console.error(`start_test: ${e.message}`);
+    failed = true;
+  } finally {
+    await close();
+    served.server.close();
+  }
+  if (failed) process.exit(1);
+  console.log('start_test: passed');
+}
+
+main();
