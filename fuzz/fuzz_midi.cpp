@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (sequence.ErrorMessage().empty()) {
     __builtin_trap();
   }
-  static const std::string soundfont = FindSoundFont("", "/");
-  if (soundfont.empty()) return 0;
+  static const auto found = FindSoundFont("", "/");
+  if (!found) return 0;
+  const std::string& soundfont = *found;
   auto codecs = vizido::platform::MediaCodecs::Open(vizido::platform::MediaCodecsPath());
   if (!codecs) __builtin_trap();
   auto player = MidiPlayer::Create(*codecs, bytes, soundfont);
