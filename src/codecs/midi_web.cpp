@@ -13,39 +13,40 @@ namespace {
 
 // FluidSynth is an emscripten program of its own: its own memory, file system and
 // `Module`. Its script expects a global `Module`, which is the player's; it is run in a
-// function of its own that hands it a fresh one. Loaded once per page; a failure is
-// kept, and the next piece tries again.
-EM_ASYNC_JS(int, LoadFluidSynth, (),
-            {
-              if (!Module.vizidoFluid) {
-    Module.vizidoFluid = (async function() {
-      const url = Module.vizidoFluidSynthUrl || "libfluidsynth-2.4.6.js";
-      const response = await fetch(url);
-      if (!response.ok) throw new Error(url + ": HTTP " + response.status);
-      const text = await response.text();
-      return await new Promise(function(resolve, reject) {
-        const fluid = {print : function(){},
-                       printErr : function(){},
-                       onAbort : function(what){reject(new Error(url + ": " + what)); }
-        };
-        fluid.onRuntimeInitialized = function() {
-      resolve(fluid); };
-        new Function("Module", text)(fluid);
-              });
-            })
-();
-}
-try {
-  const fluid = await Module.vizidoFluid;
-  Module.vizidoFluidReady = fluid;
-  // The library's messages would go to the console; failures are reported by the caller.
-  for (let level = 0; level < 5; ++level) fluid._fluid_set_log_function(level, 0, 0);
-  return 1;
-} catch (e) {
-  Module.vizidoFluid = null;
-  Module.vizidoFluidError = "the page's MIDI synthesizer could not be loaded: " + e.message;
-  return 0;
-}
+// function of its own that hands it a fresh one. Loaded once per page.
+EM_JS(void, StartLoadingFluidSynth, (), {
+  if (Module.vizidoFluid) return;
+  const url = Module.vizidoFluidSynthUrl || "libfluidsynth-2.4.6.js";
+  const run = function(text, resolve, reject) {
+    const fluid = {};
+    fluid.print = fluid.printErr = function(line){};
+    fluid.onAbort = function(what) { reject(new Error(url + ": " + what)); };
+    fluid.onRuntimeInitialized = function() { resolve(fluid); };
+    new Function("Module", text)(fluid);
+  };
+  const started = fetch(url).then(function(response) {
+    if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+    return response.text();
+  });
+  Module.vizidoFluid = started.then(function(text) {
+    return new Promise(function(resolve, reject) { run(text, resolve, reject); });
+  });
+});
+
+// Waits for the loading: 1 when FluidSynth is there. A failure is kept on the page, and
+// the next piece tries again.
+EM_ASYNC_JS(int, LoadFluidSynth, (), {
+  try {
+    const fluid = await Module.vizidoFluid;
+    Module.vizidoFluidReady = fluid;
+    // The library's messages would go to the console; failures are reported by the caller.
+    for (let level = 0; level < 5; ++level) fluid._fluid_set_log_function(level, 0, 0);
+    return 1;
+  } catch (e) {
+    Module.vizidoFluid = null;
+    Module.vizidoFluidError = "the page's MIDI synthesizer could not be loaded: " + e.message;
+    return 0;
+  }
 });
 
 EM_JS(char*, FluidError, (), { return stringToNewUTF8(Module.vizidoFluidError || ""); });
@@ -94,8 +95,9 @@ EM_JS(int, OpenFluid, (const uint8_t* smf, size_t size, const char* soundfont, i
     fluid.FS.writeFile(inside, bytes);
     fluid.vizidoSoundFonts[path] = inside;
   }
-  const r = {settings : fluid._new_fluid_settings(), synth : 0, player : 0, smf : 0};
+  const r = {settings : fluid._new_fluid_settings(), synth : 0, player : 0, smf : 0, buffer : 0};
   const close = function() {
+    if (r.buffer) fluid._free(r.buffer);
     if (r.player) fluid._delete_fluid_player(r.player);
     if (r.synth) fluid._delete_fluid_synth(r.synth);
     if (r.settings) fluid._delete_fluid_settings(r.settings);
@@ -149,11 +151,6 @@ EM_JS(void, RenderFluid, (int handle, int16_t* out, int frames), {
     if (r.buffer) fluid._free(r.buffer);
     r.buffer = fluid._malloc(bytes);
     r.bufferBytes = bytes;
-    const close = r.close;
-    r.close = function() {
-      fluid._free(r.buffer);
-      close();
-    };
   }
   fluid._fluid_synth_write_s16(r.synth, frames, r.buffer, 0, 2, r.buffer, 1, 2);
   // FluidSynth's memory may have grown: its views are taken afresh.
@@ -195,6 +192,7 @@ Midi::~Midi() = default;
 
 std::unique_ptr<Midi> Midi::Open(std::span<const uint8_t> smf, const char* soundfont,
                                  int sample_rate, std::string& error) {
+  StartLoadingFluidSynth();
   if (!LoadFluidSynth()) {
     error = TakeError();
     return nullptr;
