@@ -18,13 +18,20 @@ const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'appli
 // browser that takes gzip, byte ranges of the rest); resolves to the server, the page's
 // address, the bytes sent so far (`sent()`) and by file (`sentByFile()`). With
 // `{ keep: true }` browsers may keep what it sends for ten minutes, as a host should let
-// them; else nothing is kept.
+// them; else nothing is kept. A test may set `refuse(name, range)` on the answer to have
+// requests answered 503 while it says yes.
 export function serve(dir, { keep = false } = {}) {
   const root = path.resolve(dir);
   let sent = 0;
   const byFile = new Map();
+  const answer = {};
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (answer.refuse && answer.refuse(name, req.headers.range || '')) {
+      res.writeHead(503);
+      res.end();
+      return;
+    }
     const file = path.join(root, name === '/' ? 'index.html' : name);
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
@@ -59,8 +66,8 @@ export function serve(dir, { keep = false } = {}) {
     fs.createReadStream(body, { start, end }).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-    resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent: () => sent,
-              sentByFile: () => new Map(byFile) })));
+    resolve(Object.assign(answer, { server, url: `http://127.0.0.1:${server.address().port}/`,
+                                    sent: () => sent, sentByFile: () => new Map(byFile) }))));
 }
 
 // A page that shows the stage at 800 x 600 at its top left: the page's buttons take a

@@ -4,7 +4,8 @@
 // opening movie skipped by a tap, as a player would) having sent at most the budget below,
 // within a generous limit; the page's main-thread share at the title; a second visit with
 // the network off reaches the title from what the first one kept, asking the server for
-// nothing.
+// nothing; and a container the server stops giving after its table came is reported as a
+// damaged entry, and the game goes on to its title.
 //
 //   node tests/web/start_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR
 // with NODE_PATH naming the node_modules that holds puppeteer-core.
@@ -96,7 +97,10 @@ async function main() {
     await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await session.send('Network.emulateNetworkConditions', {
       offline: true, downloadThroughput: -1, uploadThroughput: -1, latency: 0 });
-    const sentOnline = served.sent();
+    // The browser itself asks for sw.js, to see whether the worker changed: the network
+    // emulation does not cover that, and without a network it would simply fail.
+    const pageBytes = () => served.sent() - (served.sentByFile().get('/sw.js') || 0);
+    const sentOnline = pageBytes();
     const again = Date.now();
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: kTitleWithinMs });
@@ -112,8 +116,31 @@ async function main() {
       clearInterval(skipAgain);
     }
     console.log(`start: offline, the title showed ${((Date.now() - again) / 1000).toFixed(1)} s ` +
-                `after the reload, ${served.sent() - sentOnline} bytes from the server`);
-    if (served.sent() !== sentOnline) throw new Error('the offline visit reached the server');
+                `after the reload, ${pageBytes() - sentOnline} bytes from the server`);
+    if (pageBytes() !== sentOnline) throw new Error('the offline visit reached the server');
+
+    // A server that stops giving a container once its table has come: the sound the title
+    // plays cannot be read, which the player reports as a damaged entry, and after the
+    // report's OK the title is there.
+    served.refuse = (name, range) => name === '/game/wav.dat' && !range.startsWith('bytes=0-');
+    const fresh = await browser.createBrowserContext();
+    const other = await fresh.newPage();
+    await other.setViewport({ width: 852, height: 600 });
+    const said = [];
+    other.on('console', (m) => {
+      if (/^(system|script)-error /.test(m.text())) said.push(m.text());
+    });
+    await other.goto(served.url, { waitUntil: 'load' });
+    await other.waitForFunction(() => window.Module && Module.startedAt, { timeout: kTitleWithinMs });
+    await sleep(1500);
+    await other.mouse.click(400, 300);  // skips the opening movie
+    for (const began = Date.now(); !said.length && Date.now() - began < kTitleWithinMs;) await sleep(200);
+    if (!said.length) throw new Error('a sound that could not be fetched was not reported');
+    console.log(`start: a container refused after its table: "${said[0]}"`);
+    await sleep(500);
+    await other.mouse.click(400, 335);  // the report's OK
+    await waitForStage(browser, other, title, path.join(shots, 'start-refused-title.png'), kTitleWithinMs);
+    await fresh.close();
   } catch (e) {
     console.error(`start_test: ${e.message}`);
     failed = true;
