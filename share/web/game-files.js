@@ -21,6 +21,17 @@
     // a quiet moment before it copies itself for offline play.
     lastArrival: 0,
     underWay: 0,
+    // Whether any of the game's files comes in pieces.
+    any: function() { return files.size > 0; },
+    // Asks for bytes to come in the background: one request at a time, in the order asked,
+    // and only while the player waits for none.
+    prefetch: function(path, offset, size) {
+      const file = files.get(path);
+      if (!file) return;
+      const [first, last] = span(file, offset, size);
+      if (first <= last) ahead.push({ file: file, first: first, last: last });
+      if (!fetchingAhead) fetchAhead();
+    },
     // Whether the bytes [offset, offset + size) of `path` are all here; true for a file
     // that is none of ours.
     here: function(path, offset, size) {
@@ -36,6 +47,7 @@
       const file = files.get(path);
       if (!file) return true;
       const [first, last] = span(file, offset, size);
+      ++waitedFor;
       try {
         await bring(file, first, last);
         return true;
@@ -43,6 +55,9 @@
         state.error = file.url + ': ' + e.message;
         console.error('Vizido: the game\'s file ' + state.error);
         return false;
+      } finally {
+        --waitedFor;
+        lastWaitedFor = performance.now();
       }
     },
     // Every piece of every file, for play without a network: calls `progress(done, total)`
@@ -72,6 +87,25 @@
     },
   };
   Module.vizidoGameFiles = state;
+
+  const ahead = [];
+  let fetchingAhead = false, waitedFor = 0, lastWaitedFor = 0;
+  async function fetchAhead() {
+    fetchingAhead = true;
+    while (ahead.length) {
+      if (waitedFor > 0 || performance.now() - lastWaitedFor < 1000) {
+        await new Promise(function(resolve) { setTimeout(resolve, 250); });
+        continue;
+      }
+      const next = ahead.shift();
+      try {
+        await bring(next.file, next.first, next.last);
+      } catch (e) {
+        ahead.length = 0;  // the network is gone: the reads will say so
+      }
+    }
+    fetchingAhead = false;
+  }
 
   function span(file, offset, size) {
     const end = Math.min(file.size, offset + Math.max(size, 1));

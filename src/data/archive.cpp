@@ -7,6 +7,7 @@
 #include "base/byte_reader.h"
 #include "base/sjis.h"
 #include "data/scramble.h"
+#include "platform/remote_files.h"
 
 namespace vizido {
 
@@ -125,6 +126,7 @@ bool Archive::Open(const std::string& path, TableScramble scramble) {
     return Fail("cannot read the entry table");
   }
   m_fileSize = uint32_t(file_size);
+  m_path = path;
   m_table = ParseArchiveTable(table, m_fileSize, scramble);
   BuildIndex();
   return true;
@@ -163,6 +165,17 @@ bool Archive::Find(std::string_view path) {
 int32_t Archive::IndexOf(std::string_view path) const {
   auto found = m_index.find(LastPathComponent(path));
   return found == m_index.end() ? kNone : found->second;
+}
+
+void Archive::Prefetch(std::string_view stem) const {
+  if (!IsOpen() || stem.empty()) return;
+  for (const ArchiveEntry& entry : m_table) {
+    std::string_view name = entry.Name();
+    name = name.substr(0, name.rfind('.'));
+    if (entry.Readable() && FoldedEqual()(name, stem))
+      platform::PrefetchRead(m_path, entry.offset, entry.size);
+  }
+  if (m_patch) m_patch->Prefetch(stem);
 }
 
 bool Archive::SelectIndex(int32_t index) {
@@ -206,6 +219,7 @@ const ArchiveEntry* Archive::EntryAt(int32_t index) const {
 }
 
 void Archive::Close() {
+  m_path.clear();
   m_patch.reset();
   m_file.Close();
   m_fileSize = 0;

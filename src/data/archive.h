@@ -98,6 +98,9 @@ class Archive {
   const ArchiveEntry* EntryAt(int32_t index) const;
   // The entry of this container (not the patch) that Find would select, or -1.
   int32_t IndexOf(std::string_view path) const;
+  // Asks for the entries named `stem` with any ending (the patch's too) to be fetched
+  // ahead where the file arrives in pieces (the page's).
+  void Prefetch(std::string_view stem) const;
   // Size of the open container file; 0 when closed.
   uint32_t FileSize() const { return m_fileSize; }
   const Archive* Patch() const { return m_patch.get(); }
@@ -123,6 +126,7 @@ class Archive {
   void BuildIndex();
 
   FileHandle m_file;
+  std::string m_path;
   uint32_t m_fileSize = 0;
   int32_t m_current = kNone;
   uint32_t m_remaining = 0;  // unread bytes of the selected entry

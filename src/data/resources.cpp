@@ -229,4 +229,9 @@ bool Resources::Exists(std::string_view path) {
   return !Choose({path}).empty();
 }
 
+void Resources::Prefetch(std::string_view stem) const {
+  for (const Archive* archive : {m_pictures, m_sounds})
+    if (archive) archive->Prefetch(stem);
+}
+
 }  // namespace vizido

@@ -48,6 +48,9 @@ class Resources {
   std::string FindLooseFile(std::string_view path) const;
   // The container a path's ending selects, or null.
   Archive* ArchiveFor(std::string_view path) const;
+  // Asks for the pictures and sounds named `stem` (with any ending) in the containers to
+  // be fetched ahead where the containers arrive in pieces.
+  void Prefetch(std::string_view stem) const;
 
   const std::string& GameDir() const { return m_gameDir; }
 

@@ -12,4 +12,11 @@ namespace vizido::platform {
 // this does nothing. False when they could not be had; reads there then come up short.
 bool PrepareRead(const std::string& path, uint64_t offset, uint64_t size);
 
+// Whether reads may wait for the network, so that fetching ahead pays (in the page).
+bool ReadsFetch();
+
+// Asks for the bytes to come in the background, in the order asked, while the player is
+// not waiting for others; nothing where files are whole.
+void PrefetchRead(const std::string& path, uint64_t offset, uint64_t size);
+
 }  // namespace vizido::platform

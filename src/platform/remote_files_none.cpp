@@ -7,4 +7,8 @@ bool PrepareRead(const std::string& /*path*/, uint64_t /*offset*/, uint64_t /*si
   return true;
 }
 
+bool ReadsFetch() { return false; }
+
+void PrefetchRead(const std::string& /*path*/, uint64_t /*offset*/, uint64_t /*size*/) {}
+
 }  // namespace vizido::platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "base/script_text.h"
@@ -15,6 +16,7 @@
 #include "data/file_handle.h"
 #include "data/resources.h"
 #include "data/scramble.h"
+#include "platform/remote_files.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 
@@ -262,7 +264,38 @@ bool ScriptEngine::LoadScript(std::string_view path, GameState* state, RunKind r
   // into the next script.
   if (m_state && Switches(*m_state).readTrackingOff == 0) PrescanVoices();
   BuildLabelIndex();
+  // The first script's own pictures come as it shows them: at the start the network
+  // belongs to the title.
+  if (m_loads > 1 && platform::ReadsFetch()) PrefetchNamedFiles();
   return true;
+}
+
+// Every word of the script (outside comments) that could name a container's entry is
+// asked for; the containers keep those that do. A word is what lies between spaces, tabs,
+// commas and line ends (the second byte of a Shift-JIS character is never one of them).
+void ScriptEngine::PrefetchNamedFiles() {
+  Resources& resources = m_host.GameResources();
+  std::unordered_set<std::string_view> asked;
+  const std::string_view text(m_text.data(), static_cast<size_t>(m_size));
+  size_t p = 1;
+  while (p < text.size()) {
+    const char c = text[p];
+    if (c == ';') {
+      p = text.find('\n', p);
+      if (p == std::string_view::npos) break;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n' || c == '\0') {
+      ++p;
+      continue;
+    }
+    const size_t start = p;
+    while (p < text.size() && text[p] != ' ' && text[p] != '\t' && text[p] != ',' &&
+           text[p] != '\r' && text[p] != '\n' && text[p] != ';' && text[p] != '\0')
+      p += static_cast<uint8_t>(text[p]) >= 0x81 ? 2 : 1;
+    const std::string_view word = text.substr(start, std::min(p, text.size()) - start);
+    if (word.size() <= kArchiveNameSize && asked.insert(word).second) resources.Prefetch(word);
+  }
 }
 
 // The length of "ret", "ret_noskip" or "key" standing as a word at `p`, else 0.

@@ -233,6 +233,8 @@ class ScriptEngine {
   // without a Shift-JIS form are reported with their lines. False when too large.
   bool ConvertUtf8Script(std::string_view path, std::string_view utf8, int64_t& size);
   bool ReuseLastScript(std::string_view path);
+  // In the page, the pictures and sounds the script names, fetched ahead in its order.
+  void PrefetchNamedFiles();
   void PrescanVoices();
   int EndOfPageWordAt(int32_t p) const;
   bool PageRead(int32_t position, ReadTracker::Mark mark);

@@ -19,7 +19,20 @@ EM_ASYNC_JS(int, FetchPieces, (const char* path, double offset, double size), {
   return await Module.vizidoGameFiles.fetch(UTF8ToString(path), offset, size) ? 1 : 0;
 });
 
+EM_JS(int, HasPieces, (),
+      { return Module.vizidoGameFiles && Module.vizidoGameFiles.any() ? 1 : 0; });
+
+EM_JS(void, QueuePieces, (const char* path, double offset, double size),
+      { Module.vizidoGameFiles.prefetch(UTF8ToString(path), offset, size); });
+
 }  // namespace
+
+bool ReadsFetch() { return HasPieces(); }
+
+void PrefetchRead(const std::string& path, uint64_t offset, uint64_t size) {
+  if (HasPieces())
+    QueuePieces(path.c_str(), static_cast<double>(offset), static_cast<double>(size));
+}
 
 bool PrepareRead(const std::string& path, uint64_t offset, uint64_t size) {
   const auto at = static_cast<double>(offset), n = static_cast<double>(size);
