@@ -364,25 +364,35 @@ std::optional<std::pair<float, float>> SliderKnob() {
 
 // A finger on a modeless form's slider (the options dialog's bars): a tap puts the knob
 // there, a drag takes it along, as the mouse does; once the finger lifted, nothing is
-// lit. (The dialogs followed SDL's mouse made of the finger, whose held button made
-// ImGui capture the mouse, and on X11 SDL 2's capture swallows the touches after it:
-// the knob never moved. This test catches the dialogs not following the finger itself.)
+// lit. Before, a menu closed under another finger. (The dialogs followed SDL's mouse made of the
+// finger, whose held button made ImGui capture the mouse, and on X11 SDL 2's capture swallows the
+// touches after it: the knob never moved. This test catches the dialogs not following the finger
+// itself.)
 TEST_F(SdlForms, AFingerTapsAndDragsADialogsSlider) {
-  SettingsLikeForm options;
-  options.Open();
-  backend.dialogs->SetModelessForms({&options});
-  GameFrames(5);
   const Uint32 id = SDL_GetWindowID(Window());
-  auto finger = [id](Uint32 type, float x, float y) {
+  SDL_FingerID finger_id = 2;
+  auto finger = [id, &finger_id](Uint32 type, float x, float y) {
     SDL_Event e{};
     e.type = type;
     e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 3;
+    e.tfinger.fingerId = finger_id;
     e.tfinger.x = x / static_cast<float>(platform::kStageWidth);
     e.tfinger.y = y / static_cast<float>(platform::kStageHeight);
     e.tfinger.windowID = id;
     SDL_PushEvent(&e);
   };
+  // First a menu dismissed as a finger lands beside it: its lifting reaches the game.
+  // (The dialogs held that finger down for ever, and followed no other.)
+  finger(SDL_FINGERDOWN, 50, 50);
+  EXPECT_EQ(backend.dialogs->PopupMenu({{.caption = "item"}}, 400, 300), -1);
+  finger(SDL_FINGERUP, 50, 50);
+  GameFrames(2);
+
+  finger_id = 3;
+  SettingsLikeForm options;
+  options.Open();
+  backend.dialogs->SetModelessForms({&options});
+  GameFrames(5);
   const auto knob = SliderKnob();
   ASSERT_TRUE(knob);
   const auto [x, y] = *knob;

@@ -557,7 +557,11 @@ class SdlWindow : public Window {
   // While modeless forms are up, ImGui sees every event first; what their widgets
   // claim (a click on a form, typing in an edit) does not reach the game.
   bool TakenByForms(const SDL_Event& e) {
-    if (m_drawers.empty() || !m_ui) return false;
+    if (!m_ui) return false;
+    if (m_drawers.empty()) {
+      m_ui->FollowPointer(e);
+      return false;
+    }
     m_ui->ProcessEvent(e);
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:

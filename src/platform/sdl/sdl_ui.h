@@ -56,6 +56,10 @@ class SdlUi {
 
   // Input for ImGui; typed text also brings its glyphs into the atlas.
   void ProcessEvent(const SDL_Event& event);
+  // Where the pointer is and whether a finger is down, also from events that no view
+  // takes: a view that closed under a finger (a menu dismissed as the finger landed)
+  // would otherwise hold that finger down for ever.
+  void FollowPointer(const SDL_Event& event);
   // Characters of `utf8` missing from the atlas join it before the next frame.
   void NeedGlyphs(std::string_view utf8);
   // One ImGui frame drawn over what the renderer holds; the caller presents.
@@ -88,7 +92,6 @@ class SdlUi {
   ImVec2 PixelsPerPoint() const;
   void SetTextInput(bool on);
 
-  void FollowPointer(const SDL_Event& event);
   void PointAtFinger();
 
   SDL_Window* m_window;
