@@ -36,13 +36,15 @@ const say = (text) => console.log(`phone test (${((Date.now() - began) / 1000).t
 
 // Stage points of the demo (800 x 600).
 const kAnywhere = [400, 250];
-const kBeside = [100, 150];  // left of the context menu a press at kAnywhere opens
 const kStart = [530, 285];  // the title's "はじめから"
 const kLoadButton = [405, 446];  // the message window's "ロード"
 const kSaveButton = [457, 446];  // its "セーブ"
 const kFirstSlot = [240, 85];  // the save/load screen's first slot
 const kBack = [219, 37];  // the save/load screen's "もどる"
 const kFirstChoice = [400, 32];  // "夕焼けを見たら帰ろう"
+// The choice's two bands (half-transparent: the clouds drifting behind them, which make
+// the whole stage differ from one moment to the next, hardly show through).
+const kChoiceBands = [[230, 18, 340, 28], [230, 128, 340, 28]];
 // The demo's pages from the first to the choice, and from the choice to its last page,
 // with room for taps that only finish a page's text or pass an effect.
 const kMostTaps = 40;
@@ -132,6 +134,22 @@ class Eyes {
 
   diff(a, b, tolerance = 40) { return difference(this.browser, a, b, tolerance); }
 
+  // The share of the pixels of stage rectangles [x, y, width, height] that differ by more
+  // than 40 in a channel, the two pictures seen at the stage's 800 x 600.
+  within(a, b, rects) {
+    return withPictures(this.browser, a, b, new Function('a', 'b', `
+      let differing = 0, all = 0;
+      for (const [x0, y0, w, h] of ${JSON.stringify(rects)})
+        for (let y = y0; y < y0 + h; ++y)
+          for (let x = x0; x < x0 + w; ++x, ++all) {
+            const i = (y * 800 + x) * 4;
+            if (Math.abs(a.data[i] - b.data[i]) > 40 || Math.abs(a.data[i + 1] - b.data[i + 1]) > 40 ||
+                Math.abs(a.data[i + 2] - b.data[i + 2]) > 40)
+              ++differing;
+          }
+      return differing / all;`), [800, 600]);
+  }
+
   // Waits until the stage differs from `before` by more than `share`; the new picture,
   // or (`what` null) null when it did not change.
   async changeFrom(before, what, share = 0.01, timeoutMs = 10000) {
@@ -204,9 +222,28 @@ class Eyes {
         left = right;
       }
       return null;`));
-    if (!found) throw new Error('no button in the dialog');
     return found;
   }
+}
+
+// Closes the context menu in `box` (stage points) by a tap beside it, or, where it leaves
+// no room beside it (a long menu pushed to the stage's left), on its first entry,
+// "キャンセル(A)".
+function closeMenu(finger, box) {
+  if (box.x >= 80) return finger.tap([box.x / 2, 300]);
+  if (box.x + box.width <= 720) return finger.tap([(box.x + box.width + 800) / 2, 300]);
+  return finger.tap([box.x + box.width * 0.3, box.y + box.height * 0.06]);
+}
+
+// A tap that the page, busy with a slow frame, took as long is a long press: the context
+// menu. It is closed and the taps go on; true when it was there.
+async function closeStrayMenu(eyes, finger, before, now) {
+  const menu = await eyes.dialog(before, now);
+  if (!menu || (await eyes.dialogButton(now, menu))) return false;
+  await eyes.keep('stray-menu');
+  await closeMenu(finger, menu);
+  await eyes.changeFrom(now, 'a stray menu closing');
+  return true;
 }
 
 async function main() {
@@ -272,7 +309,8 @@ async function main() {
       if (!menu) throw new Error(`a ${name} opened no menu with entries`);
       await eyes.keep(`3-${name}-menu`);
       say(`a ${name} opened the context menu (${menu.width.toFixed(0)} x ${menu.height.toFixed(0)} stage points)`);
-      await finger.tap(kBeside);
+      if (menu.x < 80) throw new Error(`the menu of a ${name} leaves no room beside it`);
+      await finger.tap([menu.x / 2, 300]);
       await eyes.changeFrom(opened, `the menu of a ${name} closing`);
       const back = await eyes.settle();
       if (!(await eyes.shows(back, firstShot, 0.01))) throw new Error(`after a ${name}'s menu the page changed`);
@@ -298,13 +336,25 @@ async function main() {
     // A tap as soon as the last one showed: it passes the page, or shows the rest of its
     // text, or passes an effect.
     let now = back, taps = 0;
-    while (!(await eyes.shows(now, choice, 0.03))) {
-      if (++taps > kMostTaps) throw new Error(`no choice after ${kMostTaps} taps`);
+    // (The page's text is not the headless player's pixel for pixel: a page without the
+    // bands differs in three quarters of their pixels and more.)
+    let bands = 1;
+    const atChoice = async (picture) => (bands = await eyes.within(picture, choice, kChoiceBands)) < 0.4;
+    while (!(await atChoice(now))) {
+      if (++taps > kMostTaps) {
+        await eyes.keep('failed', now);
+        throw new Error(`no choice after ${kMostTaps} taps`);
+      }
       await finger.tap(kAnywhere);
+      const before = now;
       now = (await eyes.changeFrom(now, null, 0.002, 3000)) || (await eyes.shot());
+      if (!(await atChoice(now)) && (await closeStrayMenu(eyes, finger, before, now))) {
+        say('a tap taken as a long press opened the menu, closed by a tap');
+        now = await eyes.settle();
+      }
     }
     await eyes.keep('7-choice');
-    say(`the choice after ${taps} taps`);
+    say(`the choice after ${taps} taps (${(bands * 100).toFixed(1)} % of its bands differing)`);
     await finger.tap(kFirstChoice);
     await eyes.changeFrom(now, 'the page after the choice', 0.05);
     const saved = await eyes.settle();
@@ -323,7 +373,9 @@ async function main() {
     const form = await eyes.dialog(saveScreen, formShot);
     if (!form) throw new Error('no comment form over the save screen');
     await eyes.keep('9-comment-form');
-    await finger.tap(await eyes.dialogButton(formShot, form));
+    const ok = await eyes.dialogButton(formShot, form);
+    if (!ok) throw new Error('no OK in the comment form');
+    await finger.tap(ok);
     await waitInPage(session, `!Module.vizidoPersist.running && (${synced}) > ${syncedBefore}`, (s) => s,
                      30000, 'the save stored');
     await eyes.keep('10-saved');
@@ -363,13 +415,21 @@ async function main() {
         now = (await eyes.changeFrom(now, null, 0.002, 3000)) || (await eyes.shot());
         continue;
       }
-      if (++taps > kMostTaps) throw new Error(`no last page after ${kMostTaps} taps`);
+      if (++taps > kMostTaps) {
+        await eyes.keep('failed', now);
+        throw new Error(`no last page after ${kMostTaps} taps`);
+      }
       const said = await eyes.dialog(last, now);
       last = now;
-      if (said) {
+      const button = said && (await eyes.dialogButton(now, said));
+      if (button) {
         box = true;
         await eyes.keep('13-midi-box');
-        await finger.tap(await eyes.dialogButton(now, said));
+        await finger.tap(button);
+      } else if (said) {
+        say('a tap taken as a long press opened the menu, closed by a tap');
+        await eyes.keep('stray-menu');
+        await closeMenu(finger, said);
       } else {
         await finger.tap(kAnywhere);
       }
