@@ -90,10 +90,9 @@ void TouchRecogniser::Finish(const Finger& last, uint32_t now) {
     return;
   }
   const uint32_t held = now - m_startedAt;
-  const TouchAct press{held >= kLongPressMs ? TouchActKind::RightClick : TouchActKind::LeftClick,
-                       last.x, last.y};
   if (!last.wandered) {
-    m_acts.push_back(press);
+    m_acts.push_back({held >= kLongPressMs ? TouchActKind::RightClick : TouchActKind::LeftClick,
+                      last.x, last.y});
     return;
   }
   const int dx = last.x - last.startX, dy = last.y - last.startY;
@@ -101,9 +100,10 @@ void TouchRecogniser::Finish(const Finger& last, uint32_t now) {
     m_acts.push_back({dy > 0 ? TouchActKind::WheelUp : TouchActKind::WheelDown, last.x, last.y});
     return;
   }
-  // A finger that moved on its button and lifted there pressed it, as the mouse would.
+  // A finger that moved on its button and lifted there pressed it, as the mouse would,
+  // however long it took: moving is no long press.
   if (m_landing.kind == TouchLanding::Kind::Button && m_landing.Contains(last.x, last.y))
-    m_acts.push_back(press);
+    m_acts.push_back({TouchActKind::LeftClick, last.x, last.y});
 }
 
 void TouchRecogniser::Cancel() {

@@ -44,14 +44,14 @@ struct TouchLanding {
 };
 
 // One gesture runs from the first finger down to the last finger up. A finger that
-// lands and lifts close to where it landed, or lifts on the button it landed on, taps
-// (a left click where it lifts); kept down kLongPressMs or longer it right-clicks when
-// it lifts, unless it has skipped. A second finger makes the gesture a two-finger tap (a
-// right click where the first landed) if none of them wanders. A single finger that
-// travels kSwipeDistance or more, mostly up or down, within kSwipeMs is a swipe. A
-// single finger held still away from the screen's buttons for kHoldSkipMs skips, as Ctrl
-// does, until it lifts. A finger landing on a held control presses the left button
-// until it lifts, and the pointer follows it: no gesture, other fingers meanwhile none.
+// lands and lifts close to where it landed taps (a left click where it lifts); kept down
+// kLongPressMs or longer it right-clicks when it lifts, unless it has skipped. One that
+// moved on the button it landed on and lifts there taps it, however long it took. A second finger
+// makes the gesture a two-finger tap (a right click where the first landed) if none of them
+// wanders. A single finger that travels kSwipeDistance or more, mostly up or down, within kSwipeMs
+// is a swipe. A single finger held still away from the screen's buttons for kHoldSkipMs skips, as
+// Ctrl does, until it lifts. A finger landing on a held control presses the left button until it
+// lifts, and the pointer follows it: no gesture, other fingers meanwhile none.
 class TouchRecogniser {
  public:
   static constexpr uint32_t kLongPressMs = 500;

@@ -166,6 +166,10 @@ TEST_F(TitleRun, AFingerLightsAButtonAndPressesItWhereItLiftsOnIt) {
        on_start("touchdown", 300, 20) + on_start("touchmove", 350, 80) +
            on_start("touchup", 400, 140),
        true},
+      {"moved along it slowly (no long press)",
+       on_start("touchdown", 300, 20) + on_start("touchmove", 700, 80) +
+           on_start("touchup", 1100, 140),
+       true},
       {"slid off it", on_start("touchdown", 300, 80) + on_start("touchup", 400, 200), false},
       {"a long press", on_start("touchdown", 300, 80) + on_start("touchup", 1100, 80), false},
   };
