@@ -464,6 +464,7 @@ void Engine::IdleUntilClosed() {
 }
 
 void Engine::ProcessMessages() {
+  PointerAwayAfterTouch();
   platform::Event event;
   while (!m_windowClosed && m_platform.window->PollEvent(event)) {
     HandleEvent(event);
@@ -534,6 +535,8 @@ void Engine::HandleEvent(const platform::Event& event) {
     case EventType::Deactivate:
       m_active = false;
       m_touch.Cancel();
+      DeliverTouchActs();  // a slider held by a finger lets go
+      m_pointerAwayDue = true;
       if (!m_windowed) m_platform.window->SetFullscreen(false);
       break;
     case EventType::CloseRequest:

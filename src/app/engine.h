@@ -180,10 +180,15 @@ class Engine : public ScriptHost {
   void HandleEvent(const platform::Event& event);
   void HandleAction(InputAction action);
   void HandlePadEvent(const platform::Event& event);
-  // Fingers (engine_touch.cpp): gestures as the mouse's moves, clicks and wheel.
+  // Fingers (engine_input.cpp): gestures as the mouse's moves, clicks and wheel.
   void HandleTouchEvent(const platform::Event& event);
-  // A button of the running screen is at the stage point (no skipping by a finger there).
-  bool OnButton(int x, int y) const;
+  void DeliverTouchActs();
+  // What of the running screen is at the stage point: a button (no skipping by a finger
+  // there), a control a held press moves, or nothing.
+  TouchLanding LandingAt(int x, int y) const;
+  // After the fingers of a gesture lifted, once the screen has taken what they pressed,
+  // the pointer leaves the stage: nothing stays lit under a finger that has gone.
+  void PointerAwayAfterTouch();
   // The cursor onto the next target of the running screen in a direction.
   void MovePadCursor(PadDirection direction);
   void HandleFormEvent(const platform::Event& event);
@@ -253,6 +258,7 @@ class Engine : public ScriptHost {
   InputRouter m_router;
   PadRouter m_pad{m_input};
   TouchRecogniser m_touch;
+  bool m_pointerAwayDue = false;  // a gesture ended; the pointer leaves at a later pump
   Settings m_settings;
   SettingsContext m_settingsContext;
   std::mt19937 m_random;

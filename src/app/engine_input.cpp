@@ -1,7 +1,6 @@
 // engine_input.cpp -- a game controller's buttons and cursor, and fingers on the stage: the
 // touch recogniser's gestures delivered as the pointer, the buttons and the wheel, through
 // the same handlers as the mouse
-#include <algorithm>
 #include <vector>
 
 #include "app/engine.h"
@@ -53,61 +52,85 @@ void Engine::MovePadCursor(PadDirection direction) {
   if (m_platform.window) m_platform.window->MovePointer(m_input.mouseX, m_input.mouseY);
 }
 
-bool Engine::OnButton(int x, int y) const {
+TouchLanding Engine::LandingAt(int x, int y) const {
   Screen* screen = m_script ? m_script->CurrentScreen() : nullptr;
-  if (!screen) return false;
+  if (!screen) return {};
+  if (screen->FollowsHeldPress(x, y)) return {.kind = TouchLanding::Kind::Held};
   std::vector<PadTarget> targets;
   screen->PadTargets(targets);
-  return std::any_of(targets.begin(), targets.end(),
-                     [x, y](const PadTarget& target) { return target.Contains(x, y); });
+  for (const PadTarget& target : targets)
+    if (target.Contains(x, y))
+      return {TouchLanding::Kind::Button, target.x, target.y, target.width, target.height};
+  return {};
 }
 
 void Engine::HandleTouchEvent(const platform::Event& event) {
   const uint32_t now = m_platform.clock->Ticks();
   switch (event.type) {
     case EventType::FingerDown:
-      m_touch.Down(event.finger, event.x, event.y, now, OnButton(event.x, event.y));
+      m_touch.Down(event.finger, event.x, event.y, now, LandingAt(event.x, event.y));
       break;
     case EventType::FingerMove:
       m_touch.Move(event.finger, event.x, event.y, now);
       break;
     case EventType::FingerUp:
       m_touch.Up(event.finger, event.x, event.y, now);
+      if (m_touch.Idle()) m_pointerAwayDue = true;
       break;
     default:
       return;
   }
+  DeliverTouchActs();
+}
+
+void Engine::DeliverTouchActs() {
   // A click may open the context menu, whose loop takes more events meanwhile: the acts
   // are taken first.
-  for (const TouchAct& act : m_touch.Take()) {
+  const std::vector<TouchAct> acts = m_touch.Take();
+  for (const TouchAct& act : acts) {
     platform::Event mouse;
     mouse.x = act.x;
     mouse.y = act.y;
+    std::vector<EventType> types;
     switch (act.kind) {
       case TouchActKind::Point:
-        mouse.type = EventType::MouseMove;
-        HandleEvent(mouse);
+        types = {EventType::MouseMove};
         break;
       case TouchActKind::LeftClick:
       case TouchActKind::RightClick:
         mouse.button = act.kind == TouchActKind::LeftClick ? platform::MouseButton::Left
                                                            : platform::MouseButton::Right;
-        for (EventType type : {EventType::MouseMove, EventType::MouseDown, EventType::MouseUp}) {
-          mouse.type = type;
-          HandleEvent(mouse);
-          if (m_windowClosed) return;
-        }
+        types = {EventType::MouseMove, EventType::MouseDown, EventType::MouseUp};
+        break;
+      case TouchActKind::LeftPress:
+      case TouchActKind::LeftRelease:
+        mouse.button = platform::MouseButton::Left;
+        types = {EventType::MouseMove,
+                 act.kind == TouchActKind::LeftPress ? EventType::MouseDown : EventType::MouseUp};
         break;
       case TouchActKind::WheelUp:
-        mouse.type = EventType::WheelUp;
-        HandleEvent(mouse);
+        types = {EventType::WheelUp};
         break;
       case TouchActKind::WheelDown:
-        mouse.type = EventType::WheelDown;
-        HandleEvent(mouse);
+        types = {EventType::WheelDown};
         break;
     }
+    for (EventType type : types) {
+      mouse.type = type;
+      HandleEvent(mouse);
+      if (m_windowClosed) return;
+    }
   }
+}
+
+void Engine::PointerAwayAfterTouch() {
+  // The pointer stays while a press is latched: the screen reads where it was.
+  if (!m_pointerAwayDue || !m_touch.Idle() || m_input.pressed != 0) return;
+  m_pointerAwayDue = false;
+  platform::Event away;
+  away.type = EventType::MouseMove;
+  away.x = away.y = -1;
+  HandleEvent(away);
 }
 
 }  // namespace vizido

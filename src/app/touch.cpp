@@ -13,15 +13,17 @@ TouchRecogniser::Finger* TouchRecogniser::Find(int64_t id) {
 }
 
 bool TouchRecogniser::HoldReached(uint32_t now) const {
-  return m_touched == 1 && !m_onButton && !m_anyWandered && now - m_startedAt >= kHoldSkipMs;
+  return m_touched == 1 && m_landing.kind == TouchLanding::Kind::Stage && !m_anyWandered &&
+         now - m_startedAt >= kHoldSkipMs;
 }
 
 bool TouchRecogniser::SkipHeld(uint32_t now) const {
   return m_down > 0 && (m_skipping || HoldReached(now));
 }
 
-void TouchRecogniser::Down(int64_t id, int x, int y, uint32_t now, bool on_button) {
-  if (Find(id)) return;  // a finger already down does not land again
+void TouchRecogniser::Down(int64_t id, int x, int y, uint32_t now, const TouchLanding& landing) {
+  if (Find(id)) return;    // a finger already down does not land again
+  if (m_pressing) return;  // a slider's knob follows one finger
   Finger* free = nullptr;
   for (Finger& finger : m_fingers)
     if (!finger.down) {
@@ -35,10 +37,11 @@ void TouchRecogniser::Down(int64_t id, int x, int y, uint32_t now, bool on_butto
     m_firstX = x;
     m_firstY = y;
     m_startedAt = now;
-    m_onButton = on_button;
+    m_landing = landing;
     m_anyWandered = false;
     m_skipping = false;
-    m_acts.push_back({TouchActKind::Point, x, y});
+    m_pressing = landing.kind == TouchLanding::Kind::Held;
+    m_acts.push_back({m_pressing ? TouchActKind::LeftPress : TouchActKind::Point, x, y});
   } else if (HoldReached(now)) {
     // A skip under way goes on whatever the other fingers do.
     m_skipping = true;
@@ -75,6 +78,11 @@ void TouchRecogniser::Up(int64_t id, int x, int y, uint32_t now) {
 }
 
 void TouchRecogniser::Finish(const Finger& last, uint32_t now) {
+  if (m_pressing) {
+    m_pressing = false;
+    m_acts.push_back({TouchActKind::LeftRelease, last.x, last.y});
+    return;
+  }
   // Lifting the finger that skipped only ends the skip.
   if (m_skipping || HoldReached(now)) return;
   if (m_touched > 1) {
@@ -88,11 +96,23 @@ void TouchRecogniser::Finish(const Finger& last, uint32_t now) {
     return;
   }
   const int dx = last.x - last.startX, dy = last.y - last.startY;
-  if (held <= kSwipeMs && std::abs(dy) >= kSwipeDistance && std::abs(dy) > std::abs(dx))
+  if (held <= kSwipeMs && std::abs(dy) >= kSwipeDistance && std::abs(dy) > std::abs(dx)) {
     m_acts.push_back({dy > 0 ? TouchActKind::WheelUp : TouchActKind::WheelDown, last.x, last.y});
+    return;
+  }
+  // A finger that moved on its button and lifted there pressed it, as the mouse would,
+  // however long it took: moving is no long press.
+  if (m_landing.kind == TouchLanding::Kind::Button && m_landing.Contains(last.x, last.y))
+    m_acts.push_back({TouchActKind::LeftClick, last.x, last.y});
 }
 
 void TouchRecogniser::Cancel() {
+  if (m_pressing) {
+    const Finger* held = Find(m_first);
+    m_acts.push_back(
+        {TouchActKind::LeftRelease, held ? held->x : m_firstX, held ? held->y : m_firstY});
+    m_pressing = false;
+  }
   for (Finger& finger : m_fingers) finger.down = false;
   m_down = 0;
   m_touched = 0;

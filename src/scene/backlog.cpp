@@ -605,6 +605,18 @@ class BacklogScreen : public Screen {
     return over;
   }
 
+  // A finger on the older or newer button holds it as the mouse's button does: the
+  // pages turn on while it stays, where a long press would leave the backlog.
+  bool FollowsHeldPress(int x, int y) override {
+    for (const ButtonRow& button : kButtons) {
+      if (button.action != Action::Older && button.action != Action::Newer) continue;
+      Sprite* sprite = Slot(button.slot);
+      if (sprite && sprite->IsLoaded() && ButtonWanted(button.action) && sprite->HitTest(x, y))
+        return true;
+    }
+    return false;
+  }
+
   bool IsNewPage(int page) { return backlog::Record(m_state, page).newPage != 0; }
 
   void Move(Action direction, Stride stride) {

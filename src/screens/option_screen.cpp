@@ -491,6 +491,21 @@ class OptionScreen : public Screen {
     }
   }
 
+  // A finger on a slider's track holds the knob, as the mouse's button held there does.
+  bool FollowsHeldPress(int x, int y) override { return SliderAt(x, y) >= 0; }
+
+  int SliderAt(int x, int y) const {
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+      const Control& control = m_controls[i];
+      if (control.kind != Kind::Slider || control.places.empty()) continue;
+      const Point track = control.places[0];
+      if (Inside(x, y, {track.x, track.y - kKnobAbove}, control.TrackWidth(),
+                 OptionScreenLayout::kTrackHeight))
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
+
   Hover ButtonAt(int x, int y) {
     Hover found;
     for (int item = options::kOk; item <= options::kPageCount + 1; ++item)
@@ -566,15 +581,11 @@ class OptionScreen : public Screen {
           }
           return Step::Stay;
         }
-      } else if (control.kind == Kind::Slider) {
-        const Point track = control.places[0];
-        const Point top_left{track.x, track.y - kKnobAbove};
-        if (!Inside(x, y, top_left, control.TrackWidth(), OptionScreenLayout::kTrackHeight))
-          continue;
-        m_dragging = static_cast<int>(i);
-        Slide(control, x);
-        return Step::Stay;
       }
+    }
+    if (const int slider = SliderAt(x, y); slider >= 0) {
+      m_dragging = slider;
+      Slide(m_controls[static_cast<size_t>(slider)], x);
     }
     return Step::Stay;
   }
@@ -594,13 +605,12 @@ class OptionScreen : public Screen {
       if (control.kind == Kind::Choice) Place(control);
   }
 
+  // The knob ends where the button was let go, also when it moved in the frame of the
+  // release (a finger lifts as it moves).
   void FollowDrag(const ScreenInput& input) {
     if (m_dragging < 0) return;
-    if (!input.keys.IsHeld(input::kDecide)) {
-      m_dragging = -1;
-      return;
-    }
-    Slide(m_controls[static_cast<size_t>(m_dragging)], input.X());
+    if (input.X() >= 0) Slide(m_controls[static_cast<size_t>(m_dragging)], input.X());
+    if (!input.keys.IsHeld(input::kDecide)) m_dragging = -1;
   }
 
   OptionScreenModule& m_module;

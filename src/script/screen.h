@@ -90,6 +90,9 @@ class Screen {
   // The places a pad's cursor moves between, as they stand now; a decide on one acts
   // as a click on it.
   virtual void PadTargets(std::vector<PadTarget>& /*targets*/) {}
+  // A control at the stage point follows the left button while it is held (a slider's
+  // knob): a finger landing there holds the button rather than tapping.
+  virtual bool FollowsHeldPress(int /*x*/, int /*y*/) { return false; }
   // A wait in the story with its message window (a page, a choice): the pad's hide and
   // backlog buttons act there.
   virtual bool StoryWait() const { return false; }

@@ -10,19 +10,23 @@ namespace {
 
 enum class Kind : uint8_t { Down, Move, Up };
 
+// A button of 100 x 40 at (80, 80), and a slider's track along y 300.
+constexpr TouchLanding kButton{TouchLanding::Kind::Button, 80, 80, 100, 40};
+constexpr TouchLanding kSlider{.kind = TouchLanding::Kind::Held};
+
 struct FingerStep {
   Kind kind;
   int64_t finger;
   int x, y;
   uint32_t ms;
-  bool onButton = false;  // for a Down
+  TouchLanding landing = {};  // for a Down
 };
 
 void Play(TouchRecogniser& touch, const std::vector<FingerStep>& steps) {
   for (const FingerStep& step : steps) {
     switch (step.kind) {
       case Kind::Down:
-        touch.Down(step.finger, step.x, step.y, step.ms, step.onButton);
+        touch.Down(step.finger, step.x, step.y, step.ms, step.landing);
         break;
       case Kind::Move:
         touch.Move(step.finger, step.x, step.y, step.ms);
@@ -78,8 +82,20 @@ TEST(TouchRecogniser, GesturesBecomeTheClicksAndWheelTheyStandFor) {
        {}},
       {"a move cancels the tap", {{K::Down, 0, 100, 100, 0}, {K::Up, 0, 100, 140, 200}}, {}},
       {"long press on a button, held past the skip's second",
-       {{K::Down, 0, 100, 100, 0, true}, {K::Up, 0, 100, 100, kHold + 500}},
+       {{K::Down, 0, 100, 100, 0, kButton}, {K::Up, 0, 100, 100, kHold + 500}},
        {{TouchActKind::RightClick, 100, 100}}},
+      {"a finger moved on its button and lifted there presses it",
+       {{K::Down, 0, 90, 90, 0, kButton}, {K::Move, 0, 150, 110, 100}, {K::Up, 0, 170, 115, 200}},
+       {{TouchActKind::LeftClick, 170, 115}}},
+      {"however long it took",
+       {{K::Down, 0, 90, 90, 0, kButton}, {K::Up, 0, 170, 115, kHold + 500}},
+       {{TouchActKind::LeftClick, 170, 115}}},
+      {"lifted off its button, nothing",
+       {{K::Down, 0, 90, 90, 0, kButton}, {K::Move, 0, 170, 115, 100}, {K::Up, 0, 190, 115, 200}},
+       {}},
+      {"a swipe from a button stays a swipe",
+       {{K::Down, 0, 100, 85, 0, kButton}, {K::Up, 0, 100, 85 + kSwipe, 150}},
+       {{TouchActKind::WheelUp, 100, 85 + kSwipe}}},
       {"two-finger tap, where the first landed",
        {{K::Down, 0, 100, 100, 0},
         {K::Down, 1, 200, 110, 30},
@@ -148,12 +164,12 @@ TEST(TouchRecogniser, GesturesBecomeTheClicksAndWheelTheyStandFor) {
 // lights under it before anything is decided.
 TEST(TouchRecogniser, ThePointerFollowsALoneFinger) {
   TouchRecogniser touch;
-  touch.Down(3, 120, 80, 0, true);
+  touch.Down(3, 120, 80, 0, kButton);
   EXPECT_EQ(touch.Take(), (std::vector<TouchAct>{{TouchActKind::Point, 120, 80}}));
   touch.Move(3, 125, 82, 40);
   touch.Move(3, 125, 82, 50);
   EXPECT_EQ(touch.Take(), (std::vector<TouchAct>{{TouchActKind::Point, 125, 82}}));
-  touch.Down(4, 300, 300, 60, false);
+  touch.Down(4, 300, 300, 60);
   touch.Move(3, 130, 90, 70);
   EXPECT_TRUE(touch.Take().empty());  // two fingers move nothing
   EXPECT_FALSE(touch.Idle());
@@ -170,7 +186,8 @@ TEST(TouchRecogniser, AFingerHeldStillOffTheButtonsSkipsUntilItLifts) {
       {"not yet", {{K::Down, 0, 100, 100, 0}}, kHold - 1, false},
       {"from the second on", {{K::Down, 0, 100, 100, 0}}, kHold, true},
       {"long after", {{K::Down, 0, 100, 100, 0}}, kHold * 10, true},
-      {"on a button", {{K::Down, 0, 100, 100, 0, true}}, kHold * 2, false},
+      {"on a button", {{K::Down, 0, 100, 100, 0, kButton}}, kHold * 2, false},
+      {"on a slider", {{K::Down, 0, 100, 300, 0, kSlider}}, kHold * 2, false},
       {"wandered before the second",
        {{K::Down, 0, 100, 100, 0}, {K::Move, 0, 160, 100, kHold - 100}},
        kHold + 100,
@@ -204,13 +221,42 @@ TEST(TouchRecogniser, AFingerHeldStillOffTheButtonsSkipsUntilItLifts) {
 // finger's late lifting is no tap.
 TEST(TouchRecogniser, ACancelledGestureEndsWithoutAnAct) {
   TouchRecogniser touch;
-  touch.Down(0, 100, 100, 0, false);
+  touch.Down(0, 100, 100, 0);
   touch.Take();
   touch.Cancel();
   EXPECT_TRUE(touch.Idle());
   EXPECT_FALSE(touch.SkipHeld(kHold * 2));
   touch.Up(0, 100, 100, 50);
   EXPECT_TRUE(touch.Take().empty());
+}
+
+// A finger on a slider is the left button held there: pressed where it lands, the
+// pointer following it however far and long it goes, released where it lifts; no long
+// press, swipe or skip, and other fingers meanwhile change nothing.
+TEST(TouchRecogniser, AFingerOnASliderHoldsTheButtonUntilItLifts) {
+  using A = TouchActKind;
+  TouchRecogniser touch;
+  touch.Down(0, 200, 300, 0, kSlider);
+  EXPECT_EQ(touch.Take(), (std::vector<TouchAct>{{A::LeftPress, 200, 300}}));
+  touch.Move(0, 260, 302, 100);
+  touch.Down(1, 500, 100, 150);
+  touch.Move(1, 500, 200, 200);
+  touch.Up(1, 500, 200, 250);
+  touch.Move(0, 120, 380, kHold * 2);
+  EXPECT_FALSE(touch.SkipHeld(kHold * 2));
+  EXPECT_EQ(touch.Take(), (std::vector<TouchAct>{{A::Point, 260, 302}, {A::Point, 120, 380}}));
+  touch.Up(0, 130, 380, kHold * 2 + 10);
+  EXPECT_EQ(touch.Take(),
+            (std::vector<TouchAct>{{A::Point, 130, 380}, {A::LeftRelease, 130, 380}}));
+  EXPECT_TRUE(touch.Idle());
+
+  // The window lost the finger: the button is let go.
+  touch.Down(0, 200, 300, 0, kSlider);
+  touch.Move(0, 240, 300, 50);
+  touch.Take();
+  touch.Cancel();
+  EXPECT_EQ(touch.Take(), (std::vector<TouchAct>{{A::LeftRelease, 240, 300}}));
+  EXPECT_TRUE(touch.Idle());
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <imgui/imgui_internal.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/forms/entry_forms.h"
@@ -341,6 +345,83 @@ TEST_F(SdlForms, FingersReachTheGameAsFingersAndNotAsTheirMouseEvents) {
   EXPECT_EQ(fingers[2].type, platform::EventType::FingerUp);
   EXPECT_EQ(fingers[2].x, 600);
   EXPECT_EQ(fingers[2].y, 300);
+}
+
+// Where ImGui drew the knob of the only slider shown, from the last frame's vertices:
+// its centre in window points (pixels here).
+std::optional<std::pair<float, float>> SliderKnob() {
+  const ImU32 knob = ImGui::GetColorU32(ImGuiCol_SliderGrab);
+  float left = FLT_MAX, right = -FLT_MAX, top = FLT_MAX, bottom = -FLT_MAX;
+  for (ImGuiWindow* window : GImGui->Windows)
+    for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+      if (vertex.col == knob) {
+        left = std::min(left, vertex.pos.x), right = std::max(right, vertex.pos.x);
+        top = std::min(top, vertex.pos.y), bottom = std::max(bottom, vertex.pos.y);
+      }
+  if (right < left) return std::nullopt;
+  return std::make_pair((left + right) / 2, (top + bottom) / 2);
+}
+
+// A finger on a modeless form's slider (the options dialog's bars): a tap puts the knob
+// there, a drag takes it along, as the mouse does; once the finger lifted, nothing is
+// lit. Before, a menu closed under another finger. (The dialogs followed SDL's mouse made of the
+// finger, whose held button made ImGui capture the mouse, and on X11 SDL 2's capture swallows the
+// touches after it: the knob never moved. This test catches the dialogs not following the finger
+// itself.)
+TEST_F(SdlForms, AFingerTapsAndDragsADialogsSlider) {
+  const Uint32 id = SDL_GetWindowID(Window());
+  SDL_FingerID finger_id = 2;
+  auto finger = [id, &finger_id](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger_id;
+    e.tfinger.x = x / static_cast<float>(platform::kStageWidth);
+    e.tfinger.y = y / static_cast<float>(platform::kStageHeight);
+    e.tfinger.windowID = id;
+    SDL_PushEvent(&e);
+  };
+  // First a menu dismissed as a finger lands beside it: its lifting reaches the game.
+  // (The dialogs held that finger down for ever, and followed no other.)
+  finger(SDL_FINGERDOWN, 50, 50);
+  EXPECT_EQ(backend.dialogs->PopupMenu({{.caption = "item"}}, 400, 300), -1);
+  finger(SDL_FINGERUP, 50, 50);
+  GameFrames(2);
+
+  finger_id = 3;
+  SettingsLikeForm options;
+  options.Open();
+  backend.dialogs->SetModelessForms({&options});
+  GameFrames(5);
+  const auto knob = SliderKnob();
+  ASSERT_TRUE(knob);
+  const auto [x, y] = *knob;
+  // A tap shorter than a frame.
+  finger(SDL_FINGERDOWN, x + 40, y);
+  finger(SDL_FINGERUP, x + 40, y);
+  GameFrames(3);
+  const int tapped = options.Find("TbVolume")->value;
+  EXPECT_GT(tapped, 0);
+  EXPECT_EQ(GImGui->HoveredId, 0u);
+  // A drag from the knob to beyond the bar's end.
+  const auto moved = SliderKnob();
+  ASSERT_TRUE(moved);
+  finger(SDL_FINGERDOWN, moved->first, y);
+  GameFrames(1);
+  for (int step = 1; step <= 10; ++step) {
+    finger(SDL_FINGERMOTION, moved->first + 60.0f * static_cast<float>(step), y);
+    GameFrames(1);
+    if (step == 1) {
+      EXPECT_GT(options.Find("TbVolume")->value, tapped) << "it follows the finger";
+    }
+  }
+  finger(SDL_FINGERUP, moved->first + 600, y);
+  GameFrames(3);
+  EXPECT_EQ(options.Find("TbVolume")->value, 255);
+  EXPECT_EQ(GImGui->HoveredId, 0u);
+  EXPECT_EQ(GImGui->ActiveId, 0u);
+  backend.dialogs->SetModelessForms({});
+  options.Closed();
 }
 
 }  // namespace

@@ -178,6 +178,24 @@ TEST_F(OptionScreenRun, DraggingAKnobFollowsTheMouseAndStaysOnTheTrack) {
   EXPECT_EQ(SnapshotPixel(1000, track.x + 20, track.y - 10), kBackgrounds[0]);
 }
 
+// A finger drags the knob as the mouse does: it holds it from where it lands, the knob
+// follows it along the track however long it stays, and it lets go where it lifts.
+// (Fingers used to only tap: a drag on the track did nothing.)
+TEST_F(OptionScreenRun, AFingerDragsAKnobAlongItsTrack) {
+  const Point track = kLayout.page1Tracks[1];
+  const std::string y = " " + std::to_string(track.y) + "\n";
+  auto at = [&](int dx) { return " " + std::to_string(track.x + dx) + y; };
+  snapshots = {1500, 2500};
+  RunFromTitle("600 touchdown" + at(150) + "700 touchmove" + at(120) + "800 touchmove" + at(60) +
+                   "1200 touchmove" + at(40) + "2000 touchup" + at(30) + "2100 move" + at(200),
+               2600);
+  EXPECT_EQ(S().windowAlpha, 30);
+  EXPECT_EQ(SnapshotPixel(1500, track.x + 40, track.y - 10), 0xFFFFFFu);
+  EXPECT_EQ(SnapshotPixel(2500, track.x + 30, track.y - 10), 0xFFFFFFu);
+  // Held longer than a long press: no right click left the screen, whose page is shown.
+  EXPECT_EQ(SnapshotPixel(2500, track.x + 200, track.y - 10), kBackgrounds[0]);
+}
+
 TEST_F(OptionScreenRun, PageOneSelectorsSwitchTheirSettings) {
   const auto& s = kLayout.page1Selectors;
   RunFromTitle(ClickAt(600, s[0].second, 5, 5) + ClickAt(700, s[1].first, 5, 5) +

@@ -147,6 +147,45 @@ TEST_F(TitleRun, OfTwoOverlappingButtonsTheHigherIndexWins) {
   EXPECT_EQ(Title().highlighted, title::kExit);
 }
 
+// A finger lights a button while it is on it and presses it when it lifts on it, having
+// moved there or not; lifted off it, nothing. Once it lifted nothing stays lit, as no
+// pointer is left there (a long press, a right click, leaves the menu up).
+TEST_F(TitleRun, AFingerLightsAButtonAndPressesItWhereItLiftsOnIt) {
+  const int left = 512, middle = 267 + kButtonTop[title::kStart] + kButtonHeight / 2;
+  auto on_start = [&](const char* word, uint32_t ms, int x) {
+    return std::to_string(ms) + " " + word + " " + std::to_string(left + x) + " " +
+           std::to_string(middle) + "\n";
+  };
+  const struct {
+    const char* name;
+    std::string events;
+    bool started;
+  } cases[] = {
+      {"a tap", on_start("touchdown", 300, 80) + on_start("touchup", 400, 80), true},
+      {"moved along the button",
+       on_start("touchdown", 300, 20) + on_start("touchmove", 350, 80) +
+           on_start("touchup", 400, 140),
+       true},
+      {"moved along it slowly (no long press)",
+       on_start("touchdown", 300, 20) + on_start("touchmove", 700, 80) +
+           on_start("touchup", 1100, 140),
+       true},
+      {"slid off it", on_start("touchdown", 300, 80) + on_start("touchup", 400, 200), false},
+      {"a long press", on_start("touchdown", 300, 80) + on_start("touchup", 1100, 80), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("menu\r\nC=C+1\r\n");
+    snapshots = c.started ? std::vector<uint32_t>{350} : std::vector<uint32_t>{350, 1500};
+    Run(c.events, 2000);
+    EXPECT_EQ(State().registers['C' - 'A'], c.started ? 1 : 0);
+    EXPECT_EQ(SnapshotPixel(350, left + 150, middle), kLit & 0xFFFFFF);
+    if (c.started) continue;
+    EXPECT_EQ(Title().highlighted, title::kNone);
+    EXPECT_EQ(SnapshotPixel(1500, left + 150, middle), kNormal & 0xFFFFFF);
+  }
+}
+
 TEST_F(TitleRun, StartClearsTheGameButKeepsTheGlobalFlags) {
   Write("F10=7 F1023=2 F1500=3 F2030=4 B=9\r\nmenu\r\nC=C+1\r\n");
   game.Write("Save700.dat", std::string("resume"));

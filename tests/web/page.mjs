@@ -125,10 +125,22 @@ export function headlessPictures(player, demoDir, ...runs) {
   return shots;
 }
 
+// The blank page of `browser` where pictures are worked on, opened once: a page opened
+// comes to the front, which holds back the player's frames until it is brought back.
+const workPages = new WeakMap();
+async function workPage(browser) {
+  let page = workPages.get(browser);
+  if (!page || page.isClosed()) {
+    page = await browser.newPage();
+    workPages.set(browser, page);
+  }
+  return page;
+}
+
 // Runs `work(a, b)` on two PNG pictures decoded in a blank page of the browser (which
 // decodes PNG for us): each an ImageData at its own size, or at `size` when given.
-async function withPictures(browser, a, b, work, size = null) {
-  const page = await browser.newPage();
+export async function withPictures(browser, a, b, work, size = null) {
+  const page = await workPage(browser);
   const result = await page.evaluate(async (a64, b64, size, work) => {
     const load = (b64) => new Promise((ok, fail) => {
       const img = new Image();
@@ -146,7 +158,6 @@ async function withPictures(browser, a, b, work, size = null) {
     };
     return (0, eval)('(' + work + ')')(pixels(await load(a64)), pixels(await load(b64)));
   }, a.toString('base64'), b.toString('base64'), size, work.toString());
-  await page.close();
   return result;
 }
 

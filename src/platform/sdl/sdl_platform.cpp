@@ -557,7 +557,11 @@ class SdlWindow : public Window {
   // While modeless forms are up, ImGui sees every event first; what their widgets
   // claim (a click on a form, typing in an edit) does not reach the game.
   bool TakenByForms(const SDL_Event& e) {
-    if (m_drawers.empty() || !m_ui) return false;
+    if (!m_ui) return false;
+    if (m_drawers.empty()) {
+      m_ui->FollowPointer(e);
+      return false;
+    }
     m_ui->ProcessEvent(e);
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
@@ -750,9 +754,8 @@ class SdlWindow : public Window {
           default:
             return false;
         }
-      // SDL makes mouse events of the first finger, which the dialogs drawn over the
-      // stage need (they read the mouse); the game reads the fingers themselves, so that a
-      // long press is no left press first.
+      // The game reads the fingers themselves, so that a long press is no left press
+      // first; a mouse made of them (where the system makes one) is not the game's.
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
         event.type = EventType::MouseMove;
@@ -1011,6 +1014,8 @@ bool CreateSdlPlatform(Platform& platform, const SdlOptions& options) {
   // SIGTERM and SIGINT are not the player closing the window: the program catches
   // them itself (CatchTerminationSignals) rather than have SDL make a quit of them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The game and the dialogs read the fingers themselves (SdlUi::FollowPointer says why).
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   KeepHeapSmall();
 #ifdef _WIN32
   // The end of the session (logoff, shutdown) reaches the window as messages SDL passes

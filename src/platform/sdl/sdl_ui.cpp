@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
@@ -197,7 +198,64 @@ void SdlUi::NeedGlyphs(std::string_view utf8) {
 void SdlUi::ProcessEvent(const SDL_Event& event) {
   ImGui::SetCurrentContext(m_context);
   if (event.type == SDL_TEXTINPUT) NeedGlyphs(event.text.text);
+  FollowPointer(event);
   ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+// The widgets follow the first finger themselves. SDL's mouse made of it (turned off by
+// the platform) held the button, for which ImGui's backend captures the mouse, and on X11
+// SDL 2's capture swallows the touch events that follow: a slider never moved.
+void SdlUi::FollowPointer(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      if (event.motion.which != SDL_TOUCH_MOUSEID) m_fingerPointer = false;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which != SDL_TOUCH_MOUSEID) m_fingerPointer = false;
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const SDL_TouchFingerEvent& finger = event.tfinger;
+      if (finger.touchId == SDL_MOUSE_TOUCHID) break;
+      const auto id = static_cast<int64_t>(finger.fingerId);
+      if (event.type == SDL_FINGERDOWN && !m_fingerDown) {
+        m_fingerPointer = m_fingerDown = m_fingerLanded = true;
+        m_finger = id;
+      } else if (!m_fingerDown || id != m_finger) {
+        break;
+      }
+      int width = 0, height = 0;
+      SDL_GetWindowSize(m_window, &width, &height);
+      m_fingerX = finger.x * static_cast<float>(width);
+      m_fingerY = finger.y * static_cast<float>(height);
+      if (event.type == SDL_FINGERUP) m_fingerDown = false;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The finger as ImGui's mouse: the button down while it is, or for one frame after a
+// tap shorter than a frame; where it lifted for the frame that sees the release (a
+// button acts then), and nowhere after that, so that nothing stays lit under a finger
+// that has gone. A mouse's pointer stays where it is and keeps lighting what is under it.
+void SdlUi::PointAtFinger() {
+  if (!m_fingerPointer) return;
+  ImGuiIO& io = ImGui::GetIO();
+  io.MouseDown[0] = m_fingerDown || m_fingerLanded;
+  m_fingerLanded = false;
+  if (io.MouseDown[0]) {
+    m_liftFrames = 1;
+  } else if (m_liftFrames > 0) {
+    --m_liftFrames;
+  } else {
+    io.MousePos = {-FLT_MAX, -FLT_MAX};
+    return;
+  }
+  io.MousePos = {m_fingerX, m_fingerY};
 }
 
 bool SdlUi::WantsMouse() const {
@@ -294,6 +352,7 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
   SDL_GetMouseState(&mouse_x, &mouse_y);
   if (SDL_GetMouseFocus() == m_window)
     io.MousePos = {static_cast<float>(mouse_x), static_cast<float>(mouse_y)};
+  PointAtFinger();
   ImGui::NewFrame();
   draw(stage);
   ImGui::Render();

@@ -56,6 +56,10 @@ class SdlUi {
 
   // Input for ImGui; typed text also brings its glyphs into the atlas.
   void ProcessEvent(const SDL_Event& event);
+  // Where the pointer is and whether a finger is down, also from events that no view
+  // takes: a view that closed under a finger (a menu dismissed as the finger landed)
+  // would otherwise hold that finger down for ever.
+  void FollowPointer(const SDL_Event& event);
   // Characters of `utf8` missing from the atlas join it before the next frame.
   void NeedGlyphs(std::string_view utf8);
   // One ImGui frame drawn over what the renderer holds; the caller presents.
@@ -88,6 +92,8 @@ class SdlUi {
   ImVec2 PixelsPerPoint() const;
   void SetTextInput(bool on);
 
+  void PointAtFinger();
+
   SDL_Window* m_window;
   SDL_Renderer* m_renderer;
   ImGuiContext* m_context = nullptr;
@@ -103,6 +109,14 @@ class SdlUi {
   float m_density = 1;  // output pixels per window point the atlas was made for
   ImFont* m_iconFont = nullptr;
   std::vector<std::function<void()>> m_deferred;
+  // The widgets' pointer is a finger (SDL makes no mouse of it): the first finger down,
+  // where it is in window points, whether it is down, whether it landed since the last
+  // frame, and how many frames more it stays where it lifted.
+  bool m_fingerPointer = false;
+  int64_t m_finger = 0;
+  float m_fingerX = 0, m_fingerY = 0;
+  bool m_fingerDown = false, m_fingerLanded = false;
+  int m_liftFrames = 0;
 };
 
 }  // namespace vizido::platform
