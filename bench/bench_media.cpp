@@ -68,11 +68,12 @@ BENCHMARK(BM_MovieFrameDecodeAndScale)->Arg(320)->Arg(640)->Unit(benchmark::kMil
 // One iteration renders one second of a piece with four voices of chords and a
 // melody: the time per iteration is the CPU time per second of music.
 void BM_FluidSynthRenderSecond(benchmark::State& state) {
-  std::string soundfont = audio::FindSoundFont("", "/");
-  if (soundfont.empty()) {
+  const Result<std::string> found = audio::FindSoundFont("", "/");
+  if (!found) {
     state.SkipWithError("no SoundFont installed");
     return;
   }
+  const std::string& soundfont = *found;
   std::vector<media::MidiNote> notes;
   for (uint32_t beat = 0; beat < 400; ++beat) {
     const uint8_t chord[4] = {48, 55, 64, 67};
