@@ -90,6 +90,10 @@ GameData ParseGameData(std::string_view text) {
     if (auto movie = game->second.find("OpeningMovie"); movie != game->second.end())
       data.openingMovie = movie->second;
   }
+  if (auto text_section = sections.find("Text"); text_section != sections.end())
+    if (auto language = text_section->second.find("Language");
+        language != text_section->second.end())
+      data.language = language->second;
   for (size_t i = 0; i < GameData::kMaxCharacterVoices; ++i) {
     auto found = sections.find("CharaVoice" + std::to_string(i));
     if (found == sections.end()) break;
@@ -138,6 +142,10 @@ GameData ParseGameData(std::string_view text) {
   data.resumeEntry = ReadPosition(sections, "SaveLoad", "Resume");
   data.novelButtonBar = ReadPosition(sections, "Window", "NovelButtons");
   return data;
+}
+
+bool JapaneseGame(const GameData& data) {
+  return data.language.empty() || EqualsIgnoreCase(data.language, "ja");
 }
 
 GameData ReadGameData(const std::string& path) {

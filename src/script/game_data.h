@@ -66,6 +66,9 @@ struct GameData {
   // [Game] OpeningMovie=: the `movie` of this name plays once per start, not again after
   // a return to the title. Empty: every `movie` plays.
   std::string openingMovie;
+  // [Text] Language=: the language the game is written in, as a code ("en"). Empty, or
+  // "ja": a Japanese game, laid out and spoken to as the original engine did.
+  std::string language;
   static constexpr size_t kMaxPrefixes = 20;
   static constexpr size_t kMaxBackgroundTints = 1024;
   static constexpr size_t kMaxGuideVoices = 10;  // the option screen offers ten
@@ -100,7 +103,7 @@ struct GameData {
 
 // The data file: Shift-JIS INI text in the game folder. [Game] holds Title= and
 // DefaultName= (cut to the name buffer; an empty value keeps the stock one) and
-// OpeningMovie=. Sections
+// OpeningMovie=; [Text] holds Language=. Sections
 // [CharaVoice0], [CharaVoice1], ... in order (the first missing one ends the table), each with
 // Name=, Label1=, Label2= and Prefixes= (comma-separated). [BackgroundTint] holds
 // Entry0=NAME,PRESET, Entry1=..., ending at the first missing or nameless entry.
@@ -111,6 +114,8 @@ struct GameData {
 inline constexpr const char* kGameDataFile = "GameData.ini";
 
 GameData ParseGameData(std::string_view text);
+// Whether the game is Japanese: no language named, or "ja".
+bool JapaneseGame(const GameData& data);
 // The set the settings choose (Voice/Guide on, Voice/GuideNo an entry); null when none.
 const GuideVoice* ActiveGuideVoice(const GameData& data, bool guide_on, int guide_number);
 // Empty tables when the file is missing.
