@@ -21,7 +21,9 @@
 #include "platform/platform.h"
 #include "render/text_layout.h"
 #include "script/command_table.h"
+#include "script/game_data.h"
 #include "script/game_state.h"
+#include "script/text_lines.h"
 
 namespace vizido {
 
@@ -122,6 +124,7 @@ class GameChecker {
     open(m_pictures, "cg.dat", "cg2.dat", TableScramble::Scrambled);
     open(m_sounds, "wav.dat", "wav2.dat", TableScramble::Plain);
     m_resources.SetArchives(&m_scripts, &m_pictures, &m_sounds);
+    m_marked = MarkedTextOf(ReadGameData(ResolveGamePath(game_dir, kGameDataFile)));
   }
 
   CheckResult Run();
@@ -181,6 +184,7 @@ class GameChecker {
   Archive m_scripts, m_pictures, m_sounds;
   Resources m_resources;
   const ScriptReplacement* m_replacement = nullptr;
+  MarkedText m_marked = MarkedText::No;
   std::map<std::string, std::string> m_scriptNames;  // folded -> as found
   std::vector<std::string> m_pictureNames;           // loose and packed, without ending
   int m_statements = 0;
@@ -440,7 +444,10 @@ void GameChecker::Walk(const Script& script) {
     const int line = m_line;
     const char first = word.empty() ? '\0' : word[0];
     if (first != ';' && first != '}') ++m_statements;
-    if (first == ';') {
+    const bool marked_line = first == kTextLineMark && BeginsText(kTextLineMark, m_marked);
+    if (marked_line) {
+      CheckText(line);
+    } else if (first == ';') {
       SkipToLineEnd();
     } else if (first == '}') {
       ++m_pos;
@@ -453,7 +460,7 @@ void GameChecker::Walk(const Script& script) {
     } else if (HasAssignmentSign(word)) {
       m_pos += word.size();
       CheckAssignment(word, line);
-    } else if (first == '$' || Lead(first)) {
+    } else if (BeginsText(static_cast<uint8_t>(first), m_marked)) {
       CheckText(line);
     } else {
       CheckCommand(word, line);
@@ -494,7 +501,8 @@ void GameChecker::CheckCommand(const std::string& word, int line) {
     m_pos = pos;
     m_line = at_line;
     bool statement =
-        !next.empty() && (std::strchr(";}[@$", next[0]) != nullptr || Lead(next[0]) ||
+        !next.empty() && (std::strchr(";}[@", next[0]) != nullptr ||
+                          BeginsText(static_cast<uint8_t>(next[0]), m_marked) ||
                           next.find('=') != std::string::npos || FindCommand(next) != nullptr);
     if (!statement) {
       Problem(line, Quoted(word) + " takes " + std::to_string(shape.size()) + " argument" +
@@ -778,19 +786,25 @@ void GameChecker::CheckAssignment(const std::string& word, int line) {
 }
 
 void GameChecker::CheckText(int line) {
-  // The line, and the lines right after it that begin with a two-byte character,
-  // make one message (a line break between them).
-  size_t start = m_pos;
+  // The line, and the lines right after it that begin with a two-byte character (or
+  // the mark), make one message (a line break between them).
+  // A marked line's mark is not part of its text.
+  auto unmarked = [&](size_t p) {
+    return At(p) == kTextLineMark && m_marked == MarkedText::Yes ? p + 1 : p;
+  };
+  size_t start = unmarked(m_pos);
   SkipToLineEnd();
   std::string text = m_text.substr(start, m_pos - start);
   for (;;) {
     size_t p = m_pos;
     if (At(p) == '\r') ++p;
-    if (At(p) != '\n' || !Lead(At(p + 1))) break;
-    size_t end = p + 1;
+    if (At(p) != '\n') break;
+    const size_t from = unmarked(p + 1);
+    if (from == p + 1 && !Lead(At(p + 1))) break;
+    size_t end = from;
     while (end < m_text.size() && m_text[end] != '\r' && m_text[end] != '\n') ++end;
     text += '\n';
-    text += m_text.substr(p + 1, end - p - 1);
+    text += m_text.substr(from, end - from);
     m_pos = end;
     ++m_line;
   }

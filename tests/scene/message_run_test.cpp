@@ -58,6 +58,22 @@ TEST_F(MessageRun, ConsecutiveTextLinesMakeOnePage) {
   EXPECT_GE(ended_at, 500u);  // key waited for the click
 }
 
+// Latin text begins with a letter: a game that names its language marks its text lines
+// with a backquote, which the page does not show; a Japanese game reads a command there.
+TEST_F(MessageRun, BackquoteLinesAreTextInAGameInAnotherLanguage) {
+  const std::string script =
+      std::string(kWindow) +
+      "`[It] rains = still.\r\n`Softly.\r\nkey\r\nmsg \" And on.\"\r\nkey\r\n";
+  Write(script);
+  Run("300 click\n600 click\n");
+  EXPECT_EQ(Page(), "");
+  EXPECT_NE(Report().find("未定義のコマンド `[It]"), std::string::npos) << Report();
+  game.Write("GameData.ini", "[Text]\nLanguage=en\n");
+  Write(script);
+  Run("300 click\n600 click\n");
+  EXPECT_EQ(Page(), "[It] rains = still.\nSoftly. And on.");
+}
+
 TEST_F(MessageRun, AutoRetOnMakesRetDoNothing) {
   Write("window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_on\r\nあ\r\nret\r\nい\r\nret\r\n");
   Run();

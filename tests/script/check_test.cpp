@@ -135,6 +135,18 @@ TEST_F(CheckTest, EachMistakeIsNamedWithItsLine) {
   }
 }
 
+// A backquote begins a line of Latin text in a game that names its language, whatever
+// follows it; in a Japanese game it begins a command like any other letter.
+TEST_F(CheckTest, MarkedTextLinesAreTextInAGameInAnotherLanguage) {
+  const std::string body = "`[Rain] fell = softly.\n`And on.\nret\n";
+  EXPECT_EQ(Lines(CheckOpen(body)),
+            "scr/open.txt:2: undefined command '`[Rain]'\n"
+            "scr/open.txt:3: undefined command '`And'\n");
+  game.Write("GameData.ini", "[Text]\nLanguage=en\n");
+  EXPECT_EQ(Lines(CheckOpen(body)), "");
+  EXPECT_EQ(Lines(CheckOpen("ret `Then text.\n")), "");
+}
+
 TEST_F(CheckTest, ContainerScriptsAreWalkedAndNamedByTheirContainer) {
   test::WriteContainer(game / "scr.dat",
                        {{"open.scr", test::ToBytes("Nchange s01\r\n")},
