@@ -369,6 +369,7 @@ void Engine::CreateTextRenderer() {
   if (!m_display) return;
   m_text = std::make_unique<TextRenderer>(&m_display->Services());
   m_text->SetDebugMode(m_options.debug_mode);
+  m_text->SetLatinText(JapaneseGame(m_gameData) ? LatinText::HalfCells : LatinText::Words);
   // The message fonts, the hero's names and the colours of read text.
   BuildMessageFonts();
 }

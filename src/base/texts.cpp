@@ -107,6 +107,7 @@ extern const std::string_view kDefaultHangingSet = "」）〕〉】、。！？"
 extern const std::string_view kGivenNamePlaceholder = "●名●";
 extern const std::string_view kFamilyNamePlaceholder = "▲氏▲";
 extern const std::string_view kFullWidthSpace = "　";
+extern const std::string_view kLatinOpeningQuotes = "“‘";
 
 extern const std::string_view kUnsupportedWindow = "現在サポートされていないウィンドウＮｏ．";
 extern const std::string_view kWindowNotDefined = "window が定義されていません";

@@ -115,6 +115,9 @@ extern const std::string_view kDefaultHangingSet;  // characters that may hang a
 extern const std::string_view kGivenNamePlaceholder;
 extern const std::string_view kFamilyNamePlaceholder;
 extern const std::string_view kFullWidthSpace;
+// Quotes that open an indent in Latin text, beside '"' and the indent set: the typographic
+// ones a word processor writes.
+extern const std::string_view kLatinOpeningQuotes;
 
 // Message window.
 extern const std::string_view kUnsupportedWindow;

@@ -87,10 +87,13 @@ void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, u
   const WindowDefinition& window = state.currentWindow;
   const int size = FontSizeOf(state);
   const int line = size < 25 ? 32 : 64;
-  // Text that continues a line starts below the cursor's column.
+  // Text that continues a line starts below the cursor's column; where glyphs take their
+  // advances, at the cursor itself.
+  const bool words = renderer->Latin() == LatinText::Words;
   std::string text;
   const AtLineStart at_line_start = m.cursorX <= window.textX ? AtLineStart::Yes : AtLineStart::No;
-  for (int k = (m.cursorX - window.textX) / kCell; k > 0; --k) text += text::kFullWidthSpace;
+  if (!words)
+    for (int k = (m.cursorX - window.textX) / kCell; k > 0; --k) text += text::kFullWidthSpace;
   text += text_sjis;
   int rows = window.textHeight - (m.cursorY - window.textY) / line;
   holder_sprite->CreateText(text, FontHandleOf(state), colour, window.textWidth, std::max(rows, 0),
@@ -103,7 +106,8 @@ void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, u
                           {.delay = delay,
                            .startIndent = m.carriedIndent,
                            .atLineStart = at_line_start,
-                           .wait = [&e](int& d) { TypingWait(e, d); }});
+                           .wait = [&e](int& d) { TypingWait(e, d); },
+                           .startX = words ? std::max(m.cursorX - window.textX, 0) : 0});
   m.cursorX = holder.endX;
   m.cursorY = holder.endY;
   m.carriedIndent = holder.carriedIndent;
