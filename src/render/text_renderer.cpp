@@ -28,10 +28,14 @@ uint32_t Grey(int level) {
   return g << 16 | g << 8 | g;
 }
 
-// A glyph's advance; a character the face lacks keeps its cell.
+// A glyph's advance; a character the face lacks keeps its cell. Digits and the signs of
+// dates and times keep within half a cell, which the screens' date and number fields are
+// drawn for.
 int AdvanceOf(GlyphSource& source, uint16_t code, bool wide) {
   const int advance = source.Advance(code);
-  return advance > 0 ? advance : (wide ? 2 : 1) * kLabelCell;
+  if (advance <= 0) return (wide ? 2 : 1) * kLabelCell;
+  const bool figure = (code >= '0' && code <= '9') || code == '/' || code == ':';
+  return figure ? std::min(advance, kLabelCell) : advance;
 }
 
 // A label's width in words: the glyphs' advances and the kerning between them.

@@ -97,7 +97,15 @@ struct GameData {
   // in the stock engine, which is the top of the stage for a full-stage text area.
   std::optional<OptionScreenLayout::Point> novelButtonBar;
   ExtrasTables extras;
-  // Lines of the extras sections that could not be taken (the application reports them).
+  // [SystemText] KEY=TEXT: the game's own texts in place of the engine's entries, in the
+  // order written ("\n" in TEXT is a line break).
+  struct OwnText {
+    int line = 0;
+    std::string key;
+    std::string text;  // Shift-JIS
+  };
+  std::vector<OwnText> systemTexts;
+  // Lines that could not be taken as they stand (the application reports them).
   std::vector<DataProblem> problems;
 };
 
@@ -116,6 +124,9 @@ inline constexpr const char* kGameDataFile = "GameData.ini";
 GameData ParseGameData(std::string_view text);
 // Whether the game is Japanese: no language named, or "ja".
 bool JapaneseGame(const GameData& data);
+// The texts the game is shown: its language's set with its own texts in place. A text the
+// set refuses (no such key, or other printf conversions) is added to the problems.
+text::TextSet TextsOf(GameData& data);
 // The set the settings choose (Voice/Guide on, Voice/GuideNo an entry); null when none.
 const GuideVoice* ActiveGuideVoice(const GameData& data, bool guide_on, int guide_number);
 // Empty tables when the file is missing.
