@@ -344,10 +344,14 @@ constexpr TextEntry kEntries[] = {
 
 constexpr size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
 
+// Not constexpr: a key without an entry stops the build where it is named.
+void NoEntryHasThisKey() {}
+
 consteval uint16_t IndexOf(std::string_view key) {
   for (size_t i = 0; i < kEntryCount; ++i)
     if (kEntries[i].key == key) return static_cast<uint16_t>(i);
-  throw "no entry has this key";  // not a constant: the build stops here
+  NoEntryHasThisKey();
+  return 0;
 }
 
 consteval bool KeysAreUnique() {
