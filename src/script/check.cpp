@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -13,12 +14,14 @@
 #include "base/closest_name.h"
 #include "base/script_text.h"
 #include "base/sjis.h"
+#include "base/texts.h"
 #include "data/archive.h"
 #include "data/file_handle.h"
 #include "data/packed_picture.h"
 #include "data/resources.h"
 #include "data/scramble.h"
 #include "platform/platform.h"
+#include "render/glyph_source.h"
 #include "render/text_layout.h"
 #include "script/command_table.h"
 #include "script/game_data.h"
@@ -185,6 +188,7 @@ class GameChecker {
   Resources m_resources;
   const ScriptReplacement* m_replacement = nullptr;
   MarkedText m_marked = MarkedText::No;
+  std::unique_ptr<GlyphSource> m_face;               // made at the first page of a game in words
   std::map<std::string, std::string> m_scriptNames;  // folded -> as found
   std::vector<std::string> m_pictureNames;           // loose and packed, without ending
   int m_statements = 0;
@@ -822,14 +826,21 @@ void GameChecker::CheckText(int line) {
   rules.indentSet = m_indentSet;
   rules.hangingSet = m_hangingSet;
   rules.reportOverflow = true;
+  // A game in another language wraps its text between words, by the advances of the face
+  // that stands in for the stock one.
+  if (m_marked == MarkedText::Yes && !m_face)
+    m_face = GlyphSource::Create(text::kDefaultFontFace, FontStyle::Normal, holder.fontSize,
+                                 platform::Pitch::Proportional);
+  if (m_marked == MarkedText::Yes) rules.proportional = m_face.get();
   TextLayout layout = LayOutText(holder, kStageHeight, -1, AtLineStart::Yes, rules);
   bool overflow = std::any_of(layout.steps.begin(), layout.steps.end(), [](const LayoutStep& s) {
     return s.kind == LayoutStep::Kind::Overflow;
   });
   if (overflow) {
-    Problem(line, "the text is longer than the window shows (" +
-                      std::to_string(window->second.columns) + " characters x " +
-                      std::to_string(window->second.rows) + " rows)");
+    Problem(line, std::string(rules.proportional ? "the text, wrapped between words, is longer "
+                                                 : "the text is longer ") +
+                      "than the window shows (" + std::to_string(window->second.columns) +
+                      " characters x " + std::to_string(window->second.rows) + " rows)");
     m_pageReported = true;
   }
 }
