@@ -177,7 +177,8 @@ std::vector<std::string> EditorArguments(std::string_view jump_option, std::stri
 }
 
 std::optional<int32_t> FirstUnreadVoice(std::string_view text,
-                                        const std::function<bool(int index)>& is_read) {
+                                        const std::function<bool(int index)>& is_read,
+                                        MarkedText marked) {
   const size_t size = text.size();
   auto separated = [&](size_t p) {
     char before = text[p - 1];
@@ -186,7 +187,9 @@ std::optional<int32_t> FirstUnreadVoice(std::string_view text,
   int index = 0;
   for (size_t p = 1; p < size;) {
     const auto c = static_cast<uint8_t>(text[p]);
-    if (IsLeadByte(c)) {
+    if (const size_t end = EndOfMarkedLine(text, p, marked); end != p) {
+      p = end;
+    } else if (IsLeadByte(c)) {
       p += 2;
     } else if (c == ';') {
       while (p < size && text[p] != '\n') ++p;

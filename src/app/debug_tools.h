@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/text_lines.h"
+
 namespace vizido {
 
 class Archive;
@@ -51,9 +53,11 @@ std::vector<std::string> EditorArguments(std::string_view jump_option, std::stri
 
 // The first "vo" voice command of a script text (byte 0 the marker, as the loader
 // keeps it) whose voice line is not read. Voice lines are numbered as the loader's
-// scan numbers them, so `is_read` is asked with the index the game files it under.
+// scan numbers them, so `is_read` is asked with the index the game files it under
+// (marked text lines passed over as the scan passes them).
 std::optional<int32_t> FirstUnreadVoice(std::string_view text,
-                                        const std::function<bool(int index)>& is_read);
+                                        const std::function<bool(int index)>& is_read,
+                                        MarkedText marked = MarkedText::No);
 
 // The memo of a search that found `position` in the script `name`: the notice, the
 // name and offset, and the three lines of script from that position.

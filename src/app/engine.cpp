@@ -99,7 +99,11 @@ void Engine::RemoveStaleTemporaries() {
     if (!path.empty()) FileHandle::RemoveFile(TemporaryFileOf(path));
 }
 
-Engine::~Engine() { Shutdown(); }
+Engine::~Engine() {
+  Shutdown();
+  // The next game in this process starts from the original's texts.
+  text::Use(text::TextSet());
+}
 
 std::string Engine::GameFile(std::string_view name) const {
   return ResolveGamePath(m_options.game_dir, name);
@@ -140,6 +144,9 @@ BringUpResult Engine::BringUp() {
   // The game's data names the window, so it is read before the window opens; its
   // problems are reported at their own step.
   m_gameData = ReadGameData(GameFile(kGameDataFile));
+  // Every text from here on is in the game's language, the context menu's captions too.
+  text::Use(TextsOf(m_gameData));
+  m_menu = forms::ContextMenu();
   if (!OpenWindow()) return BringUpResult::FatalClose;
   if (!CreateDisplay()) return BringUpResult::FatalClose;
   CreateSpriteSlots();
@@ -369,6 +376,7 @@ void Engine::CreateTextRenderer() {
   if (!m_display) return;
   m_text = std::make_unique<TextRenderer>(&m_display->Services());
   m_text->SetDebugMode(m_options.debug_mode);
+  m_text->SetLatinText(JapaneseGame(m_gameData) ? LatinText::HalfCells : LatinText::Words);
   // The message fonts, the hero's names and the colours of read text.
   BuildMessageFonts();
 }

@@ -11,6 +11,7 @@
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
+#include "script/text_lines.h"
 
 namespace vizido {
 
@@ -168,7 +169,8 @@ std::string Engine::UnreadSearch() {
                        [this, &report](std::string_view name, std::string_view text) {
                          std::optional<int32_t> found = debug::FirstUnreadVoice(
                              text,
-                             [this, name](int index) { return m_tracker->WasRead(name, index); });
+                             [this, name](int index) { return m_tracker->WasRead(name, index); },
+                             MarkedTextOf(m_gameData));
                          if (!found) return false;
                          report = debug::UnreadReport(name, text, *found);
                          return true;

@@ -29,11 +29,11 @@ constexpr uint32_t kModalPassMs = 17;  // a modal form's pass without a display
 
 // The font dialog's sample as the message text would show it: at its height, in the
 // face and style chosen, dark on the dialog's light ground.
-forms::FontSample DrawFontSample(std::string_view face_sjis, int style) {
+forms::FontSample DrawFontSample(std::string_view face_sjis, int style, platform::Pitch stand_in) {
   constexpr int kHeight = 24, kMargin = 6;
   forms::FontSample sample;
-  auto source =
-      GlyphSource::Create(face_sjis, static_cast<FontStyle>(std::clamp(style, 0, 3)), kHeight);
+  auto source = GlyphSource::Create(face_sjis, static_cast<FontStyle>(std::clamp(style, 0, 3)),
+                                    kHeight, stand_in);
   if (!source) return sample;
   sample.exact = source->ExactFace();
   sample.family_sjis = Utf8ToSjis(source->Family());
@@ -260,7 +260,12 @@ void Engine::OpenFontDialog() {
   std::vector<std::string> faces;
   for (const std::string& family : platform::JapaneseFontFamilies())
     faces.push_back(Utf8ToSjis(family));
-  forms::FontForm form(std::move(faces), m_flags.fontFace, m_flags.fontStyle, DrawFontSample);
+  const platform::Pitch stand_in =
+      JapaneseGame(m_gameData) ? platform::Pitch::Fixed : platform::Pitch::Proportional;
+  forms::FontForm form(std::move(faces), m_flags.fontFace, m_flags.fontStyle,
+                       [stand_in](std::string_view face_sjis, int style) {
+                         return DrawFontSample(face_sjis, style, stand_in);
+                       });
   ShowForm(form);
   if (form.Result() != forms::ModalResult::Ok) return;
   m_flags.fontFace = m_settings.fontName = form.Face();

@@ -3,237 +3,293 @@
 // texts.cpp is written in UTF-8; the build compiles a generated copy whose
 // literals hold the exact Shift-JIS bytes the engine shows (see
 // tools/texts). Nothing else in the engine spells these texts.
+//
+// The texts the player shows stand in one table under a key each, with two sets built
+// in: the original's Japanese, and English for a game in another language. A game may
+// put its own text in the place of any entry. The characters the text layout works
+// with, and the updater's texts, are plain constants.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vizido::text {
 
+// A text the player shows. It reads as that entry of the set in use, so that a game in
+// English is spoken to in English wherever the engine names the text.
+class SystemText {
+ public:
+  explicit constexpr SystemText(uint16_t index) : m_index(index) {}
+  operator std::string_view() const;  // Shift-JIS
+  std::string_view Key() const;
+  uint16_t Index() const { return m_index; }
+  friend bool operator==(const SystemText& text, std::string_view other) {
+    return std::string_view(text) == other;
+  }
+
+ private:
+  uint16_t m_index;
+};
+
+// An entry of the table: its key (a game's [SystemText] names it) and its built-in texts.
+struct TextEntry {
+  std::string_view key, japanese, english;
+};
+std::span<const TextEntry> TextTable();
+std::optional<SystemText> FindText(std::string_view key);
+
+// The texts a game is shown: a built-in set, and the game's own in place of some entries.
+class TextSet {
+ public:
+  TextSet();  // the original's Japanese texts
+  // The built-in set of a game's language code: Japanese for none or "ja", else English,
+  // the only other set built in.
+  static TextSet ForLanguage(std::string_view language);
+  // The game's own text (Shift-JIS) for the entry `key`. False, and nothing taken, for a
+  // key no entry has, or a text whose printf conversions are not the entry's (it would
+  // be handed other arguments than it reads).
+  bool Override(std::string_view key, std::string_view text_sjis);
+  std::string_view Get(uint16_t index) const;
+
+ private:
+  bool m_english = false;
+  std::vector<const std::string*> m_overrides;  // null: the built-in text
+};
+
+// The set every SystemText reads from from now on; the Japanese one until a game chooses.
+void Use(TextSet set);
+
 // Captions.
-extern const std::string_view kVersionCaption;  // "ver 3.00"
-extern const std::string_view kGameTitle;       // window caption and application title
-extern const std::string_view kConfirmCaption;  // close question
-extern const std::string_view kInfoCaption;     // suspend refusal
-extern const std::string_view kDriveCaption;    // drive dialog
-extern const std::string_view kSystemErrorCaption;
+extern const SystemText kVersionCaption;   // "ver 3.00"
+extern const std::string_view kGameTitle;  // window caption and application title
+extern const SystemText kConfirmCaption;   // close question
+extern const SystemText kInfoCaption;      // suspend refusal
+extern const SystemText kDriveCaption;     // drive dialog
+extern const SystemText kSystemErrorCaption;
 
 // Bring-up failures.
-extern const std::string_view kDriveChangeFailed;
-extern const std::string_view kFolderChangeFailed;
-extern const std::string_view kVideoCardUnusable;
-extern const std::string_view kVorbisInitFailed;
-extern const std::string_view kDirectSoundUnusable;
-extern const std::string_view kDataFileUnreadable;  // followed by the file name
-extern const std::string_view kOutOfMemory;
-extern const std::string_view kScenarioInitFailed;
-extern const std::string_view kDesktopTooSmallHead;  // "デスクトップを "
-extern const std::string_view kDesktopTimes;         // " × "
-extern const std::string_view kDesktopTooSmallTail;  // "ハイカラー以上にして下さい"
+extern const SystemText kDriveChangeFailed;
+extern const SystemText kFolderChangeFailed;
+extern const SystemText kVideoCardUnusable;
+extern const SystemText kVorbisInitFailed;
+extern const SystemText kDirectSoundUnusable;
+extern const SystemText kDataFileUnreadable;  // followed by the file name
+extern const SystemText kOutOfMemory;
+extern const SystemText kScenarioInitFailed;
+extern const SystemText kDesktopTooSmallHead;  // "デスクトップを "
+extern const SystemText kDesktopTimes;         // " × "
+extern const SystemText kDesktopTooSmallTail;  // "ハイカラー以上にして下さい"
 
 // Questions and notices.
-extern const std::string_view kQuitQuestion;
-extern const std::string_view kSuspendRefused;
-extern const std::string_view kDrivePrompt;
+extern const SystemText kQuitQuestion;
+extern const SystemText kSuspendRefused;
+extern const SystemText kDrivePrompt;
 
 // The context menu's items, and the return-to-title question.
-extern const std::string_view kMenuNone;
-extern const std::string_view kMenuHide;
-extern const std::string_view kMenuShow;
-extern const std::string_view kMenuLogClose;
-extern const std::string_view kMenuLoadClose;
-extern const std::string_view kMenuQuickLoad;
-extern const std::string_view kMenuQuickSave;
-extern const std::string_view kMenuNext;
-extern const std::string_view kMenuPrev;
-extern const std::string_view kMenuWindowDefault;
-extern const std::string_view kMenuWindowDrag;
-extern const std::string_view kMenuWindowDragNone;
-extern const std::string_view kMenuWindowDragFree;
-extern const std::string_view kMenuWindowDragUpDown;
-extern const std::string_view kMenuOption;
-extern const std::string_view kMenuDisplay;
-extern const std::string_view kMenuTitle;
-extern const std::string_view kMenuExit;
-extern const std::string_view kMenuNowLine;
-extern const std::string_view kMenuDebugCopy;
-extern const std::string_view kMenuEditor;
-extern const std::string_view kMenuFlag;
-extern const std::string_view kMenuJump;
-extern const std::string_view kMenuNextScript;
-extern const std::string_view kMenuDebugRoot;
-extern const std::string_view kMenuDebugSelect;
-extern const std::string_view kMenuOmake;
-extern const std::string_view kTitleQuestion;
+extern const SystemText kMenuNone;
+extern const SystemText kMenuHide;
+extern const SystemText kMenuShow;
+extern const SystemText kMenuLogClose;
+extern const SystemText kMenuLoadClose;
+extern const SystemText kMenuQuickLoad;
+extern const SystemText kMenuQuickSave;
+extern const SystemText kMenuNext;
+extern const SystemText kMenuPrev;
+extern const SystemText kMenuWindowDefault;
+extern const SystemText kMenuWindowDrag;
+extern const SystemText kMenuWindowDragNone;
+extern const SystemText kMenuWindowDragFree;
+extern const SystemText kMenuWindowDragUpDown;
+extern const SystemText kMenuOption;
+extern const SystemText kMenuDisplay;
+extern const SystemText kMenuTitle;
+extern const SystemText kMenuExit;
+extern const SystemText kMenuNowLine;
+extern const SystemText kMenuDebugCopy;
+extern const SystemText kMenuEditor;
+extern const SystemText kMenuFlag;
+extern const SystemText kMenuJump;
+extern const SystemText kMenuNextScript;
+extern const SystemText kMenuDebugRoot;
+extern const SystemText kMenuDebugSelect;
+extern const SystemText kMenuOmake;
+extern const SystemText kTitleQuestion;
 
 // Script errors.
-extern const std::string_view kScriptErrorTitle;  // first line of every script error report
+extern const SystemText kScriptErrorTitle;  // first line of every script error report
 // The summary of a script error that came again after it was shown: "%d" times.
-extern const std::string_view kScriptErrorRepeatedFormat;
-extern const std::string_view kSoundUnreadable;  // an extras room's sound that will not play
-extern const std::string_view kCannotOpen;       // script neither loose nor in the container
-extern const std::string_view kBadSize;
-extern const std::string_view kNoMemory;
-extern const std::string_view kBadReadSize;
-extern const std::string_view kTokenTooLong;
-extern const std::string_view kLineTooLong;
-extern const std::string_view kFileMissing;
-extern const std::string_view kBadParameter;
-extern const std::string_view kFlagOutOfRange;
-extern const std::string_view kNotAssignment;
-extern const std::string_view kCannotAssign;
-extern const std::string_view kExtraSpace;
-extern const std::string_view kEndsWithLineBreak;
-extern const std::string_view kBadCharacter;
-extern const std::string_view kBadCharacterInTime;
-extern const std::string_view kOperationUnfinished;
-extern const std::string_view kBlockNotOpened;
-extern const std::string_view kBraceNotClosed;
-extern const std::string_view kScriptEnded;  // end of text inside a condition
-extern const std::string_view kTableFull;
-extern const std::string_view kUndefinedCommand;
-extern const std::string_view kStoppedByBreak;
-extern const std::string_view kRanToEnd;
-extern const std::string_view kLabelNotFound;
-extern const std::string_view kTitleOnlyInTopScript;
-extern const std::string_view kVoiceLimit;
-extern const std::string_view kSaveDataDamaged;
+extern const SystemText kScriptErrorRepeatedFormat;
+extern const SystemText kSoundUnreadable;  // an extras room's sound that will not play
+extern const SystemText kCannotOpen;       // script neither loose nor in the container
+extern const SystemText kBadSize;
+extern const SystemText kNoMemory;
+extern const SystemText kBadReadSize;
+extern const SystemText kTokenTooLong;
+extern const SystemText kLineTooLong;
+extern const SystemText kFileMissing;
+extern const SystemText kBadParameter;
+extern const SystemText kFlagOutOfRange;
+extern const SystemText kNotAssignment;
+extern const SystemText kCannotAssign;
+extern const SystemText kExtraSpace;
+extern const SystemText kEndsWithLineBreak;
+extern const SystemText kBadCharacter;
+extern const SystemText kBadCharacterInTime;
+extern const SystemText kOperationUnfinished;
+extern const SystemText kBlockNotOpened;
+extern const SystemText kBraceNotClosed;
+extern const SystemText kScriptEnded;  // end of text inside a condition
+extern const SystemText kTableFull;
+extern const SystemText kUndefinedCommand;
+extern const SystemText kStoppedByBreak;
+extern const SystemText kRanToEnd;
+extern const SystemText kLabelNotFound;
+extern const SystemText kTitleOnlyInTopScript;
+extern const SystemText kVoiceLimit;
+extern const SystemText kSaveDataDamaged;
 
 // Save slots.
-extern const std::string_view kNoSaveData;       // followed by the file name
-extern const std::string_view kSaveDataVersion;  // an older record layout
-extern const std::string_view kSaveFailed;
-extern const std::string_view kQuickSaved;  // the notice after a quick save
-extern const std::string_view kOverwriteQuestion;
-extern const std::string_view kResumeEntry;  // the load screen's entry of the resume slot
+extern const SystemText kNoSaveData;       // followed by the file name
+extern const SystemText kSaveDataVersion;  // an older record layout
+extern const SystemText kSaveFailed;
+extern const SystemText kQuickSaved;  // the notice after a quick save
+extern const SystemText kOverwriteQuestion;
+extern const SystemText kResumeEntry;  // the load screen's entry of the resume slot
 
 // Text layout.
-extern const std::string_view kMessageOverflow;
-extern const std::string_view kBadControlCode;
+extern const SystemText kMessageOverflow;
+extern const SystemText kBadControlCode;
 extern const std::string_view kDefaultIndentSet;   // opening brackets
 extern const std::string_view kDefaultHangingSet;  // characters that may hang at a line end
 extern const std::string_view kGivenNamePlaceholder;
 extern const std::string_view kFamilyNamePlaceholder;
 extern const std::string_view kFullWidthSpace;
+// Quotes that open an indent in Latin text, beside '"' and the indent set: the typographic
+// ones a word processor writes.
+extern const std::string_view kLatinOpeningQuotes;
 
 // Message window.
-extern const std::string_view kUnsupportedWindow;
-extern const std::string_view kWindowNotDefined;
-extern const std::string_view kMenuAuto;
-extern const std::string_view kMenuAutoOn;
-extern const std::string_view kMenuSkip;
-extern const std::string_view kMenuSkipOn;
+extern const SystemText kUnsupportedWindow;
+extern const SystemText kWindowNotDefined;
+extern const SystemText kMenuAuto;
+extern const SystemText kMenuAutoOn;
+extern const SystemText kMenuSkip;
+extern const SystemText kMenuSkipOn;
 
 // Choices.
-extern const std::string_view kTooManyChoices;
-extern const std::string_view kChoiceUnanswered;  // the backlog's page of a choice still open
-extern const std::string_view kChoiceAnswerOpen;  // the answer's page: open + option + close
-extern const std::string_view kChoiceAnswerClose;
+extern const SystemText kTooManyChoices;
+extern const SystemText kChoiceUnanswered;  // the backlog's page of a choice still open
+extern const SystemText kChoiceAnswerOpen;  // the answer's page: open + option + close
+extern const SystemText kChoiceAnswerClose;
 
 // Settings defaults.
 extern const std::string_view kDefaultFontFace;  // "ＭＳ ゴシック"
 
 // Pictures and sprites: the system error box ("%s (%d)\n%s %s": module tag,
 // location, message, detail) and the texture box captioned kErrorCaption.
-extern const std::string_view kSystemErrorModule;    // "SCRIPT"
-extern const std::string_view kErrorCaption;         // "エラー"
-extern const std::string_view kTextureCreateFailed;  // followed by the reason
-extern const std::string_view kBmpNoMemoryOrCannotOpen;
-extern const std::string_view kPictureCannotOpen;
-extern const std::string_view kPictureBadDataSize;
-extern const std::string_view kPictureNoMemory;
-extern const std::string_view kPictureReadIncomplete;
-extern const std::string_view kPsdNoImageInfo;
-extern const std::string_view kPsdUnsupportedColourMode;
-extern const std::string_view kPsdUnsupportedDepth;
-extern const std::string_view kPsdUnsupportedChannels;
-extern const std::string_view kPsdChannelsDetailFormat;  // file, channels, layers, "true"/"false"
-extern const std::string_view kPsdTooManyLayers;
-extern const std::string_view kPsdBadDestination;
-extern const std::string_view kPsdBadFileHeader;
-extern const std::string_view kPsdBadLayerStructure;
-extern const std::string_view kPsdBadChannelPointer;
-extern const std::string_view kPsdUnknownCompression;
-extern const std::string_view kPsdRleOverrun;
-extern const std::string_view kPsdLayerRleOverrunFormat;  // file, layer, channel id
-extern const std::string_view kPsdNoLayerInfo;
-extern const std::string_view kPsdBadChannelCount;
-extern const std::string_view kSpriteNoMemory;
-extern const std::string_view kSpriteCannotOpen;
-extern const std::string_view kSpriteCannotMakeBox;
+extern const std::string_view kSystemErrorModule;  // "SCRIPT"
+extern const SystemText kErrorCaption;             // "エラー"
+extern const SystemText kTextureCreateFailed;      // followed by the reason
+extern const SystemText kBmpNoMemoryOrCannotOpen;
+extern const SystemText kPictureCannotOpen;
+extern const SystemText kPictureBadDataSize;
+extern const SystemText kPictureNoMemory;
+extern const SystemText kPictureReadIncomplete;
+extern const SystemText kPsdNoImageInfo;
+extern const SystemText kPsdUnsupportedColourMode;
+extern const SystemText kPsdUnsupportedDepth;
+extern const SystemText kPsdUnsupportedChannels;
+extern const SystemText kPsdChannelsDetailFormat;  // file, channels, layers, "true"/"false"
+extern const SystemText kPsdTooManyLayers;
+extern const SystemText kPsdBadDestination;
+extern const SystemText kPsdBadFileHeader;
+extern const SystemText kPsdBadLayerStructure;
+extern const SystemText kPsdBadChannelPointer;
+extern const SystemText kPsdUnknownCompression;
+extern const SystemText kPsdRleOverrun;
+extern const SystemText kPsdLayerRleOverrunFormat;  // file, layer, channel id
+extern const SystemText kPsdNoLayerInfo;
+extern const SystemText kPsdBadChannelCount;
+extern const SystemText kSpriteNoMemory;
+extern const SystemText kSpriteCannotOpen;
+extern const SystemText kSpriteCannotMakeBox;
 
 // Sound: the name shown for codes the sound error boxes do not know, and the
 // voice commands' reports.
-extern const std::string_view kUndefinedError;    // "未定義のエラー"
-extern const std::string_view kVoiceNameTooLong;  // voice file name of 64 bytes or more
-extern const std::string_view kParameterTooLong;  // vo_sel with a name of 64 bytes or more
+extern const SystemText kUndefinedError;    // "未定義のエラー"
+extern const SystemText kVoiceNameTooLong;  // voice file name of 64 bytes or more
+extern const SystemText kParameterTooLong;  // vo_sel with a name of 64 bytes or more
 
 // Dialog buttons shared by the forms.
-extern const std::string_view kOkButton;      // "OK"
-extern const std::string_view kCancelButton;  // "キャンセル"
+extern const SystemText kOkButton;      // "OK"
+extern const SystemText kCancelButton;  // "キャンセル"
+// A question's and a retry box's buttons.
+extern const SystemText kYesButton;
+extern const SystemText kNoButton;
+extern const SystemText kRetryButton;
 
 // The font dialog.
-extern const std::string_view kFontFormCaption;  // "フォント"
+extern const SystemText kFontFormCaption;  // "フォント"
 // Before the face that draws the sample in place of one that is not installed.
-extern const std::string_view kFontStandIn;
-extern const std::string_view kFontFaceLabel;
-extern const std::string_view kFontRegular;
-extern const std::string_view kFontBold;
-extern const std::string_view kFontItalic;
-extern const std::string_view kFontBoldItalic;
-extern const std::string_view kFontUnderline;
-extern const std::string_view kFontSample;
+extern const SystemText kFontStandIn;
+extern const SystemText kFontFaceLabel;
+extern const SystemText kFontRegular;
+extern const SystemText kFontBold;
+extern const SystemText kFontItalic;
+extern const SystemText kFontBoldItalic;
+extern const SystemText kFontUnderline;
+extern const SystemText kFontSample;
 
 // Name and comment dialogs.
-extern const std::string_view kNameFormCaption;
-extern const std::string_view kNameDefaultButton;
+extern const SystemText kNameFormCaption;
+extern const SystemText kNameDefaultButton;
 // The name field's limit and what it says when it refused something (printf templates:
 // the limit, then the characters held).
-extern const std::string_view kNameLimit;
-extern const std::string_view kNameTooLong;
-extern const std::string_view kNameNotFullWidth;
+extern const SystemText kNameLimit;
+extern const SystemText kNameTooLong;
+extern const SystemText kNameNotFullWidth;
 // The full-width forms of ASCII '!'..'~' and of the half-width katakana 0xA1..0xDF, two
 // bytes each, in code order: what a name typed in half-width becomes.
 extern const std::string_view kFullWidthAscii;
 extern const std::string_view kFullWidthKana;
-extern const std::string_view kCommentFormCaption;
-extern const std::string_view kCommentOverwriteLabel;
-extern const std::string_view kCommentSaveLabel;  // the same line for an empty slot
-extern const std::string_view kCommentNoSaveLabel;
-extern const std::string_view kCommentLabel;
+extern const SystemText kCommentFormCaption;
+extern const SystemText kCommentOverwriteLabel;
+extern const SystemText kCommentSaveLabel;  // the same line for an empty slot
+extern const SystemText kCommentNoSaveLabel;
+extern const SystemText kCommentLabel;
 
 // Options dialog: caption, pages in tab order, buttons.
-extern const std::string_view kOptionFormCaption;
-extern const std::string_view kPageMessage;
-extern const std::string_view kPageNovel;
-extern const std::string_view kPageAffection;
-extern const std::string_view kPageSkip;
-extern const std::string_view kPageAuto;
-extern const std::string_view kPageChoice;
-extern const std::string_view kPageWindow;
-extern const std::string_view kPageSound;
-extern const std::string_view kPageSound2;
-extern const std::string_view kPageSaveLoad;
-extern const std::string_view kPageUi;
-extern const std::string_view kPageBacklog;
-extern const std::string_view kPageOther;
-extern const std::string_view kPageSystem;
-extern const std::string_view kRestoreDefaultsButton;  // "デフォルトに更新"
-extern const std::string_view kStandardPositionButton;
-extern const std::string_view kTestPlayButton;    // "テスト再生"
-extern const std::string_view kStopButton;        // "停止"
-extern const std::string_view kChangeButton;      // "変更"
-extern const std::string_view kBrowseButton;      // "参照"
-extern const std::string_view kExtraEffectLabel;  // "HSE"
+extern const SystemText kOptionFormCaption;
+extern const SystemText kPageMessage;
+extern const SystemText kPageNovel;
+extern const SystemText kPageAffection;
+extern const SystemText kPageSkip;
+extern const SystemText kPageAuto;
+extern const SystemText kPageChoice;
+extern const SystemText kPageWindow;
+extern const SystemText kPageSound;
+extern const SystemText kPageSound2;
+extern const SystemText kPageSaveLoad;
+extern const SystemText kPageUi;
+extern const SystemText kPageBacklog;
+extern const SystemText kPageOther;
+extern const SystemText kPageSystem;
+extern const SystemText kRestoreDefaultsButton;  // "デフォルトに更新"
+extern const SystemText kStandardPositionButton;
+extern const SystemText kTestPlayButton;    // "テスト再生"
+extern const SystemText kStopButton;        // "停止"
+extern const SystemText kChangeButton;      // "変更"
+extern const SystemText kBrowseButton;      // "参照"
+extern const SystemText kExtraEffectLabel;  // "HSE"
 // The cursor file chooser's filter: description, '|', patterns separated by ';'.
-extern const std::string_view kCursorFileFilter;
+extern const SystemText kCursorFileFilter;
 
-// The options dialog's other control captions, by control name.
-struct ControlCaption {
-  std::string_view control;
-  std::string_view caption;
-};
-extern const std::span<const ControlCaption> kOptionControlCaptions;
+// The options dialog's other control captions are the entries "Option." + the control's
+// name (FindText).
 
 // The updater's window, boxes and folder browser.
 extern const std::string_view kUpdaterCaption;  // "アップデーター"
@@ -263,34 +319,35 @@ extern const std::string_view kUpdateGaveUp;       // the game never ended while
 extern const std::string_view kUpdateRolledBack;   // after the reason: the old files are back
 
 // The extras screens' tables in the game data file: what is wrong with a line.
-extern const std::string_view kDataLineBroken;       // "ゲームデータの行が読めない"
-extern const std::string_view kDataFlagOutOfRange;   // "フラグ番号が範囲外"
-extern const std::string_view kDataEntryOutOfRange;  // "項目の番号が範囲外"
+extern const SystemText kDataLineBroken;       // "ゲームデータの行が読めない"
+extern const SystemText kDataFlagOutOfRange;   // "フラグ番号が範囲外"
+extern const SystemText kDataEntryOutOfRange;  // "項目の番号が範囲外"
+extern const SystemText kDataUnknownText;      // a [SystemText] line no entry takes
 
 // Debug tools: the running-line dialog, the flag viewer, the jump dialog, the
 // editor launch and the unread search.
-extern const std::string_view kDebugFormCaption;    // "デバッグ"
-extern const std::string_view kCloseButton;         // "閉じる"
-extern const std::string_view kUnreadButton;        // "未読位置確認"
-extern const std::string_view kLaunchFailed;        // "起動エラー"
-extern const std::string_view kFlagFormCaption;     // "フラグ"
-extern const std::string_view kFlagStartLabel;      // "開始番号 F"
-extern const std::string_view kMacroGroup;          // "マクロ"
-extern const std::string_view kJumpFormCaption;     // "スキップ先"
-extern const std::string_view kUnreadHere;          // "ここが未読です"
-extern const std::string_view kUnreadOffsetFormat;  // hexadecimal and decimal byte offset
-extern const std::string_view kNoUnread;            // "未読は見つかりませんでした"
+extern const SystemText kDebugFormCaption;    // "デバッグ"
+extern const SystemText kCloseButton;         // "閉じる"
+extern const SystemText kUnreadButton;        // "未読位置確認"
+extern const SystemText kLaunchFailed;        // "起動エラー"
+extern const SystemText kFlagFormCaption;     // "フラグ"
+extern const SystemText kFlagStartLabel;      // "開始番号 F"
+extern const SystemText kMacroGroup;          // "マクロ"
+extern const SystemText kJumpFormCaption;     // "スキップ先"
+extern const SystemText kUnreadHere;          // "ここが未読です"
+extern const SystemText kUnreadOffsetFormat;  // hexadecimal and decimal byte offset
+extern const SystemText kNoUnread;            // "未読は見つかりませんでした"
 
 // Authoring: a UTF-8 script ("scr\NAME.txt") holds a character Shift-JIS lacks.
-extern const std::string_view kNoShiftJisForm;  // "Shift-JISにない文字があります"
+extern const SystemText kNoShiftJisForm;  // "Shift-JISにない文字があります"
 
 // A start without a game folder: the folder browser's title, and the box for a chosen
 // folder that holds no game (followed by the folder).
-extern const std::string_view kChooseGamePrompt;  // "遊ぶゲームのフォルダを指定"
-extern const std::string_view kNoGameInFolder;  // "このフォルダにはゲームがありません"
+extern const SystemText kChooseGamePrompt;  // "遊ぶゲームのフォルダを指定"
+extern const SystemText kNoGameInFolder;    // "このフォルダにはゲームがありません"
 
 // Movies and MIDI: a media error's message and the source it names.
-extern const std::string_view kMediaError;        // "ＭＣＩエラー"
+extern const SystemText kMediaError;              // "ＭＣＩエラー"
 extern const std::string_view kMediaErrorSource;  // "MCIError"
 
 }  // namespace vizido::text

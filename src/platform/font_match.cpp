@@ -12,6 +12,7 @@ namespace vizido::platform {
 namespace {
 
 constexpr const char* kStandInFamily = "IPAGothic";
+constexpr const char* kProportionalStandInFamily = "IPAPGothic";
 
 bool FamilyMatches(FcPattern* font, const std::string& wanted) {
   FcChar8* family = nullptr;
@@ -61,10 +62,12 @@ std::optional<FontFile> MatchJapaneseFont(const FontRequest& request) {
   return file;
 }
 
-std::optional<FontFile> StandInJapaneseFont(bool bold, bool italic) {
-  for (const char* family : {kStandInFamily, "monospace"}) {
+std::optional<FontFile> StandInJapaneseFont(bool bold, bool italic, Pitch pitch) {
+  const bool fixed = pitch == Pitch::Fixed;
+  for (const char* family :
+       {fixed ? kStandInFamily : kProportionalStandInFamily, fixed ? "monospace" : "sans-serif"}) {
     auto file =
-        MatchJapaneseFont({.family = family, .bold = bold, .italic = italic, .monospace = true});
+        MatchJapaneseFont({.family = family, .bold = bold, .italic = italic, .monospace = fixed});
     if (file) {
       file->exact = false;
       return file;

@@ -1,6 +1,7 @@
 // font_match.h -- the installed font files with Japanese coverage, found through fontconfig
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +30,12 @@ std::optional<FontFile> MatchJapaneseFont(const FontRequest& request);
 // each once (UTF-8): what the font dialog offers.
 std::vector<std::string> JapaneseFontFamilies();
 
+enum class Pitch : uint8_t { Fixed, Proportional };
+
 // The face that stands in when the one a game names is not installed: a Japanese
-// monospace face from Debian, else any monospace face with Japanese coverage.
-std::optional<FontFile> StandInJapaneseFont(bool bold, bool italic);
+// monospace face from Debian, else any monospace face with Japanese coverage. A game in
+// another language, whose Latin text takes each glyph's own advance, asks for a
+// proportional one (Debian's proportional IPA face, else any with Japanese coverage).
+std::optional<FontFile> StandInJapaneseFont(bool bold, bool italic, Pitch pitch = Pitch::Fixed);
 
 }  // namespace vizido::platform

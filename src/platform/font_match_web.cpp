@@ -55,8 +55,10 @@ std::optional<FontFile> MatchJapaneseFont(const FontRequest& request) {
   return std::nullopt;
 }
 
-std::optional<FontFile> StandInJapaneseFont(bool /*bold*/, bool /*italic*/) {
-  const ShippedFont& font = Shipped()[0];
+std::optional<FontFile> StandInJapaneseFont(bool /*bold*/, bool /*italic*/, Pitch pitch) {
+  const std::span<const ShippedFont> shipped = Shipped();
+  if (pitch == Pitch::Proportional && Present(shipped[1])) return FileOf(shipped[1], false);
+  const ShippedFont& font = shipped[0];
   if (!Present(font)) return std::nullopt;
   return FileOf(font, false);
 }

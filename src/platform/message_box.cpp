@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "base/sjis.h"
+#include "base/texts.h"
+
 namespace vizido::platform {
 namespace {
 
@@ -112,19 +115,19 @@ MessageBoxModel MessageBoxModel::ForReport(ReportKind kind, std::string caption,
   box.m_icon = IconOf(kind);
   switch (buttons) {
     case Buttons::Ok:
-      box.m_buttons = {{"OK", static_cast<int>(Answer::Ok)}};
+      box.m_buttons = {{SjisToUtf8(text::kOkButton), static_cast<int>(Answer::Ok)}};
       box.m_escape = 0;
       break;
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo:
-      box.m_buttons = {{"はい", static_cast<int>(Answer::Yes)},
-                       {"いいえ", static_cast<int>(Answer::No)}};
+      box.m_buttons = {{SjisToUtf8(text::kYesButton), static_cast<int>(Answer::Yes)},
+                       {SjisToUtf8(text::kNoButton), static_cast<int>(Answer::No)}};
       box.m_focused = buttons == Buttons::YesNoDefaultNo ? 1 : 0;
       box.m_escape = 1;
       break;
     case Buttons::RetryCancel:
-      box.m_buttons = {{"再試行", static_cast<int>(Answer::Retry)},
-                       {"キャンセル", static_cast<int>(Answer::Cancel)}};
+      box.m_buttons = {{SjisToUtf8(text::kRetryButton), static_cast<int>(Answer::Retry)},
+                       {SjisToUtf8(text::kCancelButton), static_cast<int>(Answer::Cancel)}};
       box.m_escape = 1;
       break;
   }
@@ -139,7 +142,7 @@ MessageBoxModel MessageBoxModel::ForList(std::string caption, std::string prompt
   box.m_arrangement = BoxArrangement::Column;
   for (size_t i = 0; i < items.size() && i < kMaxListItems; ++i)
     box.m_buttons.push_back({items[i], static_cast<int>(i)});
-  if (box.m_buttons.empty()) box.m_buttons.push_back({"OK", -1});
+  if (box.m_buttons.empty()) box.m_buttons.push_back({SjisToUtf8(text::kOkButton), -1});
   // Dismissing the list takes the first item.
   box.m_escape = 0;
   return box;

@@ -86,7 +86,7 @@ GlyphSource::GlyphSource() : m_ft(std::make_unique<FreeTypeState>()) {}
 GlyphSource::~GlyphSource() = default;
 
 std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, FontStyle style,
-                                                 int cell_height) {
+                                                 int cell_height, platform::Pitch stand_in) {
   cell_height = std::clamp(cell_height, 1, kMaxCellHeight);
   std::string wanted = SjisToUtf8(face_sjis);
   bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
@@ -96,7 +96,7 @@ std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, Fon
     file = platform::MatchJapaneseFont({.family = wanted, .bold = bold, .italic = italic});
     if (file && !file->exact) file.reset();
   }
-  if (!file) file = platform::StandInJapaneseFont(bold, italic);
+  if (!file) file = platform::StandInJapaneseFont(bold, italic, stand_in);
   if (!file) return nullptr;
   std::unique_ptr<GlyphSource> source(new GlyphSource());
   if (!source->Load(file->path, file->index, cell_height, bold, italic)) return nullptr;
@@ -165,6 +165,23 @@ const GlyphBitmap* GlyphSource::Glyph(uint16_t code) {
   }
   slot = std::move(glyph);
   return slot.get();
+}
+
+int GlyphSource::Advance(uint16_t code) {
+  const GlyphBitmap* glyph = Glyph(code);
+  return glyph ? glyph->advance : 0;
+}
+
+int GlyphSource::Kerning(uint16_t left, uint16_t right) {
+  FT_Face face = m_ft->face;
+  if (!FT_HAS_KERNING(face)) return 0;
+  const char32_t first = m_ft->decoder.Decode(left), second = m_ft->decoder.Decode(right);
+  if (first == 0 || second == 0) return 0;
+  FT_Vector delta{};
+  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, first), FT_Get_Char_Index(face, second),
+                     FT_KERNING_DEFAULT, &delta) != 0)
+    return 0;
+  return static_cast<int>(delta.x >> 6);
 }
 
 }  // namespace vizido

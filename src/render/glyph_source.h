@@ -9,6 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/font_match.h"
+#include "render/glyph_metrics.h"
+
 namespace vizido {
 
 // A glyph as the layout draws it: coverage 0..64 in rows of `pitch` bytes
@@ -25,18 +28,20 @@ enum class FontStyle : uint8_t { Normal = 0, Bold = 1, Italic = 2, BoldItalic = 
 
 constexpr int kMaxCellHeight = 512;
 
-class GlyphSource {
+class GlyphSource : public GlyphMetrics {
  public:
-  ~GlyphSource();
+  ~GlyphSource() override;
   GlyphSource(const GlyphSource&) = delete;
   GlyphSource& operator=(const GlyphSource&) = delete;
 
   // The face named `face_sjis` (Shift-JIS) matched with Japanese coverage; when no
   // such face is installed, a Japanese monospace face stands in for it. Null when
   // no usable face exists at all. `cell_height` is the pixel height of a line
-  // (ascent plus descent), clamped to 1..kMaxCellHeight.
+  // (ascent plus descent), clamped to 1..kMaxCellHeight. `stand_in` says which kind of
+  // face stands in: a proportional one for a game whose Latin text takes its advances.
   static std::unique_ptr<GlyphSource> Create(std::string_view face_sjis, FontStyle style,
-                                             int cell_height);
+                                             int cell_height,
+                                             platform::Pitch stand_in = platform::Pitch::Fixed);
 
   int CellHeight() const { return m_cellHeight; }
   int Ascent() const { return m_ascent; }
@@ -48,6 +53,8 @@ class GlyphSource {
   // The glyph of a Shift-JIS character: one byte, or lead byte << 8 | trail byte.
   // Null for codes with no CP932 character or no glyph in the face: nothing is drawn.
   const GlyphBitmap* Glyph(uint16_t code);
+  int Advance(uint16_t code) override;
+  int Kerning(uint16_t left, uint16_t right) override;
 
   void ClearCache() { m_cache.clear(); }
 

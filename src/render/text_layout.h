@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/glyph_metrics.h"
+
 namespace vizido {
 
 // Handles of the fonts a holder or label names.
@@ -32,7 +34,7 @@ struct TextHolder {
   bool isMessageText = false;
   int x = 0, y = 0;
   int endX = 0, endY = 0;
-  int carriedIndent = -1;
+  int carriedIndent = -1;  // in cells; in pixels where glyphs take their advances
 };
 
 // Whether the text begins a line. At the start of a line a character that stands in
@@ -61,20 +63,29 @@ struct TextLayout {
   int carriedIndent = -1;
 };
 
-// What the renderer lends the layout: its character sets, the player's names, and
-// whether an overflow is reported.
+// What the renderer lends the layout: its character sets, the player's names, whether an
+// overflow is reported, and, for a game in another language than Japanese, the face whose
+// advances space its text.
 struct LayoutRules {
   std::string_view indentSet = {};   // characters that open an indent (brackets)
   std::string_view hangingSet = {};  // characters that may hang in the last column
   std::string_view givenName = {};
   std::string_view familyName = {};
   bool reportOverflow = false;
+  // Null: every character takes a cell (a one-byte one half a cell) and only full-width
+  // text breaks lines, as the original engine lays Japanese out. Set: each glyph takes its
+  // own advance (and the face's kerning), Latin text wraps between words (a word longer
+  // than a line where the line ends), full-width text still keeps the last cell for the
+  // punctuation that may hang there, and the indent is in pixels.
+  GlyphMetrics* proportional = nullptr;
 };
 
 // Lays the holder's text out in its box. Rows below `target_height` pixels can never
 // show and count as past the box. Text past the last row is cut off the holder, and a
 // bad control code is replaced by a space so that a later layout reports it no more.
+// The pen starts `pen_x` pixels right of the box's left edge (a message that continues
+// a line).
 TextLayout LayOutText(TextHolder& holder, int target_height, int start_indent,
-                      AtLineStart at_line_start, const LayoutRules& rules);
+                      AtLineStart at_line_start, const LayoutRules& rules, int pen_x = 0);
 
 }  // namespace vizido

@@ -28,6 +28,33 @@ uint32_t Grey(int level) {
   return g << 16 | g << 8 | g;
 }
 
+// A glyph's advance; a character the face lacks keeps its cell. Digits and the signs of
+// dates and times keep within half a cell, which the screens' date and number fields are
+// drawn for.
+int AdvanceOf(GlyphSource& source, uint16_t code, bool wide) {
+  const int advance = source.Advance(code);
+  if (advance <= 0) return (wide ? 2 : 1) * kLabelCell;
+  const bool figure = (code >= '0' && code <= '9') || code == '/' || code == ':';
+  return figure ? std::min(advance, kLabelCell) : advance;
+}
+
+// A label's width in words: the glyphs' advances and the kerning between them.
+int LabelWidth(GlyphSource& source, std::string_view text_sjis) {
+  int width = 0;
+  uint16_t previous = 0;
+  for (size_t i = 0; i < text_sjis.size();) {
+    const auto byte = static_cast<uint8_t>(text_sjis[i]);
+    const bool wide = IsLeadByte(byte) && i + 1 < text_sjis.size();
+    const uint16_t code = wide ? CodeAt(text_sjis, i) : byte;
+    i += wide ? 2 : 1;
+    if (!wide && (byte == '\t' || byte == '\n' || byte == '\r')) continue;
+    if (previous != 0 && !wide) width += source.Kerning(previous, code);
+    width += AdvanceOf(source, code, wide);
+    previous = wide ? 0 : code;
+  }
+  return width;
+}
+
 std::string CutName(std::string_view name) {
   return std::string(name.substr(0, FitWithoutSplitting(name, TextRenderer::kNameSize - 1)));
 }
@@ -61,7 +88,9 @@ bool TextRenderer::BuildMessageFonts(std::string_view face_sjis, FontStyle style
   const int heights[] = {24, HeightOfSizeCode(size_code), 24, 12};
   std::vector<std::unique_ptr<GlyphSource>> fonts;
   for (int height : heights) {
-    auto source = GlyphSource::Create(face_sjis, style, height);
+    auto source = GlyphSource::Create(
+        face_sjis, style, height,
+        m_latin == LatinText::Words ? platform::Pitch::Proportional : platform::Pitch::Fixed);
     if (!source) return false;
     fonts.push_back(std::move(source));
   }
@@ -139,14 +168,17 @@ void TextRenderer::DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& sour
 bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint32_t font_handle,
                                uint32_t colour) {
   sprite.Unload();
-  const int width = static_cast<int>(text_sjis.size()) * kLabelCell + 4;
+  GlyphSource* source = Font(font_handle);
+  const bool words = m_latin == LatinText::Words && source;
+  const int width =
+      (words ? LabelWidth(*source, text_sjis) : static_cast<int>(text_sjis.size()) * kLabelCell) +
+      4;
   if (!sprite.CreateBlank(width, kLabelHeight, 1)) return false;
   sprite.SetFont(font_handle);
   sprite.SetVisible(true);
   sprite.SetBrightness(255);
   sprite.SetAlpha(255);
   sprite.SetPosition(0, 0);
-  GlyphSource* source = Font(font_handle);
   Texture* picture = sprite.Picture();
   uint32_t* pixels = picture ? picture->LockFrame(0) : nullptr;
   if (!source || !pixels) return true;
@@ -157,9 +189,20 @@ bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint3
   // A one-byte glyph narrower than its cell (":" of a proportional face) takes only its
   // own advance, so "09:46" does not read "09: 46"; a fixed-pitch face fills every cell.
   int x = 0;
+  uint16_t previous = 0;
   for (size_t i = 0; i < text_sjis.size();) {
     auto byte = static_cast<uint8_t>(text_sjis[i]);
-    if (IsLeadByte(byte) && i + 1 < text_sjis.size()) {
+    if (words) {
+      // Every glyph by its advance, as message text in words.
+      const bool wide = IsLeadByte(byte) && i + 1 < text_sjis.size();
+      const uint16_t code = wide ? CodeAt(text_sjis, i) : byte;
+      i += wide ? 2 : 1;
+      if (!wide && (byte == '\t' || byte == '\n' || byte == '\r')) continue;
+      if (previous != 0 && !wide) x += source->Kerning(previous, code);
+      DrawGlyph(pixels, w, h, *source, code, text_colour, x, 0);
+      x += AdvanceOf(*source, code, wide);
+      previous = wide ? 0 : code;
+    } else if (IsLeadByte(byte) && i + 1 < text_sjis.size()) {
       DrawGlyph(pixels, w, h, *source, CodeAt(text_sjis, i), text_colour, x, 0);
       x += 2 * kLabelCell;
       i += 2;
@@ -184,13 +227,15 @@ bool TextRenderer::CreateLabel(Sprite& sprite, std::string_view text_sjis, uint3
 bool TextRenderer::LayoutMessage(TextHolder& holder, Texture* target,
                                  const TypingOptions& options) {
   if (!target) return false;
-  const LayoutRules rules{.indentSet = m_indentSet,
-                          .hangingSet = m_hangingSet,
-                          .givenName = m_given,
-                          .familyName = m_family,
-                          .reportOverflow = m_debug};
-  const TextLayout layout =
-      LayOutText(holder, target->Height(), options.startIndent, options.atLineStart, rules);
+  const LayoutRules rules{
+      .indentSet = m_indentSet,
+      .hangingSet = m_hangingSet,
+      .givenName = m_given,
+      .familyName = m_family,
+      .reportOverflow = m_debug,
+      .proportional = m_latin == LatinText::Words ? Font(holder.font) : nullptr};
+  const TextLayout layout = LayOutText(holder, target->Height(), options.startIndent,
+                                       options.atLineStart, rules, options.startX);
   Type(holder, *target, layout, options);
   holder.endX = layout.endX;
   holder.endY = layout.endY;

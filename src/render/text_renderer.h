@@ -30,7 +30,13 @@ struct TypingOptions {
   int startIndent = -1;
   AtLineStart atLineStart = AtLineStart::Yes;
   CharacterWait wait = {};
+  int startX = 0;  // pixels from the box's left where the pen starts
 };
+
+// How one-byte (Latin) text is laid out: in half cells that never break a line, as the
+// original engine does in its Japanese games; or, for a game in another language, by each
+// glyph's own advance and wrapped between words.
+enum class LatinText : uint8_t { HalfCells, Words };
 
 class TextRenderer {
  public:
@@ -42,6 +48,10 @@ class TextRenderer {
   explicit TextRenderer(const RenderServices* services);
   ~TextRenderer();
 
+  // Set before the fonts are built: a game in words stands a proportional face in for
+  // one that is not installed.
+  void SetLatinText(LatinText latin) { m_latin = latin; }
+  LatinText Latin() const { return m_latin; }
   // The four message fonts from the face and style; font 1 takes the height of
   // the size code (1: 36, 3: 48, 5: 60, 8: 72, otherwise 24).
   bool BuildMessageFonts(std::string_view face_sjis, FontStyle style, int size_code);
@@ -65,7 +75,7 @@ class TextRenderer {
   void DrawOutlinedGlyph(const TextHolder& holder, GlyphSource& source, Texture& target, int x,
                          int y, uint16_t code) const;
   // Unloads `sprite` and makes it a one-line picture of the text: 12 pixels per
-  // byte plus 4 wide, 28 high.
+  // byte plus 4 wide, 28 high; in words, as wide as the glyphs' advances plus 4.
   bool CreateLabel(Sprite& sprite, std::string_view text_sjis, uint32_t font_handle,
                    uint32_t colour);
   // Lays the holder's text out (LayOutText), then types it into frame 0 of `target`,
@@ -86,6 +96,7 @@ class TextRenderer {
   int m_readLevel = 128;
   int m_readRimLevel = 128;
   bool m_debug = false;
+  LatinText m_latin = LatinText::HalfCells;
   GlyphObserver m_observer;
 };
 

@@ -484,10 +484,10 @@ class BacklogScreen : public Screen {
       return;
     TextHolder holder;
     holder.text = std::string(name);
-    holder.columns = std::max(box.textWidth, static_cast<int>(name.size()) / 2 + 1);
+    holder.columns = NameColumns(box, name, renderer->Latin());
     holder.rows = std::max(box.textHeight, 1);
     renderer->LayoutMessage(holder, surface->Picture());
-    surface->SetPosition(box.x + box.textX + box.textWidth * 12 - static_cast<int>(name.size()) * 6,
+    surface->SetPosition(box.x + box.textX + NameOffset(box, name, holder, renderer->Latin()),
                          box.y + box.textY);
     surface->SetVisible(true);
   }

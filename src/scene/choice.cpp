@@ -142,13 +142,17 @@ void LayOutOptions(const ChoiceList& list, ScriptEngine& e) {
       colour = g << 16 | g << 8 | g;
     }
     Sprite* label = Slot(e, slot::kChoiceTexts + j);
-    if (label && renderer && renderer->CreateLabel(*label, option.text, font::kMessage, colour))
-      label->SetPosition(row.textX, text_y);
+    int text_x = row.textX;
+    if (label && renderer && renderer->CreateLabel(*label, option.text, font::kMessage, colour)) {
+      // A label of glyphs by their advances is centred by its own width.
+      if (renderer->Latin() == LatinText::Words) text_x = kCentreX - (label->GetWidth() - 4) / 2;
+      label->SetPosition(text_x, text_y);
+    }
     // The hit area is the text's box, drawn as nothing.
     if (Sprite* area = Slot(e, slot::kChoiceHitAreas + j);
         area && label && label->IsLoaded() &&
         area->CreateBlank(label->GetWidth(), label->GetHeight(), 1)) {
-      area->SetPosition(row.textX, text_y);
+      area->SetPosition(text_x, text_y);
       area->SetVisible(true);
     }
     Sprite* bar_sprite = Slot(e, slot::kChoiceBars + j);

@@ -25,6 +25,7 @@
 #include "script/game_state.h"
 #include "script/read_tracker.h"
 #include "script/script_engine.h"
+#include "script/text_lines.h"
 
 namespace vizido {
 
@@ -86,10 +87,13 @@ void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, u
   const WindowDefinition& window = state.currentWindow;
   const int size = FontSizeOf(state);
   const int line = size < 25 ? 32 : 64;
-  // Text that continues a line starts below the cursor's column.
+  // Text that continues a line starts below the cursor's column; where glyphs take their
+  // advances, at the cursor itself.
+  const bool words = renderer->Latin() == LatinText::Words;
   std::string text;
   const AtLineStart at_line_start = m.cursorX <= window.textX ? AtLineStart::Yes : AtLineStart::No;
-  for (int k = (m.cursorX - window.textX) / kCell; k > 0; --k) text += text::kFullWidthSpace;
+  if (!words)
+    for (int k = (m.cursorX - window.textX) / kCell; k > 0; --k) text += text::kFullWidthSpace;
   text += text_sjis;
   int rows = window.textHeight - (m.cursorY - window.textY) / line;
   holder_sprite->CreateText(text, FontHandleOf(state), colour, window.textWidth, std::max(rows, 0),
@@ -102,7 +106,8 @@ void DrawMessage(MessageState& m, ScriptEngine& e, std::string_view text_sjis, u
                           {.delay = delay,
                            .startIndent = m.carriedIndent,
                            .atLineStart = at_line_start,
-                           .wait = [&e](int& d) { TypingWait(e, d); }});
+                           .wait = [&e](int& d) { TypingWait(e, d); },
+                           .startX = words ? std::max(m.cursorX - window.textX, 0) : 0});
   m.cursorX = holder.endX;
   m.cursorY = holder.endY;
   m.carriedIndent = holder.carriedIndent;
@@ -135,11 +140,15 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text, int32_t start) 
     if (e.ByteAt(pos) == '\r') ++pos;
     if (e.ByteAt(pos) != '\n') break;
     ++pos;
-    if (!IsLeadByte(static_cast<uint8_t>(e.ByteAt(pos)))) break;
+    const auto first = static_cast<uint8_t>(e.ByteAt(pos));
+    const bool marked = first == static_cast<uint8_t>(kTextLineMark) &&
+                        MarkedTextOf(e.Host().Data()) == MarkedText::Yes;
+    if (!IsLeadByte(first) && !marked) break;
     int32_t end = pos;
     while (end < e.Size() && e.ByteAt(end) != '\r' && e.ByteAt(end) != '\n') ++end;
     text += '\n';
-    text.append(e.Text().substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos)));
+    const int32_t from = marked ? pos + 1 : pos;
+    text.append(e.Text().substr(static_cast<size_t>(from - 1), static_cast<size_t>(end - from)));
     e.ContinueOnNextLine(end);
   }
   const bool new_page = m.newPage;
@@ -182,9 +191,10 @@ Flow AddText(MessageState& m, ScriptEngine& e, std::string text, int32_t start) 
 Flow Message(MessageModule& module, ScriptEngine& e, Command& c) {
   MessageState& m = module.StateFor(e);
   const uint8_t first = static_cast<uint8_t>(e.Word()[0]);
-  if (first == '$' || IsLeadByte(first)) {
-    // A text line: the whole line is the text.
+  if (BeginsText(first, MarkedTextOf(e.Host().Data()))) {
+    // A text line: the whole line is the text, without its mark.
     std::string line = e.LineText();
+    if (first == static_cast<uint8_t>(kTextLineMark)) line.erase(0, 1);
     int32_t pos = e.Position();
     while (pos < e.Size() && e.ByteAt(pos) != '\r' && e.ByteAt(pos) != '\n') ++pos;
     e.SetPosition(pos);

@@ -9,9 +9,27 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "scene/message_parts.h"
+#include "scene/message_window.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
+
+namespace vizido {
+
+int NameColumns(const WindowDefinition& box, std::string_view name_sjis, LatinText latin) {
+  // A one-byte letter may take a whole cell where glyphs take their advances.
+  const int bytes = static_cast<int>(name_sjis.size());
+  return std::max(box.textWidth, latin == LatinText::Words ? bytes + 1 : bytes / 2 + 1);
+}
+
+int NameOffset(const WindowDefinition& box, std::string_view name_sjis, const TextHolder& laid_out,
+               LatinText latin) {
+  const int half_width = latin == LatinText::Words ? (laid_out.endX - laid_out.x) / 2
+                                                   : static_cast<int>(name_sjis.size()) * 6;
+  return box.textWidth * 12 - half_width;
+}
+
+}  // namespace vizido
 
 namespace vizido::message {
 
@@ -189,10 +207,10 @@ void DrawNameBox(MessageState& m, ScriptEngine& e) {
     return;
   TextHolder holder;
   holder.text = name;
-  holder.columns = std::max(box.textWidth, static_cast<int>(name.size()) / 2 + 1);
+  holder.columns = NameColumns(box, name, text->Latin());
   holder.rows = std::max(box.textHeight, 1);
   text->LayoutMessage(holder, surface->Picture());
-  surface->SetPosition(box.x + box.textX + box.textWidth * 12 - static_cast<int>(name.size()) * 6,
+  surface->SetPosition(box.x + box.textX + NameOffset(box, name, holder, text->Latin()),
                        box.y + box.textY);
   surface->SetVisible(true);
   std::string_view picture = NameOf(box.picture);

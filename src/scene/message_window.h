@@ -8,6 +8,17 @@
 namespace vizido {
 
 class ScriptEngine;
+struct TextHolder;
+struct WindowDefinition;
+enum class LatinText : uint8_t;
+
+// The name box as the window and the backlog lay it out: the cells that hold a name on one
+// line, and how far right of the box's text area the laid-out name starts, centred (by
+// its bytes, a full-width character 24 pixels, as the original does; in words by the width
+// its layout took).
+int NameColumns(const WindowDefinition& box, std::string_view name_sjis, LatinText latin);
+int NameOffset(const WindowDefinition& box, std::string_view name_sjis, const TextHolder& laid_out,
+               LatinText latin);
 
 class MessageWindow {
  public:

@@ -79,9 +79,14 @@ void ShowQuickSaveNotice(ScriptEngine& e) {
   Sprite* top = e.Host().SpriteAt(slot::kTop);
   TextRenderer* renderer = e.Host().Text();
   if (!top || !renderer) return;
-  renderer->CreateLabel(*top, text::kQuickSaved, font::kMessage, kUnreadColour);
-  top->SetPosition(800 - static_cast<int>(text::kQuickSaved.size() / 2) * kNoticeCellWidth,
-                   kNoticeY);
+  const std::string_view notice = text::kQuickSaved;
+  renderer->CreateLabel(*top, notice, font::kMessage, kUnreadColour);
+  // At the stage's right edge: by its full-width cells, or where glyphs take their
+  // advances by the label's own width.
+  const int width = renderer->Latin() == LatinText::Words
+                        ? top->GetWidth() - 4
+                        : static_cast<int>(notice.size() / 2) * kNoticeCellWidth;
+  top->SetPosition(800 - width, kNoticeY);
   top->SetVisible(true);
   for (int step = 0; step < kNoticeSteps; ++step) {
     if (e.Pump() == Flow::Stop) break;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -13,15 +14,19 @@
 #include "base/closest_name.h"
 #include "base/script_text.h"
 #include "base/sjis.h"
+#include "base/texts.h"
 #include "data/archive.h"
 #include "data/file_handle.h"
 #include "data/packed_picture.h"
 #include "data/resources.h"
 #include "data/scramble.h"
 #include "platform/platform.h"
+#include "render/glyph_source.h"
 #include "render/text_layout.h"
 #include "script/command_table.h"
+#include "script/game_data.h"
 #include "script/game_state.h"
+#include "script/text_lines.h"
 
 namespace vizido {
 
@@ -122,6 +127,7 @@ class GameChecker {
     open(m_pictures, "cg.dat", "cg2.dat", TableScramble::Scrambled);
     open(m_sounds, "wav.dat", "wav2.dat", TableScramble::Plain);
     m_resources.SetArchives(&m_scripts, &m_pictures, &m_sounds);
+    m_marked = MarkedTextOf(ReadGameData(ResolveGamePath(game_dir, kGameDataFile)));
   }
 
   CheckResult Run();
@@ -181,6 +187,8 @@ class GameChecker {
   Archive m_scripts, m_pictures, m_sounds;
   Resources m_resources;
   const ScriptReplacement* m_replacement = nullptr;
+  MarkedText m_marked = MarkedText::No;
+  std::unique_ptr<GlyphSource> m_face;               // made at the first page of a game in words
   std::map<std::string, std::string> m_scriptNames;  // folded -> as found
   std::vector<std::string> m_pictureNames;           // loose and packed, without ending
   int m_statements = 0;
@@ -440,7 +448,10 @@ void GameChecker::Walk(const Script& script) {
     const int line = m_line;
     const char first = word.empty() ? '\0' : word[0];
     if (first != ';' && first != '}') ++m_statements;
-    if (first == ';') {
+    const bool marked_line = first == kTextLineMark && BeginsText(kTextLineMark, m_marked);
+    if (marked_line) {
+      CheckText(line);
+    } else if (first == ';') {
       SkipToLineEnd();
     } else if (first == '}') {
       ++m_pos;
@@ -453,7 +464,7 @@ void GameChecker::Walk(const Script& script) {
     } else if (HasAssignmentSign(word)) {
       m_pos += word.size();
       CheckAssignment(word, line);
-    } else if (first == '$' || Lead(first)) {
+    } else if (BeginsText(static_cast<uint8_t>(first), m_marked)) {
       CheckText(line);
     } else {
       CheckCommand(word, line);
@@ -494,7 +505,8 @@ void GameChecker::CheckCommand(const std::string& word, int line) {
     m_pos = pos;
     m_line = at_line;
     bool statement =
-        !next.empty() && (std::strchr(";}[@$", next[0]) != nullptr || Lead(next[0]) ||
+        !next.empty() && (std::strchr(";}[@", next[0]) != nullptr ||
+                          BeginsText(static_cast<uint8_t>(next[0]), m_marked) ||
                           next.find('=') != std::string::npos || FindCommand(next) != nullptr);
     if (!statement) {
       Problem(line, Quoted(word) + " takes " + std::to_string(shape.size()) + " argument" +
@@ -778,19 +790,25 @@ void GameChecker::CheckAssignment(const std::string& word, int line) {
 }
 
 void GameChecker::CheckText(int line) {
-  // The line, and the lines right after it that begin with a two-byte character,
-  // make one message (a line break between them).
-  size_t start = m_pos;
+  // The line, and the lines right after it that begin with a two-byte character (or
+  // the mark), make one message (a line break between them).
+  // A marked line's mark is not part of its text.
+  auto unmarked = [&](size_t p) {
+    return At(p) == kTextLineMark && m_marked == MarkedText::Yes ? p + 1 : p;
+  };
+  size_t start = unmarked(m_pos);
   SkipToLineEnd();
   std::string text = m_text.substr(start, m_pos - start);
   for (;;) {
     size_t p = m_pos;
     if (At(p) == '\r') ++p;
-    if (At(p) != '\n' || !Lead(At(p + 1))) break;
-    size_t end = p + 1;
+    if (At(p) != '\n') break;
+    const size_t from = unmarked(p + 1);
+    if (from == p + 1 && !Lead(At(p + 1))) break;
+    size_t end = from;
     while (end < m_text.size() && m_text[end] != '\r' && m_text[end] != '\n') ++end;
     text += '\n';
-    text += m_text.substr(p + 1, end - p - 1);
+    text += m_text.substr(from, end - from);
     m_pos = end;
     ++m_line;
   }
@@ -808,14 +826,21 @@ void GameChecker::CheckText(int line) {
   rules.indentSet = m_indentSet;
   rules.hangingSet = m_hangingSet;
   rules.reportOverflow = true;
+  // A game in another language wraps its text between words, by the advances of the face
+  // that stands in for the stock one.
+  if (m_marked == MarkedText::Yes && !m_face)
+    m_face = GlyphSource::Create(text::kDefaultFontFace, FontStyle::Normal, holder.fontSize,
+                                 platform::Pitch::Proportional);
+  if (m_marked == MarkedText::Yes) rules.proportional = m_face.get();
   TextLayout layout = LayOutText(holder, kStageHeight, -1, AtLineStart::Yes, rules);
   bool overflow = std::any_of(layout.steps.begin(), layout.steps.end(), [](const LayoutStep& s) {
     return s.kind == LayoutStep::Kind::Overflow;
   });
   if (overflow) {
-    Problem(line, "the text is longer than the window shows (" +
-                      std::to_string(window->second.columns) + " characters x " +
-                      std::to_string(window->second.rows) + " rows)");
+    Problem(line, std::string(rules.proportional ? "the text, wrapped between words, is longer "
+                                                 : "the text is longer ") +
+                      "than the window shows (" + std::to_string(window->second.columns) +
+                      " characters x " + std::to_string(window->second.rows) + " rows)");
     m_pageReported = true;
   }
 }

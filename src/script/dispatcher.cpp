@@ -9,6 +9,7 @@
 #include "render/text_renderer.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
+#include "script/text_lines.h"
 
 namespace vizido {
 
@@ -136,10 +137,14 @@ Flow ScriptEngine::Dispatch() {
     ++m_pos;
     return Flow::Continue;
   }
-  if (first == '[') return ExecuteCondition();
-  if (WordContainsEquals(m_word)) return ExecuteAssignment();
+  const MarkedText marked = MarkedTextOf(m_host.Data());
+  // A marked line is text whatever follows the mark, a "[" or an "=" too.
+  const bool marked_line =
+      first == static_cast<uint8_t>(kTextLineMark) && BeginsText(first, marked);
+  if (!marked_line && first == '[') return ExecuteCondition();
+  if (!marked_line && WordContainsEquals(m_word)) return ExecuteAssignment();
 
-  if (first == '$' || IsLeadByte(first)) {
+  if (BeginsText(first, marked)) {
     // A text line goes to the message handler as "msg" does, with the line
     // itself as its text: the word is not stepped over.
     const CommandHandler& handler = HandlerOf(CommandFamily::Message);

@@ -93,7 +93,7 @@ class Reader {
     }
   }
 
-  void Problem(std::string_view message) {
+  void Problem(text::SystemText message) {
     m_problems.push_back({m_number, message, std::string(m_line)});
   }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/texts.h"
+
 namespace vizido {
 
 // A flag number that no table entry can reach: the entry stays locked.
@@ -60,8 +62,9 @@ struct ExtrasTables {
 // A line of the data file that could not be taken as it stands.
 struct DataProblem {
   int line = 0;
-  std::string_view message;  // Shift-JIS, one of the texts
-  std::string text;          // the line
+  // One of the texts, read when the problem is reported: the game's data chooses the set.
+  text::SystemText message = text::kDataLineBroken;
+  std::string text;  // the line
 };
 
 // The sections [Gallery1]..[Gallery6], [Recollection], [MusicRoom] and [VoiceRoom]

@@ -30,6 +30,24 @@ void SplitNames(std::string_view list, std::array<std::string, N>& out) {
   }
 }
 
+// "\n" as a line break; a two-byte character's second byte is never taken for the
+// backslash.
+std::string WithLineBreaks(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size()) {
+      out += text.substr(i, 2);
+      ++i;
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string_view GuideVoice::Sound(GuideSound kind, int index) const {
@@ -65,10 +83,12 @@ GameData ParseGameData(std::string_view text) {
   // Section name -> key -> value.
   IniSections sections;
   std::string current;
+  int number = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = Trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++number;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
       current = std::string(Trim(line.substr(1, line.size() - 2)));
@@ -78,6 +98,9 @@ GameData ParseGameData(std::string_view text) {
     if (equals == std::string_view::npos || current.empty()) continue;
     sections[current][std::string(Trim(line.substr(0, equals)))] =
         std::string(Trim(line.substr(equals + 1)));
+    if (current == "SystemText")
+      data.systemTexts.push_back({number, std::string(Trim(line.substr(0, equals))),
+                                  WithLineBreaks(Trim(line.substr(equals + 1)))});
   }
   if (auto game = sections.find("Game"); game != sections.end()) {
     if (auto title = game->second.find("Title");
@@ -90,6 +113,10 @@ GameData ParseGameData(std::string_view text) {
     if (auto movie = game->second.find("OpeningMovie"); movie != game->second.end())
       data.openingMovie = movie->second;
   }
+  if (auto text_section = sections.find("Text"); text_section != sections.end())
+    if (auto language = text_section->second.find("Language");
+        language != text_section->second.end())
+      data.language = language->second;
   for (size_t i = 0; i < GameData::kMaxCharacterVoices; ++i) {
     auto found = sections.find("CharaVoice" + std::to_string(i));
     if (found == sections.end()) break;
@@ -138,6 +165,18 @@ GameData ParseGameData(std::string_view text) {
   data.resumeEntry = ReadPosition(sections, "SaveLoad", "Resume");
   data.novelButtonBar = ReadPosition(sections, "Window", "NovelButtons");
   return data;
+}
+
+bool JapaneseGame(const GameData& data) {
+  return data.language.empty() || EqualsIgnoreCase(data.language, "ja");
+}
+
+text::TextSet TextsOf(GameData& data) {
+  text::TextSet set = text::TextSet::ForLanguage(JapaneseGame(data) ? "" : data.language);
+  for (const GameData::OwnText& own : data.systemTexts)
+    if (!set.Override(own.key, own.text))
+      data.problems.push_back({own.line, text::kDataUnknownText, own.key + "=" + own.text});
+  return set;
 }
 
 GameData ReadGameData(const std::string& path) {

@@ -66,6 +66,9 @@ struct GameData {
   // [Game] OpeningMovie=: the `movie` of this name plays once per start, not again after
   // a return to the title. Empty: every `movie` plays.
   std::string openingMovie;
+  // [Text] Language=: the language the game is written in, as a code ("en"). Empty, or
+  // "ja": a Japanese game, laid out and spoken to as the original engine did.
+  std::string language;
   static constexpr size_t kMaxPrefixes = 20;
   static constexpr size_t kMaxBackgroundTints = 1024;
   static constexpr size_t kMaxGuideVoices = 10;  // the option screen offers ten
@@ -94,13 +97,21 @@ struct GameData {
   // in the stock engine, which is the top of the stage for a full-stage text area.
   std::optional<OptionScreenLayout::Point> novelButtonBar;
   ExtrasTables extras;
-  // Lines of the extras sections that could not be taken (the application reports them).
+  // [SystemText] KEY=TEXT: the game's own texts in place of the engine's entries, in the
+  // order written ("\n" in TEXT is a line break).
+  struct OwnText {
+    int line = 0;
+    std::string key;
+    std::string text;  // Shift-JIS
+  };
+  std::vector<OwnText> systemTexts;
+  // Lines that could not be taken as they stand (the application reports them).
   std::vector<DataProblem> problems;
 };
 
 // The data file: Shift-JIS INI text in the game folder. [Game] holds Title= and
 // DefaultName= (cut to the name buffer; an empty value keeps the stock one) and
-// OpeningMovie=. Sections
+// OpeningMovie=; [Text] holds Language=. Sections
 // [CharaVoice0], [CharaVoice1], ... in order (the first missing one ends the table), each with
 // Name=, Label1=, Label2= and Prefixes= (comma-separated). [BackgroundTint] holds
 // Entry0=NAME,PRESET, Entry1=..., ending at the first missing or nameless entry.
@@ -111,6 +122,11 @@ struct GameData {
 inline constexpr const char* kGameDataFile = "GameData.ini";
 
 GameData ParseGameData(std::string_view text);
+// Whether the game is Japanese: no language named, or "ja".
+bool JapaneseGame(const GameData& data);
+// The texts the game is shown: its language's set with its own texts in place. A text the
+// set refuses (no such key, or other printf conversions) is added to the problems.
+text::TextSet TextsOf(GameData& data);
 // The set the settings choose (Voice/Guide on, Voice/GuideNo an entry); null when none.
 const GuideVoice* ActiveGuideVoice(const GameData& data, bool guide_on, int guide_number);
 // Empty tables when the file is missing.

@@ -19,6 +19,7 @@
 #include "platform/remote_files.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/text_lines.h"
 
 namespace vizido {
 
@@ -327,11 +328,18 @@ void ScriptEngine::PrescanVoices() {
     char before = text[p - 1];
     return before == ' ' || before == '\t' || before == '\r' || before == '\n';
   };
+  const MarkedText marked = MarkedTextOf(m_host.Data());
+  const std::string_view whole(text, static_cast<size_t>(m_size));
   int32_t p = 1;
   int index = 0;
   while (p < m_size) {
     uint8_t c = static_cast<uint8_t>(text[p]);
-    if (IsLeadByte(c)) {
+    // Words of a marked text line ("the key", "vo ...") are what it says, not commands.
+    if (const auto end =
+            static_cast<int32_t>(EndOfMarkedLine(whole, static_cast<size_t>(p), marked));
+        end != p) {
+      p = end;
+    } else if (IsLeadByte(c)) {
       p += 2;
     } else if (c == ';') {
       while (p < m_size && text[p] != '\n') ++p;

@@ -113,6 +113,14 @@ TEST(UnreadSearch, FindsTheFirstUnreadVoiceNumberedAsTheLoaderNumbersThem) {
   EXPECT_EQ(FirstUnreadVoice("Nvo", is_read), std::nullopt);
 }
 
+TEST(UnreadSearch, MarkedTextLinesAreTextAsTheLoaderReadsThem) {
+  const std::string text = "N`I said vo once\r\nvo v001\r\n";
+  auto nothing_read = [](int) { return false; };
+  EXPECT_EQ(FirstUnreadVoice(text, nothing_read), static_cast<int32_t>(text.find("vo once")));
+  EXPECT_EQ(FirstUnreadVoice(text, nothing_read, MarkedText::Yes),
+            static_cast<int32_t>(text.find("vo v001")));
+}
+
 TEST(UnreadSearch, ReportNamesTheOffsetAndThreeLines) {
   const std::string text = Script("msg\r\nvo v010\r\nあ\r\nret\r\nend\r\n");
   const auto at = static_cast<int32_t>(text.find("vo v010"));

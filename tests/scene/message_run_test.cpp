@@ -58,6 +58,39 @@ TEST_F(MessageRun, ConsecutiveTextLinesMakeOnePage) {
   EXPECT_GE(ended_at, 500u);  // key waited for the click
 }
 
+// Latin text begins with a letter: a game that names its language marks its text lines
+// with a backquote, which the page does not show; a Japanese game reads a command there.
+TEST_F(MessageRun, BackquoteLinesAreTextInAGameInAnotherLanguage) {
+  const std::string script =
+      std::string(kWindow) +
+      "`[It] rains = still.\r\n`Softly.\r\nkey\r\nmsg \" And on.\"\r\nkey\r\n";
+  Write(script);
+  Run("300 click\n600 click\n");
+  EXPECT_EQ(Page(), "");
+  EXPECT_NE(Report().find("未定義のコマンド `[It]"), std::string::npos) << Report();
+  game.Write("GameData.ini", "[Text]\nLanguage=en\n");
+  Write(script);
+  Run("300 click\n600 click\n");
+  EXPECT_EQ(Page(), "[It] rains = still.\nSoftly. And on.");
+}
+
+// Latin text that runs past the window's 30 cells: a Japanese game lays it in half
+// cells on one line, as the original does; a game in English wraps it between words.
+TEST_F(MessageRun, LatinTextWrapsInAGameInAnotherLanguage) {
+  const std::string line =
+      "msg \"The rain stopped at last, and the roof of the school shone like a mirror under the "
+      "evening sky.\"\r\nkey\r\n";
+  game.Write("GameData.ini", "[Text]\nLanguage=en\n");
+  Write(std::string(kWindow) + line);
+  Run("500 click\n");
+  EXPECT_EQ(Message().cursorY, 20 + 32);
+  EXPECT_LE(Message().cursorX, 20 + 30 * 24);
+  game.Write("GameData.ini", "");
+  Write(std::string(kWindow) + line);
+  Run("500 click\n");
+  EXPECT_EQ(Message().cursorY, 20);
+}
+
 TEST_F(MessageRun, AutoRetOnMakesRetDoNothing) {
   Write("window 0 0 400 800 200 20 20 30 3 NULL 0 0\r\nauto_ret_on\r\nあ\r\nret\r\nい\r\nret\r\n");
   Run();

@@ -135,6 +135,34 @@ TEST_F(CheckTest, EachMistakeIsNamedWithItsLine) {
   }
 }
 
+// A backquote begins a line of Latin text in a game that names its language, whatever
+// follows it; in a Japanese game it begins a command like any other letter.
+TEST_F(CheckTest, MarkedTextLinesAreTextInAGameInAnotherLanguage) {
+  const std::string body = "`[Rain] fell = softly.\n`And on.\nret\n";
+  EXPECT_EQ(Lines(CheckOpen(body)),
+            "scr/open.txt:2: undefined command '`[Rain]'\n"
+            "scr/open.txt:3: undefined command '`And'\n");
+  game.Write("GameData.ini", "[Text]\nLanguage=en\n");
+  EXPECT_EQ(Lines(CheckOpen(body)), "");
+  EXPECT_EQ(Lines(CheckOpen("ret `Then text.\n")), "");
+}
+
+// Latin text never breaks a line in a Japanese game, so it never fills the window's rows;
+// in a game in another language it wraps between words, and a page of it may not fit.
+TEST_F(CheckTest, AWrappedPageLongerThanTheWindowIsNamed) {
+  const std::string body =
+      "`The rain stopped.\nret\n"
+      "`The rain stopped at last, and the roof of the school shone like a mirror.\nret\n";
+  game.Write("GameData.ini", "[Text]\nLanguage=en\n");
+  EXPECT_EQ(Lines(CheckOpen(body)),
+            "scr/open.txt:4: the text, wrapped between words, is longer than the window shows "
+            "(10 characters x 2 rows)\n");
+  game.Write("GameData.ini", "");
+  EXPECT_EQ(Lines(CheckOpen("msg \"The rain stopped at last, and the roof of the school shone "
+                            "like a mirror.\"\nret\n")),
+            "");
+}
+
 TEST_F(CheckTest, ContainerScriptsAreWalkedAndNamedByTheirContainer) {
   test::WriteContainer(game / "scr.dat",
                        {{"open.scr", test::ToBytes("Nchange s01\r\n")},

@@ -1,4 +1,4 @@
-// game_data_test.cpp -- the guide voice table of the game data file
+// game_data_test.cpp -- the guide voice table and the language of the game data file
 #include "script/game_data.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,26 @@ TEST(GuideVoices, AtMostTenSets) {
   std::string text;
   for (int i = 0; i < 12; ++i) text += "[GuideVoice" + std::to_string(i) + "]\nName=x\n";
   EXPECT_EQ(ParseGameData(text).guideVoices.size(), GameData::kMaxGuideVoices);
+}
+
+TEST(GameLanguage, TheTextSectionNamesItAndJapaneseIsTheDefault) {
+  const struct {
+    const char* ini;
+    const char* language;
+    bool japanese;
+  } cases[] = {
+      {"", "", true},
+      {"[Text]\nLanguage=en\n", "en", false},
+      {"[Text]\nLanguage = fr \n", "fr", false},
+      {"[Text]\nLanguage=ja\n", "ja", true},
+      {"[Text]\nLanguage=JA\n", "JA", true},
+      {"[Game]\nLanguage=en\n", "", true},  // only [Text] says it
+  };
+  for (const auto& c : cases) {
+    const GameData data = ParseGameData(c.ini);
+    EXPECT_EQ(data.language, c.language) << c.ini;
+    EXPECT_EQ(JapaneseGame(data), c.japanese) << c.ini;
+  }
 }
 
 }  // namespace

@@ -158,6 +158,22 @@ TEST(Prescan, NumbersVoiceLinesAsWordsOnly) {
   EXPECT_EQ(host.tracker.PositionOfVoice(path, 5), 1);  // unknown: the start
 }
 
+TEST(Prescan, MarkedTextLinesOfAGameInAnotherLanguageHoldNoCommands) {
+  // "vo" and "key" are words of the text there, not a voice line and a page end.
+  const std::string text = "`The key is vo here\r\n vo a\r\n`and vox b\r\nret\r\n";
+  const struct {
+    const char* language;
+    int voices;
+  } cases[] = {{"", 3}, {"en", 1}};
+  for (const auto& c : cases) {
+    FakeHost host;
+    host.data.language = c.language;
+    WriteFile(host.dir / "scr/open.scr", "N" + text);
+    ASSERT_TRUE(host.Load());
+    EXPECT_EQ(host.tracker.UsedOf("scr\\open.scr"), c.voices) << c.language;
+  }
+}
+
 TEST(Prescan, ReadTrackingOffSkipsIt) {
   FakeHost host;
   Switches(*host.state).readTrackingOff = 1;

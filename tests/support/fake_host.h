@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/report.h"
 #include "script/define_table.h"
+#include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/host.h"
 #include "script/read_tracker.h"
@@ -73,6 +74,7 @@ class FakeHost : public ScriptHost {
   void PresentStage() override { ++frames; }
   void ScriptRanToEnd() override { ++endsReported; }
   void ClearStageAndSound() override { ++stageClears; }
+  const GameData& Data() const override { return data; }
 
   GameFolder dir;
   RecordingDialogs dialogs;
@@ -88,6 +90,7 @@ class FakeHost : public ScriptHost {
   std::unique_ptr<GameState> state;
   DebugOptions debug;
   bool debugMode = false;
+  GameData data;
   std::string caption;
   int frames = 0, endsReported = 0, stageClears = 0;
   int messageBudget = 0;

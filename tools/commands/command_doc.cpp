@@ -77,7 +77,7 @@ statement starts at a word; several statements may share a line.
 
 | Statement | Example | What it is |
 |---|---|---|
-| text line | `「雨、やんだよ」` or `$text` | a word starting with a double-byte character or `$`: text for the page; following lines that start with a double-byte character join it |
+| text line | `「雨、やんだよ」` or `$text` | a word starting with a double-byte character or `$` (in a game with a `[Text] Language`, also a line starting with a backquote, `` `It rained. ``, the backquote not shown): text for the page; following lines that start with a double-byte character (or the backquote) join it |
 | comment | `; a note` | a word starting with `;`: the rest of the line is skipped |
 | label | `@after_school` | a word starting with `@`, the target of `goto` |
 | assignment | `F100=1`, `A+=F3` | a first word holding `=`: flags F0-F2047 (0-255) or registers A-Z; operators `= += -= *= /=` |

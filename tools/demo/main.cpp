@@ -1,11 +1,12 @@
 // main.cpp -- vizido-demo: builds the demo game's files from demo/ into a staging
 // folder, one subfolder per container (the build then packs them with vizido-arc)
-//   vizido-demo SOURCE_DIR STAGE_DIR GAME_DIR
+//   vizido-demo [--texts] SOURCE_DIR STAGE_DIR GAME_DIR
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "base/script_text.h"
 #include "builder.h"
@@ -49,34 +50,44 @@ bool ToSjis(const fs::path& path, std::string& out) {
 }  // namespace
 }  // namespace demo
 
+// Scripts ("N" marks a plain script; the packer scrambles them), the game's tables and the
+// settings a fresh installation starts with, converted to Shift-JIS.
+bool ConvertTexts(const demo::Builder& b, const fs::path& game) {
+  for (const auto& entry : fs::directory_iterator(fs::path(b.source) / "scr")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::string sjis;
+    if (!demo::ToSjis(entry.path(), sjis)) return false;
+    demo::WriteFileText((fs::path(b.stage) / "scr" / entry.path().stem()).string() + ".scr",
+                        "N" + sjis);
+  }
+  for (const char* name : {"GameData.ini", "Default.ini"}) {
+    std::string data;
+    if (!demo::ToSjis(fs::path(b.source) / name, data)) return false;
+    demo::WriteFileText((game / name).string(), data);
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fputs("usage: vizido-demo SOURCE_DIR STAGE_DIR GAME_DIR\n", stderr);
+  // --texts: only the scripts and the tables, for a game in another language that takes
+  // the pictures and sounds of the one built before it.
+  const bool texts_only = argc == 5 && std::string(argv[1]) == "--texts";
+  if (argc != 4 && !texts_only) {
+    std::fputs("usage: vizido-demo [--texts] SOURCE_DIR STAGE_DIR GAME_DIR\n", stderr);
     return 2;
   }
+  if (texts_only) ++argv;
   auto began = std::chrono::steady_clock::now();
   demo::Builder b{argv[1], argv[2]};
   fs::path game = argv[3];
   std::error_code error;
   fs::remove_all(b.stage, error);
   for (const char* folder : {"scr", "cg", "cg2", "wav"})
-    fs::create_directories(fs::path(b.stage) / folder);
+    if (!texts_only || std::string_view(folder) == "scr")
+      fs::create_directories(fs::path(b.stage) / folder);
   fs::create_directories(game);
-
-  // Scripts: "N" marks a plain script; the packer scrambles them.
-  for (const auto& entry : fs::directory_iterator(fs::path(b.source) / "scr")) {
-    if (entry.path().extension() != ".txt") continue;
-    std::string sjis;
-    if (!demo::ToSjis(entry.path(), sjis)) return 1;
-    demo::WriteFileText((fs::path(b.stage) / "scr" / entry.path().stem()).string() + ".scr",
-                        "N" + sjis);
-  }
-  // The game's tables, and the settings a fresh installation starts with.
-  for (const char* name : {"GameData.ini", "Default.ini"}) {
-    std::string data;
-    if (!demo::ToSjis(fs::path(b.source) / name, data)) return 1;
-    demo::WriteFileText((game / name).string(), data);
-  }
+  if (!ConvertTexts(b, game)) return 1;
+  if (texts_only) return 0;
 
   demo::BuildPictures(b);
   demo::BuildOptionPictures(b);

@@ -105,11 +105,12 @@ void ContextMenu::Prepare(const MenuContext& context) {
     std::string_view caption;
   } twins[] = {
       {"CmQLoad", main.quickLoad,
-       main.quickLoadCaption.empty() ? text::kMenuQuickLoad : main.quickLoadCaption},
+       main.quickLoadCaption.empty() ? std::string_view(text::kMenuQuickLoad)
+                                     : main.quickLoadCaption},
       {"CmQSave", main.quickSave, text::kMenuQuickSave},
       {"CmNext", main.nextChoice, text::kMenuNext},
       {"CmPrev", main.lastChoice,
-       main.lastChoiceCaption.empty() ? text::kMenuPrev : main.lastChoiceCaption},
+       main.lastChoiceCaption.empty() ? std::string_view(text::kMenuPrev) : main.lastChoiceCaption},
   };
   for (const auto& twin : twins) {
     if (MenuItem* item = FindMutable(twin.name)) {

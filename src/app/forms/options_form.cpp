@@ -194,7 +194,7 @@ const Row kRows[] = {
 // Captions the original gives; the rest come from the caption table.
 struct FixedCaption {
   const char* control;
-  const std::string_view* caption;
+  const text::SystemText* caption;
 };
 const FixedCaption kFixedCaptions[] = {
     {"TsMessage", &text::kPageMessage},
@@ -227,8 +227,8 @@ const FixedCaption kFixedCaptions[] = {
 std::string CaptionOf(std::string_view control) {
   for (const FixedCaption& fixed : kFixedCaptions)
     if (control == fixed.control) return std::string(*fixed.caption);
-  for (const text::ControlCaption& entry : text::kOptionControlCaptions)
-    if (entry.control == control) return std::string(entry.caption);
+  if (const auto caption = text::FindText("Option." + std::string(control)))
+    return std::string(std::string_view(*caption));
   return {};
 }
 

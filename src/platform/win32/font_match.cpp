@@ -152,7 +152,10 @@ std::optional<FontFile> MatchJapaneseFont(const FontRequest& request) {
   return StandInJapaneseFont(request.bold, request.italic);
 }
 
-std::optional<FontFile> StandInJapaneseFont(bool /*bold*/, bool /*italic*/) {
+std::optional<FontFile> StandInJapaneseFont(bool /*bold*/, bool /*italic*/, Pitch pitch) {
+  if (pitch == Pitch::Proportional)
+    for (const char* family : {"MS PGothic", "IPAPGothic"})
+      if (const Face* face = Find(family)) return FileOf(*face, false);
   for (const char* family : {"MS Gothic", "IPAGothic"})
     if (const Face* face = Find(family)) return FileOf(*face, false);
   for (const Face& face : Faces())
