@@ -96,6 +96,27 @@ export async function launch(viewport, { gesture = false } = {}) {
   };
 }
 
+// What `expression` gives in the page, read through the DevTools protocol's own evaluation,
+// without the user activation that puppeteer's evaluate brings (which would let the sound
+// start without a gesture).
+export async function look(session, expression) {
+  const { result, exceptionDetails } =
+      await session.send('Runtime.evaluate', { expression, returnByValue: true });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+  return result.value;
+}
+
+// Polls `expression` in the page until `done` says yes of it; the last answer.
+export async function waitInPage(session, expression, done, timeoutMs, what) {
+  let value;
+  for (const began = Date.now(); Date.now() - began < timeoutMs;
+       await new Promise((r) => setTimeout(r, 100))) {
+    value = await look(session, expression);
+    if (done(value)) return value;
+  }
+  throw new Error(`${what}: still ${JSON.stringify(value)} after ${timeoutMs / 1000} s`);
+}
+
 // Opens the page and waits until the player has started.
 export async function openPlayer(page, url) {
   await page.goto(url, { waitUntil: 'load' });

@@ -17,7 +17,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
-import { difference, headlessPictures, launch, lightBox, serve, waitForStage, withPictures } from './page.mjs';
+import { difference, headlessPictures, launch, lightBox, look, serve, waitForStage, waitInPage,
+         withPictures } from './page.mjs';
 
 const require = createRequire(import.meta.url);
 const { KnownDevices } = require('puppeteer-core');
@@ -50,24 +51,6 @@ const kMostTaps = 40;
 const kLevelHeard = 0.01;
 // The MIDI piece at the music's default volume (100 of 255, 23 dB down) peaks about 0.003.
 const kMidiHeard = 0.0008;
-
-// What `expression` gives in the page, read without the user activation that puppeteer's
-// own evaluate brings, which would let the sound start without a gesture.
-async function look(session, expression) {
-  const { result, exceptionDetails } =
-      await session.send('Runtime.evaluate', { expression, returnByValue: true });
-  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
-  return result.value;
-}
-
-async function waitInPage(session, expression, done, timeoutMs, what) {
-  let value;
-  for (const start = Date.now(); Date.now() - start < timeoutMs; await sleep(100)) {
-    value = await look(session, expression);
-    if (done(value)) return value;
-  }
-  throw new Error(`${what}: still ${JSON.stringify(value)} after ${timeoutMs / 1000} s`);
-}
 
 // A finger on the phone's screen: every touch is the DevTools protocol's, at stage points.
 class Fingers {

@@ -43,6 +43,21 @@ async function onStage(page, [x, y]) {
   return [r.x + (x * r.width) / 800, r.y + (y * r.height) / 600];
 }
 
+// Waits for the title, the opening movie skipped by a tap as soon as it can be.
+async function titleByTaps(browser, page, title, shot) {
+  const skip = setInterval(async () => {
+    try {
+      const [x, y] = await onStage(page, [400, 300]);
+      await page.touchscreen.tap(x, y);
+    } catch (e) { /* the page is busy */ }
+  }, 700);
+  try {
+    await waitForStage(browser, page, title, path.join(shots, shot), kTitleWithinMs);
+  } finally {
+    clearInterval(skip);
+  }
+}
+
 async function main() {
   const [title] = headlessPictures(player, demoDir,
                                    { events: '1500 click\n', times: [6000], maxMs: 6500 });
@@ -64,18 +79,7 @@ async function main() {
     await page.goto(served.url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: kTitleWithinMs });
     const started = Date.now() - began;
-    // The opening movie, skipped by a tap as soon as it can be.
-    const skip = setInterval(async () => {
-      try {
-        const [x, y] = await onStage(page, [400, 300]);
-        await page.touchscreen.tap(x, y);
-      } catch (e) { /* the page is busy */ }
-    }, 700);
-    try {
-      await waitForStage(browser, page, title, path.join(shots, 'start-title.png'), kTitleWithinMs);
-    } finally {
-      clearInterval(skip);
-    }
+    await titleByTaps(browser, page, title, 'start-title.png');
     const atTitle = Date.now() - began;
     const sent = served.sent();
     console.log(`start: the player ran ${(started / 1000).toFixed(1)} s and the title showed ` +
@@ -104,17 +108,7 @@ async function main() {
     const again = Date.now();
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: kTitleWithinMs });
-    const skipAgain = setInterval(async () => {
-      try {
-        const [x, y] = await onStage(page, [400, 300]);
-        await page.touchscreen.tap(x, y);
-      } catch (e) { /* the page is busy */ }
-    }, 700);
-    try {
-      await waitForStage(browser, page, title, path.join(shots, 'start-offline-title.png'), kTitleWithinMs);
-    } finally {
-      clearInterval(skipAgain);
-    }
+    await titleByTaps(browser, page, title, 'start-offline-title.png');
     console.log(`start: offline, the title showed ${((Date.now() - again) / 1000).toFixed(1)} s ` +
                 `after the reload, ${pageBytes() - sentOnline} bytes from the server`);
     if (pageBytes() !== sentOnline) throw new Error('the offline visit reached the server');

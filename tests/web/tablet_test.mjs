@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
-import { headlessPictures, launch, lightBox, serve, stageShot, waitForStage } from './page.mjs';
+import { headlessPictures, launch, lightBox, look, serve, stageShot, waitForStage, waitInPage } from './page.mjs';
 
 const require = createRequire(import.meta.url);
 const { KnownDevices } = require('puppeteer-core');
@@ -35,25 +35,6 @@ const kFirstSlot = [240, 85];  // the save/load screen's first slot
 // (CSS pixels from one entry to the next).
 const kMenuEntries = 11;
 const kFingerPitch = 30;
-
-// What `expression` gives in the page, read without the user activation that puppeteer's
-// own evaluate brings, which would let the sound start without a gesture.
-async function look(session, expression) {
-  const { result, exceptionDetails } =
-      await session.send('Runtime.evaluate', { expression, returnByValue: true });
-  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
-  return result.value;
-}
-
-// Polls `expression` in the page until `done` says yes of it; the last answer.
-async function waitInPage(session, expression, done, timeoutMs, what) {
-  let value;
-  for (const began = Date.now(); Date.now() - began < timeoutMs; await sleep(100)) {
-    value = await look(session, expression);
-    if (done(value)) return value;
-  }
-  throw new Error(`${what}: still ${JSON.stringify(value)} after ${timeoutMs / 1000} s`);
-}
 
 // A point of the stage (800 x 600) in the page.
 async function onStage(session, [x, y]) {
