@@ -205,10 +205,14 @@
       } catch (e) {
         store = null;  // no cache storage (a page opened from a file): fetched every visit
       }
+      // Pieces of this page's earlier versions go (another page's stay).
+      const mine = new URL('game/', location.href).pathname;
       if (store) {
         store.keys().then(function(keys) {
-          for (const key of keys)
-            if (new URL(key.url).searchParams.get('v') !== version) store.delete(key);
+          for (const key of keys) {
+            const url = new URL(key.url);
+            if (url.pathname.startsWith(mine) && url.searchParams.get('v') !== version) store.delete(key);
+          }
         }).catch(function() {});
       }
       for (const entry of list.files) {

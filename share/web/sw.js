@@ -5,7 +5,9 @@
 // handled here: the page keeps their pieces itself (game-files.js), asking by byte range.
 'use strict';
 const kVersion = 'VIZIDO_PAGE_VERSION';
-const kStore = 'vizido-page-' + kVersion;
+// One store per page (a host may hold several games' pages, one folder each).
+const kStoreOfPage = 'vizido-page ' + self.registration.scope + ' ';
+const kStore = kStoreOfPage + kVersion;
 const kPage = ['./', 'index.html', 'Vizido.js', 'Vizido.wasm', 'game.js', 'game.data',
                'game-files.js', 'game-files.json', 'manifest.webmanifest', 'icon-192.png',
                'icon-512.png'];
@@ -16,11 +18,11 @@ self.addEventListener('install', function(event) {
   }).then(function() { return self.skipWaiting(); }));
 });
 
-// An older build's files go once this one runs.
+// An older build's files of this page go once this one runs.
 self.addEventListener('activate', function(event) {
   event.waitUntil(caches.keys().then(function(names) {
     return Promise.all(names.filter(function(name) {
-      return name.startsWith('vizido-page-') && name !== kStore;
+      return name.startsWith(kStoreOfPage) && name !== kStore;
     }).map(function(name) { return caches.delete(name); }));
   }).then(function() { return self.clients.claim(); }));
 });

@@ -32,7 +32,7 @@ export function serve(dir, { keep = false } = {}) {
       res.end();
       return;
     }
-    const file = path.join(root, name === '/' ? 'index.html' : name);
+    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
