@@ -1,12 +1,13 @@
 // english_test.mjs -- the demo in English as a page (build-web/en/), in Debian's chromium
 // driven headless by puppeteer-core: the page speaks English (its language, its buttons),
 // and the title and the first page after the first button match the headless player's
-// pictures of the same moments (the page's text wrapped between words); the context menu
-// reads in English. Screenshots go to build-web/test/english-*.png.
+// pictures of the same moments, drawn with the page's faces (the page's text wrapped
+// between the same words); the context menu reads in English. Screenshots go to build-web/test/english-*.png.
 //
 //   node tests/web/english_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_EN_DIR
 // with NODE_PATH naming the node_modules that holds puppeteer-core.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 import { headlessPictures, kStageViewport, launch, openPlayer, serve, stageShot, waitForStage } from './page.mjs';
@@ -28,9 +29,24 @@ async function click(page, [x, y], button = 'left') {
   await page.mouse.up({ button });
 }
 
+// The headless player's pictures drawn with the page's own faces: a fontconfig that knows
+// only them.
+function withPageFonts(work) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-fonts-'));
+  const config = path.join(scratch, 'fonts.conf');
+  fs.writeFileSync(config, `<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n` +
+    `<fontconfig><dir>${path.resolve(webDir, 'fonts')}</dir>` +
+    `<cachedir>${path.join(scratch, 'cache')}</cachedir></fontconfig>\n`);
+  try {
+    return work({ FONTCONFIG_FILE: config });
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 async function main() {
-  const [title, first] = headlessPictures(player, demoDir,
-      { events: '2000 click\n3000 move 530 285\n3100 click\n', times: [2900, 8900], maxMs: 9000 });
+  const [title, first] = withPageFonts((env) => headlessPictures(player, demoDir,
+      { events: '2000 click\n3000 move 530 285\n3100 click\n', times: [2900, 8900], maxMs: 9000, env }));
   const served = await serve(webDir);
   const { browser, close } = await launch(kStageViewport);
   let failed = false;
@@ -50,9 +66,9 @@ async function main() {
     await click(page, [400, 300]);  // skips the movie
     await waitForStage(browser, page, title, path.join(shots, 'english-1-title.png'));
     await click(page, [530, 285]);
-    // The same lines broken at the same words; the glyphs' edges differ a little, as the
-    // page's cut-down faces carry no hinting.
-    await waitForStage(browser, page, first, path.join(shots, 'english-2-first-page.png'), 60000, 0.06);
+    // The same lines broken at the same words, in the same faces; the browser's scaling
+    // of the canvas softens the glyphs' edges a little.
+    await waitForStage(browser, page, first, path.join(shots, 'english-2-first-page.png'), 60000, 0.035);
     await click(page, [400, 300], 'right');
     await sleep(1500);
     fs.writeFileSync(path.join(shots, 'english-3-menu.png'), await stageShot(page));

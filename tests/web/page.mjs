@@ -125,20 +125,20 @@ export async function openPlayer(page, url) {
 
 // The headless player's pictures of moments of the demo in `demoDir`: runs played one
 // after another on one scratch copy of it (so that a later run sees the saves and read
-// marks of an earlier one), each {events, times, maxMs}; the snapshots of every run, in
-// order.
+// marks of an earlier one), each {events, times, maxMs, env (added to the player's
+// environment)}; the snapshots of every run, in order.
 export function headlessPictures(player, demoDir, ...runs) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizido-web-'));
   const game = path.join(scratch, 'game');
   fs.cpSync(demoDir, game, { recursive: true });
   const shots = [];
-  runs.forEach(({ events, times, maxMs }, run) => {
+  runs.forEach(({ events, times, maxMs, env = {} }, run) => {
     const list = path.join(scratch, `events${run}.txt`);
     fs.writeFileSync(list, events);
     const args = ['--headless', '--game', game, '--events', list, '--max-ms', String(maxMs), '--quiet'];
     const files = times.map((t) => path.join(scratch, `run${run}-at${t}.png`));
     times.forEach((t, i) => args.push('--snapshot', `${t}:${files[i]}`));
-    const result = spawnSync(player, args, { encoding: 'utf8' });
+    const result = spawnSync(player, args, { encoding: 'utf8', env: { ...process.env, ...env } });
     if (result.status !== 0) throw new Error(`headless player: ${result.status} ${result.stderr}`);
     shots.push(...files.map((f) => fs.readFileSync(f)));
   });
