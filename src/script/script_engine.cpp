@@ -278,24 +278,23 @@ void ScriptEngine::PrefetchNamedFiles() {
   Resources& resources = m_host.GameResources();
   std::unordered_set<std::string_view> asked;
   const std::string_view text(m_text.data(), static_cast<size_t>(m_size));
+  auto ends_word = [](char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n' || c == ';' || c == '\0';
+  };
   size_t p = 1;
   while (p < text.size()) {
-    const char c = text[p];
-    if (c == ';') {
+    if (text[p] == ';') {
       p = text.find('\n', p);
       if (p == std::string_view::npos) break;
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n' || c == '\0') {
+    } else if (ends_word(text[p])) {
       ++p;
-      continue;
+    } else {
+      const size_t start = p;
+      while (p < text.size() && !ends_word(text[p]))
+        p += IsLeadByte(static_cast<uint8_t>(text[p])) ? 2 : 1;
+      const std::string_view word = text.substr(start, std::min(p, text.size()) - start);
+      if (word.size() <= kArchiveNameSize && asked.insert(word).second) resources.Prefetch(word);
     }
-    const size_t start = p;
-    while (p < text.size() && text[p] != ' ' && text[p] != '\t' && text[p] != ',' &&
-           text[p] != '\r' && text[p] != '\n' && text[p] != ';' && text[p] != '\0')
-      p += static_cast<uint8_t>(text[p]) >= 0x81 ? 2 : 1;
-    const std::string_view word = text.substr(start, std::min(p, text.size()) - start);
-    if (word.size() <= kArchiveNameSize && asked.insert(word).second) resources.Prefetch(word);
   }
 }
 
