@@ -1,6 +1,6 @@
-// game-files.js -- the game's large files (pictures, sounds, movies) fetched as the player
-// reads them, in pieces of 64 KB by HTTP byte ranges, and kept in the browser's cache
-// storage for the next visit and for play without a network. The list of such files is
+// game-files.js -- the game's large files (pictures, sounds, movies) and the fonts, fetched
+// as the player reads them, in pieces of 64 KB by HTTP byte ranges, and kept in the browser's
+// cache storage for the next visit and for play without a network. The list of such files is
 // game-files.json, written by scripts/web; the player finds each in its file system at
 // its full size, and waits (platform/web/remote_files.cpp) for the pieces a read needs.
 (function() {
@@ -117,12 +117,35 @@
     return new URL(file.url + '?v=' + version + '&piece=' + i, location.href).href;
   }
 
-  // The pieces first..last: those in the storage read from it, the runs of the rest
-  // fetched, one request a run.
+  // The pieces first..last: those already asked for awaited, the rest brought by one
+  // piece of work, marked as coming at once so that no other reader asks for them again.
   async function bring(file, first, last) {
-    const wanted = [];
+    const asked = new Set(), mine = [];
     for (let i = first; i <= last; ++i) {
       if (file.pieces.has(i)) continue;
+      if (file.coming.has(i)) {
+        asked.add(file.coming.get(i));
+      } else {
+        mine.push(i);
+      }
+    }
+    if (mine.length) {
+      const work = load(file, mine);
+      for (const i of mine) file.coming.set(i, work);
+      work.catch(function() {}).finally(function() {
+        for (const i of mine)
+          if (file.coming.get(i) === work) file.coming.delete(i);
+      });
+      asked.add(work);
+    }
+    await Promise.all(Array.from(asked));
+  }
+
+  // Those of `list` in the storage read from it, the runs of the rest fetched, one request
+  // a run.
+  async function load(file, list) {
+    const wanted = [];
+    for (const i of list) {
       const kept = store && await store.match(pieceKey(file, i));
       if (kept) {
         file.pieces.set(i, new Uint8Array(await kept.arrayBuffer()));
@@ -206,17 +229,21 @@
         store = null;  // no cache storage (a page opened from a file): fetched every visit
       }
       // Pieces of this page's earlier versions go (another page's stay).
-      const mine = new URL('game/', location.href).pathname;
+      const mine = ['game/', 'fonts/'].map(function(folder) {
+        return new URL(folder, location.href).pathname;
+      });
       if (store) {
         store.keys().then(function(keys) {
           for (const key of keys) {
             const url = new URL(key.url);
-            if (url.pathname.startsWith(mine) && url.searchParams.get('v') !== version) store.delete(key);
+            if (mine.some(function(folder) { return url.pathname.startsWith(folder); }) &&
+                url.searchParams.get('v') !== version)
+              store.delete(key);
           }
         }).catch(function() {});
       }
       for (const entry of list.files) {
-        const file = { url: entry.url, size: entry.size, pieces: new Map() };
+        const file = { url: entry.url, size: entry.size, pieces: new Map(), coming: new Map() };
         files.set(entry.path, file);
         place(entry.path, file);
       }

@@ -12,6 +12,9 @@ namespace vizido::platform {
 // this does nothing. False when they could not be had; reads there then come up short.
 bool PrepareRead(const std::string& path, uint64_t offset, uint64_t size);
 
+// Whether those bytes can be read now, without waiting; always where files are whole.
+bool ReadIsHere(const std::string& path, uint64_t offset, uint64_t size);
+
 // Whether reads may wait for the network, so that fetching ahead pays (in the page).
 bool ReadsFetch();
 

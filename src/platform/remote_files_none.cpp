@@ -7,6 +7,10 @@ bool PrepareRead(const std::string& /*path*/, uint64_t /*offset*/, uint64_t /*si
   return true;
 }
 
+bool ReadIsHere(const std::string& /*path*/, uint64_t /*offset*/, uint64_t /*size*/) {
+  return true;
+}
+
 bool ReadsFetch() { return false; }
 
 void PrefetchRead(const std::string& /*path*/, uint64_t /*offset*/, uint64_t /*size*/) {}

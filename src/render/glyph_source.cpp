@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "base/sjis.h"
 #include "platform/font_match.h"
+#include "platform/remote_files.h"
 
 namespace vizido {
 
@@ -99,10 +102,41 @@ std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, Fon
   if (!file) file = platform::StandInJapaneseFont(bold, italic, stand_in);
   if (!file) return nullptr;
   std::unique_ptr<GlyphSource> source(new GlyphSource());
-  if (!source->Load(file->path, file->index, cell_height, bold, italic)) return nullptr;
   source->m_family = file->family;
   source->m_exact = file->exact;
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(file->path, error);
+  if (!error && !platform::ReadIsHere(file->path, 0, size)) {
+    // The page's fonts come in the background and are waited for by the first text that
+    // needs them, so that the title does not wait for them.
+    platform::PrefetchRead(file->path, 0, size);
+    source->m_cellHeight = cell_height;
+    source->m_ascent = cell_height * 7 / 8;
+    source->m_pending = Pending{.file = *file, .bold = bold, .italic = italic};
+    return source;
+  }
+  if (!source->Load(file->path, file->index, cell_height, bold, italic)) return nullptr;
   return source;
+}
+
+bool GlyphSource::Ready() {
+  if (!m_pending) return m_ft->face != nullptr;
+  const Pending pending = std::move(*m_pending);
+  m_pending.reset();
+  const std::string& path = pending.file.path;
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(path, error);
+  if (!error && platform::PrepareRead(path, 0, size) &&
+      Load(path, pending.file.index, m_cellHeight, pending.bold, pending.italic))
+    return true;
+  std::fprintf(stderr, "Vizido: the font %s could not be read; its text is not drawn\n",
+               path.c_str());
+  return false;
+}
+
+int GlyphSource::Ascent() {
+  Ready();
+  return m_ascent;
 }
 
 bool GlyphSource::Load(const std::string& path, int index, int cell_height, bool bold,
@@ -138,6 +172,7 @@ bool GlyphSource::Load(const std::string& path, int index, int cell_height, bool
 const GlyphBitmap* GlyphSource::Glyph(uint16_t code) {
   auto cached = m_cache.find(code);
   if (cached != m_cache.end()) return cached->second.get();
+  if (!Ready()) return nullptr;
   std::unique_ptr<GlyphBitmap>& slot = m_cache[code];
   char32_t unicode = m_ft->decoder.Decode(code);
   if (unicode == 0) return nullptr;
@@ -173,6 +208,7 @@ int GlyphSource::Advance(uint16_t code) {
 }
 
 int GlyphSource::Kerning(uint16_t left, uint16_t right) {
+  if (!Ready()) return 0;
   FT_Face face = m_ft->face;
   if (!FT_HAS_KERNING(face)) return 0;
   const char32_t first = m_ft->decoder.Decode(left), second = m_ft->decoder.Decode(right);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,7 +45,7 @@ class GlyphSource : public GlyphMetrics {
                                              platform::Pitch stand_in = platform::Pitch::Fixed);
 
   int CellHeight() const { return m_cellHeight; }
-  int Ascent() const { return m_ascent; }
+  int Ascent();
   // The family that was found, in UTF-8.
   const std::string& Family() const { return m_family; }
   // True when the requested face itself was found.
@@ -62,7 +63,15 @@ class GlyphSource : public GlyphMetrics {
   struct FreeTypeState;
   GlyphSource();
   bool Load(const std::string& path, int index, int cell_height, bool bold, bool italic);
+  // Opens a face whose file was still to come when it was chosen (the page's fonts).
+  bool Ready();
 
+  // The face to open at its first use, while its file is still to come.
+  struct Pending {
+    platform::FontFile file;
+    bool bold = false, italic = false;
+  };
+  std::optional<Pending> m_pending;
   std::unique_ptr<FreeTypeState> m_ft;
   int m_cellHeight = 0;
   int m_ascent = 0;

@@ -13,9 +13,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <type_traits>
 
 #include "platform/font_match.h"
+#include "platform/remote_files.h"
 
 namespace vizido::platform {
 namespace {
@@ -79,6 +81,13 @@ std::unique_ptr<SdlUi> SdlUi::Create(SDL_Window* window, SDL_Renderer* renderer)
   std::optional<FontFile> font = StandInJapaneseFont(false, false);
   if (!font) {
     std::fprintf(stderr, "Vizido: no font with Japanese glyphs for the dialogs\n");
+    return nullptr;
+  }
+  // The page's fonts come when first needed: the dialogs wait for theirs here.
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(font->path, error);
+  if (!error && !PrepareRead(font->path, 0, size)) {
+    std::fprintf(stderr, "Vizido: the dialog font %s could not be read\n", font->path.c_str());
     return nullptr;
   }
   std::unique_ptr<SdlUi> ui(new SdlUi(window, renderer));

@@ -34,6 +34,10 @@ void PrefetchRead(const std::string& path, uint64_t offset, uint64_t size) {
     QueuePieces(path.c_str(), static_cast<double>(offset), static_cast<double>(size));
 }
 
+bool ReadIsHere(const std::string& path, uint64_t offset, uint64_t size) {
+  return PiecesHere(path.c_str(), static_cast<double>(offset), static_cast<double>(size)) != 0;
+}
+
 bool PrepareRead(const std::string& path, uint64_t offset, uint64_t size) {
   const auto at = static_cast<double>(offset), n = static_cast<double>(size);
   return PiecesHere(path.c_str(), at, n) || FetchPieces(path.c_str(), at, n);
