@@ -88,20 +88,31 @@
   };
   Module.vizidoGameFiles = state;
 
+  // Fetching ahead starts this long after the player last waited, and goes a few pieces
+  // at a time, so that a read the player waits for is soon first again.
+  const kQuietMs = 250;
+  const kPiecesAhead = 4;
   const ahead = [];
   let fetchingAhead = false, waitedFor = 0, lastWaitedFor = 0;
   async function fetchAhead() {
     fetchingAhead = true;
     while (ahead.length) {
-      if (waitedFor > 0 || performance.now() - lastWaitedFor < 1000) {
-        await new Promise(function(resolve) { setTimeout(resolve, 250); });
+      if (waitedFor > 0 || performance.now() - lastWaitedFor < kQuietMs) {
+        await new Promise(function(resolve) { setTimeout(resolve, kQuietMs / 2); });
         continue;
       }
-      const next = ahead.shift();
+      const next = ahead[0];
+      const last = Math.min(next.last, next.first + kPiecesAhead - 1);
       try {
-        await bring(next.file, next.first, next.last);
+        await bring(next.file, next.first, last);
       } catch (e) {
         ahead.length = 0;  // the network is gone: the reads will say so
+        break;
+      }
+      if (last === next.last) {
+        ahead.shift();
+      } else {
+        next.first = last + 1;
       }
     }
     fetchingAhead = false;
@@ -216,12 +227,14 @@
     node.stream_ops = ops;
   }
 
+  // Asked for while the player still comes; placed in its files before it starts.
+  const listed = fetch('game-files.json').then(function(response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    return response.json();
+  });
   Module.preRun = [].concat(Module.preRun || [], function() {
     Module.addRunDependency('game-files');
-    fetch('game-files.json').then(function(response) {
-      if (!response.ok) throw new Error('HTTP ' + response.status);
-      return response.json();
-    }).then(async function(list) {
+    listed.then(async function(list) {
       version = list.version;
       try {
         store = await caches.open('vizido-game');

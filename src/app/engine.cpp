@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 
 #include "app/engine_debug.h"
 #include "app/engine_options.h"
@@ -11,6 +12,7 @@
 #include "audio/sound_device.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "base/utf8_path.h"
 #include "data/archive.h"
 #include "data/file_handle.h"
 #include "data/file_write.h"
@@ -87,16 +89,30 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
 // A write cut short by a kill leaves its temporary file; the file it would have
 // replaced is whole, and the temporary is of no use.
 void Engine::RemoveStaleTemporaries() {
-  std::vector<std::string> written = {StateFile(kReadTrackerFile), m_options.settings_path};
+  const auto folded = [](std::string name) {
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+  };
+  std::set<std::string> stale = {folded(TemporaryFileOf(kReadTrackerFile))};
   for (int slot : {0, save_slot::kResume, save_slot::kQuick, save_slot::kLastChoice})
-    written.push_back(StateFile(SlotFileName(slot)));
+    stale.insert(folded(TemporaryFileOf(SlotFileName(slot))));
   for (int slot = NumberedSlot(0, 0);
        slot <= NumberedSlot(save_slot::kPages - 1, save_slot::kPerPage - 1); ++slot)
     for (const std::string& name : {SlotFileName(slot), saveload::SmallThumbnailName(slot),
                                     saveload::LargeThumbnailName(slot)})
-      written.push_back(StateFile(name));
-  for (const std::string& path : written)
-    if (!path.empty()) FileHandle::RemoveFile(TemporaryFileOf(path));
+      stale.insert(folded(TemporaryFileOf(name)));
+  // One look through the folder: asking after each of the hundreds of names took the page
+  // a quarter of a second at start.
+  std::error_code error;
+  std::filesystem::directory_iterator entry(PathOfUtf8(StateDir()), error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    if (entry->is_regular_file(error) &&
+        stale.contains(folded(Utf8OfPath(entry->path().filename()))))
+      FileHandle::RemoveFile(Utf8OfPath(entry->path()));
+  }
+  if (!m_options.settings_path.empty())
+    FileHandle::RemoveFile(TemporaryFileOf(m_options.settings_path));
 }
 
 Engine::~Engine() {

@@ -107,9 +107,8 @@ std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, Fon
   std::error_code error;
   const uint64_t size = std::filesystem::file_size(file->path, error);
   if (!error && !platform::ReadIsHere(file->path, 0, size)) {
-    // The page's fonts come in the background and are waited for by the first text that
-    // needs them, so that the title does not wait for them.
-    platform::PrefetchRead(file->path, 0, size);
+    // The page's fonts are waited for by the first text that needs them, so that the
+    // title does not wait for them.
     source->m_cellHeight = cell_height;
     source->m_ascent = cell_height * 7 / 8;
     source->m_pending = Pending{.file = *file, .bold = bold, .italic = italic};
@@ -132,6 +131,13 @@ bool GlyphSource::Ready() {
   std::fprintf(stderr, "Vizido: the font %s could not be read; its text is not drawn\n",
                path.c_str());
   return false;
+}
+
+void GlyphSource::Prefetch() const {
+  if (!m_pending) return;
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(m_pending->file.path, error);
+  if (!error) platform::PrefetchRead(m_pending->file.path, 0, size);
 }
 
 int GlyphSource::Ascent() {

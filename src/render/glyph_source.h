@@ -59,6 +59,9 @@ class GlyphSource : public GlyphMetrics {
 
   void ClearCache() { m_cache.clear(); }
 
+  // Asks for the face's file to come in the background, where it is still to come.
+  void Prefetch() const;
+
  private:
   struct FreeTypeState;
   GlyphSource();

@@ -98,6 +98,10 @@ bool TextRenderer::BuildMessageFonts(std::string_view face_sjis, FontStyle style
   return true;
 }
 
+void TextRenderer::PrefetchFonts() const {
+  for (const auto& font : m_fonts) font->Prefetch();
+}
+
 GlyphSource* TextRenderer::Font(uint32_t handle) {
   return handle < m_fonts.size() ? m_fonts[handle].get() : nullptr;
 }

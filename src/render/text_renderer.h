@@ -55,6 +55,9 @@ class TextRenderer {
   // The four message fonts from the face and style; font 1 takes the height of
   // the size code (1: 36, 3: 48, 5: 60, 8: 72, otherwise 24).
   bool BuildMessageFonts(std::string_view face_sjis, FontStyle style, int size_code);
+  // Asks for the message fonts' files to come in the background where they are still to
+  // come (the page's), before the first text waits for them.
+  void PrefetchFonts() const;
   static int HeightOfSizeCode(int size_code);
   // Null when the handle names no font.
   GlyphSource* Font(uint32_t handle);

@@ -17,6 +17,7 @@
 #include "platform/remote_files.h"
 #include "render/display.h"
 #include "screens/movie_player.h"
+#include "screens/title_screen.h"
 #include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/script_engine.h"
@@ -90,6 +91,7 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
     auto* media = e.FindModule<MediaModule>();
     if (media && media->openingShown) return Flow::Continue;
     if (media) media->openingShown = true;
+    title::PrefetchTitle(e);
   }
   e.EndFastForward();
   e.SetSkipMode(false);

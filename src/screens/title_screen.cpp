@@ -3,7 +3,10 @@
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"
+#include "data/resources.h"
+#include "platform/remote_files.h"
 #include "render/sprite.h"
+#include "render/text_renderer.h"
 #include "script/script_engine.h"
 
 namespace vizido::title {
@@ -29,6 +32,8 @@ void ShowTitle(ScriptEngine& e, bool extras_unlocked, std::string_view music) {
     button->StopAnimation();
     button->SetFrame(0);
   }
+  // The first page's text follows the title: its fonts come while the title waits.
+  if (TextRenderer* text = e.Host().Text()) text->PrefetchFonts();
   audio::SoundChannel* channel = e.Host().Channel(channel::kMusic);
   if (!channel) return;
   if (music.empty()) {
@@ -39,6 +44,17 @@ void ShowTitle(ScriptEngine& e, bool extras_unlocked, std::string_view music) {
   channel->LoadStreaming(music);
   channel->SetVolume(s.volumeBgm, audio::Remember::Yes);
   if (s.bgmOn) channel->Play(audio::Loop::Yes);
+}
+
+void PrefetchTitle(ScriptEngine& e) {
+  if (!platform::ReadsFetch()) return;
+  auto stem = [](std::string_view path) {
+    path.remove_prefix(path.rfind('\\') + 1);
+    return path.substr(0, path.rfind('.'));
+  };
+  Resources& resources = e.Host().GameResources();
+  resources.Prefetch(stem(kBackground));
+  for (std::string_view button : kButtons) resources.Prefetch(stem(button));
 }
 
 int ItemAt(ScriptEngine& e, int x, int y) {

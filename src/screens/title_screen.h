@@ -29,6 +29,10 @@ inline constexpr std::string_view kMusic = "wav\\bgm00.wav";
 // name the music channel fades out instead.
 void ShowTitle(ScriptEngine& engine, bool extras_unlocked, std::string_view music = kMusic);
 
+// Asks for the title's pictures to come in the background where files arrive as they are
+// read (the page): the opening movie plays meanwhile.
+void PrefetchTitle(ScriptEngine& engine);
+
 // The item whose button is opaque at the point, the highest index winning; kNone.
 int ItemAt(ScriptEngine& engine, int x, int y);
 

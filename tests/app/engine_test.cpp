@@ -201,6 +201,19 @@ TEST(Start, QuickSavesSurviveOnlyInDebugMode) {
   }
 }
 
+TEST(Start, TemporariesOfTheEnginesOwnFilesGoOthersStay) {
+  GameFolder game;
+  for (const char* name :
+       {"Save001.dat.tmp", "SAVE012.DAT.TMP", "Save001.dat", "notes.txt.tmp", "Save001.txt.tmp"})
+    game.Write(name, "x");
+  RunEngine(game, Limit(10));
+  EXPECT_FALSE(game.Exists("Save001.dat.tmp"));
+  EXPECT_FALSE(game.Exists("SAVE012.DAT.TMP"));
+  EXPECT_TRUE(game.Exists("Save001.dat"));
+  EXPECT_TRUE(game.Exists("notes.txt.tmp"));
+  EXPECT_TRUE(game.Exists("Save001.txt.tmp"));
+}
+
 TEST(MainLoop, InactiveWindowDoesNotRunTheScript) {
   // Deactivated at 0 ms, the script never runs, so the system data is never written.
   for (bool no_active : {false, true}) {

@@ -16,7 +16,9 @@ const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'appli
 
 // Serves `dir` on a free port as scripts/web-serve does (NAME.gz in place of NAME to a
 // browser that takes gzip, byte ranges of the rest); resolves to the server, the page's
-// address, the bytes sent so far (`sent()`) and by file (`sentByFile()`). With
+// address, the bytes sent so far (`sent()`) and by file (`sentByFile()`), and those of the
+// answers begun before a time (`sentBefore(at)`: `{ all, byFile }`), and when a file was
+// first asked for (`firstAsked(name)`). With
 // `{ keep: true }` browsers may keep what it sends for ten minutes, as a host should let
 // them; else nothing is kept. A test may set `refuse(name, range)` on the answer to have
 // requests answered 503 while it says yes.
@@ -24,6 +26,7 @@ export function serve(dir, { keep = false } = {}) {
   const root = path.resolve(dir);
   let sent = 0;
   const byFile = new Map();
+  const log = [];
   const answer = {};
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -62,12 +65,27 @@ export function serve(dir, { keep = false } = {}) {
     headers['Content-Length'] = String(end - start + 1);
     sent += end - start + 1;
     byFile.set(name, (byFile.get(name) || 0) + end - start + 1);
+    log.push({ at: Date.now(), name, bytes: end - start + 1 });
     res.writeHead(status, headers);
     fs.createReadStream(body, { start, end }).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
     resolve(Object.assign(answer, { server, url: `http://127.0.0.1:${server.address().port}/`,
-                                    sent: () => sent, sentByFile: () => new Map(byFile) }))));
+                                    sent: () => sent, sentByFile: () => new Map(byFile),
+                                    sentBefore: (at) => sentBefore(log, at),
+                                    firstAsked: (name) => (log.find((e) => e.name === name) || {}).at }))));
+}
+
+// The bytes of the answers begun before the time `at` (of Date.now()), in all and by file.
+function sentBefore(log, at) {
+  const byFile = new Map();
+  let all = 0;
+  for (const entry of log) {
+    if (entry.at > at) continue;
+    all += entry.bytes;
+    byFile.set(entry.name, (byFile.get(entry.name) || 0) + entry.bytes);
+  }
+  return { all, byFile };
 }
 
 // A page that shows the stage at 800 x 600 at its top left: the page's buttons take a
@@ -245,11 +263,14 @@ export async function stageShot(page) {
 
 // Waits until the page's stage shows `expected` (at most `share` of the pixels
 // differing), saving the matching screenshot as `file` and the expected picture beside
-// it; fails with the last one saved.
-export async function waitForStage(browser, page, expected, file, timeoutMs = 60000, share = 0.02) {
+// it; fails with the last one saved. With `seen`, sets `seen.at` to when the matching
+// screenshot was asked for: comparing takes a while on a slowed page.
+export async function waitForStage(browser, page, expected, file, timeoutMs = 60000, share = 0.02,
+                                   seen = null) {
   const began = Date.now();
   let last, diff = 1;
   while (Date.now() - began < timeoutMs) {
+    if (seen) seen.at = Date.now();
     last = await stageShot(page);
     diff = await difference(browser, last, expected);
     // The blank page that compared them came to the front, which holds back the

@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
-import { headlessPictures, launch, serve, waitForStage } from './page.mjs';
+import { difference, headlessPictures, launch, serve, stageShot, waitForStage } from './page.mjs';
 
 const require = createRequire(import.meta.url);
 const { KnownDevices } = require('puppeteer-core');
@@ -23,15 +23,15 @@ if (!webDir || !player || !demoDir) {
   console.error('usage: start_test.mjs BUILD_WEB_DIR NATIVE_PLAYER DEMO_DIR');
   process.exit(2);
 }
-const shots = path.join(webDir, 'test');
-fs.mkdirSync(shots, { recursive: true });
+const shotsDir = path.join(webDir, 'test');
+fs.mkdirSync(shotsDir, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// What may be sent before the title shows (today 5.2 MB: the player 2.1 MB compressed,
-// the first part of the game 1.2 MB, the opening movie 0.9 MB, the title's pictures and
-// music 0.9 MB), and how long it may take here (the machine that runs the tests is
-// slower and busier than a phone; the figure is printed).
-const kBudget = 5.6 * 1000 * 1000;
+// What may be sent before the title shows (today 3.9 MB: the player 2.1 MB compressed,
+// the opening movie 0.9 MB, the title's pictures and music 0.9 MB; the fonts come after),
+// and how long it may take here (the machine that runs the tests is slower and busier
+// than a phone; the figure is printed).
+const kBudget = 4.2 * 1000 * 1000;
 const kTitleWithinMs = 30000;
 const kPhone = { download: 20e6 / 8, upload: 5e6 / 8, latency: 40 };
 
@@ -43,7 +43,10 @@ async function onStage(page, [x, y]) {
   return [r.x + (x * r.width) / 800, r.y + (y * r.height) / 600];
 }
 
-// Waits for the title, the opening movie skipped by a tap as soon as it can be.
+// Waits for the title, the opening movie skipped by a tap as soon as it can be; resolves to
+// when the first screenshot that showed it was asked for. The stage is taken often and only
+// now and then compared (comparing takes the page from the front, which holds back its
+// frames); the first match is sought among the shots afterwards.
 async function titleByTaps(browser, page, title, shot) {
   const skip = setInterval(async () => {
     try {
@@ -51,11 +54,29 @@ async function titleByTaps(browser, page, title, shot) {
       await page.touchscreen.tap(x, y);
     } catch (e) { /* the page is busy */ }
   }, 700);
+  const shots = [];
+  const matches = async (i) => await difference(browser, shots[i].png, title) <= 0.02;
   try {
-    await waitForStage(browser, page, title, path.join(shots, shot), kTitleWithinMs);
+    const began = Date.now();
+    let compared = began;
+    for (;;) {
+      if (Date.now() - began > kTitleWithinMs)
+        throw new Error(`${shot}: no title within ${kTitleWithinMs / 1000} s`);
+      const at = Date.now();
+      shots.push({ at, png: await stageShot(page) });
+      if (Date.now() - compared < 2000) continue;
+      compared = Date.now();
+      if (await matches(shots.length - 1)) break;
+      await page.bringToFront();
+    }
   } finally {
     clearInterval(skip);
   }
+  let first = shots.length - 1;
+  while (first > 0 && await matches(first - 1)) --first;
+  fs.writeFileSync(path.join(shotsDir, shot), shots[first].png);
+  console.log(`${shot}: the title in shot ${first + 1} of ${shots.length}`);
+  return shots[first].at;
 }
 
 async function main() {
@@ -79,13 +100,19 @@ async function main() {
     await page.goto(served.url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.Module && Module.startedAt, { timeout: kTitleWithinMs });
     const started = Date.now() - began;
-    await titleByTaps(browser, page, title, 'start-title.png');
-    const atTitle = Date.now() - began;
-    const sent = served.sent();
+    const seenAt = await titleByTaps(browser, page, title, 'start-title.png');
+    const atTitle = seenAt - began;
+    // The title asks for the fonts once it stands: a slowed page's screenshot may see it
+    // only after they began to come.
+    const fontsAt = served.firstAsked('/fonts/vizido-gothic.ttf') || seenAt;
+    const { all: sent, byFile } = served.sentBefore(Math.min(seenAt, fontsAt - 1));
+    console.log(`start: the fonts were asked for ${((fontsAt - began) / 1000).toFixed(1)} s ` +
+                `after the page, ${(served.sentBefore(seenAt).all / 1e6).toFixed(2)} MB sent ` +
+                'by the screenshot that saw the title');
     console.log(`start: the player ran ${(started / 1000).toFixed(1)} s and the title showed ` +
                 `${(atTitle / 1000).toFixed(1)} s after the page was asked for, ` +
                 `${(sent / 1e6).toFixed(2)} MB sent (20 Mbit/s, 40 ms, CPU / 4): ` +
-                [...served.sentByFile()].map(([f, n]) => `${f} ${(n / 1e6).toFixed(2)}`).join(', '));
+                [...byFile].map(([f, n]) => `${f} ${(n / 1e6).toFixed(2)}`).join(', '));
     if (sent > kBudget) throw new Error(`${sent} bytes sent before the title, more than ${kBudget}`);
 
     const task = async () => (await session.send('Performance.getMetrics')).metrics
@@ -133,7 +160,7 @@ async function main() {
     console.log(`start: a container refused after its table: "${said[0]}"`);
     await sleep(500);
     await other.mouse.click(400, 335);  // the report's OK
-    await waitForStage(browser, other, title, path.join(shots, 'start-refused-title.png'), kTitleWithinMs);
+    await waitForStage(browser, other, title, path.join(shotsDir, 'start-refused-title.png'), kTitleWithinMs);
     await fresh.close();
   } catch (e) {
     console.error(`start_test: ${e.message}`);
