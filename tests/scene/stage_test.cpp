@@ -6,6 +6,7 @@
 
 #include "scene/stage_host.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 
 namespace vizido {
 namespace {
@@ -110,7 +111,7 @@ TEST(EffectCancel, TestsInOrder) {
     host.engine->SetAutoMode(c.autoMode);
     host.settings.effectClickCancel = c.clickCancel;
     host.settings.autoEffect = c.autoEffect;
-    EXPECT_EQ(host.engine->EffectCancel(), c.cancels);
+    EXPECT_EQ(PlayerCuts(*host.engine, CutShort::Effect), c.cancels);
     EXPECT_EQ(host.input.WasPressed(input::kDecide), c.click && !c.clickConsumed);
     EXPECT_EQ(host.state->registers['C' - 'A'], c.clickConsumed ? 1 : 0);
     if (c.modesOff) {
