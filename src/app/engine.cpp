@@ -446,7 +446,7 @@ void Engine::RestartAtTitle() {
   m_script->SetAutoMode(false);
   m_script->SetSkipMode(false);
   m_script->EndFastForward();
-  // The game that was left goes whole, the scene's names the debug form shows with it.
+  // The game that was left is cleared, with the scene's names the debug form shows.
   m_script->ClearGameForTitle();
   m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal);
   m_script->TitleRestart();

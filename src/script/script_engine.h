@@ -95,7 +95,8 @@ class ScriptEngine {
   void Present(Rest rest = Rest::No);
 
   // The innermost screen or wait that runs (null between them): the pad's cursor moves
-  // between its targets. Returns the one it replaces.
+  // between its targets, and it answers a return to the title for the waits inside it.
+  // Returns the one it replaces.
   Screen* CurrentScreen() const { return m_screen; }
   Screen* SetCurrentScreen(Screen* screen) {
     Screen* outer = m_screen;
