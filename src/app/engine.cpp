@@ -450,7 +450,7 @@ void Engine::StepFastForward() {
   }
   const uint32_t now = m_platform.clock->Ticks();
   if (now - m_fastForwardFrameAt >= kFastForwardFrameMs) {
-    m_script->Present();
+    ShowFrame(*m_script);
     m_fastForwardFrameAt = m_platform.clock->Ticks();
   }
 }
@@ -462,16 +462,12 @@ void Engine::RestartAtTitle() {
   m_script->SetAutoMode(false);
   m_script->SetSkipMode(false);
   m_script->EndFastForward();
-  std::fill(std::begin(m_state->flags), std::end(m_state->flags), 0);
-  // The scene's names that the debug form shows go with the game that was left.
-  for (int layer = 0; layer <= 4; ++layer) CopyName(m_state->layerName[layer], "");
-  CopyName(m_state->musicName, "");
-  CopyName(m_state->channel2Name, "");
-  CopyName(m_state->voiceName, "");
+  // The game that was left is cleared, with the scene's names the debug form shows.
+  m_script->ClearGameForTitle();
   m_script->LoadScript(kTopScript, m_state.get(), RunKind::Normal);
   m_script->TitleRestart();
   ClearStageAndSound();
-  m_script->Present();
+  ShowFrame(*m_script);
   CopyName(m_state->scriptName, "open");
 }
 

@@ -10,6 +10,7 @@
 #include "render/pixel_ops.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -43,7 +44,7 @@ void ShowPicture(ScriptEngine& e, int slot, std::string_view name, const Transit
       return;
     }
     ClearSlot(e, slot);
-    if (mode == T::FadeNone) PresentOne(e);
+    if (mode == T::FadeNone) StepFrame(e);
     return;
   }
   if (mode == T::FadeCross) {
@@ -277,8 +278,7 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
   };
   for (int s = 0; s <= kFull; s += blended ? kBlendedSteps[blended] : EffectStep(e)) {
     apply(s);
-    if (!FramePasses(e)) break;
-    e.Present();
+    if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
   }
   for (int k = 0; k < 3; ++k) {
     Sprite* in = e.Host().SpriteAt(slot::kCharacters[k]);
@@ -292,7 +292,7 @@ void CrossFadeSprites(ScriptEngine& e, const std::string (&names)[3], const int3
       in->SetVisible(true);
     }
   }
-  PresentOne(e);
+  StepFrame(e);
 }
 
 // sp1 .. sp3 families and sp4_.
@@ -478,7 +478,7 @@ Flow SetAlpha(ScriptEngine& e, Command& c) {
       a = a < target ? std::min<int64_t>(target, a + distance)
                      : std::max<int64_t>(target, a - distance);
       s->SetAlpha(int(a));
-      if (!PresentOne(e)) break;
+      if (StepFrame(e) != FrameEnd::Go) break;
     }
   }
   s->SetAlpha(v);
@@ -494,10 +494,9 @@ void MoveY(ScriptEngine& e, Sprite& s, int32_t target, int32_t step) {
   const bool arrives = step != 0 && ((target - s.GetY() > 0) == (step > 0) || target == s.GetY());
   if (arrives && !e.FastForward()) {
     for (int64_t y = s.GetY(); step > 0 ? y < target : y > target;) {
-      if (!FramePasses(e)) break;
       y += step;
       s.SetPosition(x, int(std::clamp<int64_t>(y, INT16_MIN, INT16_MAX)));
-      e.Present();
+      if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
     }
   }
   s.SetPosition(x, target);
@@ -511,14 +510,15 @@ void MoveXy(ScriptEngine& e, Sprite& s, int32_t tx, int32_t ty, int32_t frames) 
     const int64_t dx = (int64_t(tx) - s.GetX()) * kFixedOne / frames,
                   dy = (int64_t(ty) - s.GetY()) * kFixedOne / frames;
     const int64_t fx = int64_t(tx) * kFixedOne, fy = int64_t(ty) * kFixedOne;
-    while (dx != 0 || dy != 0) {
-      if (!FramePasses(e)) break;
+    // The frame that arrives is not shown: the move ends at its target.
+    const auto advance = [&] {
       x += dx, y += dy;
-      bool arrived =
-          (dx > 0 && x >= fx) || (dx < 0 && x <= fx) || (dy > 0 && y >= fy) || (dy < 0 && y <= fy);
-      if (arrived) break;
+      if ((dx > 0 && x >= fx) || (dx < 0 && x <= fx) || (dy > 0 && y >= fy) || (dy < 0 && y <= fy))
+        return Step::Leave;
       s.SetPosition(int(x / kFixedOne), int(y / kFixedOne));
-      e.Present();
+      return Step::Stay;
+    };
+    while ((dx != 0 || dy != 0) && StepFrame(e, CutShort::Effect, advance) == FrameEnd::Go) {
     }
   }
   s.SetPosition(tx, ty);
@@ -587,8 +587,7 @@ Flow Move(ScriptEngine& e, Command& c) {
     case kMoveWait: {
       if (e.FastForward()) break;
       while (s && StillMoves(*s)) {
-        if (!FramePasses(e)) break;
-        e.Present();
+        if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
       }
       for (int slot : kRecordSlots)
         if (Sprite* layer_sprite = e.Host().SpriteAt(slot);
@@ -628,8 +627,7 @@ Flow SpriteWait(ScriptEngine& e, Command& c) {
   if (e.FastForward()) return Flow::Continue;
   // A picture that cannot reach its last frame (none, or a stopped animation) ends the wait.
   while (s && s->IsLoaded() && s->GetFrameCount() > 1 && !s->IsAtLastFrame()) {
-    if (!FramePasses(e) || e.Host().Requests().Pending(Request::ReturnToTitle)) break;
-    e.Present();
+    if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
   }
   return Flow::Continue;
 }

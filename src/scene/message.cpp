@@ -24,6 +24,7 @@
 #include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 #include "script/text_lines.h"
 
@@ -64,13 +65,12 @@ uint32_t FontHandleOf(GameState& state) {
 // The per-character wait: a click shows the rest at once, Ctrl and skip mode skip it.
 void TypingWait(ScriptEngine& e, int& delay) {
   if (e.FastForward() || delay <= 0) return;
-  e.Pump();
-  if (TakeClick(e) || e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode()) {
+  if (StepFrame(e, {.cut = CutShort::ClickOrHeld, .show = false}) != FrameEnd::Go) {
     delay = 0;
     return;
   }
   for (int frame = 0; frame < delay; ++frame) {
-    if (e.IdleStep(Render::Yes) == Flow::Stop || TakeClick(e)) {
+    if (StepFrame(e, {.cut = CutShort::Click, .look = CutLook::AfterShow}) != FrameEnd::Go) {
       delay = 0;
       return;
     }
@@ -292,7 +292,7 @@ Flow EndOfPage(MessageModule& module, ScriptEngine& e, Command& c) {
     FadeVoiceOnAdvance(e);
     if (!e.AutoMode() && !e.SkipMode()) Hide(e, slot::kWaitIcon);
     RefreshAffectionDisplay(e);
-    e.Present();
+    ShowFrame(e);
   }
   ClearOneShotEffects(state);
   if (page == Page::Ends) {

@@ -12,6 +12,7 @@
 #include "scene/message_window.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -66,16 +67,6 @@ std::string ReplaceMarkers(const Settings& s, std::string text) {
   return text;
 }
 
-// A click while text is typed or a page waits: it ends both fast modes.
-bool TakeClick(ScriptEngine& e) {
-  InputState& input = e.Host().Input();
-  if (!input.WasPressed(input::kDecide)) return false;
-  input.Consume();
-  e.SetAutoMode(false);
-  e.SetSkipMode(false);
-  return true;
-}
-
 // Moves the darkening of novel mode toward `target`, a frame at a time.
 void MoveDarkening(ScriptEngine& e, int target) {
   GameState& state = e.State();
@@ -98,12 +89,14 @@ void MoveDarkening(ScriptEngine& e, int target) {
   // Fast-forward draws nothing, so the darkening only takes its new level.
   const int step = (e.Host().GetSettings().novelSpd + 1) * 4;
   int value = level;
-  for (int frame = 0; frame < 255 && value != target && !e.FastForward(); ++frame) {
-    if (TakeClick(e) || e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode()) break;
+  const WaitFrame wait{.cut = CutShort::ClickOrHeld, .look = CutLook::BeforeInput};
+  const auto darken = [&] {
     value = value < target ? std::min(value + step, target) : std::max(value - step, target);
     show(value);
-    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
-  }
+    return Step::Stay;
+  };
+  for (int frame = 0; frame < 255 && value != target && !e.FastForward(); ++frame)
+    if (StepFrame(e, wait, darken) != FrameEnd::Go) break;
   show(target);
 }
 

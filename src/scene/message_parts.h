@@ -46,8 +46,6 @@ void Clear(ScriptEngine& e, int slot);
 std::string PicturePath(ScriptEngine& e, std::string_view name);
 // The names the markers stand for, as the settings hold them.
 std::string ReplaceMarkers(const Settings& s, std::string text);
-// A click while text is typed or a page waits: it ends both fast modes.
-bool TakeClick(ScriptEngine& e);
 
 // Novel mode's darkening, moved toward `target` a frame at a time; lifted before a
 // scene change.

@@ -38,7 +38,7 @@ bool DragWindow(ScriptEngine& e) {
   int moved_x = 0, moved_y = 0;
   bool dragging = false;
   while (host.Input().IsHeld(input::kDecide)) {
-    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
+    if (StepFrame(e) != FrameEnd::Go) break;
     int dx = vertical_only ? 0 : e.MouseX() - start_x, dy = e.MouseY() - start_y;
     if (!dragging && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) continue;
     dragging = true;
@@ -162,7 +162,7 @@ class PageWait : public Screen {
       m_engine.SetSkipMode(false);
     }
     if (!m_engine.SkipMode()) return std::nullopt;
-    if (TakeClick(m_engine))
+    if (PlayerCuts(m_engine, CutShort::Click))
       m_happened = true;
     else if (Elapsed(m_start) >= static_cast<uint32_t>(std::max(m_settings.skipWait, 0)) * 4u &&
              m_active)
@@ -173,7 +173,7 @@ class PageWait : public Screen {
   // Auto mode passes the page once the voice has ended and its wait has run.
   std::optional<WaitEnd> AutoTiming() {
     if (!m_engine.AutoMode() || m_skippable == Skippable::No) return std::nullopt;
-    if (TakeClick(m_engine)) {
+    if (PlayerCuts(m_engine, CutShort::Click)) {
       m_happened = true;
       return std::nullopt;
     }

@@ -24,6 +24,7 @@
 #include "script/game_state.h"
 #include "script/input_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -89,8 +90,7 @@ void ShowQuickSaveNotice(ScriptEngine& e) {
   top->SetPosition(800 - width, kNoticeY);
   top->SetVisible(true);
   for (int step = 0; step < kNoticeSteps; ++step) {
-    if (e.Pump() == Flow::Stop) break;
-    e.Present();
+    if (StepFrame(e) != FrameEnd::Go) break;
     e.Host().Clock().Sleep(kNoticeStepMs);
   }
   top->Unload();

@@ -9,6 +9,7 @@
 #include "render/display.h"
 #include "scene/stage.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -21,13 +22,6 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000, kOpaqueWhite = 0xFFFFFFFF;
 
 // Zoom2's decimal arguments.
 double DecimalArgument(Command& c) { return std::strtod(c.Word().c_str(), nullptr); }
-
-// Ctrl, skip mode, or auto mode with [Skip] Effect: the stop test of the moves a
-// click does not cut short.
-bool HeldOrSkipping(ScriptEngine& e) {
-  return e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() ||
-         (e.AutoMode() && e.Host().GetSettings().autoEffect);
-}
 
 bool MakeOverlay(ScriptEngine& e, uint32_t argb) {
   Sprite* overlay = e.Host().SpriteAt(slot::kTransitionCover);
@@ -51,13 +45,12 @@ Flow FadeAll(ScriptEngine& e, Command& c) {
     for (int a = fade_in ? kFull : 0; fade_in ? a > 0 : a < kFull;
          a += (fade_in ? -1 : 1) * EffectStep(e)) {
       overlay->SetAlpha(a);
-      if (e.Pump() == Flow::Stop || e.Host().Closing()) break;
-      e.Present();
-      if (e.StageFadeCancel()) break;
+      if (StepFrame(e, {.cut = CutShort::StageFade, .look = CutLook::AfterShow}) != FrameEnd::Go)
+        break;
     }
     overlay->SetAlpha(fade_in ? 0 : kFull);
   }
-  PresentOne(e);
+  StepFrame(e);
   ClearOverlay(e);
   return Flow::Continue;
 }
@@ -74,17 +67,12 @@ int64_t WaitMilliseconds(ScriptEngine& e, const std::string& word) {
   return int64_t(e.Evaluate(word)) * 1000;
 }
 
-enum class Cancel : uint8_t { No, Yes };
-
-void WaitFor(ScriptEngine& e, int64_t ms, Cancel cancel) {
+void WaitFor(ScriptEngine& e, int64_t ms, CutShort cut) {
   if (ms <= 0) return;
   platform::Clock& clock = e.Host().Clock();
   const uint32_t start = clock.Ticks();
-  while (int64_t(clock.Ticks() - start) < ms) {
-    if (e.Pump() == Flow::Stop || e.Host().Closing()) break;
-    if (cancel == Cancel::Yes && e.EffectCancel()) break;
-    e.Present();
-  }
+  while (int64_t(clock.Ticks() - start) < ms)
+    if (StepFrame(e, cut) != FrameEnd::Go) break;
 }
 
 // wait can be cut short and is skipped while fast-forwarding; sleep cannot.
@@ -94,10 +82,10 @@ Flow WaitCommand(ScriptEngine& e, Command& c) {
   int64_t ms = WaitMilliseconds(e, c.Word());
   if (cancellable) {
     if (e.FastForward() || e.Host().GetSettings().effectWaitCancel) return Flow::Continue;
-    WaitFor(e, ms, Cancel::Yes);
+    WaitFor(e, ms, CutShort::Effect);
   } else {
     e.EndFastForward();
-    WaitFor(e, ms, Cancel::No);
+    WaitFor(e, ms, CutShort::Never);
   }
   return Flow::Continue;
 }
@@ -116,7 +104,7 @@ Flow Flash(ScriptEngine& e, Command& c) {
                       uint32_t(std::min(g, kFull)) << 8 | uint32_t(std::min(b, kFull));
       MakeOverlay(e, argb);
     }
-    PresentOne(e);
+    StepFrame(e);
     return Flow::Continue;
   }
   const int phases = row.variant * 2 - 1;  // 1, 3 or 5
@@ -129,11 +117,11 @@ Flow Flash(ScriptEngine& e, Command& c) {
       MakeOverlay(e, kOpaqueWhite);
     else
       ClearOverlay(e);
-    if (!PresentOne(e)) break;
-    if (!no_wait) WaitFor(e, times[size_t(i)], Cancel::Yes);
+    if (StepFrame(e) != FrameEnd::Go) break;
+    if (!no_wait) WaitFor(e, times[size_t(i)], CutShort::Effect);
   }
   ClearOverlay(e);
-  PresentOne(e);
+  StepFrame(e);
   return Flow::Continue;
 }
 
@@ -156,12 +144,11 @@ Flow Shake(ScriptEngine& e, Command& c) {
     if (e.FastForward() || !display) return Flow::Continue;
     for (int n = 20, pass = 0; n >= 1; --n, ++pass) {
       int a = n / divisor;
-      if (!FramePasses(e)) break;
       SetCamera(*display, 0, pass % 2 == 0 ? -a * a : a * a);
-      e.Present();
+      if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
     }
     SetCamera(*display, 0, 0);
-    PresentOne(e);
+    StepFrame(e);
     return Flow::Continue;
   }
   int32_t n = c.Number(), hold = std::max(1, c.Number());
@@ -181,17 +168,13 @@ Flow Shake(ScriptEngine& e, Command& c) {
     static constexpr int kPhaseX[4] = {0, -1, 0, 1}, kPhaseY[4] = {-1, 0, 1, 0};
     bool stop = false;
     for (int frame = 0; frame < hold && !stop; ++frame) {
-      if (!FramePasses(e))
-        stop = true;
-      else {
-        SetCamera(*display, kPhaseX[phase % 4] * dx, kPhaseY[phase % 4] * dy);
-        e.Present();
-      }
+      SetCamera(*display, kPhaseX[phase % 4] * dx, kPhaseY[phase % 4] * dy);
+      stop = StepFrame(e, CutShort::Effect) != FrameEnd::Go;
     }
     if (stop) break;
   }
   SetCamera(*display, 0, 0);
-  PresentOne(e);
+  StepFrame(e);
   return Flow::Continue;
 }
 
@@ -210,12 +193,11 @@ Flow Zoom(ScriptEngine& e, Command& c) {
     for (int level = out ? 0 : kFull; out ? level < kFull : level > 0;
          level += (out ? 1 : -1) * EffectStep(e)) {
       display->SetZoom(level);
-      if (e.Pump() == Flow::Stop || e.Host().Closing()) break;
-      e.Present();
-      if (e.EffectCancel()) break;
+      if (StepFrame(e, {.cut = CutShort::Effect, .look = CutLook::AfterShow}) != FrameEnd::Go)
+        break;
     }
     display->SetZoom(out ? kFull : 0);
-    PresentOne(e);
+    StepFrame(e);
     return Flow::Continue;
   }
   int32_t layer = c.Number();
@@ -229,13 +211,12 @@ Flow Zoom(ScriptEngine& e, Command& c) {
     const float x0 = s->GetScaleX(), y0 = s->GetScaleY();
     const float step_x = (sx - x0) / float(frames), step_y = (sy - y0) / float(frames);
     for (int i = 1; i <= frames; ++i) {
-      if (e.Pump() == Flow::Stop || e.Host().Closing() || HeldOrSkipping(e)) break;
       s->SetScale(x0 + step_x * float(i), y0 + step_y * float(i));
-      e.Present();
+      if (StepFrame(e, CutShort::Held) != FrameEnd::Go) break;
     }
   }
   s->SetScale(sx, sy);
-  if (!e.FastForward()) PresentOne(e);
+  if (!e.FastForward()) StepFrame(e);
   return Flow::Continue;
 }
 
@@ -250,11 +231,10 @@ Flow Rotate(ScriptEngine& e, Command& c) {
     if (!s || e.FastForward()) return Flow::Continue;
     for (int r = 0; r < 360; r += EffectStep(e)) {
       s->SetAngle(r);
-      if (!FramePasses(e)) break;
-      e.Present();
+      if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
     }
     s->SetAngle(0);
-    PresentOne(e);
+    StepFrame(e);
   } else {
     e.ReportParameterError(mode);
   }
@@ -276,12 +256,11 @@ Flow Mosaic(ScriptEngine& e, Command& c) {
   auto run = [&](int from, int to) {
     const int direction = to > from ? 1 : -1;
     for (int v = from; direction > 0 ? v < to : v > to; v += direction * EffectStep(e)) {
-      if (!FramePasses(e)) {
+      s->SetLevel(v);
+      if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) {
         s->SetLevel(to);
         return false;
       }
-      s->SetLevel(v);
-      e.Present();
     }
     s->SetLevel(to);
     return true;
@@ -291,7 +270,7 @@ Flow Mosaic(ScriptEngine& e, Command& c) {
   else if (run(0, kFull) && out_in)
     run(kFull, 0);
   if (out_in) s->SetLevel(0);
-  PresentOne(e);
+  StepFrame(e);
   return Flow::Continue;
 }
 
@@ -309,10 +288,9 @@ Flow Scroll(ScriptEngine& e, Command& c) {
   if (!e.FastForward()) {
     // A picture below 0 moves up rather than away, so the scroll always ends.
     for (int y = s->GetY(); y != 0;) {
-      if (!FramePasses(e)) break;
       y = y < 0 ? std::min(0, y + kScrollStep) : std::max(0, y - kScrollStep);
       s->SetPosition(s->GetX(), y);
-      e.Present();
+      if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
     }
   }
   s->SetPosition(s->GetX(), 0);

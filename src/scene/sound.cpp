@@ -16,6 +16,7 @@
 #include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -90,27 +91,15 @@ void StartEffect(ScriptEngine& e, int channel_index, std::string_view name, Loop
   channel->Play(loop);
 }
 
-// A click during a channel wait.
-bool Clicked(ScriptEngine& e) { return e.Host().Input().WasPressed(input::kDecide); }
-
 Flow WaitForChannel(ScriptEngine& e, int channel_index) {
   if (e.FastForward()) return Flow::Continue;
-  ScriptHost& host = e.Host();
-  InputState& input = host.Input();
-  for (;;) {
-    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
-    SoundChannel* channel = ChannelOf(e, channel_index);
-    if (!channel || !channel->IsPlaying()) break;
-    if (input.IsHeld(input::kCtrl) || e.SkipMode()) break;
-    if (!Clicked(e)) continue;
-    input.Consume();
-    e.State().registers['C' - 'A'] = 1;
-    if (channel_index == kMusic) break;
-    // The click rule of the effects: modes off, and the wait ends only when
-    // clicks may cut effects short.
-    e.SetAutoMode(false);
-    e.SetSkipMode(false);
-    if (host.GetSettings().effectClickCancel) break;
+  const WaitFrame wait{.cut = channel_index == kMusic ? CutShort::Music : CutShort::Sound,
+                       .look = CutLook::AfterShow,
+                       .over = [&] {
+                         SoundChannel* channel = ChannelOf(e, channel_index);
+                         return !channel || !channel->IsPlaying();
+                       }};
+  while (StepFrame(e, wait) == FrameEnd::Go) {
   }
   return Flow::Continue;
 }
@@ -126,14 +115,10 @@ void PanTo(SoundModule& m, ScriptEngine& e, int32_t x) {
   int frames = m.panFrames;
   int32_t current = display->GetShakeX();
   int32_t step = (x - current) / frames;
-  const Settings& s = e.Host().GetSettings();
   for (int i = 0; step != 0 && i < frames; ++i) {
-    if (e.Pump() == Flow::Stop) break;
-    if (e.Host().Input().IsHeld(input::kCtrl) || e.SkipMode() || (e.AutoMode() && s.autoEffect))
-      break;
     current += step;
     display->SetShakeX(current);
-    e.Present();
+    if (StepFrame(e, CutShort::Held) != FrameEnd::Go) break;
   }
   display->SetShakeX(x);
 }

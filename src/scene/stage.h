@@ -85,12 +85,6 @@ bool SlotShown(ScriptEngine& e, int slot);
 void SetRecord(GameState& state, int record, std::string_view name, int32_t x, int32_t y);
 void SetRecordName(GameState& state, int record, std::string_view name);
 
-// Pump, then the effect-cancel test: false when the loop must end (quitting or
-// cancelled). A present follows when it is true.
-bool FramePasses(ScriptEngine& e);
-// Pump and present one frame; false when quitting.
-bool PresentOne(ScriptEngine& e);
-
 // Slots a transition runs on: T1 and up to three more (-1: absent), and the
 // divisor of the half-speed commands.
 struct Targets {

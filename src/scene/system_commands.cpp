@@ -16,6 +16,7 @@
 #include "render/text_renderer.h"
 #include "render/texture.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -139,14 +140,8 @@ Flow DateDisplay(ScriptEngine& e, Command& c) {
     layer->SetVisible(true);
   }
   if (c.Row().variant != kDateWithWait) return Flow::Continue;
-  InputState& input = host.Input();
-  while (!host.Debug().ignoreBranches) {
-    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
-    if (input.WasPressed(input::kDecide)) {
-      input.Consume();
-      break;
-    }
-    if (host.CloseWhenNoInputCanCome()) break;
+  const WaitFrame wait{.cut = CutShort::Decide, .look = CutLook::AfterShow, .awaitsPlayer = true};
+  while (!host.Debug().ignoreBranches && StepFrame(e, wait) == FrameEnd::Go) {
   }
   return Flow::Continue;
 }
@@ -164,14 +159,9 @@ Flow BlueSky(ScriptEngine& e, Command&) {
     sky[i]->RunAnimation();
     sky[i]->SetVisible(i == 0);
   }
-  InputState& input = host.Input();
   bool finished[3] = {};
   while (!finished[2]) {
-    if (e.IdleStep(Render::Yes) == Flow::Stop) break;
-    if (input.WasPressed(input::kDecide)) {
-      input.Consume();
-      break;
-    }
+    if (StepFrame(e, {.cut = CutShort::Decide, .look = CutLook::AfterShow}) != FrameEnd::Go) break;
     for (int i = 0; i < 3; ++i) {
       if (finished[i]) continue;
       if (!sky[i]->IsLoaded() || sky[i]->IsAtLastFrame()) {

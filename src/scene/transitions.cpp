@@ -15,6 +15,7 @@
 #include "script/define_table.h"
 #include "script/game_data.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -56,11 +57,10 @@ void FadeIn(ScriptEngine& e, const Targets& t, int increment) {
   };
   for (int v = 0; v < 256; v += increment) {
     set(v);
-    if (!FramePasses(e)) break;
-    e.Present();
+    if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
   }
   set(kFull);
-  PresentOne(e);
+  StepFrame(e);
 }
 
 void FadeOut(ScriptEngine& e, const Targets& t) {
@@ -77,8 +77,7 @@ void FadeOut(ScriptEngine& e, const Targets& t) {
   int v = kFull;
   do {
     set(v);
-    if (!FramePasses(e)) break;
-    e.Present();
+    if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
     v -= std::max(1, EffectStep(e) / t.divisor);
   } while (v > 0);
   ClearSlot(e, t.t1);
@@ -89,7 +88,7 @@ void FadeOut(ScriptEngine& e, const Targets& t) {
     Switches(e.State()).backgroundEffect = 0;
     if (DisplayDevice* display = e.Host().Display()) display->SetShakeX(0);
   }
-  PresentOne(e);
+  StepFrame(e);
 }
 
 void CrossFade(ScriptEngine& e, const Targets& t) {
@@ -103,13 +102,12 @@ void CrossFade(ScriptEngine& e, const Targets& t) {
     if (spare) spare->SetAlpha(kFull - v);
     ForTargets(
         e, t, [&](Sprite& s) { s.SetAlpha(v); }, FirstTarget::Left);
-    if (!FramePasses(e)) break;
-    e.Present();
+    if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
   }
   ForTargets(e, t, [&](Sprite& s) { s.SetAlpha(kFull); });
   if (first) first->SetPictureFlag(was_ready);
   if (spare) spare->Unload();
-  PresentOne(e);
+  StepFrame(e);
 }
 
 void MosaicLevel(ScriptEngine& e, Sprite* s, int from, int to) {
@@ -117,8 +115,7 @@ void MosaicLevel(ScriptEngine& e, Sprite* s, int from, int to) {
   const int direction = to > from ? 1 : -1;
   for (int v = from; direction > 0 ? v < to : v > to; v += direction * EffectStep(e)) {
     s->SetLevel(v);
-    if (!FramePasses(e)) break;
-    e.Present();
+    if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
   }
   s->SetLevel(to);
 }
@@ -128,10 +125,9 @@ void ScrollOut(ScriptEngine& e, const Targets& t, int direction) {
   if (s && s->IsLoaded()) {
     int x = s->GetX();
     while (x >= -kScrollOutLimit && x <= kScrollOutLimit) {
-      if (!FramePasses(e)) break;
       x += direction * kScrollSpeedFactor * EffectStep(e);
       s->SetPosition(x, s->GetY());
-      e.Present();
+      if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
     }
   }
   ClearSlot(e, t.t1);
@@ -142,17 +138,6 @@ void ScrollOut(ScriptEngine& e, const Targets& t, int direction) {
 int EffectStep(ScriptEngine& e) {
   int index = std::clamp(-e.Host().GetSettings().effectSpeed, 0, 11);
   return kEffectSteps[index];
-}
-
-bool FramePasses(ScriptEngine& e) {
-  if (e.Pump() == Flow::Stop || e.Host().Closing()) return false;
-  return !e.EffectCancel();
-}
-
-bool PresentOne(ScriptEngine& e) {
-  if (e.Pump() == Flow::Stop) return false;
-  e.Present();
-  return true;
 }
 
 namespace {
@@ -221,7 +206,7 @@ bool RunTransition(ScriptEngine& e, const TransitionMode& mode, const Targets& t
     case Transition::FadeSet:
       break;
     case Transition::FadeNone:
-      PresentOne(e);
+      StepFrame(e);
       break;
     case Transition::FadeStop: {
       const bool background = t.t1 == slot::kBackground;
@@ -363,12 +348,11 @@ class RuleWipe {
         overlay->Picture()->LockFrame(0);  // the opacity changed
       };
       for (int level = 0; level < 256; level += step) {
-        if (!FramePasses(e)) break;
         show(level);
-        e.Present();
+        if (StepFrame(e, CutShort::Effect) != FrameEnd::Go) break;
       }
       show(kFull);
-      PresentOne(e);
+      StepFrame(e);
     }
     if (overlay) overlay->Unload();
   }
@@ -453,7 +437,7 @@ void FinishEffect(StageModule& m, ScriptEngine& e, const std::string& picture,
   for (int slot = kMessageFirstSlot; slot <= kMessageLastSlot; ++slot)
     if (shown[size_t(slot - kMessageFirstSlot)])
       if (Sprite* s = e.Host().SpriteAt(slot)) s->SetVisible(true);
-  PresentOne(e);
+  StepFrame(e);
 }
 
 Flow Effect(StageModule& m, ScriptEngine& e, Command& c) {

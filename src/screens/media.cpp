@@ -20,6 +20,7 @@
 #include "screens/title_screen.h"
 #include "script/game_data.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -125,8 +126,9 @@ Flow PlayMovie(ScriptEngine& e, Command& c) {
       player.Advance(clock.Ticks() - start);
       output.Update();
       if (player.PollCompleted()) ended = true;
-      if (e.IdleStep(Render::Yes) == Flow::Stop) break;
-      if (ended || input.WasPressed(input::kDecide)) break;
+      if (StepFrame(e, {.cut = CutShort::Decide, .look = CutLook::AfterShow}) != FrameEnd::Go)
+        break;
+      if (ended) break;
       if (rules == kDirectShowRules && LeftButtonHeldOnStage(host)) break;
     }
   }

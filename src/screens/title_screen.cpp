@@ -7,6 +7,7 @@
 #include "platform/remote_files.h"
 #include "render/sprite.h"
 #include "render/text_renderer.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido::title {
@@ -85,8 +86,9 @@ bool FadeSlots(ScriptEngine& e, int first, int last, int from, int to) {
     const int level = from + (to - from) * step / kFadeFrames;
     for (int s = first; s <= last; ++s)
       if (Sprite* sprite = Slot(e, s); sprite && sprite->IsLoaded()) sprite->SetBrightness(level);
-    if (e.Pump() == Flow::Stop) return false;
-    e.Present();
+    const FrameEnd end = StepFrame(e);
+    if (end == FrameEnd::Closing) return false;
+    if (end != FrameEnd::Go) break;
   }
   return true;
 }

@@ -1,4 +1,4 @@
-// dispatcher.cpp -- one statement per call, and the pump and present of waiting commands
+// dispatcher.cpp -- one statement per call
 #include <cstring>
 
 #include "base/sjis.h"
@@ -8,15 +8,13 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 #include "script/text_lines.h"
 
 namespace vizido {
 
 namespace {
-
-constexpr uint32_t kIdleSleepMs = 100;
-constexpr uint32_t kFpsWindowMs = 1000;
 
 bool WordContainsEquals(const char* word) {
   for (size_t i = 0; word[i] != '\0';) {
@@ -181,7 +179,7 @@ Flow ScriptEngine::EndOfText() {
     return ChainToNextScript();
   }
   m_host.Clock().Sleep(kIdleSleepMs);
-  IdleStep(Render::No);
+  StepFrame(*this, {.show = false});
   return Flow::Continue;
 }
 
@@ -206,54 +204,6 @@ Flow ScriptEngine::ChainToNextScript() {
   m_endReport = false;
   m_host.ScriptRanToEnd();
   return Flow::Continue;
-}
-
-Flow ScriptEngine::Pump() {
-  FlushSystemData(Flush::Frame);
-  m_host.ProcessMessages();
-  ForEachModule([this](SceneModule& m) { m.StepFrame(*this); });
-  if (m_host.Closing()) return Flow::Stop;
-  bool active = m_host.WindowActive() || m_host.GetSettings().noActive;
-  InputState& input = m_host.Input();
-  m_mouseX = active ? input.mouseX : -1;
-  m_mouseY = active ? input.mouseY : -1;
-  input.held &= ~(input::kWheelUp | input::kWheelDown);
-  // Live reload: an edited script is taken up by the next wait that can resume a page.
-  if (m_host.DebugMode() && NormalRun() && RunningScriptWritten())
-    m_host.Requests().Post(Request::ReloadScript);
-  if (m_host.CtrlHeld() && m_host.WindowActive())
-    input.held |= input::kCtrl;
-  else
-    input.held &= ~input::kCtrl;
-  return Flow::Continue;
-}
-
-void ScriptEngine::Present(Rest rest) {
-  platform::Clock& clock = m_host.Clock();
-  if (!m_host.WindowActive() && !m_host.GetSettings().noActive) {
-    clock.Sleep(kIdleSleepMs);
-    return;
-  }
-  // The frame-rate read-out changes every second by itself.
-  if (rest == Rest::Allowed && !m_host.DebugMode()) {
-    bool quiet = true;
-    ForEachModule([&](SceneModule& m) { quiet = quiet && m.Idle(*this); });
-    if (!quiet) rest = Rest::No;
-  }
-  if (rest == Rest::Allowed && !m_host.DebugMode())
-    m_host.PresentStillStage();
-  else
-    m_host.PresentStage();
-  uint32_t now = clock.Ticks();
-  if (m_fpsFrames == 0 && m_fpsStart == 0) m_fpsStart = now;
-  uint32_t elapsed = now - m_fpsStart;
-  if (elapsed >= kFpsWindowMs) {
-    m_fpsTenths = static_cast<int>(static_cast<uint64_t>(m_fpsFrames) * 10000 / elapsed);
-    m_fpsFrames = 0;
-    m_fpsStart = now;
-    ShowFramesPerSecond();
-  }
-  ++m_fpsFrames;
 }
 
 void ScriptEngine::ShowFramesPerSecond() {
@@ -290,22 +240,12 @@ void ScriptEngine::ShowFramesPerSecond() {
   }
 }
 
-Flow ScriptEngine::IdleStep(Render render) {
-  RequestQueue& requests = m_host.Requests();
-  if (m_host.Closing()) return Flow::Stop;
-  Pump();
-  if (render == Render::Yes) Present();
-  if (requests.Pending(Request::ReturnToTitle)) {
-    m_endReport = true;
-    SetAutoMode(false);
-    SetSkipMode(false);
-    FlushSystemData();
-    if (m_state) ResetGameState(*m_state);
-    return Flow::Stop;
-  }
-  // A font chosen in the dialog: the text drawn from now on takes it.
-  if (requests.Take(Request::RebuildFonts)) m_host.RebuildMessageFonts();
-  return Flow::Continue;
+void ScriptEngine::ClearGameForTitle() {
+  m_endReport = true;
+  SetAutoMode(false);
+  SetSkipMode(false);
+  FlushSystemData();
+  if (m_state) ResetGameState(*m_state);
 }
 
 void ScriptEngine::EndFastForward() {

@@ -10,6 +10,7 @@
 #include "render/slot_roles.h"
 #include "render/sprite.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -28,11 +29,12 @@ bool FadeToBlack(ScriptEngine& e) {
   cover->Picture()->FillFrame(kOpaqueBlack, 0);
   for (int alpha = 0; alpha < kOpaque; alpha += kFadeStep) {
     cover->SetAlpha(alpha);
-    if (e.Pump() == Flow::Stop) return false;
-    e.Present();
+    const FrameEnd end = StepFrame(e);
+    if (end == FrameEnd::Closing) return false;
+    if (end != FrameEnd::Go) break;
   }
   cover->SetAlpha(kOpaque);
-  e.Present();
+  ShowFrame(e);
   return true;
 }
 

@@ -112,30 +112,81 @@ class Screen {
   int m_seenX = INT_MIN, m_seenY = INT_MIN;
 };
 
-// Steps one screen frame by frame; a step never blocks, so a loop owned by someone
-// else (the browser's) can drive it.
-class ScreenLoop {
- public:
-  ScreenLoop(ScriptEngine& engine, Screen& screen);
+// Runs a screen until it leaves, a frame at a time through StepScreen below: the one
+// place a frame loop nests inside another.
+ScreenExit RunScreen(ScriptEngine& engine, Screen& screen);
 
-  // One frame (the first enters the screen); Leave once the screen has left and
-  // its tear-down ran.
-  Step Next();
-  ScreenExit Exit() const { return m_exit; }
+// ---------------------------------------------------------------------------------------
+// The frame step. Every wait in the engine (a transition, an effect, a sound, the movie,
+// the typing of text, a drag) and every screen takes its frames here and nowhere else: the
+// frame's input (the window's events, every module's frame work), the showing of the
+// frame, the window's closing and a return to the title are answered once, below.
 
- private:
-  std::optional<ScreenExit> Frame();
-  std::optional<ScreenExit> ReturnToTitle();
-
-  ScriptEngine& m_engine;
-  ScriptHost& m_host;
-  Screen& m_screen;
-  Screen* m_outer = nullptr;  // the screen that ran before this one entered
-  bool m_entered = false, m_left = false;
-  ScreenExit m_exit = ScreenExit::Left;
+// What the player does to cut a wait short; the rule is looked at once a frame, and a
+// click it looks at is taken.
+enum class CutShort : uint8_t {
+  Never,        // nothing: only the window's closing or a return to the title ends it
+  Effect,       // a stage effect: Ctrl, a click (register C = 1, both fast modes end;
+                // it cuts only with [Effect] ClickCancel), skip mode, auto mode with
+                // [Skip] Effect
+  StageFade,    // a whole-stage fade: Ctrl, or a click
+  Held,         // a move a click does not cut: Ctrl, skip mode, auto mode with [Skip] Effect
+  Click,        // typed text: a click, which ends both fast modes
+  ClickOrHeld,  // the first look at typed text, novel mode's darkening: Click, Ctrl, skip
+  Decide,       // the date, the sky, the movie: a click
+  Music,        // a wait for the music: Ctrl, skip mode, a click (register C = 1)
+  Sound,        // a wait for another channel: Ctrl, skip mode, a click (register C = 1,
+                // both fast modes end; it cuts only with [Effect] ClickCancel)
 };
 
-// Runs a screen until it leaves: the one place a frame loop nests inside another.
-ScreenExit RunScreen(ScriptEngine& engine, Screen& screen);
+// Where in its frame a wait's rule looks at the input.
+enum class CutLook : uint8_t {
+  BeforeShow,   // on the frame's input, before the wait's work: a frame cut short is not shown
+  AfterShow,    // once the frame is shown
+  BeforeInput,  // before the frame takes its input, on what the frames before it left
+};
+
+// How one frame of a wait goes.
+struct WaitFrame {
+  CutShort cut = CutShort::Never;
+  CutLook look = CutLook::BeforeShow;
+  bool show = true;           // false: the frame takes its input and shows nothing
+  bool awaitsPlayer = false;  // only the player ends the wait: a run with no input left closes
+  // The wait's own end, looked at once the frame is shown, before the player's.
+  std::function<bool()> over = nullptr;
+};
+
+// How a frame of a wait ended.
+enum class FrameEnd : uint8_t {
+  Go,        // the frame was shown; the wait goes on
+  Done,      // the wait's own work or end said so
+  CutShort,  // the player cut it short
+  Title,     // a return to the title is pending and the screen that runs leaves for it (a
+             // wait outside every screen ends); the request stays for the loop below
+  Closing,   // the window is closing, or no input can ever come
+};
+
+// One frame of a wait: a pending return to the title, the frame's input (ending the wait
+// when the window is closing), `work` (the wait's own work between the input and the
+// showing: Leave ends the wait before the frame is shown), the showing, the wait's own
+// end; the rule looks where `wait.look` says. Work that needs no input goes before it.
+FrameEnd StepFrame(ScriptEngine& engine, const WaitFrame& wait = {},
+                   const std::function<Step()>& work = {});
+// The same with the rule looked at before the frame is shown, as most waits do.
+inline FrameEnd StepFrame(ScriptEngine& engine, CutShort cut,
+                          const std::function<Step()>& work = {}) {
+  return StepFrame(engine, WaitFrame{.cut = cut}, work);
+}
+
+// One frame of a screen in its shape; an exit once it leaves (RunScreen's frame).
+std::optional<ScreenExit> StepScreen(ScriptEngine& engine, Screen& screen);
+
+// Whether the player's input cuts a wait short by `rule` now (a click it looks at is taken);
+// a page wait's fast modes look at clicks the same way.
+bool PlayerCuts(ScriptEngine& engine, CutShort rule);
+
+// Shows the stage as it stands, taking no input: the last frame of a fade, the stage once a
+// page was passed, the main loop's own frames.
+void ShowFrame(ScriptEngine& engine);
 
 }  // namespace vizido

@@ -31,7 +31,6 @@ class Screen;
 
 enum class RunKind : uint8_t { Recollection = 0, Normal = 1 };
 enum class Quiet : uint8_t { No, Yes };
-enum class Render : uint8_t { No, Yes };
 
 class ScriptEngine {
  public:
@@ -87,18 +86,17 @@ class ScriptEngine {
 
   // One statement.
   Flow Dispatch();
-  // Delivers window events and steps every module's frame work; Stop when the
-  // window is closing.
+  // The frame's two halves, which only the frame step (script/screen.h) calls: every wait
+  // and screen steps its frames there. Pump delivers window events and steps every
+  // module's frame work (Stop when the window is closing); Present shows the frame
+  // (Rest::Allowed: the caller waits only for input; with quiet modules and a still stage
+  // the frame may be followed by a wait for input).
   Flow Pump();
-  // Rest::Allowed: the caller waits only for input; with quiet modules and a still
-  // stage the frame may be followed by a wait for input.
   void Present(Rest rest = Rest::No);
-  // One pass of a wait that has nothing else to do; Stop when the wait must
-  // end (the window is closing, or a return to the title is pending).
-  Flow IdleStep(Render render);
 
   // The innermost screen or wait that runs (null between them): the pad's cursor moves
-  // between its targets. Returns the one it replaces.
+  // between its targets, and it answers a return to the title for the waits inside it.
+  // Returns the one it replaces.
   Screen* CurrentScreen() const { return m_screen; }
   Screen* SetCurrentScreen(Screen* screen) {
     Screen* outer = m_screen;
@@ -137,6 +135,9 @@ class ScriptEngine {
   void AfterLoad();
   // The player returned to the title.
   void TitleRestart();
+  // A return to the title leaves the game: the end report is armed again, both fast
+  // modes end, the system data is written and the state record cleared.
+  void ClearGameForTitle();
   // The program is ending.
   void Shutdown();
   // A voice line was read (the sound commands tell the modules).
@@ -161,12 +162,6 @@ class ScriptEngine {
   bool SkipMode() const { return m_skipMode; }
   bool FastForward() const { return m_fastForward; }
   void EndFastForward();
-  // The test that cuts a waiting stage effect short, once per frame: Ctrl held,
-  // a pending click (consumed: register C = 1, auto and skip off; it cancels only
-  // with [Effect] ClickCancel), skip mode, auto mode with [Skip] Effect.
-  bool EffectCancel();
-  // The whole-stage fades' shorter test: Ctrl held or a pending click (consumed).
-  bool StageFadeCancel();
 
   // Whether the current voice line was read before; in a normal run an unread
   // line stops auto mode, skip mode and fast-forward as the settings ask. A page
@@ -265,8 +260,9 @@ class ScriptEngine {
 
   ScriptHost& m_host;
   GameState* m_state = nullptr;
-  std::vector<char> m_text;                     // byte 0 is the scramble marker
-  static constexpr size_t kScriptPadding = 16;  // zero bytes after the text
+  std::vector<char> m_text;                      // byte 0 is the scramble marker
+  static constexpr size_t kScriptPadding = 16;   // zero bytes after the text
+  static constexpr uint32_t kIdleSleepMs = 100;  // a frame of an inactive window, an idle end
   static constexpr uint32_t kScriptRecheckMs = 1000;
   // The last script as read (still scrambled) and where it came from.
   struct LastScript {

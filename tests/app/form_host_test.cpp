@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/engine.h"
 #include "base/sjis.h"
 #include "render/sprite.h"
@@ -241,11 +243,18 @@ TEST_F(FormRun, TitleItemAsksAndYesReturnsToTheTitle) {
     options.events = "100 menu CmTitle\n";
     options.headless.max_ms = 1000;
     options.headless.answer = answer;
+    std::ostringstream trace;
+    options.trace = &trace;
     game.WriteEmptyContainer("wav.dat");
     run.Run(options);
     EXPECT_NE(run.Report().find("question\t確認\tタイトル画面に戻りますか？\n"), std::string::npos);
-    // The top script ran once more after a yes.
-    EXPECT_EQ(run.engine->MainState().registers[0], answer == platform::Answer::Yes ? 2 : 1);
+    // The top script ran once more after a yes, on a cleared state record.
+    const std::string lines = trace.str();
+    size_t runs = 0;
+    for (size_t at = lines.find("A=A+1"); at != std::string::npos; at = lines.find("A=A+1", at + 1))
+      ++runs;
+    EXPECT_EQ(runs, answer == platform::Answer::Yes ? 2u : 1u) << lines;
+    EXPECT_EQ(run.engine->MainState().registers[0], 1);
   }
 }
 

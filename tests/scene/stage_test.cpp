@@ -6,6 +6,7 @@
 
 #include "scene/stage_host.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 
 namespace vizido {
 namespace {
@@ -88,6 +89,24 @@ TEST(StageFades, ClickDuringFade) {
   }
 }
 
+// A return to the title asked for while an effect runs ends it where it stands, so that
+// the main loop restarts at once rather than once the effect has run its course.
+TEST(StageFades, AReturnToTheTitleEndsTheEffect) {
+  for (const char* script : {"bg1_fi b\r\n", "wait 5\r\n", "shake SHAKE_1\r\n"}) {
+    StageHost host;
+    host.Picture("b", 800, 600, 0x808080);
+    host.WriteScript("open", script);
+    host.Load();
+    host.AddModule<StageModule>();
+    host.onFrame = [&](int frame) {
+      if (frame == 3) host.requests.Post(Request::ReturnToTitle);
+    };
+    host.Run();
+    EXPECT_EQ(host.probes.size(), 3u) << script;
+    EXPECT_TRUE(host.requests.Pending(Request::ReturnToTitle)) << script;
+  }
+}
+
 TEST(EffectCancel, TestsInOrder) {
   struct Case {
     bool ctrl, click, skip, autoMode, clickCancel, autoEffect;
@@ -110,7 +129,7 @@ TEST(EffectCancel, TestsInOrder) {
     host.engine->SetAutoMode(c.autoMode);
     host.settings.effectClickCancel = c.clickCancel;
     host.settings.autoEffect = c.autoEffect;
-    EXPECT_EQ(host.engine->EffectCancel(), c.cancels);
+    EXPECT_EQ(PlayerCuts(*host.engine, CutShort::Effect), c.cancels);
     EXPECT_EQ(host.input.WasPressed(input::kDecide), c.click && !c.clickConsumed);
     EXPECT_EQ(host.state->registers['C' - 'A'], c.clickConsumed ? 1 : 0);
     if (c.modesOff) {

@@ -93,18 +93,13 @@ TEST(ScreenLoop, EachTitleAnswerLeavesOrStaysAndTakesOrKeepsTheRequest) {
   }
 }
 
-TEST(ScreenLoop, SteppedFrameByFrameAndClosingWithTheWindow) {
+TEST(ScreenLoop, ClosingWithTheWindow) {
   FakeHost host;
   ASSERT_TRUE(host.RunScript("A=1\r\n"));
   LoggingScreen screen(host, kScreen, TitleAnswer::Leave, 100);
-  ScreenLoop loop(*host.engine, screen);
-  EXPECT_EQ(loop.Next(), Step::Stay);
-  EXPECT_EQ(loop.Next(), Step::Stay);
+  host.messageBudget = 3;  // the third delivery of window events closes the window
+  EXPECT_EQ(RunScreen(*host.engine, screen), ScreenExit::Closing);
   EXPECT_EQ(host.frames, 2);
-  host.messageBudget = 1;  // the next delivery of window events closes the window
-  EXPECT_EQ(loop.Next(), Step::Leave);
-  EXPECT_EQ(loop.Exit(), ScreenExit::Closing);
-  EXPECT_EQ(loop.Next(), Step::Leave);  // once left, it stays left
   EXPECT_EQ(screen.log, "enter arrive frame(shown 1) arrive frame(shown 2) exit");
 }
 
