@@ -315,7 +315,6 @@ class BacklogScreen : public Screen {
   void Enter() override {
     if (m_settings.autoCancel) m_engine.SetAutoMode(false);
     if (m_settings.skipCancel) m_engine.SetSkipMode(false);
-    m_host.Flags().backlogOpen = true;
     m_host.Requests().Take(Request::CloseBacklog);
     Open();
     m_page = 1;
@@ -331,9 +330,9 @@ class BacklogScreen : public Screen {
       RestoreSlots();
       m_end = BacklogEnd::Closed;
     }
-    m_host.Flags().backlogOpen = false;
     m_host.Requests().Take(Request::CloseBacklog);
   }
+  Place Where() const override { return Place::Backlog; }
 
   // Only input moves the screen, but older or newer held moves a page every frame once
   // it has been held long enough.

@@ -210,8 +210,7 @@ class ChoiceWait : public Screen {
   }
 
   // The context menu (hiding the window) opens during a choice as during a page.
-  void Enter() override { m_host.Flags().waitingAtMessage = true; }
-  void Exit(ScreenExit) override { m_host.Flags().waitingAtMessage = false; }
+  Place Where() const override { return Place::Message; }
 
   Step Arrive() override {
     // A quick or last-choice load moves the script elsewhere: the choice is left.
@@ -232,7 +231,6 @@ class ChoiceWait : public Screen {
       CollectPadTargets(
           targets, [this](int x, int y) { return ButtonAt(m_engine, x, y); }, 0);
   }
-  bool StoryWait() const override { return true; }
 
   // Auto and skip mode hold at a choice without the player.
   bool AwaitsPlayer() override { return !m_engine.AutoMode() && !m_engine.SkipMode(); }

@@ -94,11 +94,8 @@ class PageWait : public Screen {
     const WindowDefinition& w = m_engine.State().currentWindow;
     targets.push_back({w.x, w.y, w.width, w.height});
   }
-  bool StoryWait() const override { return true; }
-
   // The context menu opens on a right click only while a page waits.
-  void Enter() override { m_host.Flags().waitingAtMessage = true; }
-  void Exit(ScreenExit) override { m_host.Flags().waitingAtMessage = false; }
+  Place Where() const override { return Place::Message; }
 
   // Auto mode, skip mode and Ctrl pass the page without the player.
   bool AwaitsPlayer() override {

@@ -24,6 +24,7 @@
 #include "script/game_state.h"
 #include "script/input_state.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 
 namespace vizido {
@@ -112,8 +113,8 @@ int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + p
 
 bool SaveSlot(ScriptEngine& e, int slot, std::string_view comment,
               const SlotCompanions& companions) {
-  const MainFormFlags& flags = e.Host().Flags();
-  if (!e.NormalRun() || flags.titleMenuOpen || flags.recollectionExitShown) return false;
+  // The title menu runs under a recollection from its extras, too.
+  if (!e.NormalRun() || e.Host().Screens().Within(Place::TitleMenu)) return false;
   if (SaveModule* module = e.FaceOf<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);

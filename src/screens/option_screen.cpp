@@ -134,9 +134,6 @@ class OptionScreen : public Screen {
       m_wasVisible[static_cast<size_t>(s)] = sprite && sprite->IsVisible();
       if (sprite) sprite->SetVisible(false);
     }
-    // A right click on the screen is its cancel, never the page wait's context menu.
-    m_wasWaiting = m_host.Flags().waitingAtMessage;
-    m_host.Flags().waitingAtMessage = false;
     m_module.page = std::clamp(m_module.page, 1, options::kPageCount);
     ShowPage();
   }
@@ -147,11 +144,13 @@ class OptionScreen : public Screen {
       if (Sprite* sprite = Slot(s)) sprite->Unload();
     for (int s = 0; s <= options::kLastHiddenSlot; ++s)
       if (Sprite* sprite = Slot(s)) sprite->SetVisible(m_wasVisible[static_cast<size_t>(s)]);
-    m_host.Flags().waitingAtMessage = m_wasWaiting;
     // The read-text levels and the names reach the text drawn from now on.
     m_host.RebuildMessageFonts();
     m_host.Input().Consume();
   }
+
+  // A right click on the screen is its cancel, never the page wait's context menu.
+  Place Where() const override { return Place::Options; }
 
   // Input, the options form and the sound (its own check) are all that change it.
   bool Still() override { return true; }
@@ -206,21 +205,21 @@ class OptionScreen : public Screen {
       case Kind::Choice:
         if (Sprite* sprite = Slot(control.slot); sprite && sprite->LoadPicture(CheckPicture())) {
           sprite->StopAnimation();
-          Place(control);
+          PutMark(control);
         }
         break;
       case Kind::Slider:
         if (Sprite* sprite = Slot(control.slot);
             sprite && sprite->LoadPicture(control.rule == SliderRule::Character ? kKnob3 : kKnob)) {
           sprite->StopAnimation();
-          Place(control);
+          PutMark(control);
         }
         break;
     }
   }
 
   // The check or knob where the control's value puts it.
-  void Place(const Control& control) {
+  void PutMark(const Control& control) {
     Sprite* sprite = Slot(control.slot);
     if (!sprite) return;
     if (control.kind == Kind::Choice) {
@@ -278,7 +277,7 @@ class OptionScreen : public Screen {
   // Display and text.
   void BuildPage1() {
     const OptionScreenLayout& l = m_layout;
-    const bool in_game = !m_host.Flags().titleMenuOpen;
+    const bool in_game = !m_host.Screens().Within(Place::TitleMenu);
     AddButton(kButtonSlots, kPage1Buttons[0], l.page1Buttons[0], [this] {
       m_host.OpenFontDialog();
       m_refresh = true;
@@ -577,7 +576,7 @@ class OptionScreen : public Screen {
           if (!Inside(x, y, control.places[place], kSize, kSize)) continue;
           if (static_cast<int>(place) != control.value()) {
             control.change(static_cast<int>(place));
-            Place(control);
+            PutMark(control);
           }
           return Step::Stay;
         }
@@ -602,7 +601,7 @@ class OptionScreen : public Screen {
   // every selector's mark stands where its setting is now.
   void FollowOutsideChanges() {
     for (const Control& control : m_controls)
-      if (control.kind == Kind::Choice) Place(control);
+      if (control.kind == Kind::Choice) PutMark(control);
   }
 
   // The knob ends where the button was let go, also when it moved in the frame of the
@@ -619,7 +618,6 @@ class OptionScreen : public Screen {
   Settings& m_settings;
   const OptionScreenLayout& m_layout;
   std::array<bool, options::kLastHiddenSlot + 1> m_wasVisible{};
-  bool m_wasWaiting = false;
   std::vector<Control> m_controls;
   Hover m_hover;
   int m_dragging = -1;  // the slider the held button moves

@@ -319,9 +319,9 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     ShowPage();
     if (audio::SoundChannel* voice = m_host.Channel(channel::kVoice))
       voice->StartFade(m_host.GetSettings().volumeVoice, kVoiceFadeStep);
-    m_host.Flags().saveLoadOpen = true;
     m_host.Requests().Take(Request::CloseSaveLoad);
   }
+  Place Where() const override { return Place::SaveLoad; }
 
   Step Arrive() override {
     return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
@@ -345,7 +345,6 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   }
 
   void Exit(ScreenExit) override {
-    m_host.Flags().saveLoadOpen = false;
     m_host.Requests().Take(Request::CloseSaveLoad);
     if (!m_loaded) {
       for (int s = kBackgroundSlot; s <= kLastScreenSlot; ++s) Unload(s);

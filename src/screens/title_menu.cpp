@@ -43,7 +43,6 @@ void UnloadSlots(ScriptEngine& e, int first, int last) {
 
 // The window closes while the title runs.
 void LeaveForClosing(ScriptEngine& e) {
-  e.Host().Flags().titleMenuOpen = false;
   if (audio::SoundChannel* music = e.Host().Channel(channel::kMusic))
     music->StartFade(music->Volume(), kMusicFadeStep);
   UnloadSlots(e, 0, kLastStageSlot);
@@ -61,6 +60,8 @@ class TitleScreen : public Screen {
 
  private:
   void Enter() override { Show(); }
+  // Saves are refused and the return to the title is off while the menu runs.
+  Place Where() const override { return Place::TitleMenu; }
   // The title is where a return to the title leads: the request is done.
   TitleAnswer OnReturnToTitle() override { return TitleAnswer::Take; }
   // Only the pointer and the keys move the menu.
@@ -160,9 +161,6 @@ class TitleScreen : public Screen {
 
 Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
   ScriptHost& host = e.Host();
-  MainFormFlags& flags = host.Flags();
-  // Saves are refused and the return to the title is off while the menu runs.
-  flags.titleMenuOpen = true;
   e.ReadSystemData();
   Switches(e.State()).backgroundEffect = 0;
   module.extrasUnlocked = e.State().flags[kExtrasFlag] != 0 || host.Debug().extrasAll;
@@ -175,7 +173,6 @@ Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
       return Flow::Stop;
     case MenuEnd::Loaded:
       UnloadSlots(e, title::kFirstSlot, title::kLastSlot);
-      flags.titleMenuOpen = false;
       DeleteResumeSlot(e);
       return Flow::Continue;
     case MenuEnd::ReturnAtOnce:
@@ -184,7 +181,6 @@ Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
       break;
   }
   Switches(e.State()).backgroundEffect = 0;
-  flags.titleMenuOpen = false;
   if (audio::SoundChannel* music = host.Channel(channel::kMusic))
     music->SetVolume(host.GetSettings().volumeBgm, audio::Remember::Yes);
   if (!title::FadeSlots(e, 0, kLastStageSlot, 255, 0)) return Flow::Stop;

@@ -8,6 +8,7 @@
 #include "render/sprite.h"
 #include "render/text_renderer.h"
 #include "script/game_state.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 #include "script/text_lines.h"
 
@@ -273,7 +274,7 @@ void ScriptEngine::ShowFramesPerSecond() {
   // The save/load screen's title stands at the top: while it is open the read-out takes
   // the bottom corner of its side, so it covers neither the title nor the slots.
   int corner = m_host.GetSettings().timeTop;
-  if (m_host.Flags().saveLoadOpen && (corner == 0 || corner == 2)) ++corner;
+  if (m_host.Screens().Here() == Place::SaveLoad && (corner == 0 || corner == 2)) ++corner;
   switch (corner) {
     case 1:
       meter->SetPosition(left, bottom);

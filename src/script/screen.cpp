@@ -101,4 +101,32 @@ ScreenExit RunScreen(ScriptEngine& engine, Screen& screen) {
   return loop.Exit();
 }
 
+// ---- The screens that run ---------------------------------------------------------
+
+Screen* ScriptEngine::SetCurrentScreen(Screen* screen) { return m_host.Screens().Set(screen); }
+
+Screen* ScreenStack::Set(Screen* screen) {
+  Screen* replaced = Top();
+  if (!screen) {
+    m_screens.clear();
+  } else if (auto below = std::find(m_screens.begin(), m_screens.end(), screen);
+             below != m_screens.end()) {
+    m_screens.erase(below + 1, m_screens.end());
+  } else {
+    m_screens.push_back(screen);
+  }
+  return replaced;
+}
+
+Place ScreenStack::Here() const {
+  for (auto screen = m_screens.rbegin(); screen != m_screens.rend(); ++screen)
+    if (const Place place = (*screen)->Where(); place != Place::Outer) return place;
+  return Place::Story;
+}
+
+bool ScreenStack::Within(Place place) const {
+  return std::any_of(m_screens.begin(), m_screens.end(),
+                     [place](const Screen* screen) { return screen->Where() == place; });
+}
+
 }  // namespace vizido

@@ -97,14 +97,9 @@ class ScriptEngine {
   // end (the window is closing, or a return to the title is pending).
   Flow IdleStep(Render render);
 
-  // The innermost screen or wait that runs (null between them): the pad's cursor moves
-  // between its targets. Returns the one it replaces.
-  Screen* CurrentScreen() const { return m_screen; }
-  Screen* SetCurrentScreen(Screen* screen) {
-    Screen* outer = m_screen;
-    m_screen = screen;
-    return outer;
-  }
+  // The innermost screen or wait that runs, on the host's stack of screens, which the
+  // interpreter of a recollection shares (null between them). Returns the one it replaces.
+  Screen* SetCurrentScreen(Screen* screen);
 
   // Scene modules: each binds its command families and joins the hooks below,
   // which run on every module in the order they were added. The caller owns
@@ -280,7 +275,6 @@ class ScriptEngine {
   std::filesystem::file_time_type m_reloadSeen{};
   uintmax_t m_reloadSeenSize = 0;
   uint32_t m_reloadCheckedAt = 0;
-  Screen* m_screen = nullptr;
   bool m_recollectionRunning = false;
   std::string m_extrasMusic;
   char m_lineText[kLineSize] = {};

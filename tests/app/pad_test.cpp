@@ -10,14 +10,14 @@ namespace {
 using platform::PadAxis;
 using platform::PadButton;
 
-constexpr PadContext kElsewhere{};
-constexpr PadContext kAtAPage{.storyWait = true};
-constexpr PadContext kInTheBacklog{.backlogOpen = true};
+constexpr Place kElsewhere = Place::Story;
+constexpr Place kAtAPage = Place::Message;  // a page or a choice waits
+constexpr Place kInTheBacklog = Place::Backlog;
 
 TEST(PadRouter, ButtonsLatchTheBitsTheirPlaceGivesThemAndLetThemGoOnRelease) {
   const struct {
     PadButton button;
-    PadContext where;
+    Place where;
     uint32_t bit;
   } cases[] = {
       {PadButton::A, kElsewhere, input::kDecide},

@@ -767,7 +767,7 @@ TEST_F(SaveLoadRun, ContextMenuClosesTheScreen) {
   Run(At(300, "key F1") + At(500, "menu CmLoadClose") + At(800, "click"), 1000,
       test::RunMode::Debug);
   EXPECT_NE(Report().find("CmLoadClose"), std::string::npos) << Report();
-  EXPECT_FALSE(engine->Flags().saveLoadOpen);
+  EXPECT_FALSE(engine->Screens().Within(Place::SaveLoad));
   EXPECT_EQ(Page(), "い");
 }
 
