@@ -54,14 +54,7 @@ void ClearSlots(ScriptEngine& e, int first, int last) {
 // the newest backlog record, when the ring holds one.
 void TakeLayersOfNewestPage(GameState& record) {
   if (backlog::Count(record) == 0) return;
-  const BacklogRecord& page = backlog::Record(record, 1);
-  for (int layer = 0; layer < kLayerCount; ++layer) {
-    CopyName(record.layerName[layer], NameOf(page.layerName[layer]));
-    record.layerX[layer] = page.layerX[layer];
-    record.layerY[layer] = page.layerY[layer];
-    record.layerBrightness[layer] = page.layerBrightness[layer];
-    record.layerAlpha[layer] = page.layerAlpha[layer];
-  }
+  CopyLayers(backlog::Record(record, 1), record, LayerParts::Look);
 }
 
 // The rebuild leaves brightness and alpha alone (fast-forward's end keeps what the

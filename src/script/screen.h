@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,12 +73,6 @@ struct PadTarget {
     return px >= x && px < x + width && py >= y && py < y + height;
   }
 };
-
-// The targets of a hit test over the stage: for each value other than `none` it gives,
-// the box of the points where it gives it (looked at every few pixels), in the order
-// they are first met from the top left.
-void CollectPadTargets(std::vector<PadTarget>& targets, const std::function<int(int, int)>& hit,
-                       int none);
 
 // A system screen or a wait. The loop calls, each frame and in its shape's order:
 // Arrive (requests the screen serves, work before the player's input), Frame (hover,

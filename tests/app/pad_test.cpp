@@ -138,23 +138,5 @@ TEST(NextPadTarget, StepsToTheNearestInTheDirectionAndRoundsAtTheEnds) {
   EXPECT_EQ(NextPadTarget(column, 600, 180, PadDirection::Left), 1);
 }
 
-TEST(CollectPadTargets, BoxesEachHitOnceInReadingOrder) {
-  std::vector<PadTarget> targets;
-  CollectPadTargets(
-      targets,
-      [](int x, int y) {
-        if (y >= 400 && y < 440 && x >= 300 && x < 380) return 7;
-        if (y >= 100 && y < 120 && x >= 40 && x < 760) return 2;
-        return -1;
-      },
-      -1);
-  ASSERT_EQ(targets.size(), 2u);
-  EXPECT_TRUE(targets[0].Contains(400, 110));
-  EXPECT_FALSE(targets[0].Contains(400, 125));
-  EXPECT_TRUE(targets[1].Contains(340, 420));
-  EXPECT_GE(targets[1].width, 70);
-  EXPECT_LE(targets[1].width, 80);
-}
-
 }  // namespace
 }  // namespace vizido

@@ -14,6 +14,7 @@
 #include "base/png.h"
 #include "base/sjis.h"
 #include "scene/message.h"
+#include "screens/backlog_screen.h"
 #include "script/game_state.h"
 #include "support/fake_host.h"
 #include "support/game_folder.h"
@@ -125,6 +126,7 @@ TEST(BacklogRing, ARecordWithoutAScriptToResumeLeavesTheRingAsItWas) {
     host.WriteScript("open", "\r\n");
     ASSERT_TRUE(host.Load());
     host.AddModule<BacklogModule>();
+    host.AddModule<BacklogScreenModule>();
     CopyName(backlog::HeadRecord(*host.state).scriptName, script);
     backlog::Advance(*host.state);
     host.input.Press(input::kCancel);
