@@ -18,6 +18,7 @@
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
+#include "scene/screen_kit.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "scene/system_commands.h"
@@ -43,11 +44,6 @@ constexpr int kNoticeCellWidth = 24;
 
 std::string SlotPath(ScriptEngine& e, int slot) {
   return ResolveGamePath(e.Host().StateDir(), SlotFileName(slot));
-}
-
-void ClearSlots(ScriptEngine& e, int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (Sprite* sprite = e.Host().SpriteAt(s)) sprite->Unload();
 }
 
 // A save describes the stage as it was when the current page began: the layers of
@@ -165,9 +161,9 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
   }
   // The choice's and the system screens' pictures; cleared only once the file is
   // known good, so that a failed load leaves the screen as it was too.
-  if (clear == StageClear::Everything) ClearSlots(e, 0, 229);
-  ClearSlots(e, 130, 189);
-  ClearSlots(e, 230, 295);
+  if (clear == StageClear::Everything) UnloadSlots(e, 0, 229);
+  UnloadSlots(e, 130, 189);
+  UnloadSlots(e, 230, 295);
 
   GameState& state = e.State();
   uint8_t lasting[kLastingCount];
@@ -193,8 +189,8 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
 
   if (recall == Recall::Yes && host.GetSettings().recall) {
     DisableMenus(e);
-    ClearSlots(e, 230, 289);
-    ClearSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
+    UnloadSlots(e, 230, 289);
+    UnloadSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
     SaveModule* module = e.FaceOf<SaveModule>();
     if (module) module->recapRunning = true;
     e.RunRecollection("recall", 0, Quiet::Yes);
