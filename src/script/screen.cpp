@@ -79,6 +79,7 @@ ScreenExit RunScreen(ScriptEngine& engine, Screen& screen) {
 
 // ---- The screens that run ---------------------------------------------------------
 
+Screen* ScriptEngine::CurrentScreen() const { return m_host.Screens().Top(); }
 Screen* ScriptEngine::SetCurrentScreen(Screen* screen) { return m_host.Screens().Set(screen); }
 
 Screen* ScreenStack::Set(Screen* screen) {

@@ -98,7 +98,9 @@ class ScriptEngine {
   Flow IdleStep(Render render);
 
   // The innermost screen or wait that runs, on the host's stack of screens, which the
-  // interpreter of a recollection shares (null between them). Returns the one it replaces.
+  // interpreter of a recollection shares (null between them). Setting returns the one it
+  // replaces.
+  Screen* CurrentScreen() const;
   Screen* SetCurrentScreen(Screen* screen);
 
   // Scene modules: each binds its command families and joins the hooks below,
