@@ -70,7 +70,7 @@ Engine::Engine(platform::Platform& platform, platform::Reporter& reporter, Engin
     : m_platform(platform),
       m_reporter(reporter),
       m_options(std::move(options)),
-      m_router(m_input, m_options.debug_mode),
+      m_router(m_input, m_screens, m_forms, m_settings, m_options.debug_mode),
       m_random(RandomSeed(m_platform.clock->Now())),
       m_state(std::make_unique<GameState>()),
       m_tracker(std::make_unique<ReadTracker>()),
@@ -484,16 +484,13 @@ void Engine::IdleUntilClosed() {
 }
 
 void Engine::ProcessMessages() {
-  PointerAwayAfterTouch();
+  m_router.PointerAwayAfterTouch();
   platform::Event event;
   while (!m_windowClosed && m_platform.window->PollEvent(event)) {
     HandleEvent(event);
     m_eventsBeforePresent = true;
   }
-  // The pad's cursor steps between the targets of the screen shown, not under a form.
-  if (!m_windowClosed && !m_forms.ModalOpen())
-    if (std::optional<PadDirection> step = m_pad.TakeStep(m_platform.clock->Ticks()))
-      MovePadCursor(*step);
+  if (!m_windowClosed) HandleActions(m_router.StepPad(m_platform.clock->Ticks()));
   if (m_forms.CloseFinishedModeless()) ShowModelessForms();
   if (m_optionsForm && m_optionsForm->IsOpen()) m_optionsForm->FollowGuideVoice();
   SaveReadTrackerNowAndThen();
@@ -511,101 +508,71 @@ void Engine::SaveReadTrackerNowAndThen() {
 }
 
 void Engine::HandleEvent(const platform::Event& event) {
-  using platform::MouseButton;
-  if (HeldByForm(event)) return;
   switch (event.type) {
-    case EventType::MouseMove:
-      m_input.mouseX = event.x;
-      m_input.mouseY = event.y;
-      break;
-    case EventType::MouseDown:
-      m_input.mouseX = event.x;
-      m_input.mouseY = event.y;
-      m_router.MouseDown(event.button);
-      break;
-    case EventType::MouseUp: {
-      ContextMenuConditions conditions;
-      conditions.key_context = m_settings.keyContext;
-      conditions.waiting_at_message = m_flags.waitingAtMessage;
-      conditions.backlog_open = m_flags.backlogOpen;
-      conditions.save_screen_open = m_flags.saveLoadOpen;
-      m_input.mouseX = event.x;
-      m_input.mouseY = event.y;
-      HandleAction(m_router.MouseUp(event.button, conditions));
-      break;
-    }
-    case EventType::WheelUp:
-      m_router.WheelUp();
-      break;
-    case EventType::WheelDown:
-      m_router.WheelDown();
-      break;
-    case EventType::KeyDown:
-      HandleAction(m_router.KeyDown(event.key, event.shift, event.alt));
-      break;
-    case EventType::KeyUp:
-      m_router.KeyUp(event.key);
-      break;
     case EventType::Activate:
       m_active = true;
       // Full screen was left while another program had the focus.
       if (!m_windowed) m_platform.window->SetFullscreen(true);
       PresentFrame();
-      break;
+      return;
     case EventType::Deactivate:
       m_active = false;
-      m_touch.Cancel();
-      DeliverTouchActs();  // a slider held by a finger lets go
-      m_pointerAwayDue = true;
+      HandleActions(m_router.Deactivate());
       if (!m_windowed) m_platform.window->SetFullscreen(false);
-      break;
+      return;
     case EventType::CloseRequest:
       if (CloseQuery()) CloseWindow();
-      break;
+      return;
     case EventType::Terminate:
       if (CloseQuery(CloseAnswer::Unasked)) CloseWindow();
-      break;
-    case EventType::DropFile:
-      // Only delivered in debug mode. A sound plays once on the voice channel at the
-      // voice volume; a picture goes to slot 0 when it is a BMP, else to slot 10.
-      if (HasEnding(event.path, ".wav")) {
-        if (audio::SoundChannel* voice = Channel(channel::kVoice);
-            voice && voice->Load(event.path)) {
-          voice->SetVolume(m_settings.volumeVoice, audio::Remember::Yes);
-          voice->Play(audio::Loop::No);
-        }
-      } else if (m_sprites) {
-        (*m_sprites)[HasEnding(event.path, ".bmp") ? 0 : 10].LoadPicture(event.path);
-      }
-      break;
+      return;
     case EventType::Expose:
       // The window needs its frame again: present without waiting or stepping the stage.
       if (m_display && m_windowOpen && !m_windowClosed)
         m_display->RenderFrame(Advance::No, Wait::No);
-      break;
-    case EventType::MenuPick:
-      PopUpContextMenu(m_input.mouseX, m_input.mouseY, event.name);
-      break;
+      return;
     case EventType::FormSet:
     case EventType::FormPress:
       HandleFormEvent(event);
-      break;
+      return;
     case EventType::ChooseFile:
-      break;  // the backend keeps it for its next file chooser
-    case EventType::PadButtonDown:
-    case EventType::PadButtonUp:
-    case EventType::PadAxisMotion:
-    case EventType::PadRemoved:
-      HandlePadEvent(event);
-      break;
+      return;  // the backend keeps it for its next file chooser
     case EventType::ReloadScript:
       HandleAction(InputAction::ReloadScript);
-      break;
-    case EventType::FingerDown:
-    case EventType::FingerMove:
-    case EventType::FingerUp:
-      HandleTouchEvent(event);
-      break;
+      return;
+    default:
+      HandleActions(m_router.Route(event, m_platform.clock->Ticks()), event);
+      return;
+  }
+}
+
+void Engine::HandleActions(const InputActions& actions, const platform::Event& event) {
+  for (InputAction action : actions) {
+    if (m_windowClosed) return;
+    switch (action) {
+      case InputAction::DropFile:
+        DropFile(event.path);
+        break;
+      case InputAction::MenuPick:
+        PopUpContextMenu(m_input.mouseX, m_input.mouseY, event.name);
+        break;
+      default:
+        HandleAction(action);
+        break;
+    }
+  }
+}
+
+// Only delivered in debug mode. A sound plays once on the voice channel at the voice
+// volume; a picture goes to slot 0 when it is a BMP, else to slot 10.
+void Engine::DropFile(const std::string& path) {
+  if (HasEnding(path, ".wav")) {
+    if (audio::SoundChannel* voice = Channel(channel::kVoice); voice && voice->Load(path)) {
+      voice->SetVolume(m_settings.volumeVoice, audio::Remember::Yes);
+      voice->Play(audio::Loop::No);
+    }
+  } else if (m_sprites) {
+    (*m_sprites)[HasEnding(path, ".bmp") ? 0 : 10].LoadPicture(path);
   }
 }
 
@@ -628,6 +595,12 @@ void Engine::HandleAction(InputAction action) {
     case InputAction::ContextMenu:
       PopUpContextMenu(m_input.mouseX, m_input.mouseY);
       break;
+    case InputAction::MovePointer:
+      if (m_platform.window) m_platform.window->MovePointer(m_input.mouseX, m_input.mouseY);
+      break;
+    case InputAction::DropFile:
+    case InputAction::MenuPick:
+      break;  // the event's own, carried out with it
     case InputAction::TitleQuestion:
       AskReturnToTitle();
       break;
@@ -651,8 +624,6 @@ void Engine::HandleAction(InputAction action) {
       break;
     case InputAction::DebugNextScript:
       ActOnDebugRequest(forms::MenuRequest::NextScript);
-      break;
-    case InputAction::None:
       break;
   }
 }
@@ -712,8 +683,8 @@ void Engine::CloseWindow() {
 
 // The pad's left trigger and a finger held on the stage skip as Ctrl does.
 bool Engine::CtrlHeld() {
-  return m_platform.window->IsKeyDown(platform::vk::kControl) || m_pad.CtrlHeld() ||
-         m_touch.SkipHeld(m_platform.clock->Ticks());
+  return m_platform.window->IsKeyDown(platform::vk::kControl) ||
+         m_router.CtrlHeld(m_platform.clock->Ticks());
 }
 
 void Engine::SetCaption(std::string_view caption_sjis) {
@@ -728,8 +699,7 @@ void Engine::PresentStage() {
 // Input taken by this frame's pump may not have reached the screen yet (a screen that
 // shows its frame before it reads its input): that frame does not rest.
 void Engine::PresentStillStage() {
-  const Rest rest =
-      m_eventsBeforePresent || !m_pad.Idle() || !m_touch.Idle() ? Rest::No : Rest::Allowed;
+  const Rest rest = m_eventsBeforePresent || !m_router.Idle() ? Rest::No : Rest::Allowed;
   m_eventsBeforePresent = false;
   if (m_display && m_windowOpen && !m_windowClosed)
     m_display->RenderFrame(Advance::Yes, Wait::Yes, rest);

@@ -15,9 +15,7 @@
 #include "app/form_host.h"
 #include "app/forms/context_menu.h"
 #include "app/input.h"
-#include "app/pad.h"
 #include "app/settings.h"
-#include "app/touch.h"
 #include "app/window_mode.h"
 #include "audio/channel_roles.h"
 #include "platform/platform.h"
@@ -26,6 +24,7 @@
 #include "script/host.h"
 #include "script/input_state.h"
 #include "script/scene_module.h"
+#include "script/screen.h"
 
 namespace vizido {
 
@@ -134,6 +133,7 @@ class Engine : public ScriptHost {
   Archive* ScriptArchive() override { return m_scriptArchive.get(); }
   InputState& Input() override { return m_input; }
   MainFormFlags& Flags() override { return m_flags; }
+  ScreenStack& Screens() override { return m_screens; }
   RequestQueue& Requests() override { return m_requests; }
   Settings& GetSettings() override { return m_settings; }
   ReadTracker& Tracker() override { return *m_tracker; }
@@ -177,25 +177,13 @@ class Engine : public ScriptHost {
   MainMenuState* MainMenu() override { return &m_mainMenu; }
 
  private:
+  // The window's own events here; input goes its way through the router, and the engine
+  // carries out the actions it asks for.
   void HandleEvent(const platform::Event& event);
+  void HandleActions(const InputActions& actions, const platform::Event& event = {});
   void HandleAction(InputAction action);
-  void HandlePadEvent(const platform::Event& event);
-  // Fingers (engine_input.cpp): gestures as the mouse's moves, clicks and wheel.
-  void HandleTouchEvent(const platform::Event& event);
-  void DeliverTouchActs();
-  // What of the running screen is at the stage point: a button (no skipping by a finger
-  // there), a control a held press moves, or nothing.
-  TouchLanding LandingAt(int x, int y) const;
-  // After the fingers of a gesture lifted, once the screen has taken what they pressed,
-  // the pointer leaves the stage: nothing stays lit under a finger that has gone.
-  void PointerAwayAfterTouch();
-  // The cursor onto the next target of the running screen in a direction.
-  void MovePadCursor(PadDirection direction);
+  void DropFile(const std::string& path);
   void HandleFormEvent(const platform::Event& event);
-  // Escape cancels the topmost form. Mouse and key events do not reach the game while
-  // a modal form is up, nor while a modeless one that keeps them is.
-  bool HeldByForm(const platform::Event& event);
-  bool HeldByModelessForm(const platform::Event& event);
   void RunModalForm(forms::Form& form);
   void ShowModelessForms();
   forms::MenuContext MenuState() const;
@@ -255,10 +243,8 @@ class Engine : public ScriptHost {
   MainFormFlags m_flags;
   RequestQueue m_requests;
   InputState m_input;
+  ScreenStack m_screens;
   InputRouter m_router;
-  PadRouter m_pad{m_input};
-  TouchRecogniser m_touch;
-  bool m_pointerAwayDue = false;  // a gesture ended; the pointer leaves at a later pump
   Settings m_settings;
   SettingsContext m_settingsContext;
   std::mt19937 m_random;

@@ -75,66 +75,6 @@ forms::FontSample DrawFontSample(std::string_view face_sjis, int style, platform
 }
 }  // namespace
 
-bool Engine::HeldByForm(const platform::Event& event) {
-  forms::Form* top = m_forms.Top();
-  if (!top) return false;
-  // Escape is the cancelling button of every form, as in a dialog; modeless ones too.
-  if (event.type == EventType::KeyDown && event.key == platform::vk::kEscape) {
-    top->Cancel();
-    return true;
-  }
-  if (!m_forms.ModalOpen()) return HeldByModelessForm(event);
-  switch (event.type) {
-    case EventType::KeyDown:
-      return true;
-    case EventType::PadButtonDown:
-      // B cancels the form as Escape does; A presses the button Enter presses.
-      if (event.padButton == platform::PadButton::B)
-        top->Cancel();
-      else if (event.padButton == platform::PadButton::A && !top->DefaultButton().empty())
-        m_forms.Press(top->DefaultButton());
-      return true;
-    case EventType::MouseDown:
-    case EventType::MouseUp:
-    case EventType::WheelUp:
-    case EventType::WheelDown:
-    case EventType::KeyUp:
-    case EventType::DropFile:
-    case EventType::MenuPick:
-    case EventType::FingerDown:  // its moves and lifting then belong to no gesture
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The game runs on behind the settings dialog (text, sound, automatic play), but the
-// story does not move for the player's input: a click beside the dialog only takes the
-// focus off it. Releases still pass, so nothing pressed before it opened stays held.
-bool Engine::HeldByModelessForm(const platform::Event& event) {
-  const std::vector<forms::Form*>& open = m_forms.Forms();
-  if (std::all_of(open.begin(), open.end(),
-                  [](const forms::Form* form) { return form->GameTakesInput(); }))
-    return false;
-  switch (event.type) {
-    case EventType::PadButtonDown:
-      if (event.padButton == platform::PadButton::B) m_forms.Top()->Cancel();
-      return true;
-    case EventType::MouseDown:
-    case EventType::WheelUp:
-    case EventType::WheelDown:
-    case EventType::KeyDown:
-    case EventType::MenuPick:
-    case EventType::FingerDown:  // nor does a finger held beside it skip
-      return true;
-    case EventType::MouseUp:
-      // The right button acts when it is released (the context menu, cancelling).
-      return event.button == platform::MouseButton::Right;
-    default:
-      return false;
-  }
-}
-
 void Engine::HandleFormEvent(const platform::Event& event) {
   FormInput taken = event.type == EventType::FormSet ? m_forms.Set(event.name, event.text)
                                                      : m_forms.Press(event.name);
@@ -179,9 +119,6 @@ void Engine::ShowModelessForms() { m_platform.dialogs->SetModelessForms(m_forms.
 forms::MenuContext Engine::MenuState() const {
   forms::MenuContext context;
   context.debugMode = m_options.debug_mode;
-  context.backlogOpen = m_flags.backlogOpen;
-  context.saveLoadOpen = m_flags.saveLoadOpen;
-  context.titleMenuOpen = m_flags.titleMenuOpen;
   MessageWindow* window = m_script ? m_script->FaceOf<MessageWindow>() : nullptr;
   context.windowShown = window ? window->WindowShown(*m_script) : true;
   context.ignoreBranches = m_debug.ignoreBranches;
@@ -192,7 +129,7 @@ forms::MenuContext Engine::MenuState() const {
 }
 
 void Engine::PopUpContextMenu(int x, int y, std::string_view pick) {
-  m_menu.Prepare(MenuState());
+  m_menu.Prepare(MenuState(), m_screens);
   m_reporter.Report(ReportKind::Menu, forms::ContextMenu::kName, m_menu.ShownNames());
   if (!pick.empty()) {
     if (!m_menu.Pick(pick))
@@ -286,7 +223,7 @@ bool Engine::AskSaveComment(std::string& comment, SlotUse slot) {
 }
 
 void Engine::AskReturnToTitle() {
-  if (m_flags.titleMenuOpen) return;
+  if (m_screens.Within(Place::TitleMenu)) return;
   if (m_reporter.Report(ReportKind::Question, text::kConfirmCaption, text::kTitleQuestion,
                         Buttons::YesNoDefaultNo) != Answer::Yes)
     return;

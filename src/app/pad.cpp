@@ -22,7 +22,7 @@ void PadRouter::Press(PadButton button, uint32_t bit) {
   m_state.Press(bit);
 }
 
-PadAction PadRouter::ButtonDown(PadButton button, const PadContext& where) {
+PadAction PadRouter::ButtonDown(PadButton button, Place here) {
   if (m_buttons[Index(button)]) return PadAction::None;  // a repeated report of a held button
   m_buttons[Index(button)] = true;
   switch (button) {
@@ -33,12 +33,12 @@ PadAction PadRouter::ButtonDown(PadButton button, const PadContext& where) {
       Press(button, input::kCancel);
       break;
     case PadButton::X:
-      if (where.storyWait) Press(button, input::kCancel);
+      if (here == Place::Message) Press(button, input::kCancel);
       break;
     case PadButton::Y:
-      if (where.backlogOpen)
+      if (here == Place::Backlog)
         Press(button, input::kCancel);
-      else if (where.storyWait)
+      else if (here == Place::Message)
         Press(button, input::kWheelUp);
       break;
     case PadButton::LeftShoulder:

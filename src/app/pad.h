@@ -23,12 +23,6 @@ enum class PadAction : uint8_t {
   ContextMenu,  // Start
 };
 
-// Where the game stands, for the buttons whose meaning depends on it.
-struct PadContext {
-  bool storyWait = false;  // a page or a choice waits with its message window
-  bool backlogOpen = false;
-};
-
 // A: decide (the left button at the cursor); B: cancel; X: hides the message window at a
 // page or choice; Y: the backlog there, and out of it again; shoulders: the wheel (older
 // and newer pages in the backlog, the page keys of the screens; at a page the left opens
@@ -43,7 +37,8 @@ class PadRouter {
 
   explicit PadRouter(InputState& state) : m_state(state) {}
 
-  PadAction ButtonDown(platform::PadButton button, const PadContext& where);
+  // `here`: where the player is (ScreenStack::Here), for X and Y.
+  PadAction ButtonDown(platform::PadButton button, Place here);
   void ButtonUp(platform::PadButton button);
   void Axis(platform::PadAxis axis, int value);
   // The controller went away: everything it held is let go.

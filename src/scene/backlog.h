@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 namespace vizido {
 
+class HiddenStage;
 class ScriptEngine;
 struct BacklogRecord;
 struct GameState;
@@ -52,14 +54,47 @@ enum class BacklogEnd : uint8_t {
   Closed,     // left without moving (a return to the title, or no scene to resume)
   Quit,       // the window is closing
 };
-// Runs the backlog screen over the stage until the player leaves it.
+// Runs the backlog screen over the stage until the player leaves it; NotOpened without a
+// record, or without the screen (screens/backlog_screen.h offers it as a BacklogOpener).
 BacklogEnd OpenBacklog(ScriptEngine& engine);
+class BacklogOpener {
+ public:
+  virtual ~BacklogOpener() = default;
+  virtual BacklogEnd RunBacklog(ScriptEngine& engine) = 0;
+};
 // Live reload: the newest page starts again with the running script read anew from
 // its file, the scene as the page began. A page that began at a statement starts at
 // the line that statement stood on, `line`, in the script as it is now.
 BacklogEnd ResumeNewestPage(ScriptEngine& engine, int32_t line);
 // Plays the voice of the record `page` steps back from the head.
 bool ReplayBacklogVoice(ScriptEngine& engine, int page);
+
+// What the screen and the story share of a record.
+// Its scene switches.
+bool NovelPage(const BacklogRecord& record);
+bool TrackedPage(const BacklogRecord& record);
+// The stage of its snapshot: layers with the tint of their page, the background effect
+// and the particles. The state record takes it; leaving the screen always resumes from a
+// record, which sets it again.
+void ShowRecordStage(ScriptEngine& engine, const BacklogRecord& record);
+// Its music and effects, started again only when they differ.
+void PlayRecordSound(ScriptEngine& engine, const BacklogRecord& record);
+// The screen's overlay and slots go, skipping to a choice ends, and save requests that
+// were pending are dropped.
+void ClearBacklogSlots(ScriptEngine& engine);
+// The story goes on from the start of page `page` (1 the newest): the record's scene as
+// it began (its voice too with Log/Voice), the ring back to it, the screen's slots gone
+// and the stage it hid (when given) shown again, and the script opened again at its
+// voice line; `reload_line` is where a page that began at a statement starts in a script
+// read anew. Closed when the record has no script to resume.
+BacklogEnd ResumeFromPage(ScriptEngine& engine, int page, HiddenStage* screen_stage,
+                          std::optional<int32_t> reload_line = std::nullopt);
+
+// The layer records between the state and a backlog record, either way: each layer's
+// picture, place, brightness and alpha, and its wrap and drift too WithMotion.
+enum class LayerParts : uint8_t { Look, WithMotion };
+void CopyLayers(const GameState& from, BacklogRecord& to, LayerParts parts);
+void CopyLayers(const BacklogRecord& from, GameState& to, LayerParts parts);
 
 // The backlog's engine state: the new-page flag of the next record, and whether the
 // record being written has its snapshot yet.

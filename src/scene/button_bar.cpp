@@ -55,28 +55,40 @@ int RestingFrame(ScriptEngine& e, int slot) {
 
 }  // namespace message
 
-void LayOutButtons(ScriptEngine& e) {
+ButtonList BarButtons(ScriptEngine& e) {
   const WindowDefinition& window = e.State().currentWindow;
-  const bool icons = e.Host().GetSettings().windowIcon;
   // A game may keep the bar where players know it while novel mode fills the stage.
   int x = window.x + kButtonBarX, y = window.y + kButtonBarY;
   if (const auto& novel = e.Host().Data().novelButtonBar; novel && NovelMode(e.State()))
     x = novel->x, y = novel->y;
-  for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
-    Sprite* button = Slot(e, slot);
+  ButtonList buttons(e, GuideSound::Window, SelectedHit::Yes);
+  for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot)
+    buttons.Add({.slot = slot,
+                 .picture = kButtonPictures[slot - slot::kFirstButton],
+                 .x = x,
+                 .y = y,
+                 .item = slot,
+                 .voice = slot - slot::kFirstButton});
+  return buttons;
+}
+
+void LayOutButtons(ScriptEngine& e) {
+  const bool icons = e.Host().GetSettings().windowIcon;
+  const ButtonList buttons = BarButtons(e);
+  for (const vizido::Button& bar : buttons.List()) {
+    Sprite* button = Slot(e, bar.slot);
     if (!button) continue;
-    if (!ButtonShown(e, slot) || !icons) {
+    if (!ButtonShown(e, bar.slot) || !icons) {
       button->SetVisible(false);
       continue;
     }
-    const char* picture = kButtonPictures[slot - slot::kFirstButton];
-    if (!EqualsIgnoreCase(button->FileName(), picture) || !button->IsLoaded()) {
-      if (!e.Host().GameResources().Exists(picture)) continue;
-      button->LoadPicture(picture);
+    if (!EqualsIgnoreCase(button->FileName(), bar.picture) || !button->IsLoaded()) {
+      if (!e.Host().GameResources().Exists(bar.picture)) continue;
+      button->LoadPicture(bar.picture);
     }
     button->StopAnimation();
-    button->SetFrame(RestingFrame(e, slot));
-    button->SetPosition(x, y);
+    button->SetFrame(RestingFrame(e, bar.slot));
+    button->SetPosition(bar.x, bar.y);
     button->SetVisible(true);
   }
 }
@@ -94,12 +106,15 @@ void RestButton(ScriptEngine& e, int slot) {
 int ButtonAt(ScriptEngine& e) { return ButtonAt(e, e.MouseX(), e.MouseY()); }
 
 int ButtonAt(ScriptEngine& e, int x, int y) {
-  int hit = 0;
-  for (int slot = slot::kFirstButton; slot <= slot::kLastButton; ++slot) {
-    Sprite* button = Slot(e, slot);
-    if (button && button->IsVisible() && button->HitTest(x, y)) hit = slot;
-  }
-  return hit;
+  const int hit = BarButtons(e).At(x, y);
+  return hit == ButtonList::kNone ? 0 : hit;
+}
+
+void ButtonTargets(ScriptEngine& e, std::vector<PadTarget>& targets) {
+  const ButtonList buttons = BarButtons(e);
+  std::vector<ItemArea> areas;
+  buttons.Areas(areas);
+  AreaTargets(targets, areas, [&](int x, int y) { return buttons.At(x, y); });
 }
 
 std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& e, uint32_t pressed) {

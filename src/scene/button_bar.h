@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "scene/save_slots.h"
+#include "scene/screen_kit.h"
 
 namespace vizido {
 
@@ -14,6 +15,9 @@ class ScriptEngine;
 // Starts skipping to the next choice: the script runs without drawing.
 void StartFastForward(ScriptEngine& engine);
 
+// The window's button bar as a list: each button's item is its slot, its guide voice its
+// place in the bar; a mode button on (frame 2) is under the point as the others are.
+ButtonList BarButtons(ScriptEngine& engine);
 // The window's button bar, which the wait of a choice shares with the page's.
 void LayOutButtons(ScriptEngine& engine);
 // The mode buttons (skip, auto) not under the cursor show their mode at once when a
@@ -25,6 +29,8 @@ void RestButton(ScriptEngine& engine, int slot);
 int ButtonAt(ScriptEngine& engine);
 // The button at a stage point, or 0.
 int ButtonAt(ScriptEngine& engine, int x, int y);
+// The pad's targets of the buttons shown.
+void ButtonTargets(ScriptEngine& engine, std::vector<PadTarget>& targets);
 // The screen F1 (load) or F2 (save) opens at a page or choice wait: only while its
 // button would show.
 std::optional<SaveLoadMode> ScreenKeyMode(ScriptEngine& engine, uint32_t pressed);

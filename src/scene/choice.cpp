@@ -44,8 +44,6 @@ constexpr std::string_view kNoOption = "NULL";  // an option, or a look without 
 // Resumed: the backlog reopened the script at an earlier page.
 enum class ChoiceEnd : uint8_t { Picked, Abandoned, Quit, Resumed };
 
-Sprite* Slot(ScriptEngine& e, int slot) { return e.Host().SpriteAt(slot); }
-
 void Clear(ScriptEngine& e, int slot) {
   if (Sprite* sprite = Slot(e, slot)) sprite->Unload();
 }
@@ -180,28 +178,17 @@ void ClearOptions(ScriptEngine& e) {
 }
 
 // The wait for the player's pick, one step per frame.
-class ChoiceWait : public Screen {
+class ChoiceWait : public ResultScreen<ChoiceEnd> {
  public:
   ChoiceWait(ChoiceModule& module, MessageWindow* message, ScriptEngine& e)
-      : m_module(module),
+      : ResultScreen(e, ChoiceEnd::Abandoned, ChoiceEnd::Abandoned, ChoiceEnd::Quit),
+        m_module(module),
         m_message(message),
-        m_engine(e),
         m_host(e.Host()),
         m_input(m_host.Input()),
-        m_count(static_cast<int>(module.List().options.size())) {
+        m_count(static_cast<int>(module.List().options.size())),
+        m_bar(BarButtons(e)) {
     m_module.SetHovered(-1);
-  }
-
-  ChoiceEnd Run() {
-    switch (RunScreen(m_engine, *this)) {
-      case ScreenExit::Title:
-        return ChoiceEnd::Abandoned;
-      case ScreenExit::Closing:
-        return ChoiceEnd::Quit;
-      case ScreenExit::Left:
-        break;
-    }
-    return m_end;
   }
 
  private:
@@ -210,8 +197,7 @@ class ChoiceWait : public Screen {
   }
 
   // The context menu (hiding the window) opens during a choice as during a page.
-  void Enter() override { m_host.Flags().waitingAtMessage = true; }
-  void Exit(ScreenExit) override { m_host.Flags().waitingAtMessage = false; }
+  Place Where() const override { return Place::Message; }
 
   Step Arrive() override {
     // A quick or last-choice load moves the script elsewhere: the choice is left.
@@ -226,13 +212,15 @@ class ChoiceWait : public Screen {
 
   // The options, then the window's buttons.
   void PadTargets(std::vector<PadTarget>& targets) override {
-    CollectPadTargets(
-        targets, [this](int x, int y) { return OptionAt(x, y); }, -1);
-    if (WindowShown())
-      CollectPadTargets(
-          targets, [this](int x, int y) { return ButtonAt(m_engine, x, y); }, 0);
+    std::vector<ItemArea> areas;
+    for (int j = 0; j < m_count; ++j)
+      for (int first : {slot::kChoiceHitAreas, slot::kChoiceBars})
+        if (const Sprite* sprite = Slot(m_engine, first + j); sprite && sprite->IsLoaded())
+          areas.push_back(
+              {j, {sprite->GetX(), sprite->GetY(), sprite->GetWidth(), sprite->GetHeight()}});
+    AreaTargets(targets, areas, [this](int x, int y) { return OptionAt(x, y); });
+    if (WindowShown()) ButtonTargets(m_engine, targets);
   }
-  bool StoryWait() const override { return true; }
 
   // Auto and skip mode hold at a choice without the player.
   bool AwaitsPlayer() override { return !m_engine.AutoMode() && !m_engine.SkipMode(); }
@@ -251,11 +239,6 @@ class ChoiceWait : public Screen {
     if (auto end = LatchedInput()) return Leave(*end);
     ShowHover();
     return Step::Stay;
-  }
-
-  Step Leave(ChoiceEnd end) {
-    m_end = end;
-    return Step::Leave;
   }
 
   // An edited script read again starts the page of the choice over.
@@ -298,7 +281,7 @@ class ChoiceWait : public Screen {
     if (m_over == m_button) return;
     RestButton(m_engine, m_button);
     if (Sprite* now = Slot(m_engine, m_over)) now->SetFrame(1);
-    if (m_over != 0) PlayGuideSound(m_engine, GuideSound::Window, m_over - slot::kFirstButton);
+    m_bar.Hover(m_over == 0 ? ButtonList::kNone : m_over);
     m_button = m_over;
   }
 
@@ -374,11 +357,10 @@ class ChoiceWait : public Screen {
 
   ChoiceModule& m_module;
   MessageWindow* m_message;
-  ScriptEngine& m_engine;
   ScriptHost& m_host;
   InputState& m_input;
   const int m_count;
-  ChoiceEnd m_end = ChoiceEnd::Abandoned;
+  ButtonList m_bar;  // for the guide voices of its buttons
   int m_button = 0;  // the button shown highlighted
   int m_over = 0;    // the button under the cursor in this pass
 };

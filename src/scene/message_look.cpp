@@ -41,8 +41,6 @@ constexpr int kIconFrameDelay = 4;
 
 bool NovelMode(const GameState& state) { return Switches(state).novelMode != 0; }
 
-Sprite* Slot(ScriptEngine& e, int slot) { return e.Host().SpriteAt(slot); }
-
 void Hide(ScriptEngine& e, int slot) {
   if (Sprite* sprite = Slot(e, slot)) sprite->SetVisible(false);
 }

@@ -9,6 +9,7 @@
 
 #include "render/slot_roles.h"
 #include "scene/message.h"
+#include "scene/screen_kit.h"
 
 namespace vizido {
 
@@ -40,7 +41,6 @@ enum class Skippable : uint8_t { No, Yes };
 enum class WaitEnd : uint8_t { Advance, Title, Quit, Loaded, Resumed };
 
 bool NovelMode(const GameState& state);
-Sprite* Slot(ScriptEngine& e, int slot);
 void Hide(ScriptEngine& e, int slot);
 void Clear(ScriptEngine& e, int slot);
 std::string PicturePath(ScriptEngine& e, std::string_view name);

@@ -55,11 +55,11 @@ bool DragWindow(ScriptEngine& e) {
 
 // The wait at the end of a page, one step per frame: each kind of input has a
 // step of its own, and a step that ends the wait says how.
-class PageWait : public Screen {
+class PageWait : public ResultScreen<WaitEnd> {
  public:
   PageWait(MessageState& m, ScriptEngine& e, Skippable skippable, Page page)
-      : m_message(m),
-        m_engine(e),
+      : ResultScreen(e, WaitEnd::Advance, WaitEnd::Title, WaitEnd::Quit),
+        m_message(m),
         m_host(e.Host()),
         m_input(m_host.Input()),
         m_clock(m_host.Clock()),
@@ -67,19 +67,8 @@ class PageWait : public Screen {
         m_skippable(skippable),
         m_page(page),
         m_start(m_clock.Ticks()),
-        m_autoStart(m_start) {}
-
-  WaitEnd Run() {
-    switch (RunScreen(m_engine, *this)) {
-      case ScreenExit::Title:
-        return WaitEnd::Title;
-      case ScreenExit::Closing:
-        return WaitEnd::Quit;
-      case ScreenExit::Left:
-        break;
-    }
-    return m_end;
-  }
+        m_autoStart(m_start),
+        m_bar(BarButtons(e)) {}
 
  private:
   FrameShape Shape() const override {
@@ -89,16 +78,12 @@ class PageWait : public Screen {
   // The window's buttons, then the window itself, where a decide passes the page.
   void PadTargets(std::vector<PadTarget>& targets) override {
     if (!m_message.windowShown) return;
-    CollectPadTargets(
-        targets, [this](int x, int y) { return ButtonAt(m_engine, x, y); }, 0);
+    ButtonTargets(m_engine, targets);
     const WindowDefinition& w = m_engine.State().currentWindow;
     targets.push_back({w.x, w.y, w.width, w.height});
   }
-  bool StoryWait() const override { return true; }
-
   // The context menu opens on a right click only while a page waits.
-  void Enter() override { m_host.Flags().waitingAtMessage = true; }
-  void Exit(ScreenExit) override { m_host.Flags().waitingAtMessage = false; }
+  Place Where() const override { return Place::Message; }
 
   // Auto mode, skip mode and Ctrl pass the page without the player.
   bool AwaitsPlayer() override {
@@ -130,11 +115,6 @@ class PageWait : public Screen {
     m_placed = true;
     if (m_page == Page::Continues && m_settings.novelPage) return Leave(WaitEnd::Advance);
     return Step::Stay;
-  }
-
-  Step Leave(WaitEnd end) {
-    m_end = end;
-    return Step::Leave;
   }
 
   // An edited script read again starts this page over.
@@ -197,7 +177,7 @@ class PageWait : public Screen {
     if (Sprite* now = Slot(m_engine, m_over);
         now && (m_over != kPrevSelect || !menu || menu->lastChoice))
       now->SetFrame(1);
-    if (m_over != 0) PlayGuideSound(m_engine, GuideSound::Window, m_over - slot::kFirstButton);
+    m_bar.Hover(m_over == 0 ? ButtonList::kNone : m_over);
     m_hovered = m_over;
   }
 
@@ -308,7 +288,6 @@ class PageWait : public Screen {
   uint32_t Elapsed(uint32_t since) const { return m_clock.Ticks() - since; }
 
   MessageState& m_message;
-  ScriptEngine& m_engine;
   ScriptHost& m_host;
   InputState& m_input;
   platform::Clock& m_clock;
@@ -317,7 +296,7 @@ class PageWait : public Screen {
   const Page m_page;
   const uint32_t m_start;
   uint32_t m_autoStart;
-  WaitEnd m_end = WaitEnd::Advance;
+  ButtonList m_bar;   // for the guide voices of its buttons
   int m_hovered = 0;  // the button shown highlighted
   int m_over = 0;     // the button under the cursor in this pass
   bool m_active = false;

@@ -18,6 +18,7 @@
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
 #include "scene/backlog.h"
+#include "scene/screen_kit.h"
 #include "scene/sound.h"
 #include "scene/stage.h"
 #include "scene/system_commands.h"
@@ -45,23 +46,11 @@ std::string SlotPath(ScriptEngine& e, int slot) {
   return ResolveGamePath(e.Host().StateDir(), SlotFileName(slot));
 }
 
-void ClearSlots(ScriptEngine& e, int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (Sprite* sprite = e.Host().SpriteAt(s)) sprite->Unload();
-}
-
 // A save describes the stage as it was when the current page began: the layers of
 // the newest backlog record, when the ring holds one.
 void TakeLayersOfNewestPage(GameState& record) {
   if (backlog::Count(record) == 0) return;
-  const BacklogRecord& page = backlog::Record(record, 1);
-  for (int layer = 0; layer < kLayerCount; ++layer) {
-    CopyName(record.layerName[layer], NameOf(page.layerName[layer]));
-    record.layerX[layer] = page.layerX[layer];
-    record.layerY[layer] = page.layerY[layer];
-    record.layerBrightness[layer] = page.layerBrightness[layer];
-    record.layerAlpha[layer] = page.layerAlpha[layer];
-  }
+  CopyLayers(backlog::Record(record, 1), record, LayerParts::Look);
 }
 
 // The rebuild leaves brightness and alpha alone (fast-forward's end keeps what the
@@ -112,8 +101,8 @@ int NumberedSlot(int page, int position) { return page * save_slot::kPerPage + p
 
 bool SaveSlot(ScriptEngine& e, int slot, std::string_view comment,
               const SlotCompanions& companions) {
-  const MainFormFlags& flags = e.Host().Flags();
-  if (!e.NormalRun() || flags.titleMenuOpen || flags.recollectionExitShown) return false;
+  // The title menu runs under a recollection from its extras, too.
+  if (!e.NormalRun() || e.Host().Screens().Within(Place::TitleMenu)) return false;
   if (SaveModule* module = e.FaceOf<SaveModule>(); module && module->recapRunning) return false;
   auto record = std::make_unique<GameState>(e.State());
   TakeLayersOfNewestPage(*record);
@@ -171,9 +160,9 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
   }
   // The choice's and the system screens' pictures; cleared only once the file is
   // known good, so that a failed load leaves the screen as it was too.
-  if (clear == StageClear::Everything) ClearSlots(e, 0, 229);
-  ClearSlots(e, 130, 189);
-  ClearSlots(e, 230, 295);
+  if (clear == StageClear::Everything) UnloadSlots(e, 0, 229);
+  UnloadSlots(e, 130, 189);
+  UnloadSlots(e, 230, 295);
 
   GameState& state = e.State();
   uint8_t lasting[kLastingCount];
@@ -199,8 +188,8 @@ bool LoadSlot(ScriptEngine& e, int slot, Recall recall, StageClear clear) {
 
   if (recall == Recall::Yes && host.GetSettings().recall) {
     DisableMenus(e);
-    ClearSlots(e, 230, 289);
-    ClearSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
+    UnloadSlots(e, 230, 289);
+    UnloadSlots(e, slot::kFirstButton, slot::kFirstButton + 4);
     SaveModule* module = e.FaceOf<SaveModule>();
     if (module) module->recapRunning = true;
     e.RunRecollection("recall", 0, Quiet::Yes);

@@ -22,6 +22,8 @@ constexpr int kPages = ExtrasTables::kGalleryPages;
 constexpr int kCells = ExtrasTables::kCellsPerPage;
 constexpr int kFirstPageTabSlot = 140;
 constexpr int kPageTabX = 389, kPageTabY = 77;
+constexpr std::string_view kPageTabs[] = {"cg\\_OmCgP1.psd", "cg\\_OmCgP2.psd", "cg\\_OmCgP3.psd",
+                                          "cg\\_OmCgP4.psd", "cg\\_OmCgP5.psd", "cg\\_OmCgP6.psd"};
 constexpr int kFirstPageTabItem = 10;
 constexpr int kFirstDigitSlot = 190;
 constexpr int kFirstArrowSlot = 200;
@@ -85,10 +87,11 @@ std::string PicturePath(ScriptEngine& e, const std::string& name) {
 
 // The seen pictures of a cell one after the other, scrolled at the stage's edges; a
 // return to the title waits for the gallery.
-class Viewer : public Screen {
+// True unless the window closed.
+class Viewer : public ResultScreen<bool> {
  public:
   Viewer(ScriptEngine& e, Sprite& picture, const std::vector<std::string>& pictures)
-      : m_engine(e), m_picture(picture), m_pictures(pictures) {}
+      : ResultScreen(e, true, true, false), m_picture(picture), m_pictures(pictures) {}
 
  private:
   void Enter() override { m_picture.LoadPicture(PicturePath(m_engine, m_pictures[m_shown])); }
@@ -107,9 +110,9 @@ class Viewer : public Screen {
     InputState& keys = input.keys;
     if (const uint32_t pressed = keys.pressed) {
       keys.Consume();
-      if (pressed & input::kCancel) return Step::Leave;
+      if (pressed & input::kCancel) return Leave(true);
       if (pressed & input::kDecide) {
-        if (++m_shown == m_pictures.size()) return Step::Leave;
+        if (++m_shown == m_pictures.size()) return Leave(true);
         m_picture.LoadPicture(PicturePath(m_engine, m_pictures[m_shown]));
       }
     }
@@ -127,7 +130,6 @@ class Viewer : public Screen {
       if (Sprite* arrow = Slot(m_engine, kFirstArrowSlot + a)) arrow->SetVisible(beyond[a]);
   }
 
-  ScriptEngine& m_engine;
   Sprite& m_picture;
   const std::vector<std::string>& m_pictures;
   size_t m_shown = 0;
@@ -135,7 +137,19 @@ class Viewer : public Screen {
 
 class Gallery : public Room {
  public:
-  Gallery(ScriptEngine& e, int page) : Room(e), m_pages(PageCount(e)), m_page(page % m_pages) {}
+  Gallery(ScriptEngine& e, int page)
+      : Room(e, kGalleryTab, kReturnX),
+        m_pages(PageCount(e)),
+        m_page(page % m_pages),
+        m_pageTabs(e) {
+    // Where they overlap, the first page's tab is the one under the point: it comes last.
+    for (int p = m_pages - 1; p >= 0; --p)
+      m_pageTabs.Add({.slot = kFirstPageTabSlot + p,
+                      .picture = kPageTabs[p],
+                      .x = kPageTabX,
+                      .y = kPageTabY,
+                      .item = kFirstPageTabItem + p});
+  }
 
  protected:
   void Show() override {
@@ -159,10 +173,8 @@ class Gallery : public Room {
     }
     if (Sprite* sheet = Slot(m_engine, kSheetSlot)) sheet->Unload();
     ShowPercentage(m_engine, OverallPercentage(m_engine), kFirstDigitSlot);
-    for (int p = 0; p < m_pages; ++p)
-      ShowButton(m_engine, kFirstPageTabSlot + p, "cg\\_OmCgP" + std::to_string(p + 1) + ".psd",
-                 kPageTabX, kPageTabY, p == m_page ? kSelected : kNormal);
-    ShowTabs(m_engine, kGalleryTab, kReturnX);
+    m_pageTabs.PutAll(kFirstPageTabItem + m_page);
+    ShowTabs();
     for (int a = 0; a < 4; ++a) {
       Sprite* arrow =
           ShowButton(m_engine, kFirstArrowSlot + a, kArrows[a].picture, kArrows[a].x, kArrows[a].y);
@@ -174,28 +186,28 @@ class Gallery : public Room {
     }
   }
 
-  int ItemAt(int x, int y) override {
-    if (int tab = TabAt(m_engine, x, y); tab != kNoItem) return tab;
-    for (int p = 0; p < m_pages; ++p)
-      if (p != m_page && Hit(m_engine, kFirstPageTabSlot + p, x, y)) return kFirstPageTabItem + p;
+  int RoomItemAt(int x, int y) override {
+    if (const int tab = m_pageTabs.At(x, y); tab != kNoItem) return tab;
     for (int i = 0; i < kCells; ++i)
-      if (m_unlocked[size_t(i)] && x >= CellX(i) && x < CellX(i) + kCellWidth && y >= CellY(i) &&
-          y < CellY(i) + kCellHeight)
-        return kFirstCellItem + i;
+      if (m_unlocked[size_t(i)] && CellBox(i).Contains(x, y)) return kFirstCellItem + i;
     return kNoItem;
   }
 
-  void Highlight(int item) override {
-    LightTabs(m_engine, item);
-    for (int p = 0; p < m_pages; ++p)
-      if (Sprite* tab = Slot(m_engine, kFirstPageTabSlot + p); tab && p != m_page)
-        tab->SetFrame(item == kFirstPageTabItem + p ? kLit : kNormal);
+  void RoomAreas(std::vector<ItemArea>& areas) override {
+    m_pageTabs.Areas(areas);
+    for (int i = 0; i < kCells; ++i)
+      if (m_unlocked[size_t(i)]) areas.push_back({kFirstCellItem + i, CellBox(i)});
+  }
+
+  void RoomHighlight(int item) override {
+    m_pageTabs.Forget();
+    m_pageTabs.Light(item);
     for (int i = 0; i < kCells; ++i)
       if (Sprite* cell = Slot(m_engine, kFirstCellSlot + i); cell && m_unlocked[size_t(i)])
         cell->SetFrame(item == kFirstCellItem + i ? kSelected : kLit);
   }
 
-  std::optional<int> Decide(int item) override {
+  std::optional<int> Act(int item) override {
     if (item >= kFirstPageTabItem && item < kFirstPageTabItem + m_pages) {
       m_page = item - kFirstPageTabItem;
       Show();
@@ -224,30 +236,19 @@ class Gallery : public Room {
     if (pictures.empty()) return true;
     // The picture is alone on the stage: besides the extras' own slots, whatever the
     // title left under them (a message window its script defined) is hidden too.
-    constexpr int kFirstHidden = slot::kBackground + 1;
-    std::array<bool, kLastSlot - kFirstHidden + 1> visible{};
-    for (int s = kFirstHidden; s <= kLastSlot; ++s)
-      if (Sprite* sprite = Slot(m_engine, s)) {
-        visible[size_t(s - kFirstHidden)] = sprite->IsVisible();
-        sprite->SetVisible(false);
-      }
-    bool open = ViewPictures(pictures);
-    if (Sprite* picture = Slot(m_engine, slot::kBackground)) picture->Unload();
-    for (int s = kFirstHidden; s <= kLastSlot; ++s)
-      if (Sprite* sprite = Slot(m_engine, s)) sprite->SetVisible(visible[size_t(s - kFirstHidden)]);
+    HiddenStage hidden(m_engine);
+    hidden.Hide(slot::kBackground + 1, kLastSlot);
+    Sprite* picture = Slot(m_engine, slot::kBackground);
+    const bool open = !picture || Viewer(m_engine, *picture, pictures).Run();
+    if (picture) picture->Unload();
+    hidden.Restore();
     m_host.Input().Consume();
     return open;
   }
 
-  bool ViewPictures(const std::vector<std::string>& pictures) {
-    Sprite* picture = Slot(m_engine, slot::kBackground);
-    if (!picture) return true;
-    Viewer viewer(m_engine, *picture, pictures);
-    return RunScreen(m_engine, viewer) != ScreenExit::Closing;
-  }
-
   const int m_pages;  // 1..6
   int m_page;
+  ButtonList m_pageTabs;
   std::array<bool, kCells> m_unlocked{};
 };
 

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "audio/channel_roles.h"
 #include "audio/sound_device.h"
@@ -23,14 +23,9 @@ constexpr int kStopSlot = 140;
 constexpr int kStopItem = 40;
 constexpr int kNothing = -1;
 
-bool InCell(int cell, int x, int y) {
-  return x >= CellX(cell) && x < CellX(cell) + kCellWidth && y >= CellY(cell) &&
-         y < CellY(cell) + kCellHeight;
-}
-
 class RecollectionList : public Room {
  public:
-  using Room::Room;
+  explicit RecollectionList(ScriptEngine& e) : Room(e, kRecollectionTab, kReturnX) {}
 
  protected:
   void Show() override {
@@ -51,24 +46,27 @@ class RecollectionList : public Room {
     }
     if (Sprite* sheet = Slot(m_engine, kSheetSlot)) sheet->Unload();
     ShowPercentage(m_engine, entries == 0 ? 0 : seen * 100 / entries, kStopSlot);
-    ShowTabs(m_engine, kRecollectionTab, kReturnX);
+    ShowTabs();
   }
 
-  int ItemAt(int x, int y) override {
-    if (int tab = TabAt(m_engine, x, y); tab != kNoItem) return tab;
+  int RoomItemAt(int x, int y) override {
     for (size_t i = 0; i < m_unlocked.size(); ++i)
-      if (m_unlocked[i] && InCell(int(i), x, y)) return kFirstCellItem + int(i);
+      if (m_unlocked[i] && CellBox(int(i)).Contains(x, y)) return kFirstCellItem + int(i);
     return kNoItem;
   }
 
-  void Highlight(int item) override {
-    LightTabs(m_engine, item);
+  void RoomAreas(std::vector<ItemArea>& areas) override {
+    for (size_t i = 0; i < m_unlocked.size(); ++i)
+      if (m_unlocked[i]) areas.push_back({kFirstCellItem + int(i), CellBox(int(i))});
+  }
+
+  void RoomHighlight(int item) override {
     for (size_t i = 0; i < m_unlocked.size(); ++i)
       if (Sprite* cell = Slot(m_engine, kFirstCellSlot + int(i)); cell && m_unlocked[i])
         cell->SetFrame(item == kFirstCellItem + int(i) ? kSelected : kLit);
   }
 
-  std::optional<int> Decide(int item) override {
+  std::optional<int> Act(int item) override {
     const int cell = item - kFirstCellItem;
     if (cell < 0 || cell >= int(m_unlocked.size()) || !m_unlocked[size_t(cell)])
       return std::nullopt;
@@ -102,29 +100,128 @@ bool LoadRoomSound(ScriptEngine& e, audio::SoundChannel* channel, std::string_vi
   return false;
 }
 
-// The music and voice rooms' buttons: frame 2 on the one playing, 1 on the hovered
-// one, 0 on the rest; the stop button lit while hovered.
-void MarkRoomButtons(ScriptEngine& e, std::span<const bool> shown, int playing, int lit) {
-  for (size_t i = 0; i < shown.size(); ++i)
-    if (Sprite* button = Slot(e, kFirstCellSlot + int(i)); button && shown[i])
-      button->SetFrame(int(i) == playing                ? kSelected
-                       : kFirstCellItem + int(i) == lit ? kLit
-                                                        : kNormal);
-  if (Sprite* stop = Slot(e, kStopSlot)) stop->SetFrame(lit == kStopItem ? kLit : kNormal);
-}
+// The music room and the voice room: a button per sound seen and a stop button. A decide
+// on a button plays its sound, on the one playing (or on stop) fades it out; the one
+// playing shows frame 2, the hovered one frame 1.
+class SoundRoom : public Room {
+ protected:
+  // How a room's sound is played, and what its marks follow.
+  struct Sound {
+    int channel;
+    bool streaming;  // music streams; a voice is read whole
+    int Settings::*volume;
+    audio::Loop loop;
+    // The music's mark follows what the player chose; a voice's follows the channel: it
+    // goes when the voice has ended.
+    enum class Marks : uint8_t { Chosen, Playing } marks;
+  };
 
-class MusicRoom : public Room {
+  SoundRoom(ScriptEngine& e, int tab, const Sound& sound)
+      : Room(e, tab, kReturnX), m_sound(sound), m_stop(e) {}
+
+  // The buttons of the sounds seen, as `sounds` has them; the room's files by index.
+  void SetSounds(std::vector<std::string> files) { m_files = std::move(files); }
+  void ShowStop(std::string_view picture, int x, int y) {
+    m_stop.Clear();
+    m_stop.Add({.slot = kStopSlot, .picture = picture, .x = x, .y = y, .item = kStopItem});
+    m_stop.PutAll();
+  }
+  // Button i as shown (false: its sound is not seen, or its picture did not load).
+  std::vector<bool> m_shown;
+
+  int RoomItemAt(int x, int y) override {
+    for (size_t i = 0; i < m_shown.size(); ++i)
+      if (m_shown[i] && InButton(int(i), x, y)) return kFirstCellItem + int(i);
+    return m_stop.At(x, y);
+  }
+
+  void RoomAreas(std::vector<ItemArea>& areas) override {
+    for (size_t i = 0; i < m_shown.size(); ++i)
+      if (Sprite* button = Slot(m_engine, kFirstCellSlot + int(i)); m_shown[i] && button)
+        areas.push_back(
+            {kFirstCellItem + int(i),
+             {button->GetX(), button->GetY(), button->GetWidth(), button->GetHeight()}});
+    m_stop.Areas(areas);
+  }
+
+  // Whether the point is on sound button i (its picture is shown there).
+  virtual bool InButton(int button, int x, int y) = 0;
+
+  void RoomHighlight(int item) override {
+    m_lit = item;
+    Mark();
+  }
+
+  std::optional<int> Act(int item) override {
+    audio::SoundChannel* channel = m_host.Channel(m_sound.channel);
+    const int button = item - kFirstCellItem;
+    const bool chosen = m_sound.marks == Sound::Marks::Chosen;
+    if (item == kStopItem || (button >= 0 && button == m_playing)) {
+      if (channel) channel->StartFade(channel->Volume(), kMusicFadeStep);
+      if (chosen) m_playing = kNothing;
+    } else if (button >= 0 && button < int(m_shown.size()) && m_shown[size_t(button)] &&
+               size_t(button) < m_files.size()) {
+      const std::string& file = m_files[size_t(button)];
+      if (LoadRoomSound(m_engine, channel, file, [&](audio::SoundChannel& c) {
+            return m_sound.streaming ? c.LoadStreaming(file) : c.Load(file);
+          })) {
+        channel->SetVolume(m_host.GetSettings().*m_sound.volume, audio::Remember::Yes);
+        channel->Play(m_sound.loop);
+        m_playing = button;
+      } else if (chosen) {
+        m_playing = kNothing;  // what played before went with the failed load
+      }
+    }
+    Mark();
+    return std::nullopt;
+  }
+
+  void EachFrame() override {
+    if (m_sound.marks != Sound::Marks::Playing || m_playing == kNothing) return;
+    audio::SoundChannel* channel = m_host.Channel(m_sound.channel);
+    if (channel && channel->IsPlaying()) return;
+    m_playing = kNothing;
+    Mark();
+  }
+
+  // Frame 2 on the one playing, 1 on the hovered one, 0 on the rest; the stop button lit
+  // while hovered.
+  void Mark() {
+    for (size_t i = 0; i < m_shown.size(); ++i)
+      if (Sprite* button = Slot(m_engine, kFirstCellSlot + int(i)); button && m_shown[i])
+        button->SetFrame(int(i) == m_playing                ? kSelected
+                         : kFirstCellItem + int(i) == m_lit ? kLit
+                                                            : kNormal);
+    if (Sprite* stop = Slot(m_engine, kStopSlot))
+      stop->SetFrame(m_lit == kStopItem ? kLit : kNormal);
+  }
+
+ private:
+  const Sound m_sound;
+  ButtonList m_stop;
+  std::vector<std::string> m_files;
+  int m_playing = kNothing;
+  int m_lit = kNoItem;
+};
+
+class MusicRoom : public SoundRoom {
  public:
-  using Room::Room;
+  explicit MusicRoom(ScriptEngine& e)
+      : SoundRoom(
+            e, kMusicTab,
+            {channel::kMusic, true, &Settings::volumeBgm, audio::Loop::Yes, Sound::Marks::Chosen}) {
+  }
 
  protected:
   void Show() override {
     UnloadSlots(m_engine, kFirstSlot, kLastSlot);
     ShowButton(m_engine, kBackgroundSlot, "cg\\_OmMuBack.bmp", 0, 0);
     const auto& tracks = Tables(m_engine).music;
-    m_shown.fill(false);
+    m_shown.assign(tracks.size(), false);
+    std::vector<std::string> files;
     for (size_t i = 0; i < tracks.size(); ++i) {
       const MusicTrack& t = tracks[i];
+      files.push_back(t.file);
       if (!t.present || !Seen(m_engine, t.flag)) continue;
       char picture[32];
       std::snprintf(picture, sizeof picture, "cg\\_OmMu%02d.psd", int(i));
@@ -140,70 +237,34 @@ class MusicRoom : public Room {
       button->StopAnimation();
       m_shown[i] = true;
     }
+    SetSounds(std::move(files));
     if (Sprite* sheet = Slot(m_engine, kSheetSlot)) sheet->Unload();
-    ShowButton(m_engine, kStopSlot, "cg\\_OmMuStop.psd", 352, 529);
-    ShowTabs(m_engine, kMusicTab, kReturnX);
+    ShowStop("cg\\_OmMuStop.psd", 352, 529);
+    ShowTabs();
     Mark();
   }
 
-  int ItemAt(int x, int y) override {
-    if (int tab = TabAt(m_engine, x, y); tab != kNoItem) return tab;
-    for (size_t i = 0; i < m_shown.size(); ++i)
-      if (m_shown[i] && Inside(int(i), x, y)) return kFirstCellItem + int(i);
-    if (Hit(m_engine, kStopSlot, x, y)) return kStopItem;
-    return kNoItem;
-  }
-
-  void Highlight(int item) override {
-    LightTabs(m_engine, item);
-    m_lit = item;
-    Mark();
-  }
-
-  std::optional<int> Decide(int item) override {
-    audio::SoundChannel* music = m_host.Channel(channel::kMusic);
-    const int track = item - kFirstCellItem;
-    if (item == kStopItem || (track >= 0 && track == m_playing)) {
-      if (music) music->StartFade(music->Volume(), kMusicFadeStep);
-      m_playing = kNothing;
-    } else if (track >= 0 && track < int(m_shown.size()) && m_shown[size_t(track)]) {
-      const std::string& file = Tables(m_engine).music[size_t(track)].file;
-      if (LoadRoomSound(m_engine, music, file,
-                        [&](audio::SoundChannel& c) { return c.LoadStreaming(file); })) {
-        music->SetVolume(m_host.GetSettings().volumeBgm, audio::Remember::Yes);
-        music->Play(audio::Loop::Yes);
-        m_playing = track;
-      } else {
-        m_playing = kNothing;  // what played before went with the failed load
-      }
-    }
-    Mark();
-    return std::nullopt;
+  // A track's button is its whole box, drawn or not.
+  bool InButton(int track, int x, int y) override {
+    Sprite* button = Slot(m_engine, kFirstCellSlot + track);
+    return button && button->IsLoaded() &&
+           PadTarget{button->GetX(), button->GetY(), button->GetWidth(), button->GetHeight()}
+               .Contains(x, y);
   }
 
  private:
   static constexpr int kOffsetX = 17, kOffsetY = 81;
-
-  bool Inside(int track, int x, int y) {
-    Sprite* button = Slot(m_engine, kFirstCellSlot + track);
-    return button && button->IsLoaded() && x >= button->GetX() &&
-           x < button->GetX() + button->GetWidth() && y >= button->GetY() &&
-           y < button->GetY() + button->GetHeight();
-  }
-
-  void Mark() { MarkRoomButtons(m_engine, m_shown, m_playing, m_lit); }
-
-  std::array<bool, ExtrasTables::kTracks> m_shown{};
-  int m_playing = kNothing;
-  int m_lit = kNoItem;
 };
 
-class VoiceRoom : public Room {
+class VoiceRoom : public SoundRoom {
  public:
-  using Room::Room;
+  explicit VoiceRoom(ScriptEngine& e)
+      : SoundRoom(e, kVoiceTab,
+                  {channel::kVoice, false, &Settings::volumeVoice, audio::Loop::No,
+                   Sound::Marks::Playing}) {}
 
   // On leaving: a voice that plays fades out, else the channel is let go.
-  void Leave() {
+  void LetGoOfTheVoice() {
     audio::SoundChannel* voice = m_host.Channel(channel::kVoice);
     if (!voice) return;
     if (voice->IsPlaying())
@@ -217,13 +278,17 @@ class VoiceRoom : public Room {
     UnloadSlots(m_engine, kFirstSlot, kLastSlot);
     ShowButton(m_engine, kBackgroundSlot, "cg\\_OmVoBack.bmp", 0, 0);
     const auto& buttons = Tables(m_engine).voices;
-    m_shown.fill(false);
-    for (size_t i = 0; i < buttons.size() && i < m_shown.size(); ++i)
+    m_shown.assign(std::min(buttons.size(), size_t{ExtrasTables::kMaxVoiceButtons}), false);
+    std::vector<std::string> files;
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+      files.push_back(buttons[i].file);
       if (Seen(m_engine, buttons[i].flag))
         m_shown[i] = ShowButton(m_engine, kFirstCellSlot + int(i), "cg\\_OmVoPlay.psd",
                                 buttons[i].x, buttons[i].y) != nullptr;
-    ShowButton(m_engine, kStopSlot, "cg\\_OmVoStop.psd", 177, 223);
-    ShowTabs(m_engine, kVoiceTab, kReturnX);
+    }
+    SetSounds(std::move(files));
+    ShowStop("cg\\_OmVoStop.psd", 177, 223);
+    ShowTabs();
     if (ReturnCoversAButton())
       if (Sprite* back = Slot(m_engine, kReturnSlot))
         back->SetPosition(kVoiceReturnX, back->GetY());
@@ -246,62 +311,15 @@ class VoiceRoom : public Room {
     return false;
   }
 
-  int ItemAt(int x, int y) override {
-    if (int tab = TabAt(m_engine, x, y); tab != kNoItem) return tab;
-    for (size_t i = 0; i < m_shown.size(); ++i)
-      if (m_shown[i] && Hit(m_engine, kFirstCellSlot + int(i), x, y))
-        return kFirstCellItem + int(i);
-    if (Hit(m_engine, kStopSlot, x, y)) return kStopItem;
-    return kNoItem;
+  // A voice's button is where its picture is opaque.
+  bool InButton(int button, int x, int y) override {
+    return Hit(m_engine, kFirstCellSlot + button, x, y);
   }
-
-  void Highlight(int item) override {
-    LightTabs(m_engine, item);
-    m_lit = item;
-    Mark();
-  }
-
-  std::optional<int> Decide(int item) override {
-    audio::SoundChannel* voice = m_host.Channel(channel::kVoice);
-    const int button = item - kFirstCellItem;
-    if (item == kStopItem || (button >= 0 && button == m_playing)) {
-      if (voice) voice->StartFade(voice->Volume(), kMusicFadeStep);
-    } else if (button >= 0 && button < int(m_shown.size()) && m_shown[size_t(button)]) {
-      const std::string& file = Tables(m_engine).voices[size_t(button)].file;
-      if (LoadRoomSound(m_engine, voice, file,
-                        [&](audio::SoundChannel& c) { return c.Load(file); })) {
-        voice->SetVolume(m_host.GetSettings().volumeVoice, audio::Remember::Yes);
-        voice->Play(audio::Loop::No);
-        m_playing = button;
-      }
-    }
-    Mark();
-    return std::nullopt;
-  }
-
-  // When the voice has ended, no button stays marked.
-  void EachFrame() override {
-    if (m_playing == kNothing) return;
-    audio::SoundChannel* voice = m_host.Channel(channel::kVoice);
-    if (voice && voice->IsPlaying()) return;
-    m_playing = kNothing;
-    Mark();
-  }
-
- private:
-  void Mark() { MarkRoomButtons(m_engine, m_shown, m_playing, m_lit); }
-
-  std::array<bool, ExtrasTables::kMaxVoiceButtons> m_shown{};
-  int m_playing = kNothing;
-  int m_lit = kNoItem;
 };
 
 }  // namespace
 
-int RunRecollectionList(ScriptEngine& e) {
-  RecollectionList list(e);
-  return list.Run();
-}
+int RunRecollectionList(ScriptEngine& e) { return RecollectionList(e).Run(); }
 
 int RunMusicRoom(ScriptEngine& e) {
   if (audio::SoundChannel* music = e.Host().Channel(channel::kMusic)) music->Stop();
@@ -314,7 +332,7 @@ int RunMusicRoom(ScriptEngine& e) {
 int RunVoiceRoom(ScriptEngine& e) {
   VoiceRoom room(e);
   const int choice = room.Run();
-  if (choice != kClosing) room.Leave();
+  if (choice != kClosing) room.LetGoOfTheVoice();
   return choice;
 }
 

@@ -25,7 +25,6 @@ constexpr int kReturnY = 529;
 constexpr std::string_view kDigits = "cg\\_OmCgNo.psd";
 constexpr int kDigitX[3] = {435, 466, 497};
 constexpr int kDigitY = 538;
-constexpr int kLastTabItem = kReturnSlot - kFirstSlot;
 
 }  // namespace
 
@@ -49,13 +48,6 @@ int ScrollStep(int pos, int size, int stage, int mouse) {
   return pos;
 }
 
-Sprite* Slot(ScriptEngine& e, int slot) { return e.Host().SpriteAt(slot); }
-
-void UnloadSlots(ScriptEngine& e, int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (Sprite* sprite = Slot(e, s)) sprite->Unload();
-}
-
 Sprite* ShowButton(ScriptEngine& e, int slot, std::string_view picture, int x, int y, int frame) {
   Sprite* sprite = Slot(e, slot);
   if (!sprite || !sprite->LoadPicture(picture)) return nullptr;
@@ -66,13 +58,6 @@ Sprite* ShowButton(ScriptEngine& e, int slot, std::string_view picture, int x, i
 }
 
 const ExtrasTables& Tables(ScriptEngine& e) { return e.Host().Data().extras; }
-
-void ShowTabs(ScriptEngine& e, int current, int return_x) {
-  for (int tab = 0; tab < 4; ++tab)
-    ShowButton(e, kFirstTabSlot + tab, kTabs[tab], kTabX, kTabY,
-               tab + 1 == current ? kSelected : kNormal);
-  ShowButton(e, kReturnSlot, kReturnButton, return_x, kReturnY);
-}
 
 void ShowPercentage(ScriptEngine& e, int percent, int first_slot) {
   char digits[16];
@@ -86,6 +71,7 @@ void ShowPercentage(ScriptEngine& e, int percent, int first_slot) {
 
 int CellX(int cell) { return 250 + (cell % 4) * 130; }
 int CellY(int cell) { return 120 + (cell / 4) * 100; }
+PadTarget CellBox(int cell) { return {CellX(cell), CellY(cell), kCellWidth, kCellHeight}; }
 
 bool LoadSheet(ScriptEngine& e, std::string_view sheet) {
   Sprite* scratch = Slot(e, kSheetSlot);
@@ -122,32 +108,22 @@ bool Hit(ScriptEngine& e, int slot, int x, int y) {
   return sprite && sprite->IsLoaded() && sprite->IsVisible() && sprite->HitTest(x, y);
 }
 
-int TabAt(ScriptEngine& e, int x, int y) {
-  for (int item = 1; item <= kLastTabItem; ++item)
-    if (Hit(e, kFirstSlot + item, x, y) && Slot(e, kFirstSlot + item)->GetFrame() != kSelected)
-      return item;
-  return kNoItem;
+Room::Room(ScriptEngine& e, int tab, int return_x)
+    : PointerScreen(e, kLeave, kLeave, kClosing, kLeave), m_host(e.Host()), m_tabs(e), m_tab(tab) {
+  // Where they overlap, the first tab is the one under the point: it comes last.
+  m_tabs.Add({.slot = kReturnSlot,
+              .picture = kReturnButton,
+              .x = return_x,
+              .y = kReturnY,
+              .item = kReturnSlot - kFirstSlot});
+  for (int i = 3; i >= 0; --i)
+    m_tabs.Add(
+        {.slot = kFirstTabSlot + i, .picture = kTabs[i], .x = kTabX, .y = kTabY, .item = i + 1});
 }
 
-void LightTabs(ScriptEngine& e, int item) {
-  for (int i = 1; i <= kLastTabItem; ++i)
-    if (Sprite* tab = Slot(e, kFirstSlot + i);
-        tab && tab->IsLoaded() && tab->GetFrame() != kSelected)
-      tab->SetFrame(i == item ? kLit : kNormal);
-}
-
-Room::Room(ScriptEngine& e) : m_engine(e), m_host(e.Host()) {}
-
-int Room::Run() {
-  switch (RunScreen(m_engine, *this)) {
-    case ScreenExit::Closing:
-      return kClosing;
-    case ScreenExit::Title:
-      return kLeave;
-    case ScreenExit::Left:
-      break;
-  }
-  return m_choice;
+void Room::ShowTabs() {
+  m_tabs.PutAll(m_tab);
+  m_tabs.Forget();
 }
 
 void Room::Enter() {
@@ -166,33 +142,25 @@ void Room::Exit(ScreenExit how) {
     if (audio::SoundChannel* sound = m_host.Channel(c)) sound->Release();
 }
 
-Step Room::Frame(const ScreenInput& input) {
-  EachFrame();
-  if (MouseMoved(input)) m_hovered = ItemAt(input.X(), input.Y());
-  if (m_hovered != m_shown) {
-    Highlight(m_hovered);
-    m_shown = m_hovered;
-  }
-  InputState& keys = input.keys;
-  const uint32_t pressed = keys.pressed;
-  if (pressed == 0) return Step::Stay;
-  keys.Consume();
-  std::optional<int> choice;
-  if (pressed & input::kCancel) {
-    choice = kLeave;
-  } else if (pressed & input::kDecide) {
-    if (m_hovered >= kGalleryTab && m_hovered <= kLeave)
-      choice = m_hovered;
-    else
-      choice = Decide(m_hovered);
-  } else if (pressed & (input::kWheelDown | input::kRight)) {
-    TurnPage(1);
-  } else if (pressed & (input::kWheelUp | input::kLeft)) {
-    TurnPage(-1);
-  }
-  if (!choice) return Step::Stay;
-  m_choice = *choice;
-  return Step::Leave;
+int Room::ItemAt(int x, int y) {
+  if (const int tab = m_tabs.At(x, y); tab != kNoItem) return tab;
+  return RoomItemAt(x, y);
+}
+
+void Room::Areas(std::vector<ItemArea>& areas) {
+  m_tabs.Areas(areas);
+  RoomAreas(areas);
+}
+
+void Room::Highlight(int item) {
+  m_tabs.Forget();
+  m_tabs.Light(item);
+  RoomHighlight(item);
+}
+
+std::optional<int> Room::Decide(int item) {
+  if (item >= kGalleryTab && item <= kLeave) return item;
+  return Act(item);
 }
 
 }  // namespace vizido::extras

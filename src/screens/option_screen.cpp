@@ -14,6 +14,7 @@
 #include "render/sprite.h"
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
+#include "scene/screen_kit.h"
 #include "screens/entry_points.h"
 #include "script/game_data.h"
 #include "script/screen.h"
@@ -86,6 +87,7 @@ constexpr int kSelectorSlots = 239;  // pages 1 and 2; page 3 rows from 235
 constexpr int kKnobSlots = 244;      // pages 1 and 2; page 3 rows from 246
 constexpr int kGuideSlot = 250;      // page 2
 constexpr int kRowSelectors = 235, kRowKnobs = 246, kRowSamples1 = 257, kRowSamples2 = 270;
+constexpr int kControlItems = 1000;
 
 enum class Kind : uint8_t { Button, Choice, Slider };
 
@@ -109,49 +111,51 @@ bool Inside(int x, int y, Point at, int width, int height) {
   return x >= at.x && x < at.x + width && y >= at.y && y < at.y + height;
 }
 
-class OptionScreen : public Screen {
+// True when the player asked for a return to the title from the screen.
+class OptionScreen : public ResultScreen<bool> {
  public:
   OptionScreen(OptionScreenModule& module, ScriptEngine& e)
-      : m_module(module),
-        m_engine(e),
+      : ResultScreen(e, false, true, false),
+        m_module(module),
         m_host(e.Host()),
         m_settings(m_host.GetSettings()),
-        m_layout(m_host.Data().optionScreen) {}
-
-  // True when the player asked for a return to the title from the screen.
-  bool Run() { return RunScreen(m_engine, *this) == ScreenExit::Title; }
+        m_layout(m_host.Data().optionScreen),
+        m_pageButtons(e, std::nullopt, SelectedHit::Yes),
+        m_buttons(e) {
+    for (int item = options::kOk; item <= options::kPageCount + 1; ++item) {
+      const Point at = item == options::kOk ? kOkAt : kPagesAt;
+      m_pageButtons.Add({.slot = options::kPageButtonSlot + item - 1,
+                         .picture = kPageButtons[item - 1],
+                         .x = at.x,
+                         .y = at.y,
+                         .item = item});
+    }
+  }
 
  private:
-  Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
+  Sprite* Slot(int slot) { return vizido::Slot(m_engine, slot); }
 
   void ReleaseVoice() {
     if (audio::SoundChannel* voice = m_host.Channel(channel::kVoice)) voice->Release();
   }
 
   void Enter() override {
-    for (int s = 0; s <= options::kLastHiddenSlot; ++s) {
-      Sprite* sprite = Slot(s);
-      m_wasVisible[static_cast<size_t>(s)] = sprite && sprite->IsVisible();
-      if (sprite) sprite->SetVisible(false);
-    }
-    // A right click on the screen is its cancel, never the page wait's context menu.
-    m_wasWaiting = m_host.Flags().waitingAtMessage;
-    m_host.Flags().waitingAtMessage = false;
+    m_stage.Hide(0, options::kLastHiddenSlot);
     m_module.page = std::clamp(m_module.page, 1, options::kPageCount);
     ShowPage();
   }
 
   void Exit(ScreenExit) override {
     ReleaseVoice();
-    for (int s = options::kFirstSlot; s <= options::kLastSlot; ++s)
-      if (Sprite* sprite = Slot(s)) sprite->Unload();
-    for (int s = 0; s <= options::kLastHiddenSlot; ++s)
-      if (Sprite* sprite = Slot(s)) sprite->SetVisible(m_wasVisible[static_cast<size_t>(s)]);
-    m_host.Flags().waitingAtMessage = m_wasWaiting;
+    UnloadSlots(m_engine, options::kFirstSlot, options::kLastSlot);
+    m_stage.Restore();
     // The read-text levels and the names reach the text drawn from now on.
     m_host.RebuildMessageFonts();
     m_host.Input().Consume();
   }
+
+  // A right click on the screen is its cancel, never the page wait's context menu.
+  Place Where() const override { return Place::Options; }
 
   // Input, the options form and the sound (its own check) are all that change it.
   bool Still() override { return true; }
@@ -167,16 +171,13 @@ class OptionScreen : public Screen {
   // page buttons, then the page's controls at their current values.
   void ShowPage() {
     ReleaseVoice();
-    for (int s = options::kFirstSlot; s <= options::kLastSlot; ++s)
-      if (Sprite* sprite = Slot(s)) sprite->Unload();
+    UnloadSlots(m_engine, options::kFirstSlot, options::kLastSlot);
     const int page = m_module.page;
     if (Sprite* background = Slot(options::kBackgroundSlot))
       background->LoadPicture(kBackgrounds[page - 1]);
-    for (int item = options::kOk; item <= options::kPageCount + 1; ++item) {
-      const Point at = item == options::kOk ? kOkAt : kPagesAt;
-      LoadButton(options::kPageButtonSlot + item - 1, kPageButtons[item - 1], at);
-    }
+    m_pageButtons.PutAll(options::kFirstPageItem + page - 1);
     m_controls.clear();
+    m_buttons.Clear();
     m_dragging = -1;
     if (page == 1) BuildPage1();
     if (page == 2) BuildPage2();
@@ -187,40 +188,34 @@ class OptionScreen : public Screen {
     ShowFrames();
   }
 
-  bool LoadButton(int slot, std::string_view picture, Point at) {
-    Sprite* sprite = Slot(slot);
-    if (!sprite || !sprite->LoadPicture(picture)) return false;
-    sprite->SetPosition(at.x, at.y);
-    sprite->StopAnimation();
-    sprite->SetFrame(0);
-    return true;
-  }
-
   std::string_view CheckPicture() const { return m_module.page == 1 ? kCheck1 : kCheck2; }
 
   void Load(const Control& control) {
     switch (control.kind) {
       case Kind::Button:
-        LoadButton(control.slot, control.picture, control.places[0]);
+        m_buttons.Put({.slot = control.slot,
+                       .picture = control.picture,
+                       .x = control.places[0].x,
+                       .y = control.places[0].y});
         break;
       case Kind::Choice:
         if (Sprite* sprite = Slot(control.slot); sprite && sprite->LoadPicture(CheckPicture())) {
           sprite->StopAnimation();
-          Place(control);
+          PutMark(control);
         }
         break;
       case Kind::Slider:
         if (Sprite* sprite = Slot(control.slot);
             sprite && sprite->LoadPicture(control.rule == SliderRule::Character ? kKnob3 : kKnob)) {
           sprite->StopAnimation();
-          Place(control);
+          PutMark(control);
         }
         break;
     }
   }
 
   // The check or knob where the control's value puts it.
-  void Place(const Control& control) {
+  void PutMark(const Control& control) {
     Sprite* sprite = Slot(control.slot);
     if (!sprite) return;
     if (control.kind == Kind::Choice) {
@@ -236,6 +231,11 @@ class OptionScreen : public Screen {
   }
 
   void AddButton(int slot, std::string_view picture, Point at, std::function<void()> press) {
+    m_buttons.Add({.slot = slot,
+                   .picture = picture,
+                   .x = at.x,
+                   .y = at.y,
+                   .item = static_cast<int>(m_controls.size())});
     m_controls.push_back(
         {.kind = Kind::Button, .slot = slot, .places = {at}, .picture = picture, .press = press});
   }
@@ -278,7 +278,7 @@ class OptionScreen : public Screen {
   // Display and text.
   void BuildPage1() {
     const OptionScreenLayout& l = m_layout;
-    const bool in_game = !m_host.Flags().titleMenuOpen;
+    const bool in_game = !m_host.Screens().Within(Place::TitleMenu);
     AddButton(kButtonSlots, kPage1Buttons[0], l.page1Buttons[0], [this] {
       m_host.OpenFontDialog();
       m_refresh = true;
@@ -459,22 +459,17 @@ class OptionScreen : public Screen {
     bool operator==(const Hover&) const = default;
   };
 
-  static bool Hits(Sprite* sprite, int x, int y) {
-    return sprite && sprite->IsLoaded() && sprite->IsVisible() && sprite->HitTest(x, y);
-  }
-
   // The buttons, each place of a choice, and nine stops along each slider.
   void PadTargets(std::vector<PadTarget>& targets) override {
-    constexpr int kControlIds = 1000;
-    CollectPadTargets(
-        targets,
-        [this](int x, int y) {
-          const Hover hit = ButtonAt(x, y);
-          return hit.pageItem > 0   ? hit.pageItem
-                 : hit.control >= 0 ? kControlIds + hit.control
-                                    : -1;
-        },
-        -1);
+    std::vector<ItemArea> areas;
+    m_pageButtons.Areas(areas);
+    const size_t first_control = areas.size();
+    m_buttons.Areas(areas);
+    for (size_t i = first_control; i < areas.size(); ++i) areas[i].item += kControlItems;
+    AreaTargets(targets, areas, [this](int x, int y) {
+      const Hover hit = ButtonAt(x, y);
+      return hit.pageItem > 0 ? hit.pageItem : hit.control >= 0 ? kControlItems + hit.control : -1;
+    });
     constexpr int kSize = OptionScreenLayout::kSelectorSize;
     constexpr int kSliderStops = 8;
     for (const Control& control : m_controls) {
@@ -507,14 +502,9 @@ class OptionScreen : public Screen {
   }
 
   Hover ButtonAt(int x, int y) {
-    Hover found;
-    for (int item = options::kOk; item <= options::kPageCount + 1; ++item)
-      if (Hits(Slot(options::kPageButtonSlot + item - 1), x, y)) found.pageItem = item;
-    if (found.pageItem > 0) return found;
-    for (size_t i = 0; i < m_controls.size(); ++i)
-      if (m_controls[i].kind == Kind::Button && Hits(Slot(m_controls[i].slot), x, y))
-        found.control = static_cast<int>(i);
-    return found;
+    if (const int item = m_pageButtons.At(x, y); item != ButtonList::kNone)
+      return {.pageItem = item};
+    return {.control = m_buttons.At(x, y)};
   }
 
   void FollowHover(const ScreenInput& input) {
@@ -528,16 +518,10 @@ class OptionScreen : public Screen {
   // Page buttons: frame 2 for the page shown, 1 hovered, 0 otherwise; the page's
   // buttons 1 hovered, 0 otherwise.
   void ShowFrames() {
-    for (int item = options::kOk; item <= options::kPageCount + 1; ++item) {
-      Sprite* sprite = Slot(options::kPageButtonSlot + item - 1);
-      if (!sprite || !sprite->IsLoaded()) continue;
-      const bool current = item - options::kFirstPageItem + 1 == m_module.page;
-      sprite->SetFrame(current ? 2 : m_hover.pageItem == item ? 1 : 0);
-    }
-    for (size_t i = 0; i < m_controls.size(); ++i)
-      if (m_controls[i].kind == Kind::Button)
-        if (Sprite* sprite = Slot(m_controls[i].slot); sprite && sprite->IsLoaded())
-          sprite->SetFrame(m_hover.control == static_cast<int>(i) ? 1 : 0);
+    m_pageButtons.Forget();
+    m_pageButtons.Light(m_hover.pageItem);
+    m_buttons.Forget();
+    m_buttons.Light(m_hover.control);
   }
 
   Step FollowInput(const ScreenInput& input) {
@@ -545,14 +529,14 @@ class OptionScreen : public Screen {
     const uint32_t pressed = keys.pressed;
     if (pressed == 0) return Step::Stay;
     keys.Consume();
-    if (pressed & input::kCancel) return Step::Leave;
+    if (pressed & input::kCancel) return Leave(false);
     if (pressed & input::kDecide) return Decide(input.X(), input.Y());
     return Step::Stay;
   }
 
   Step Decide(int x, int y) {
     const Hover hit = ButtonAt(x, y);
-    if (hit.pageItem == options::kOk) return Step::Leave;
+    if (hit.pageItem == options::kOk) return Leave(false);
     if (hit.pageItem >= options::kFirstPageItem) {
       const int page = hit.pageItem - options::kFirstPageItem + 1;
       if (page != m_module.page) {
@@ -577,7 +561,7 @@ class OptionScreen : public Screen {
           if (!Inside(x, y, control.places[place], kSize, kSize)) continue;
           if (static_cast<int>(place) != control.value()) {
             control.change(static_cast<int>(place));
-            Place(control);
+            PutMark(control);
           }
           return Step::Stay;
         }
@@ -602,7 +586,7 @@ class OptionScreen : public Screen {
   // every selector's mark stands where its setting is now.
   void FollowOutsideChanges() {
     for (const Control& control : m_controls)
-      if (control.kind == Kind::Choice) Place(control);
+      if (control.kind == Kind::Choice) PutMark(control);
   }
 
   // The knob ends where the button was let go, also when it moved in the frame of the
@@ -614,13 +598,15 @@ class OptionScreen : public Screen {
   }
 
   OptionScreenModule& m_module;
-  ScriptEngine& m_engine;
   ScriptHost& m_host;
   Settings& m_settings;
   const OptionScreenLayout& m_layout;
-  std::array<bool, options::kLastHiddenSlot + 1> m_wasVisible{};
-  bool m_wasWaiting = false;
+  HiddenStage m_stage{m_engine};
   std::vector<Control> m_controls;
+  // The page buttons (items 1..4, the page shown selected, which is hit as the others),
+  // and the page's own buttons (items: their index among the controls).
+  ButtonList m_pageButtons;
+  ButtonList m_buttons;
   Hover m_hover;
   int m_dragging = -1;  // the slider the held button moves
   bool m_refresh = false;

@@ -25,6 +25,7 @@
 #include "render/text_layout.h"
 #include "render/text_renderer.h"
 #include "scene/message_window.h"
+#include "scene/screen_kit.h"
 #include "script/game_data.h"
 #include "script/game_state.h"
 #include "script/input_state.h"
@@ -200,82 +201,63 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 
 enum class Outcome : uint8_t { Stay, Leave, Loaded };
 
-// The large screenshot's question: its confirm and cancel buttons stand in slots
-// kConfirmSlot and kCancelSlot.
-class PreviewQuestion final : public Screen {
+// The large screenshot's question over its confirm and cancel buttons: true when
+// confirmed (a decide anywhere but on cancel).
+class PreviewQuestion final : public PointerScreen<bool> {
  public:
-  explicit PreviewQuestion(ScriptEngine& e) : m_host(e.Host()) {}
-  bool confirmed = false;
+  PreviewQuestion(ScriptEngine& e, ButtonList& buttons)
+      : PointerScreen(e, false, false, false, false), m_buttons(buttons) {}
 
  private:
-  Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
-  void PadTargets(std::vector<PadTarget>& targets) override {
-    CollectPadTargets(
-        targets,
-        [this](int x, int y) {
-          for (int slot : {kConfirmSlot, kCancelSlot})
-            if (Sprite* button = Slot(slot); button && button->HitTest(x, y)) return slot;
-          return 0;
-        },
-        0);
-  }
   // The menu's close item closes the screen under the preview too: it stays pending.
   Step Arrive() override {
-    return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
+    return m_engine.Host().Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
   }
-  bool Still() override { return true; }
-  Step Frame(const ScreenInput& input) override {
-    const int x = input.X(), y = input.Y();
-    int over = 0;
-    if (Sprite* cancel = Slot(kCancelSlot); cancel && cancel->HitTest(x, y))
-      over = kCancelSlot;
-    else if (Sprite* confirm = Slot(kConfirmSlot); confirm && confirm->HitTest(x, y))
-      over = kConfirmSlot;
-    if (over != m_hovered) {
-      if (Sprite* old = Slot(m_hovered)) old->SetFrame(0);
-      if (Sprite* now = Slot(over)) now->SetFrame(1);
-      m_hovered = over;
-    }
-    InputState& keys = input.keys;
-    if (const uint32_t pressed = keys.pressed; pressed != 0) {
-      keys.Consume();
-      if (pressed & input::kDecide) {
-        confirmed = m_hovered != kCancelSlot;
-        return Step::Leave;
-      }
-      if (pressed & input::kCancel) return Step::Leave;
-    }
-    return Step::Stay;
-  }
+  int ItemAt(int x, int y) override { return m_buttons.At(x, y); }
+  void Areas(std::vector<ItemArea>& areas) override { m_buttons.Areas(areas); }
+  void Highlight(int item) override { m_buttons.Light(item); }
+  std::optional<bool> Decide(int item) override { return item != kCancelSlot; }
 
-  ScriptHost& m_host;
-  int m_hovered = 0;
+  ButtonList& m_buttons;
 };
 
 // One opening of the screen.
-class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
+// One opening of the screen; its result is true when a game was loaded. Leaves on
+// closing, a return to the title, the menu's close item or when no input can come too.
+class ScreenRun final : public ResultScreen<bool> {
  public:
   ScreenRun(SaveLoadModule& module, ScriptEngine& e, SaveLoadMode mode)
-      : m_module(module),
-        m_engine(e),
+      : ResultScreen(e, false, false, false),
+        m_module(module),
         m_host(e.Host()),
         m_mode(mode),
-        m_pictures(mode == SaveLoadMode::Load ? kLoadPictures : kSavePictures) {}
-
-  // True when a game was loaded. Leaves on closing, a return to the title, the
-  // menu's close item or when no input can come too.
-  bool Run() {
-    RunScreen(m_engine, *this);
-    return m_loaded;
-  }
-
-  // A deleted save's entry, when this page shows it.
-  void Refresh(int slot) override {
-    for (int entry = 0; entry < kEntries; ++entry)
-      if (SlotOf(entry) == slot) {
-        ShowEntry(entry);
-        ShowHover();
-      }
+        m_pictures(mode == SaveLoadMode::Load ? kLoadPictures : kSavePictures),
+        m_stage(e),
+        m_buttons(e),
+        m_markers(e) {
+    // Where they overlap, the lower slot is the one under the point: it comes last.
+    for (int tab = save_slot::kPages - 1; tab >= 0; --tab) {
+      std::snprintf(m_tabNames[size_t(tab)], sizeof m_tabNames[0], m_pictures.tabFormat, tab + 1);
+      m_buttons.Add({.slot = kFirstTabSlot + tab,
+                     .picture = m_tabNames[size_t(tab)],
+                     .x = kTabX,
+                     .y = kTabY,
+                     .item = kFirstTabItem + tab});
+    }
+    if (const auto& at = m_host.Data().saveLoadReturn)
+      m_buttons.Add({.slot = kFirstButtonSlot,
+                     .picture = m_pictures.leave,
+                     .x = at->x,
+                     .y = at->y,
+                     .item = kLeaveItem});
+    for (int entry = 0; entry < kEntries; ++entry) {
+      const Point at = EntryPlace(entry);
+      m_markers.Add({.slot = kFirstMarkerSlot + entry,
+                     .picture = m_pictures.marker,
+                     .x = at.x - 12,
+                     .y = at.y + 36,
+                     .item = kMarkerItem + entry});
+    }
   }
 
  private:
@@ -284,10 +266,8 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     std::string comment;
   };
 
-  Sprite* Slot(int slot) { return m_host.SpriteAt(slot); }
-  void Unload(int slot) {
-    if (Sprite* sprite = Slot(slot)) sprite->Unload();
-  }
+  Sprite* Slot(int slot) { return vizido::Slot(m_engine, slot); }
+  void Unload(int slot) { UnloadSlots(m_engine, slot, slot); }
   std::string GamePath(const std::string& name) { return ResolveGamePath(m_host.StateDir(), name); }
   bool FileExists(const std::string& name) {
     std::error_code error;
@@ -311,17 +291,13 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
 
   void Enter() override {
     Grab();
-    for (int s = 0; s <= kLastStageSlot; ++s) {
-      Sprite* sprite = Slot(s);
-      m_stageVisible[size_t(s)] = sprite && sprite->IsVisible();
-      if (sprite) sprite->SetVisible(false);
-    }
+    m_stage.Hide(0, kLastStageSlot);
     ShowPage();
     if (audio::SoundChannel* voice = m_host.Channel(channel::kVoice))
       voice->StartFade(m_host.GetSettings().volumeVoice, kVoiceFadeStep);
-    m_host.Flags().saveLoadOpen = true;
     m_host.Requests().Take(Request::CloseSaveLoad);
   }
+  Place Where() const override { return Place::SaveLoad; }
 
   Step Arrive() override {
     return m_host.Requests().Pending(Request::CloseSaveLoad) ? Step::Leave : Step::Stay;
@@ -336,21 +312,21 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
       case Outcome::Leave:
         return Step::Leave;
       case Outcome::Loaded:
-        m_loaded = true;
-        return Step::Leave;
+        return Leave(true);
       case Outcome::Stay:
         break;
     }
     return Step::Stay;
   }
 
+  // The stage stays as a load made it.
   void Exit(ScreenExit) override {
-    m_host.Flags().saveLoadOpen = false;
     m_host.Requests().Take(Request::CloseSaveLoad);
-    if (!m_loaded) {
-      for (int s = kBackgroundSlot; s <= kLastScreenSlot; ++s) Unload(s);
-      for (int s = 0; s <= kLastStageSlot; ++s)
-        if (Sprite* sprite = Slot(s); sprite && m_stageVisible[size_t(s)]) sprite->SetVisible(true);
+    if (Current()) {
+      m_stage.Keep();
+    } else {
+      UnloadSlots(m_engine, kBackgroundSlot, kLastScreenSlot);
+      m_stage.Restore();
     }
     m_grab.clear();
   }
@@ -360,20 +336,13 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     if (Sprite* selection = Slot(kSelectionSlot);
         selection && selection->LoadPicture(m_pictures.selection))
       selection->SetVisible(false);
-    for (int tab = 0; tab < save_slot::kPages; ++tab) {
-      Sprite* sprite = Slot(kFirstTabSlot + tab);
-      char name[64];
-      std::snprintf(name, sizeof name, m_pictures.tabFormat, tab + 1);
-      if (!sprite || !sprite->LoadPicture(name)) continue;
-      sprite->SetPosition(kTabX, kTabY);
-      sprite->StopAnimation();
-      sprite->SetFrame(tab == m_module.page ? 2 : 0);
+    // The game's return button (right click and Esc leave as well, but nothing on the
+    // stock screen tells a player so), put up once; the page tabs, the page's selected.
+    for (const Button& button : m_buttons.List()) {
+      const bool tab = button.item >= kFirstTabItem;
+      if (Sprite* sprite = Slot(button.slot); tab || (sprite && !sprite->IsLoaded()))
+        m_buttons.Put(button, button.item == kFirstTabItem + m_module.page ? 2 : 0);
     }
-    // The game's return button: right click and Esc leave as well, but nothing on the
-    // stock screen tells a player so.
-    if (const auto& at = m_host.Data().saveLoadReturn)
-      if (Sprite* leave = Slot(kFirstButtonSlot); leave && !leave->IsLoaded())
-        PlaceButton(kFirstButtonSlot, m_pictures.leave, at->x, at->y);
     ShowResume();
     for (int entry = 0; entry < kEntries; ++entry) ShowEntry(entry);
     // The hover is found again from where the mouse is.
@@ -462,13 +431,7 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
     if (FileExists(SmallThumbnailName(slot)))
       ShowPicture(kFirstThumbnailSlot + entry, SmallThumbnailName(slot), kThumbnailWidth,
                   kThumbnailHeight, at.x - 143, at.y - 8);
-    if (FileExists(LargeThumbnailName(slot)))
-      if (Sprite* marker = Slot(kFirstMarkerSlot + entry);
-          marker && marker->LoadPicture(m_pictures.marker)) {
-        marker->StopAnimation();
-        marker->SetFrame(0);
-        marker->SetPosition(at.x - 12, at.y + 36);
-      }
+    if (FileExists(LargeThumbnailName(slot))) m_markers.Put(m_markers.List()[size_t(entry)]);
   }
 
   // A saved picture drawn as it is; one that cannot be read shows as a black box of
@@ -490,22 +453,26 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   }
 
   void PadTargets(std::vector<PadTarget>& targets) override {
-    CollectPadTargets(
-        targets, [this](int x, int y) { return ItemAt(x, y); }, kNoItem);
+    std::vector<ItemArea> areas;
+    m_markers.Areas(areas);
+    if (Sprite* resume = Slot(kResumeSlot); m_resumeShown && resume)
+      areas.push_back(
+          {kResumeItem, {resume->GetX(), resume->GetY(), resume->GetWidth(), resume->GetHeight()}});
+    for (int entry = 0; entry < kEntries; ++entry) {
+      const Point at = EntryPlace(entry);
+      areas.push_back({entry, {at.x + kCardLeft, at.y + kCardTop, kCardWidth, kCardHeight}});
+    }
+    m_buttons.Areas(areas);
+    AreaTargets(targets, areas, [this](int x, int y) { return ItemAt(x, y); });
   }
 
   // The marker stands on its entry's card and is a button of its own there; the rest
   // of the card, its picture included, is the entry.
   int ItemAt(int x, int y) {
-    for (int entry = 0; entry < kEntries; ++entry)
-      if (Sprite* s = Slot(kFirstMarkerSlot + entry); s && s->HitTest(x, y))
-        return kMarkerItem + entry;
+    if (const int marker = m_markers.At(x, y); marker != kNoItem) return marker;
     if (InResume(x, y)) return kResumeItem;
     if (const int entry = CardAt(x, y); entry != kNoItem) return entry;
-    for (int slot = kFirstButtonSlot; slot <= kLastButtonSlot; ++slot)
-      if (Sprite* s = Slot(slot); s && s->HitTest(x, y) && s->GetFrame() != 2)
-        return slot - (kFirstButtonSlot - kLeaveItem);
-    return kNoItem;
+    return m_buttons.At(x, y);
   }
 
   void FollowMouse(const ScreenInput& input) {
@@ -521,12 +488,10 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   void ShowHover() {
     if (Sprite* selection = Slot(kSelectionSlot)) selection->SetVisible(false);
     Unload(kCommentSlot);
-    for (int entry = 0; entry < kEntries; ++entry)
-      if (Sprite* marker = Slot(kFirstMarkerSlot + entry); marker && marker->IsLoaded())
-        marker->SetFrame(0);
-    for (int slot = kFirstButtonSlot; slot <= kLastButtonSlot; ++slot)
-      if (Sprite* button = Slot(slot); button && button->IsLoaded() && button->GetFrame() != 2)
-        button->SetFrame(0);
+    for (ButtonList* buttons : {&m_markers, &m_buttons}) {
+      buttons->Forget();
+      buttons->Light(m_item);
+    }
     if (m_resumeShown)
       if (Sprite* resume = Slot(kResumeSlot); resume && !m_resumeLabel) resume->SetFrame(0);
     if (const int hovered = EntryOfItem(m_item); hovered != kNoItem) {
@@ -539,14 +504,10 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
       }
       const Entry& entry = m_entries[size_t(hovered)];
       if (!entry.empty && !entry.comment.empty()) ShowCommentLine(entry.comment);
-      if (m_item >= kMarkerItem)
-        if (Sprite* marker = Slot(kFirstMarkerSlot + hovered)) marker->SetFrame(1);
     } else if (m_item == kResumeItem) {
       if (Sprite* resume = Slot(kResumeSlot); resume && !m_resumeLabel) resume->SetFrame(1);
       ShowCommentLine(std::string(text::kResumeEntry) + std::string(text::kFullWidthSpace) +
                       m_resumeDate);
-    } else if (m_item >= kLeaveItem) {
-      if (Sprite* button = Slot(m_item + (kFirstButtonSlot - kLeaveItem))) button->SetFrame(1);
     }
   }
 
@@ -625,46 +586,42 @@ class ScreenRun final : public SaveLoadModule::OpenScreen, public Screen {
   bool Preview(int slot) {
     const std::string shot = LargeThumbnailName(slot);
     if (!FileExists(shot)) return false;
-    std::array<bool, 300 - kBackgroundSlot> visible{};
-    for (int s = kBackgroundSlot; s < 300; ++s) {
-      Sprite* sprite = Slot(s);
-      visible[size_t(s - kBackgroundSlot)] = sprite && sprite->IsVisible();
-      if (sprite) sprite->SetVisible(false);
-    }
+    HiddenStage hidden(m_engine);
+    hidden.Hide(kBackgroundSlot, slot::kCount - 1);
     ShowPicture(kShotSlot, shot, kStageWidth, kStageHeight, 0, 0);
-    PlaceButton(kFrameSlot, kPreviewFrame, kPreviewFrameX, kPreviewFrameY);
-    PlaceButton(kConfirmSlot, m_pictures.confirm, m_pictures.confirmX, kConfirmY);
-    PlaceButton(kCancelSlot, kPreviewCancel, kPreviewFrameX, kPreviewFrameY);
-    PreviewQuestion preview(m_engine);
-    RunScreen(m_engine, preview);
-    const bool confirmed = preview.confirmed;
-    for (int s = kBackgroundSlot; s < 300; ++s)
-      if (Sprite* sprite = Slot(s); sprite && visible[size_t(s - kBackgroundSlot)])
-        sprite->SetVisible(true);
-    for (int s = kShotSlot; s <= kCancelSlot; ++s) Unload(s);
+    ButtonList buttons(m_engine);
+    buttons.Put(
+        {.slot = kFrameSlot, .picture = kPreviewFrame, .x = kPreviewFrameX, .y = kPreviewFrameY});
+    buttons.Add({.slot = kConfirmSlot,
+                 .picture = m_pictures.confirm,
+                 .x = m_pictures.confirmX,
+                 .y = kConfirmY,
+                 .item = kConfirmSlot});
+    buttons.Add({.slot = kCancelSlot,
+                 .picture = kPreviewCancel,
+                 .x = kPreviewFrameX,
+                 .y = kPreviewFrameY,
+                 .item = kCancelSlot});
+    buttons.PutAll();
+    const bool confirmed = PreviewQuestion(m_engine, buttons).Run();
+    hidden.Restore();
+    UnloadSlots(m_engine, kShotSlot, kCancelSlot);
     // The mouse may stand somewhere else now.
     Rehover();
     return confirmed;
   }
 
-  void PlaceButton(int slot, const char* picture, int x, int y) {
-    Sprite* sprite = Slot(slot);
-    if (!sprite || !sprite->LoadPicture(picture)) return;
-    sprite->StopAnimation();
-    sprite->SetFrame(0);
-    sprite->SetPosition(x, y);
-  }
-
   SaveLoadModule& m_module;
-  ScriptEngine& m_engine;
   ScriptHost& m_host;
   const SaveLoadMode m_mode;
   const Pictures& m_pictures;
+  HiddenStage m_stage;
+  ButtonList m_buttons;  // the return button and the page tabs
+  ButtonList m_markers;  // an entry's large-screenshot marker
+  char m_tabNames[save_slot::kPages][64] = {};
   std::vector<uint32_t> m_grab;
-  std::array<bool, kLastStageSlot + 1> m_stageVisible{};
   std::array<Entry, kEntries> m_entries{};
   int m_item = kNoItem;
-  bool m_loaded = false;
   bool m_resumeShown = false, m_resumeLabel = false;
   std::string m_resumeDate;
 };
@@ -682,22 +639,10 @@ void SaveLoadModule::Bind(CommandBinder& binder) {
 }
 
 bool SaveLoadModule::RunSaveLoad(ScriptEngine& e, SaveLoadMode mode) {
-  ScreenRun run(*this, e, mode);
-  OpenScreen* outer = std::exchange(m_open, &run);
-  const bool loaded = run.Run();
-  m_open = outer;
-  return loaded;
+  return ScreenRun(*this, e, mode).Run();
 }
 
 void SaveLoadModule::Offer(Faces& faces) { faces.Offer<SaveLoadScreen>(*this); }
-
-void SaveLoadModule::DeleteEntry(ScriptEngine& e, int slot) {
-  const std::string& dir = e.Host().StateDir();
-  for (const std::string& name :
-       {SlotFileName(slot), SmallThumbnailName(slot), LargeThumbnailName(slot)})
-    FileHandle::RemoveFile(ResolveGamePath(dir, name));
-  if (m_open) m_open->Refresh(slot);
-}
 
 std::unique_ptr<SceneModule> MakeSaveLoadModule() { return std::make_unique<SaveLoadModule>(); }
 

@@ -102,23 +102,8 @@ class SaveLoadModule : public SceneModule, public SaveLoadScreen {
   void Bind(CommandBinder& binder) override;
   void Offer(Faces& faces) override;
   bool RunSaveLoad(ScriptEngine& engine, SaveLoadMode mode) override;
-  // Deletes a numbered save with its thumbnails; while the screen shows its entry,
-  // the entry turns empty. No input of the screen reaches it.
-  void DeleteEntry(ScriptEngine& engine, int slot);
 
   int page = 0;
-
-  // The screen while it runs, as a deletion sees it.
-  class OpenScreen {
-   public:
-    virtual void Refresh(int slot) = 0;
-
-   protected:
-    ~OpenScreen() = default;
-  };
-
- private:
-  OpenScreen* m_open = nullptr;
 };
 
 std::unique_ptr<SceneModule> MakeSaveLoadModule();

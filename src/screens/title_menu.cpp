@@ -36,56 +36,47 @@ void DeleteResumeSlot(ScriptEngine& e) {
                           error);
 }
 
-void UnloadSlots(ScriptEngine& e, int first, int last) {
-  for (int s = first; s <= last; ++s)
-    if (Sprite* sprite = e.Host().SpriteAt(s)) sprite->Unload();
-}
-
 // The window closes while the title runs.
 void LeaveForClosing(ScriptEngine& e) {
-  e.Host().Flags().titleMenuOpen = false;
   if (audio::SoundChannel* music = e.Host().Channel(channel::kMusic))
     music->StartFade(music->Volume(), kMusicFadeStep);
   UnloadSlots(e, 0, kLastStageSlot);
 }
 
-class TitleScreen : public Screen {
+class TitleScreen : public ResultScreen<MenuEnd> {
  public:
   TitleScreen(TitleMenuModule& module, ScriptEngine& e)
-      : m_module(module), m_engine(e), m_host(e.Host()) {}
-
-  MenuEnd Run() {
-    if (RunScreen(m_engine, *this) == ScreenExit::Closing) return MenuEnd::Closing;
-    return m_end;
-  }
+      : ResultScreen(e, MenuEnd::Closing, MenuEnd::Closing, MenuEnd::Closing),
+        m_module(module),
+        m_host(e.Host()),
+        m_buttons(title::MenuButtons(e, module.extrasUnlocked)) {}
 
  private:
   void Enter() override { Show(); }
   // The title is where a return to the title leads: the request is done.
   TitleAnswer OnReturnToTitle() override { return TitleAnswer::Take; }
+  // Saves are refused and the return to the title is off while the menu runs.
+  Place Where() const override { return Place::TitleMenu; }
   // Only the pointer and the keys move the menu.
   bool Still() override { return true; }
 
   void PadTargets(std::vector<PadTarget>& targets) override {
-    CollectPadTargets(
-        targets, [this](int x, int y) { return title::ItemAt(m_engine, x, y); }, title::kNone);
+    std::vector<ItemArea> areas;
+    m_buttons.Areas(areas);
+    AreaTargets(targets, areas, [this](int x, int y) { return m_buttons.At(x, y); });
   }
 
   Step Frame(const ScreenInput& input) override {
     FollowDebugSwitch();
-    if (MouseMoved(input)) m_module.highlighted = title::ItemAt(m_engine, input.X(), input.Y());
-    if (auto end = FollowInput(input.keys)) {
-      m_end = *end;
-      return Step::Leave;
-    }
-    Highlight(m_module.highlighted);
+    if (MouseMoved(input)) m_module.highlighted = m_buttons.At(input.X(), input.Y());
+    if (auto end = FollowInput(input.keys)) return Leave(*end);
+    m_buttons.Light(m_module.highlighted);
     return Step::Stay;
   }
 
   void Show() {
-    title::ShowTitle(m_engine, m_module.extrasUnlocked);
+    title::ShowTitle(m_engine, m_buttons);
     m_module.highlighted = title::kNone;
-    m_shown = INT_MIN;
     Rehover();
     title::FadeSlots(m_engine, title::kFirstSlot, title::kLastSlot, 0, 255);
   }
@@ -95,14 +86,8 @@ class TitleScreen : public Screen {
     const bool unlocked = m_engine.State().flags[kExtrasFlag] != 0 || m_host.Debug().extrasAll;
     if (unlocked == m_module.extrasUnlocked) return;
     m_module.extrasUnlocked = unlocked;
+    m_buttons = title::MenuButtons(m_engine, unlocked);
     Show();
-  }
-
-  void Highlight(int item) {
-    if (item == m_shown) return;
-    title::ShowHighlight(m_engine, item);
-    if (item != title::kNone) PlayGuideSound(m_engine, GuideSound::Title, item);
-    m_shown = item;
   }
 
   std::optional<MenuEnd> FollowInput(InputState& input) {
@@ -152,17 +137,12 @@ class TitleScreen : public Screen {
   }
 
   TitleMenuModule& m_module;
-  ScriptEngine& m_engine;
   ScriptHost& m_host;
-  MenuEnd m_end = MenuEnd::Closing;
-  int m_shown = INT_MIN;
+  ButtonList m_buttons;
 };
 
 Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
   ScriptHost& host = e.Host();
-  MainFormFlags& flags = host.Flags();
-  // Saves are refused and the return to the title is off while the menu runs.
-  flags.titleMenuOpen = true;
   e.ReadSystemData();
   Switches(e.State()).backgroundEffect = 0;
   module.extrasUnlocked = e.State().flags[kExtrasFlag] != 0 || host.Debug().extrasAll;
@@ -175,7 +155,6 @@ Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
       return Flow::Stop;
     case MenuEnd::Loaded:
       UnloadSlots(e, title::kFirstSlot, title::kLastSlot);
-      flags.titleMenuOpen = false;
       DeleteResumeSlot(e);
       return Flow::Continue;
     case MenuEnd::ReturnAtOnce:
@@ -184,7 +163,6 @@ Flow Menu(TitleMenuModule& module, ScriptEngine& e, Command&) {
       break;
   }
   Switches(e.State()).backgroundEffect = 0;
-  flags.titleMenuOpen = false;
   if (audio::SoundChannel* music = host.Channel(channel::kMusic))
     music->SetVolume(host.GetSettings().volumeBgm, audio::Remember::Yes);
   if (!title::FadeSlots(e, 0, kLastStageSlot, 255, 0)) return Flow::Stop;

@@ -17,22 +17,26 @@ namespace {
 constexpr int kMusicFadeStep = -5;
 constexpr int kFadeFrames = 16;
 
-Sprite* Slot(ScriptEngine& e, int slot) { return e.Host().SpriteAt(slot); }
-
 }  // namespace
 
-void ShowTitle(ScriptEngine& e, bool extras_unlocked, std::string_view music) {
-  for (int s = kFirstSlot; s <= kLastSlot; ++s)
-    if (Sprite* sprite = Slot(e, s)) sprite->Unload();
+ButtonList MenuButtons(ScriptEngine& e, bool extras_unlocked) {
+  ButtonList buttons(e, GuideSound::Title);
+  for (int item = 0; item < kItemCount; ++item)
+    if (item != kExtras || extras_unlocked)
+      buttons.Add({.slot = kFirstButtonSlot + item,
+                   .picture = kButtons[item],
+                   .x = kButtonX,
+                   .y = kButtonY,
+                   .item = item,
+                   .voice = item});
+  return buttons;
+}
+
+void ShowTitle(ScriptEngine& e, ButtonList& buttons, std::string_view music) {
+  UnloadSlots(e, kFirstSlot, kLastSlot);
   if (Sprite* background = Slot(e, kBackgroundSlot)) background->LoadPicture(kBackground);
-  for (int item = 0; item < kItemCount; ++item) {
-    if (item == kExtras && !extras_unlocked) continue;
-    Sprite* button = Slot(e, kFirstButtonSlot + item);
-    if (!button || !button->LoadPicture(kButtons[item])) continue;
-    button->SetPosition(kButtonX, kButtonY);
-    button->StopAnimation();
-    button->SetFrame(0);
-  }
+  buttons.PutAll();
+  buttons.Forget();
   // The first page's text follows the title: its fonts come while the title waits.
   if (TextRenderer* text = e.Host().Text()) text->PrefetchFonts();
   audio::SoundChannel* channel = e.Host().Channel(channel::kMusic);
@@ -58,27 +62,12 @@ void PrefetchTitle(ScriptEngine& e) {
   for (std::string_view button : kButtons) resources.Prefetch(stem(button));
 }
 
-int ItemAt(ScriptEngine& e, int x, int y) {
-  int found = kNone;
-  for (int item = 0; item < kItemCount; ++item)
-    if (Sprite* button = Slot(e, kFirstButtonSlot + item);
-        button && button->IsLoaded() && button->IsVisible() && button->HitTest(x, y))
-      found = item;
-  return found;
-}
-
 int StepItem(int from, int by, bool extras_unlocked) {
   int item = from;
   if (item == kNone) item = by > 0 ? kItemCount - 1 : 0;
   do item = (item + by + kItemCount) % kItemCount;
   while (item == kExtras && !extras_unlocked);
   return item;
-}
-
-void ShowHighlight(ScriptEngine& e, int item) {
-  for (int i = 0; i < kItemCount; ++i)
-    if (Sprite* button = Slot(e, kFirstButtonSlot + i); button && button->IsLoaded())
-      button->SetFrame(i == item ? 1 : 0);
 }
 
 bool FadeSlots(ScriptEngine& e, int first, int last, int from, int to) {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "scene/screen_kit.h"
+
 namespace vizido {
 
 class ScriptEngine;
@@ -24,25 +26,22 @@ inline constexpr std::string_view kButtons[kItemCount] = {"cg\\_MnStart.psd", "c
                                                           "cg\\_MnEnd.psd"};
 inline constexpr std::string_view kMusic = "wav\\bgm00.wav";
 
-// Builds the screen on slots 130..169: the background, the buttons (the extras
-// only when unlocked) at frame 0, and the title music looping; with no music
-// name the music channel fades out instead.
-void ShowTitle(ScriptEngine& engine, bool extras_unlocked, std::string_view music = kMusic);
+// The five buttons (the extras only when unlocked): items 0..4 with their guide voices,
+// the highest index winning where they overlap.
+ButtonList MenuButtons(ScriptEngine& engine, bool extras_unlocked);
 
 // Asks for the title's pictures to come in the background where files arrive as they are
 // read (the page): the opening movie plays meanwhile.
 void PrefetchTitle(ScriptEngine& engine);
 
-// The item whose button is opaque at the point, the highest index winning; kNone.
-int ItemAt(ScriptEngine& engine, int x, int y);
+// Builds the screen on slots 130..169: the background, the buttons at frame 0, and the
+// title music looping; with no music name the music channel fades out instead.
+void ShowTitle(ScriptEngine& engine, ButtonList& buttons, std::string_view music = kMusic);
 
 // The highlight moved by the up (-1) or down (+1) key, round at both ends,
 // passing over a locked extras item. From kNone down goes to the first item and
 // up to the last.
 int StepItem(int from, int by, bool extras_unlocked);
-
-// Frame 1 for the highlighted item's button, frame 0 for the others.
-void ShowHighlight(ScriptEngine& engine, int item);
 
 // Brightness of the loaded slots first..last from `from` to `to` over a few
 // frames; false when the window is closing.

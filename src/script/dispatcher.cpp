@@ -223,7 +223,7 @@ void ScriptEngine::ShowFramesPerSecond() {
   // The save/load screen's title stands at the top: while it is open the read-out takes
   // the bottom corner of its side, so it covers neither the title nor the slots.
   int corner = m_host.GetSettings().timeTop;
-  if (m_host.Flags().saveLoadOpen && (corner == 0 || corner == 2)) ++corner;
+  if (m_host.Screens().Here() == Place::SaveLoad && (corner == 0 || corner == 2)) ++corner;
   switch (corner) {
     case 1:
       meter->SetPosition(left, bottom);

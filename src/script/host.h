@@ -29,6 +29,7 @@ class Sprite;
 class TextRenderer;
 class ReadTracker;
 class Resources;
+class ScreenStack;
 class SettingEffects;
 struct GameData;
 struct GameState;
@@ -39,20 +40,11 @@ class SoundDevice;
 
 // The main window's states, each set by the one that owns it and read by the window
 // and the menus. Requests (a quick save, a return to the title, ...) are not states:
-// they go through the request queue.
+// they go through the request queue; where the player is, the screens that run say
+// (Screens()).
 struct MainFormFlags {
   // Alt+Enter switched between window and full screen since the start.
   bool displayToggled = false;
-  // Where the game is, for the context menu: set by the page wait, the backlog and
-  // the save/load screen while they run.
-  bool waitingAtMessage = false;
-  bool backlogOpen = false;
-  bool saveLoadOpen = false;
-  // The title menu runs: saves are refused and the return to the title is off.
-  bool titleMenuOpen = false;
-  // The main menu's MnKaisouExit item is shown while a recollection runs from the
-  // extras: saves are refused meanwhile.
-  bool recollectionExitShown = false;
   std::string fontFace;
   int fontStyle = 0;
 };
@@ -76,6 +68,8 @@ class ScriptHost {
   virtual Archive* ScriptArchive() = 0;  // null when it did not open
   virtual InputState& Input() = 0;
   virtual MainFormFlags& Flags() = 0;
+  // The screens and waits that run, innermost last: where the player is.
+  virtual ScreenStack& Screens() = 0;
   // Requests for the loop that runs (script/requests.h).
   virtual RequestQueue& Requests() = 0;
   // The window is closing: every loop leaves.

@@ -74,7 +74,6 @@ void ScriptEngine::RestartExtrasMusic() {
 
 Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet,
                                    std::string_view label) {
-  MainFormFlags& flags = m_host.Flags();
   RequestQueue& requests = m_host.Requests();
   GameState& main = *m_state;
   bool closing = false;
@@ -112,7 +111,6 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet
     HideSlots(*this, slot::kFirstScreenSlot, kLastExtrasSlot);
     ClearCover(*this);
     m_recollectionRunning = true;
-    flags.recollectionExitShown = quiet == Quiet::No;
     requests.Take(Request::ReturnToMenu);
     // Window events are delivered between statements, as in the main loop, so
     // that a scene which never waits can still be left.
@@ -127,7 +125,6 @@ Flow ScriptEngine::RunRecollection(std::string_view name, int scene, Quiet quiet
   copy.reset();
   if (quiet == Quiet::No) {
     if (!m_host.Closing()) FadeToBlack(*this);
-    flags.recollectionExitShown = false;
     HideSlots(*this, 0, kLastExtrasSlot);
     ClearCover(*this);
     RestoreVolumes(m_host);

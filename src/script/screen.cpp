@@ -8,30 +8,6 @@
 
 namespace vizido {
 
-void CollectPadTargets(std::vector<PadTarget>& targets, const std::function<int(int, int)>& hit,
-                       int none) {
-  constexpr int kStep = 4;
-  struct Box {
-    int id, left, top, right, bottom;
-  };
-  std::vector<Box> boxes;
-  for (int y = kStep / 2; y < platform::kStageHeight; y += kStep)
-    for (int x = kStep / 2; x < platform::kStageWidth; x += kStep) {
-      const int id = hit(x, y);
-      if (id == none) continue;
-      auto box =
-          std::find_if(boxes.begin(), boxes.end(), [id](const Box& b) { return b.id == id; });
-      if (box == boxes.end()) {
-        boxes.push_back({id, x, y, x, y});
-        continue;
-      }
-      box->left = std::min(box->left, x), box->right = std::max(box->right, x);
-      box->top = std::min(box->top, y), box->bottom = std::max(box->bottom, y);
-    }
-  for (const Box& b : boxes)
-    targets.push_back({b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1});
-}
-
 int ScreenInput::X() const { return engine.MouseX(); }
 int ScreenInput::Y() const { return engine.MouseY(); }
 
@@ -44,6 +20,35 @@ ScreenExit RunScreen(ScriptEngine& engine, Screen& screen) {
   screen.Exit(*exit);
   engine.SetCurrentScreen(outer);
   return *exit;
+}
+
+// ---- The screens that run ---------------------------------------------------------
+
+Screen* ScriptEngine::CurrentScreen() const { return m_host.Screens().Top(); }
+Screen* ScriptEngine::SetCurrentScreen(Screen* screen) { return m_host.Screens().Set(screen); }
+
+Screen* ScreenStack::Set(Screen* screen) {
+  Screen* replaced = Top();
+  if (!screen) {
+    m_screens.clear();
+  } else if (auto below = std::find(m_screens.begin(), m_screens.end(), screen);
+             below != m_screens.end()) {
+    m_screens.erase(below + 1, m_screens.end());
+  } else {
+    m_screens.push_back(screen);
+  }
+  return replaced;
+}
+
+Place ScreenStack::Here() const {
+  for (auto screen = m_screens.rbegin(); screen != m_screens.rend(); ++screen)
+    if (const Place place = (*screen)->Where(); place != Place::Outer) return place;
+  return Place::Story;
+}
+
+bool ScreenStack::Within(Place place) const {
+  return std::any_of(m_screens.begin(), m_screens.end(),
+                     [place](const Screen* screen) { return screen->Where() == place; });
 }
 
 }  // namespace vizido

@@ -54,6 +54,19 @@ struct ScreenInput {
   int Y() const;
 };
 
+// Where the player is, as the screen that runs says it: the context menu, the pad and the
+// right button ask (ScreenStack). A screen that names no place belongs to the one it runs
+// over (the save/load screen's preview, the gallery's viewer, a wait inside a screen).
+enum class Place : uint8_t {
+  Outer,    // the place of the screen under it
+  Story,    // no screen runs: the script goes on
+  Message,  // a page or a choice waits with its message window
+  Backlog,
+  SaveLoad,
+  Options,    // the option screen
+  TitleMenu,  // the title menu, and the load, extras and option screens it opens
+};
+
 // A place a pad's cursor can stand on: a button, an option, a slot (stage pixels).
 struct PadTarget {
   int x = 0, y = 0, width = 0, height = 0;
@@ -61,12 +74,6 @@ struct PadTarget {
     return px >= x && px < x + width && py >= y && py < y + height;
   }
 };
-
-// The targets of a hit test over the stage: for each value other than `none` it gives,
-// the box of the points where it gives it (looked at every few pixels), in the order
-// they are first met from the top left.
-void CollectPadTargets(std::vector<PadTarget>& targets, const std::function<int(int, int)>& hit,
-                       int none);
 
 // A system screen or a wait. The loop calls, each frame and in its shape's order:
 // Arrive (requests the screen serves, work before the player's input), Frame (hover,
@@ -93,9 +100,8 @@ class Screen {
   // A control at the stage point follows the left button while it is held (a slider's
   // knob): a finger landing there holds the button rather than tapping.
   virtual bool FollowsHeldPress(int /*x*/, int /*y*/) { return false; }
-  // A wait in the story with its message window (a page, a choice): the pad's hide and
-  // backlog buttons act there.
-  virtual bool StoryWait() const { return false; }
+  // Where the player is while this screen runs (see Place).
+  virtual Place Where() const { return Place::Outer; }
 
  protected:
   // Whether the mouse stands elsewhere than at the last look (or after Rehover).
@@ -188,5 +194,25 @@ bool PlayerCuts(ScriptEngine& engine, CutShort rule);
 // Shows the stage as it stands, taking no input: the last frame of a fade, the stage once a
 // page was passed, the main loop's own frames.
 void ShowFrame(ScriptEngine& engine);
+
+// ---- The screens that run ---------------------------------------------------------
+
+// The screens that run, innermost last (each runs inside the step of the one below it):
+// the one answer to where the player is.
+class ScreenStack {
+ public:
+  // A screen entering goes on top; the screen a leaving one ran over is set back, which
+  // takes the ones above it off; null empties the stack. Returns the top it replaces.
+  Screen* Set(Screen* screen);
+  Screen* Top() const { return m_screens.empty() ? nullptr : m_screens.back(); }
+  // The place of the innermost screen that names one; Story when none does.
+  Place Here() const;
+  // Whether a screen of that place runs, however deep (the title menu under the option
+  // screen it opened).
+  bool Within(Place place) const;
+
+ private:
+  std::vector<Screen*> m_screens;
+};
 
 }  // namespace vizido

@@ -94,15 +94,11 @@ class ScriptEngine {
   Flow Pump();
   void Present(Rest rest = Rest::No);
 
-  // The innermost screen or wait that runs (null between them): the pad's cursor moves
-  // between its targets, and it answers a return to the title for the waits inside it.
-  // Returns the one it replaces.
-  Screen* CurrentScreen() const { return m_screen; }
-  Screen* SetCurrentScreen(Screen* screen) {
-    Screen* outer = m_screen;
-    m_screen = screen;
-    return outer;
-  }
+  // The innermost screen or wait that runs, on the host's stack of screens, which the
+  // interpreter of a recollection shares (null between them). Setting returns the one it
+  // replaces.
+  Screen* CurrentScreen() const;
+  Screen* SetCurrentScreen(Screen* screen);
 
   // Scene modules: each binds its command families and joins the hooks below,
   // which run on every module in the order they were added. The caller owns
@@ -276,7 +272,6 @@ class ScriptEngine {
   std::filesystem::file_time_type m_reloadSeen{};
   uintmax_t m_reloadSeenSize = 0;
   uint32_t m_reloadCheckedAt = 0;
-  Screen* m_screen = nullptr;
   bool m_recollectionRunning = false;
   std::string m_extrasMusic;
   char m_lineText[kLineSize] = {};

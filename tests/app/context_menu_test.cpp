@@ -3,43 +3,77 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "base/sjis.h"
 
 namespace vizido::forms {
 namespace {
 
+// A screen that says only where it is.
+class PlaceScreen : public Screen {
+ public:
+  explicit PlaceScreen(Place place) : m_place(place) {}
+
+ private:
+  Place Where() const override { return m_place; }
+  Step Frame(const ScreenInput&) override { return Step::Stay; }
+  Place m_place;
+};
+
+// Screens of the places given running one over the other, the last innermost.
+struct Running {
+  explicit Running(const std::vector<Place>& places = {}) {
+    for (Place place : places) {
+      screens.push_back(std::make_unique<PlaceScreen>(place));
+      stack.Set(screens.back().get());
+    }
+  }
+  std::vector<std::unique_ptr<PlaceScreen>> screens;
+  ScreenStack stack;
+};
+const Running kStory{};
+
 constexpr const char* kTail = "CmOption CmDisp CmTitle CmExit";
 constexpr const char* kDebugItems =
     " CmNowLine CmDebugCopy CmEditor CmFlag CmJump CmNextScr CmDebugRoot CmDebugSelect CmOmake";
 
-TEST(ContextMenu, StateTableFirstMatchWins) {
+TEST(ContextMenu, StateTableByWhereThePlayerIs) {
   struct Case {
     MenuContext context;
+    std::vector<Place> running;
     std::string shown;
   };
   const Case cases[] = {
-      {{.backlogOpen = true}, std::string("MnNone CmLogClose ") + kTail},
-      // The backlog comes before the save/load screen and the message window.
-      {{.backlogOpen = true, .saveLoadOpen = true, .windowShown = false},
+      {{}, {Place::Message, Place::Backlog}, std::string("MnNone CmLogClose ") + kTail},
+      // The innermost screen says where the player is, whatever the message window does.
+      {{.windowShown = false},
+       {Place::SaveLoad, Place::Backlog},
        std::string("MnNone CmLogClose ") + kTail},
-      {{.saveLoadOpen = true}, std::string("MnNone CmLoadClose ") + kTail},
-      {{.windowShown = true}, std::string("MnNone CmHide CmQLoad CmQSave CmNext CmPrev ") + kTail},
-      {{.windowShown = false}, std::string("MnNone CmHide ") + kTail},
+      {{}, {Place::Message, Place::SaveLoad}, std::string("MnNone CmLoadClose ") + kTail},
+      // The save/load screen's preview is part of it.
+      {{}, {Place::SaveLoad, Place::Outer}, std::string("MnNone CmLoadClose ") + kTail},
+      {{.windowShown = true},
+       {Place::Message},
+       std::string("MnNone CmHide CmQLoad CmQSave CmNext CmPrev ") + kTail},
+      {{.windowShown = false}, {Place::Message}, std::string("MnNone CmHide ") + kTail},
       {{.debugMode = true, .windowShown = true},
+       {},
        std::string("MnNone CmHide CmQLoad CmQSave CmNext CmPrev ") + kTail + kDebugItems},
   };
   ContextMenu menu;
   for (const Case& c : cases) {
-    menu.Prepare(c.context);
+    menu.Prepare(c.context, Running(c.running).stack);
     EXPECT_EQ(menu.ShownNames(), c.shown);
   }
 }
 
 TEST(ContextMenu, HideItemSaysWhatItWillDo) {
   ContextMenu menu;
-  menu.Prepare({.windowShown = false});
+  menu.Prepare({.windowShown = false}, kStory.stack);
   EXPECT_EQ(SjisToUtf8(menu.Find("CmHide")->caption), "ウィンドウを表示する(&X)");
-  menu.Prepare({.windowShown = true});
+  menu.Prepare({.windowShown = true}, kStory.stack);
   EXPECT_EQ(SjisToUtf8(menu.Find("CmHide")->caption), "ウィンドウを隠す(&X)");
   EXPECT_EQ(SjisToUtf8(menu.Find("CmDisp")->caption), "ウィンドウ⇔全画面(&S)");
 }
@@ -55,7 +89,7 @@ TEST(ContextMenu, TwinsFollowTheMainMenusStates) {
                       .lastChoice = true,
                       .quickLoadCaption = Utf8ToSjis("クイックロード(&1) 2007/09/22 03:01"),
                       .lastChoiceCaption = ""};
-  menu.Prepare(context);
+  menu.Prepare(context, kStory.stack);
   EXPECT_EQ(menu.ShownNames(), std::string("MnNone CmHide CmQLoad CmQSave CmNext CmPrev ") + kTail);
   const struct {
     const char* name;
@@ -74,14 +108,14 @@ TEST(ContextMenu, TwinsFollowTheMainMenusStates) {
   EXPECT_EQ(menu.TakeRequests(),
             (std::vector<MenuRequest>{MenuRequest::QuickSave, MenuRequest::LastChoice}));
   // Refreshed again, the plain caption comes back.
-  menu.Prepare({.windowShown = true});
+  menu.Prepare({.windowShown = true}, kStory.stack);
   EXPECT_EQ(SjisToUtf8(menu.Find("CmQLoad")->caption), "クイックロード(&1)");
   EXPECT_TRUE(menu.Pick("CmQLoad"));
 }
 
 TEST(ContextMenu, ShownLinesDropRedundantSeparators) {
   ContextMenu menu;
-  menu.Prepare({.backlogOpen = true});
+  menu.Prepare({}, Running({Place::Backlog}).stack);
   std::vector<const MenuItem*> shown = menu.Shown();
   ASSERT_FALSE(shown.empty());
   EXPECT_FALSE(shown.front()->separator);
@@ -94,7 +128,7 @@ TEST(ContextMenu, ShownLinesDropRedundantSeparators) {
 
 TEST(ContextMenu, OnlyShownEnabledItemsRaiseTheirRequests) {
   ContextMenu menu;
-  menu.Prepare({.backlogOpen = true});
+  menu.Prepare({}, Running({Place::Backlog}).stack);
   EXPECT_FALSE(menu.Pick("CmQSave"));  // hidden in the backlog
   EXPECT_FALSE(menu.Pick("CmWinDrag"));
   EXPECT_FALSE(menu.Pick("CmWinDragFree"));
@@ -108,10 +142,11 @@ TEST(ContextMenu, OnlyShownEnabledItemsRaiseTheirRequests) {
   EXPECT_EQ(menu.TakeRequests(),
             (std::vector<MenuRequest>{MenuRequest::CloseBacklog, MenuRequest::ReturnToTitle}));
   EXPECT_TRUE(menu.TakeRequests().empty());
-  menu.Prepare({.titleMenuOpen = true});
-  EXPECT_FALSE(menu.Find("CmTitle")->enabled);  // shown greyed at the title
+  // Shown greyed at the title, and on the screens it opens.
+  menu.Prepare({}, Running({Place::TitleMenu, Place::Options}).stack);
+  EXPECT_FALSE(menu.Find("CmTitle")->enabled);
   EXPECT_FALSE(menu.Pick("CmTitle"));
-  menu.Prepare({.debugMode = true, .windowShown = true, .autoSelect = true});
+  menu.Prepare({.debugMode = true, .windowShown = true, .autoSelect = true}, kStory.stack);
   EXPECT_TRUE(menu.Find("CmDebugSelect")->checked);
   EXPECT_TRUE(menu.Pick("CmFlag"));
   EXPECT_EQ(menu.TakeRequests(), std::vector<MenuRequest>{MenuRequest::Flags});

@@ -10,14 +10,14 @@ namespace {
 using platform::PadAxis;
 using platform::PadButton;
 
-constexpr PadContext kElsewhere{};
-constexpr PadContext kAtAPage{.storyWait = true};
-constexpr PadContext kInTheBacklog{.backlogOpen = true};
+constexpr Place kElsewhere = Place::Story;
+constexpr Place kAtAPage = Place::Message;  // a page or a choice waits
+constexpr Place kInTheBacklog = Place::Backlog;
 
 TEST(PadRouter, ButtonsLatchTheBitsTheirPlaceGivesThemAndLetThemGoOnRelease) {
   const struct {
     PadButton button;
-    PadContext where;
+    Place where;
     uint32_t bit;
   } cases[] = {
       {PadButton::A, kElsewhere, input::kDecide},
@@ -136,24 +136,6 @@ TEST(NextPadTarget, StepsToTheNearestInTheDirectionAndRoundsAtTheEnds) {
   // Nothing at either side of a lone column: the cursor stays.
   const std::vector<PadTarget> column(kLayout.begin(), kLayout.begin() + 3);
   EXPECT_EQ(NextPadTarget(column, 600, 180, PadDirection::Left), 1);
-}
-
-TEST(CollectPadTargets, BoxesEachHitOnceInReadingOrder) {
-  std::vector<PadTarget> targets;
-  CollectPadTargets(
-      targets,
-      [](int x, int y) {
-        if (y >= 400 && y < 440 && x >= 300 && x < 380) return 7;
-        if (y >= 100 && y < 120 && x >= 40 && x < 760) return 2;
-        return -1;
-      },
-      -1);
-  ASSERT_EQ(targets.size(), 2u);
-  EXPECT_TRUE(targets[0].Contains(400, 110));
-  EXPECT_FALSE(targets[0].Contains(400, 125));
-  EXPECT_TRUE(targets[1].Contains(340, 420));
-  EXPECT_GE(targets[1].width, 70);
-  EXPECT_LE(targets[1].width, 80);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/png.h"
 #include "base/sjis.h"
 #include "scene/message.h"
+#include "screens/backlog_screen.h"
 #include "script/game_state.h"
 #include "support/fake_host.h"
 #include "support/game_folder.h"
@@ -125,6 +126,7 @@ TEST(BacklogRing, ARecordWithoutAScriptToResumeLeavesTheRingAsItWas) {
     host.WriteScript("open", "\r\n");
     ASSERT_TRUE(host.Load());
     host.AddModule<BacklogModule>();
+    host.AddModule<BacklogScreenModule>();
     CopyName(backlog::HeadRecord(*host.state).scriptName, script);
     backlog::Advance(*host.state);
     host.input.Press(input::kCancel);
@@ -133,7 +135,7 @@ TEST(BacklogRing, ARecordWithoutAScriptToResumeLeavesTheRingAsItWas) {
     EXPECT_EQ(host.state->backlogCount, 1);
     EXPECT_EQ(host.state->backlogHead, 1);
     EXPECT_EQ(host.ReportTexts().size(), std::string(script).empty() ? 0u : 1u);
-    EXPECT_FALSE(host.flags.backlogOpen);
+    EXPECT_FALSE(host.screens.Within(Place::Backlog));
   }
 }
 
@@ -273,7 +275,7 @@ TEST_F(BacklogRun, PagingToTheOldestReachesThePageWritten256PagesAgo) {
   // The ring went back to page 46 and wrote it again.
   EXPECT_EQ(State().backlogCount, 1);
   EXPECT_EQ(State().backlogWrapped, 0);
-  EXPECT_FALSE(engine->Flags().backlogOpen);
+  EXPECT_FALSE(engine->Screens().Within(Place::Backlog));
   // The page resumed at its text; reports name the lines of the reopened script.
   EXPECT_EQ(TimesRan("open:5: A+=1"), 300u);
   EXPECT_EQ(TimesRan("open:6: あ"), 301u);
@@ -298,7 +300,7 @@ TEST_F(BacklogRun, LeavingWithoutChoosingReentersTheCurrentPage) {
     EXPECT_EQ(State().registers[1], 2);  // B as the page began, plus its own step
     EXPECT_EQ(State().registers[2], 0);  // the page waits again
     EXPECT_EQ(State().backlogCount, 2);
-    EXPECT_FALSE(engine->Flags().backlogOpen);
+    EXPECT_FALSE(engine->Screens().Within(Place::Backlog));
   }
 }
 
@@ -368,7 +370,7 @@ TEST_F(BacklogRun, TheScreensInputsChooseThePageTheStoryResumesFrom) {
     Run(script, start + c.events, 4500);
     EXPECT_EQ(State().registers[0], c.a);
     EXPECT_EQ(SjisToUtf8(Message().page), c.page);
-    EXPECT_FALSE(engine->Flags().backlogOpen);
+    EXPECT_FALSE(engine->Screens().Within(Place::Backlog));
   }
 }
 

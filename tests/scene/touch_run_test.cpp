@@ -103,7 +103,7 @@ TEST_F(TouchRun, ASwipeDownOpensTheBacklog) {
   const std::string pages = "いち\r\nret\r\nに\r\nret\r\nC=1\r\n";
   Run(pages, Press(300, 80) + Swipe(800, 250, 400) + "1500 key Esc\n", 2500);
   EXPECT_EQ(TimesRan("open:6: に"), 2u) << trace.str();
-  EXPECT_FALSE(engine->Flags().backlogOpen);
+  EXPECT_FALSE(engine->Screens().Within(Place::Backlog));
   // Without the swipe Esc hides the window: the page ran once.
   Run(pages, Press(300, 80) + "1500 key Esc\n", 2500);
   EXPECT_EQ(TimesRan("open:6: に"), 1u);

@@ -19,6 +19,7 @@
 #include "screens/title_screen.h"
 #include "script/extras_data.h"
 #include "script/game_state.h"
+#include "script/script_engine.h"
 #include "support/game_folder.h"
 #include "support/headless_run.h"
 #include "support/picture_fixture.h"
@@ -375,7 +376,7 @@ TEST_F(ExtrasRun, ARecollectionReplaysFromItsLabelAndReturnsToTheList) {
   EXPECT_EQ(SnapshotPixel(4500, extras::CellX(2) + 100, extras::CellY(2) + 80),
             kFrameColour[0] & 0xFFFFFF);  // locked
   EXPECT_EQ(engine->MainState().registers['C' - 'A'], 0);
-  EXPECT_FALSE(engine->Flags().recollectionExitShown);
+  EXPECT_FALSE(engine->Script()->RecollectionRunning());
 }
 
 // The window's exit button, shown only in a replay, ends it at its page wait.

@@ -393,7 +393,7 @@ TEST_F(OptionScreenRun, FromThePageWaitTheTitleButtonReturnsToTheTitle) {
   EXPECT_NE(run.Report().find("question\t確認\tタイトル画面に戻りますか？"), std::string::npos)
       << run.Report();
   EXPECT_EQ(engine->MainState().registers[0], 0);  // the page never went on to A=1
-  EXPECT_FALSE(engine->Flags().waitingAtMessage);
+  EXPECT_FALSE(engine->Screens().Within(Place::Message));
 }
 
 TEST_F(OptionScreenRun, AtTheTitleThereIsNoReturnToTheTitle) {

@@ -734,24 +734,6 @@ TEST_F(SaveLoadRun, TheResumeEntryGoesOnFromTheClosedGame) {
   }
 }
 
-// DeleteEntry takes the save and both thumbnails, and nothing of another slot.
-TEST_F(SaveLoadRun, DeleteEntryRemovesTheSaveAndItsThumbnails) {
-  Write("あ\r\nret\r\n");
-  for (int slot : {3, 4}) {
-    WriteSlot(slot, "");
-    game.Write(SmallThumbnailName(slot), "s");
-    game.Write(LargeThumbnailName(slot), "b");
-  }
-  Engine& started = run.Start();
-  ASSERT_EQ(started.BringUp(), BringUpResult::Running);
-  ScriptEngine& script = *started.Script();
-  script.FindModule<SaveLoadModule>()->DeleteEntry(script, 3);
-  for (int slot : {3, 4})
-    for (const std::string& name :
-         {SlotFileName(slot), SmallThumbnailName(slot), LargeThumbnailName(slot)})
-      EXPECT_EQ(test::FileExists(game / name), slot == 4) << name;
-}
-
 // In debug mode F2 opens the save screen at a choice too (F1 at a page is below).
 TEST_F(SaveLoadRun, F2SavesAtAChoice) {
   Write("vo a\r\nあ\r\nret\r\ndef_sel はい\r\ndef_sel いいえ\r\nselect2 1\r\n");
@@ -767,7 +749,7 @@ TEST_F(SaveLoadRun, ContextMenuClosesTheScreen) {
   Run(At(300, "key F1") + At(500, "menu CmLoadClose") + At(800, "click"), 1000,
       test::RunMode::Debug);
   EXPECT_NE(Report().find("CmLoadClose"), std::string::npos) << Report();
-  EXPECT_FALSE(engine->Flags().saveLoadOpen);
+  EXPECT_FALSE(engine->Screens().Within(Place::SaveLoad));
   EXPECT_EQ(Page(), "い");
 }
 

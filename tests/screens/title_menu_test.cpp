@@ -199,7 +199,7 @@ TEST_F(TitleRun, StartClearsTheGameButKeepsTheGlobalFlags) {
   EXPECT_EQ(s.registers['C' - 'A'], 1);  // the script went on after the menu
   EXPECT_STREQ(s.scriptName, "open");
   EXPECT_FALSE(game.Exists("Save700.dat"));
-  EXPECT_FALSE(engine->Flags().titleMenuOpen);
+  EXPECT_FALSE(engine->Screens().Within(Place::TitleMenu));
 }
 
 TEST_F(TitleRun, TheMenuRunsOnTheSystemDataWithTheRunningSwitches) {
@@ -262,7 +262,7 @@ TEST_F(TitleRun, ClosingAtTheTitleWritesNoResumeSlot) {
   EXPECT_NE(Report().find("question\t確認"), std::string::npos);
   EXPECT_FALSE(game.Exists("Save700.dat"));
   EXPECT_FALSE(engine->SpriteAt(title::kBackgroundSlot)->IsLoaded());
-  EXPECT_FALSE(engine->Flags().titleMenuOpen);
+  EXPECT_FALSE(engine->Screens().Within(Place::TitleMenu));
 }
 
 TEST(DateText, DigitsAreFullWidthAndOtherBytesStay) {

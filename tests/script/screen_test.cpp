@@ -103,6 +103,49 @@ TEST(ScreenLoop, ClosingWithTheWindow) {
   EXPECT_EQ(screen.log, "enter arrive frame(shown 1) arrive frame(shown 2) exit");
 }
 
+// A screen of a place that, in its one frame, notes where the player is and runs the
+// screen given over itself.
+class PlacedScreen : public Screen {
+ public:
+  PlacedScreen(FakeHost& host, Place place, Screen* over = nullptr)
+      : m_host(host), m_place(place), m_over(over) {}
+  Place here = Place::Outer;
+  bool inTitleMenu = false;
+
+ private:
+  Place Where() const override { return m_place; }
+  Step Frame(const ScreenInput&) override {
+    here = m_host.screens.Here();
+    inTitleMenu = m_host.screens.Within(Place::TitleMenu);
+    if (m_over) RunScreen(*m_host.engine, *m_over);
+    return Step::Leave;
+  }
+
+  FakeHost& m_host;
+  Place m_place;
+  Screen* m_over;
+};
+
+// The screens a loop runs are the host's stack: the innermost that names its place says
+// where the player is, a screen without one is where the one below is, and a screen
+// deeper down is still asked for (the title menu under the option screen it opened).
+TEST(ScreenStack, TheInnermostPlaceAnswersAndLeavingScreensComeOff) {
+  FakeHost host;
+  ASSERT_TRUE(host.RunScript("A=1\r\n"));
+  PlacedScreen question(host, Place::Outer);
+  PlacedScreen options(host, Place::Options, &question);
+  PlacedScreen title(host, Place::TitleMenu, &options);
+  EXPECT_EQ(host.screens.Here(), Place::Story);
+  RunScreen(*host.engine, title);
+  EXPECT_EQ(title.here, Place::TitleMenu);
+  EXPECT_EQ(options.here, Place::Options);
+  EXPECT_EQ(question.here, Place::Options);
+  EXPECT_TRUE(question.inTitleMenu);
+  EXPECT_EQ(host.screens.Top(), nullptr);
+  EXPECT_EQ(host.screens.Here(), Place::Story);
+  EXPECT_FALSE(host.screens.Within(Place::TitleMenu));
+}
+
 TEST(RequestQueue, ARequestIsQueuedOnceAndTakenOnce) {
   RequestQueue queue;
   queue.Post(Request::QuickSave);

@@ -14,6 +14,7 @@
 #include "script/game_state.h"
 #include "script/host.h"
 #include "script/read_tracker.h"
+#include "script/screen.h"
 #include "script/script_engine.h"
 #include "support/game_folder.h"
 #include "support/recording_dialogs.h"
@@ -54,6 +55,7 @@ class FakeHost : public ScriptHost {
   Archive* ScriptArchive() override { return &archive; }
   InputState& Input() override { return input; }
   MainFormFlags& Flags() override { return flags; }
+  ScreenStack& Screens() override { return screens; }
   RequestQueue& Requests() override { return requests; }
   Settings& GetSettings() override { return settings; }
   ReadTracker& Tracker() override { return tracker; }
@@ -82,6 +84,7 @@ class FakeHost : public ScriptHost {
   Archive archive;
   InputState input;
   MainFormFlags flags;
+  ScreenStack screens;
   RequestQueue requests;
   Settings settings;
   ReadTracker tracker;

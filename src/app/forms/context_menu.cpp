@@ -84,20 +84,20 @@ ContextMenu::ContextMenu() {
   };
 }
 
-void ContextMenu::Prepare(const MenuContext& context) {
+void ContextMenu::Prepare(const MenuContext& context, const ScreenStack& screens) {
   for (MenuItem& item : m_items)
     if (item.debugOnly) item.visible = context.debugMode;
-  // First match wins: the backlog, the save/load screen, then the message window.
+  const Place here = screens.Here();
   for (const StateRow& row : kStateTable) {
-    bool shown = context.backlogOpen    ? row.backlog
-                 : context.saveLoadOpen ? row.saveLoad
-                 : context.windowShown  ? row.windowShown
-                                        : row.windowHidden;
+    bool shown = here == Place::Backlog    ? row.backlog
+                 : here == Place::SaveLoad ? row.saveLoad
+                 : context.windowShown     ? row.windowShown
+                                           : row.windowHidden;
     Show(row.name, shown);
   }
   if (MenuItem* hide = FindMutable("CmHide"))
     hide->caption = context.windowShown ? text::kMenuHide : text::kMenuShow;
-  if (MenuItem* title = FindMutable("CmTitle")) title->enabled = !context.titleMenuOpen;
+  if (MenuItem* title = FindMutable("CmTitle")) title->enabled = !screens.Within(Place::TitleMenu);
   const MainMenuState& main = context.mainMenu;
   const struct {
     std::string_view name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/main_menu.h"
+#include "script/screen.h"
 
 namespace vizido::forms {
 
@@ -48,13 +49,10 @@ struct MenuItem {
   std::string parent{};  // the item whose submenu holds it; empty: the menu itself
 };
 
-// What the menu shows depends on.
+// What the menu shows depends on besides where the player is.
 struct MenuContext {
   bool debugMode = false;
-  bool backlogOpen = false;
-  bool saveLoadOpen = false;
-  bool windowShown = true;     // the message window
-  bool titleMenuOpen = false;  // no return to the title from the title
+  bool windowShown = true;  // the message window
   // The check marks of the debug switches.
   bool ignoreBranches = false, autoSelect = false, extrasAll = false;
   // The main menu's states, which the twins of its items follow.
@@ -67,8 +65,10 @@ class ContextMenu {
 
   ContextMenu();
 
-  // Runs each time the menu opens: visibility by mode and state, captions, checks.
-  void Prepare(const MenuContext& context);
+  // Runs each time the menu opens: visibility by mode, by where the player is (the
+  // backlog, the save/load screen; no return to the title from the title) and by state,
+  // captions, checks.
+  void Prepare(const MenuContext& context, const ScreenStack& screens);
 
   const std::vector<MenuItem>& Items() const { return m_items; }
   const MenuItem* Find(std::string_view name) const;
