@@ -10,6 +10,7 @@
   // connection loses little.
   const kMostPerRequest = 4 << 20;
   const kEIO = 29;
+  const kENODEV = 43;
 
   const files = new Map();  // path in the player's files -> {url, size, pieces: Map}
   let store = null;  // the cache storage of this build's pieces
@@ -224,6 +225,8 @@
       return done;
     };
     ops.write = function() { throw new FS.ErrnoError(kEIO); };
+    // No mapping of pieces: a reader that maps a file (FreeType) reads it instead.
+    ops.mmap = function() { throw new FS.ErrnoError(kENODEV); };
     node.stream_ops = ops;
   }
 
