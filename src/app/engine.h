@@ -209,6 +209,10 @@ class Engine : public ScriptHost {
   bool StateFileExists(std::string_view name) const;
   void RestartAtTitle();
   void RemoveStaleTemporaries();
+
+  // The first script, and the read marks' file in the state folder.
+  static constexpr const char* kTopScript = "scr\\open.scr";
+  static constexpr const char* kReadTrackerFile = "SaveXXX.dat";
   void StepFastForward();
   void FatalReport(std::string_view text);
   void WarnReport(std::string_view text);
