@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/forms/options_rows.h"
 #include "audio/channel_roles.h"
 #include "base/sjis.h"
 #include "base/texts.h"
@@ -19,177 +20,7 @@ constexpr int kNameMaxCharacters = 3;
 constexpr int kAtMostMessageSpeed = 255;
 constexpr int kBgmDownPercentPerStep = -10;
 constexpr std::string_view kFirstPage = "TsMessage";
-
-using K = ControlKind;
-
-// The controls in layout order; holders come before what they hold.
-struct Row {
-  const char* name;
-  ControlKind kind;
-  const char* parent = "";
-  const char* group = "";  // radios
-  int minimum = 0, maximum = 0;
-};
-
 constexpr int kByte = 255;
-
-const Row kRows[] = {
-    {"TsMessage", K::Page},
-    {"TbMsgSpeed", K::Slider, "TsMessage", "", 0, 16},
-    {"CbReaded", K::Check, "TsMessage"},
-    {"TbReaded", K::Slider, "TsMessage", "", 0, kByte},
-    {"LbReaded", K::Label, "TsMessage"},
-    {"TbReaded2", K::Slider, "TsMessage", "", 0, kByte},
-    {"LbReaded2", K::Label, "TsMessage"},
-    {"RbMojiNorm", K::Radio, "TsMessage", "MojiType"},
-    {"RbMojiFukuro", K::Radio, "TsMessage", "MojiType"},
-    {"RbMojiNone", K::Radio, "TsMessage", "MojiType"},
-    {"RbMojiFukuroAnti", K::Radio, "TsMessage", "MojiType"},
-    {"EdName", K::Edit, "TsMessage"},
-    {"BtName", K::Button, "TsMessage"},
-    {"GbFamily", K::Group, "TsMessage"},
-    {"EdFamily", K::Edit, "GbFamily"},
-    {"BtFamily", K::Button, "GbFamily"},
-
-    {"TsNovel", K::Page},
-    {"TbNovelLumi", K::Slider, "TsNovel", "", 0, kByte},
-    {"LbNovelLumi", K::Label, "TsNovel"},
-    {"TbNovelSpd", K::Slider, "TsNovel", "", 0, 16},
-    {"CbNovelDisp", K::Check, "TsNovel"},
-    {"CbNovelMoji", K::Check, "TsNovel"},
-    {"CbNovelPage", K::Check, "TsNovel"},
-
-    {"TsKoukan", K::Page},
-    {"TbKoAlpha", K::Slider, "TsKoukan", "", 0, kByte},
-    {"LbKoAlpha", K::Label, "TsKoukan"},
-
-    {"TsSkip", K::Page},
-    {"CbSkipCancel2", K::Check, "TsSkip"},
-    {"CbSkipUnread2", K::Check, "TsSkip"},
-    {"TbSkipWait2", K::Slider, "TsSkip", "", 0, kByte},
-
-    {"TsAuto", K::Page},
-    {"TbSkipWait", K::Slider, "TsAuto", "", 0, kByte},
-    {"CbSkipVoice", K::Check, "TsAuto"},
-    {"CbSkipEffect", K::Check, "TsAuto"},
-    {"CbSkipCancel", K::Check, "TsAuto"},
-    {"CbSkipUnread", K::Check, "TsAuto"},
-
-    {"TsSelect", K::Page},
-    {"CbSkipSelect", K::Check, "TsSelect"},
-    {"CbSelected", K::Check, "TsSelect"},
-
-    {"TsWindow", K::Page},
-    {"TbRed", K::Slider, "TsWindow", "", 0, kByte},
-    {"LbRed", K::Label, "TsWindow"},
-    {"TbGreen", K::Slider, "TsWindow", "", 0, kByte},
-    {"LbGreen", K::Label, "TsWindow"},
-    {"TbBlue", K::Slider, "TsWindow", "", 0, kByte},
-    {"LbBlue", K::Label, "TsWindow"},
-    {"TbAlpha", K::Slider, "TsWindow", "", 0, kByte},
-    {"LbAlpha", K::Label, "TsWindow"},
-    {"CbGuideMsg", K::Check, "TsWindow"},
-    {"RbWinDragNone", K::Radio, "TsWindow", "WinDrag"},
-    {"RbWinDragFree", K::Radio, "TsWindow", "WinDrag"},
-    {"RbWinDragUpDown", K::Radio, "TsWindow", "WinDrag"},
-    {"BtWinDef", K::Button, "TsWindow"},
-    {"CbDispWin", K::Check, "TsWindow"},
-    {"CbDispBoard", K::Check, "TsWindow"},
-    {"CbDispIcon", K::Check, "TsWindow"},
-
-    {"TsSound", K::Page},
-    {"TbBgm", K::Slider, "TsSound", "", 0, kByte},
-    {"LbBgm", K::Label, "TsSound"},
-    {"TbSe", K::Slider, "TsSound", "", 0, kByte},
-    {"LbSe", K::Label, "TsSound"},
-    {"TbVoice", K::Slider, "TsSound", "", 0, kByte},
-    {"LbVoice", K::Label, "TsSound"},
-    {"TbSeX", K::Slider, "TsSound", "", 0, kByte},
-    {"LbSeX", K::Label, "TsSound"},
-    {"TbPan", K::Slider, "TsSound", "", 0, 20},
-    {"LbPan", K::Label, "TsSound"},
-    {"CbBgmOn", K::Check, "TsSound"},
-    {"CbSeOn", K::Check, "TsSound"},
-    {"CbVoOn", K::Check, "TsSound"},
-    {"CbSeXOn", K::Check, "TsSound"},
-    {"RbVoNorm", K::Radio, "TsSound", "VoiceRate"},
-    {"RbVo2By", K::Radio, "TsSound", "VoiceRate"},
-    {"RbVoT1", K::Radio, "TsSound", "VoiceRate"},
-    {"RbVoT2", K::Radio, "TsSound", "VoiceRate"},
-    {"GBoxChrVo", K::Group, "TsSound"},
-    {"CBoxChrVoice", K::Combo, "GBoxChrVo"},
-    {"CbChrVoice", K::Check, "GBoxChrVo"},
-    {"TbChrVol", K::Slider, "GBoxChrVo", "", 0, kByte},
-    {"LbChrVol", K::Label, "GBoxChrVo"},
-    {"BtChrTest", K::Button, "GBoxChrVo"},
-
-    {"TsSound2", K::Page},
-    {"CBoxGuide", K::Combo, "TsSound2"},
-    {"CbGuide", K::Check, "TsSound2"},
-    {"BtGuide", K::Button, "TsSound2"},
-    {"CbNextVoice", K::Check, "TsSound2"},
-    {"CbAllBgm", K::Check, "TsSound2"},
-    {"CbBgmDown", K::Check, "TsSound2"},
-    {"TbBgmDownRate", K::Slider, "TsSound2", "", 0, 9},
-    {"LbBgmDownRate", K::Label, "TsSound2"},
-
-    {"TsSave", K::Page},
-    {"CbOverWriteCheck", K::Check, "TsSave"},
-    {"CbSamWin", K::Check, "TsSave"},
-    {"CbRecall", K::Check, "TsSave"},
-
-    {"TsUI", K::Page},
-    {"CbContext", K::Check, "TsUI"},
-    {"RbRetLast", K::Radio, "TsUI", "RetPosi"},
-    {"RbRetFix", K::Radio, "TsUI", "RetPosi"},
-    {"CbEffCancel", K::Check, "TsUI"},
-    {"CbWaitCancel", K::Check, "TsUI"},
-    {"CbNoActive", K::Check, "TsUI"},
-    {"RbMouseNormal", K::Radio, "TsUI", "Mouse"},
-    {"RbMouseUser", K::Radio, "TsUI", "Mouse"},
-    {"EdMouseName", K::Edit, "TsUI"},
-    {"BtMouseSelect", K::Button, "TsUI"},
-
-    {"TsLog", K::Page},
-    {"TbBackLogLumi", K::Slider, "TsLog", "", 0, kByte},
-    {"CbLogCg", K::Check, "TsLog"},
-    {"CbLogBgm", K::Check, "TsLog"},
-    {"TbKeyRep", K::Slider, "TsLog", "", 0, 8},
-    {"CbLogExit", K::Check, "TsLog"},
-    {"CbLogVoice", K::Check, "TsLog"},
-    {"RbLogWheel0", K::Radio, "TsLog", "LogWheel"},
-    {"RbLogWheel1", K::Radio, "TsLog", "LogWheel"},
-    {"RbLogIcon0", K::Radio, "TsLog", "LogIcon"},
-    {"RbLogIcon1", K::Radio, "TsLog", "LogIcon"},
-
-    {"TsEtc", K::Page},
-    {"TbFade", K::Slider, "TsEtc", "", 0, 11},
-    {"RbTime0", K::Radio, "TsEtc", "Time"},
-    {"RbTime1", K::Radio, "TsEtc", "Time"},
-    {"RbTime2", K::Radio, "TsEtc", "Time"},
-    {"CbDispDate", K::Check, "TsEtc"},
-    {"GBoxTimeDisp", K::Group, "TsEtc"},
-    {"RbTimeTop", K::Radio, "GBoxTimeDisp", "TimeTop"},
-    {"RbTimeDown", K::Radio, "GBoxTimeDisp", "TimeTop"},
-    {"RbTimeTop2", K::Radio, "GBoxTimeDisp", "TimeTop"},
-    {"RbTimeDown2", K::Radio, "GBoxTimeDisp", "TimeTop"},
-    {"CbRain1", K::Check, "TsEtc"},
-    {"CbRain2", K::Check, "TsEtc"},
-
-    {"TsSystem", K::Page},
-    {"RbFpsNo", K::Radio, "TsSystem", "Fps"},
-    {"RbFps60", K::Radio, "TsSystem", "Fps"},
-    {"RbFps30", K::Radio, "TsSystem", "Fps"},
-    {"RbFps15", K::Radio, "TsSystem", "Fps"},
-    {"CBoxRefresh", K::Combo, "TsSystem"},
-    {"RbMovie0", K::Radio, "TsSystem", "Movie"},
-    {"RbMovie1", K::Radio, "TsSystem", "Movie"},
-    {"RbMovie2", K::Radio, "TsSystem", "Movie"},
-
-    {"BtOk", K::Button},
-    {"BtCansel", K::Button},
-    {"BtDefault", K::Button},
-};
 
 // Captions the original gives; the rest come from the caption table.
 struct FixedCaption {
@@ -390,7 +221,7 @@ OptionsForm::OptionsForm(Settings& settings, OptionsHost& host)
     : Form("TOptionForm", std::string(text::kOptionFormCaption), false),
       m_settings(settings),
       m_host(host) {
-  for (const Row& row : kRows) {
+  for (const OptionRow& row : OptionRows()) {
     Control control{.name = row.name,
                     .kind = row.kind,
                     .caption = CaptionOf(row.name),
