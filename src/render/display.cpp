@@ -328,10 +328,9 @@ int DisplayDevice::CoveringSlot(const FrameRect& area, int below) const {
 
 // Draws slots first..last-1 of m_next into `area` of `frame`, over black unless an
 // opaque picture among them covers the area, when drawing starts from it.
-void DisplayDevice::ComposeSlots(std::vector<uint32_t>& frame, const FrameRect& area, int first,
-                                 int last) {
-  const int stride = platform::kStageWidth;
-  Surface target{frame.data() + ptrdiff_t(area.y) * stride + area.x, area.width, area.height,
+void DisplayDevice::ComposeSlots(const Target& frame, const FrameRect& area, int first, int last) {
+  const int stride = frame.pitch;
+  Surface target{frame.pixels + ptrdiff_t(area.y) * stride + area.x, area.width, area.height,
                  stride};
   const int cover = CoveringSlot(area, last);
   if (cover >= first) {
@@ -354,7 +353,7 @@ void DisplayDevice::ComposeSlots(std::vector<uint32_t>& frame, const FrameRect& 
 // Composes `area`, where nothing below slot `lowest` has changed. When the same
 // slots change frame after frame (a layer drifting over a still scene), what lies
 // under them is composed once into m_below and copied from there.
-void DisplayDevice::Compose(const FrameRect& area, int lowest) {
+void DisplayDevice::Compose(const Target& frame, const FrameRect& area, int lowest) {
   if (m_belowSlot > lowest) m_belowSlot = 0;  // something under the kept part changed
   const bool again = lowest == m_lastLowest;
   m_lastLowest = lowest;
@@ -368,19 +367,18 @@ void DisplayDevice::Compose(const FrameRect& area, int lowest) {
       if (slot >= cover && slot < lowest) ++under;
     if (under > 1) {
       m_below.resize(m_frame.size());
-      ComposeSlots(m_below, kWholeStage, 0, lowest);
+      ComposeSlots({m_below.data(), platform::kStageWidth}, kWholeStage, 0, lowest);
       m_belowSlot = lowest;
     }
   }
   if (m_belowSlot > 0 && CoveringSlot(area, slot::kCount) < m_belowSlot) {
     const int stride = platform::kStageWidth;
-    for (int row = area.y; row < area.y + area.height; ++row) {
-      const ptrdiff_t at = ptrdiff_t(row) * stride + area.x;
-      std::copy_n(m_below.data() + at, area.width, m_frame.data() + at);
-    }
+    for (int row = area.y; row < area.y + area.height; ++row)
+      std::copy_n(m_below.data() + ptrdiff_t(row) * stride + area.x, area.width,
+                  frame.pixels + ptrdiff_t(row) * frame.pitch + area.x);
     first = m_belowSlot;
   }
-  ComposeSlots(m_frame, area, first, slot::kCount);
+  ComposeSlots(frame, area, first, slot::kCount);
 }
 
 bool DisplayDevice::StageStill() const {
@@ -417,18 +415,27 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   // A movie covers every slot: what lies under it is composed again once it is gone.
   FrameRect area = m_video ? FrameRect{} : Changed(lowest);
   m_parts.clear();
-  if (!area.Empty()) {
-    ChangedParts(area);
-    area = {};
-    for (const FrameRect& part : m_parts) {
-      Compose(part, lowest);
-      area = Union(area, part);
-      m_pixelsComposed += int64_t(part.width) * part.height;
-    }
-    if (!m_parts.empty()) {
-      ++m_framesComposed;
-      m_lastComposed = area;
-    }
+  if (!area.Empty()) ChangedParts(area);
+  // The frame is composed where the window keeps it, when it has such pixels; pixels
+  // that lost the frame shown last get a whole one.
+  const platform::StagePixels stage = m_window.LockStage();
+  Target target{m_frame.data(), platform::kStageWidth};
+  if (stage.pixels) {
+    target = {stage.pixels, stage.pitch};
+    m_frameInWindow = true;
+    if (!stage.kept && !m_video) m_parts.assign(1, kWholeStage);
+  } else {
+    m_frameInWindow = false;
+  }
+  area = {};
+  for (const FrameRect& part : m_parts) {
+    Compose(target, part, lowest);
+    area = Union(area, part);
+    m_pixelsComposed += int64_t(part.width) * part.height;
+  }
+  if (!m_parts.empty()) {
+    ++m_framesComposed;
+    m_lastComposed = area;
   }
   for (int slot = 0; slot < slot::kCount; ++slot) {
     SlotLook& next = m_next[size_t(slot)];
@@ -441,14 +448,23 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   if (m_video) {
     m_composed = false;
     shown = m_video;
-    if (!m_videoShown) area = kWholeStage;
-    m_videoShown = true;
     m_parts.clear();
+    if (!m_videoShown || (stage.pixels && !stage.kept)) {
+      area = kWholeStage;
+      m_parts.push_back(kWholeStage);
+      if (stage.pixels)
+        for (int row = 0; row < platform::kStageHeight; ++row)
+          std::copy_n(m_video + ptrdiff_t(row) * platform::kStageWidth, platform::kStageWidth,
+                      stage.pixels + ptrdiff_t(row) * stage.pitch);
+    }
+    m_videoShown = true;
   } else {
     m_videoShown = false;
   }
   ++m_framesDrawn;
-  if (area.width == kWholeStage.width && area.height == kWholeStage.height)
+  if (stage.pixels)
+    m_window.PresentStage(m_parts);
+  else if (area.width == kWholeStage.width && area.height == kWholeStage.height)
     m_window.Present(shown);
   else
     m_window.PresentChanged(shown, m_parts);
@@ -457,6 +473,21 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
     m_window.WaitForEvent(kRestLimitMs);
   }
   return true;
+}
+
+const std::vector<uint32_t>& DisplayDevice::Frame() {
+  if (!m_frameInWindow) return m_frame;
+  // Composed in the window's pixels: read back from there.
+  const platform::StagePixels stage = m_window.LockStage();
+  if (stage.pixels && stage.kept) {
+    for (int row = 0; row < platform::kStageHeight; ++row)
+      std::copy_n(stage.pixels + ptrdiff_t(row) * stage.pitch, platform::kStageWidth,
+                  m_frame.data() + ptrdiff_t(row) * platform::kStageWidth);
+  } else {
+    DrawStillWithout(m_frame, slot::kCount, slot::kCount);
+  }
+  m_window.PresentStage({});
+  return m_frame;
 }
 
 void DisplayDevice::DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last) {

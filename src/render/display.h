@@ -102,20 +102,25 @@ class DisplayDevice {
   void DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last);
 
   // The last frame composed (800 x 600, bytes B, G, R, A); a movie's pictures are
-  // presented from the movie's own frame and do not pass through it.
-  const std::vector<uint32_t>& Frame() const { return m_frame; }
+  // presented from the movie's own frame and do not pass through it. Read back from
+  // the window when frames are composed in its pixels.
+  const std::vector<uint32_t>& Frame();
   int FramesDrawn() const { return m_framesDrawn; }
 
  private:
+  // Pixels a frame is composed in: the device's own frame or the window's.
+  struct Target {
+    uint32_t* pixels;
+    int pitch;
+  };
   void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera,
                  const Sprite* skip);
   void SlotOffset(int slot, int& x, int& y) const;
   platform::FrameRect Changed(int& lowest);
   void ChangedParts(const platform::FrameRect& area);
   int CoveringSlot(const platform::FrameRect& area, int below) const;
-  void ComposeSlots(std::vector<uint32_t>& frame, const platform::FrameRect& area, int first,
-                    int last);
-  void Compose(const platform::FrameRect& area, int lowest);
+  void ComposeSlots(const Target& frame, const platform::FrameRect& area, int first, int last);
+  void Compose(const Target& frame, const platform::FrameRect& area, int lowest);
 
   platform::Window& m_window;
   platform::Clock& m_clock;
@@ -123,8 +128,9 @@ class DisplayDevice {
   SpriteTable* m_sprites = nullptr;
   const uint32_t* m_video = nullptr;
   int m_videoPicture = 0;
-  bool m_videoShown = false;  // m_frame holds the movie's current picture
+  bool m_videoShown = false;  // the window shows the movie's current picture
   std::vector<uint32_t> m_frame;
+  bool m_frameInWindow = false;  // the last frame was composed in the window's pixels
   bool m_ready = false;
   int m_offsetX = 0, m_offsetY = 0;
   int m_shakeX = 0;

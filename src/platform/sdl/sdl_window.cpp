@@ -185,6 +185,34 @@ void SdlWindow::PresentChanged(const uint32_t* pixels, std::span<const FrameRect
   if (!PresentParts()) Redraw();
 }
 
+// The software renderer's streaming texture is plain memory that only the engine
+// writes, so it holds the frame shown last and frames are composed in it.
+StagePixels SdlWindow::LockStage() {
+  if (!m_stageInTexture) return {};
+  if (!m_stageLocked) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return {};
+    m_stage = {static_cast<uint32_t*>(pixels), pitch / 4, true};
+    m_stageLocked = true;
+  }
+  return m_stage;
+}
+
+void SdlWindow::PresentStage(std::span<const FrameRect> changed) {
+  if (m_stageLocked) SDL_UnlockTexture(m_texture);
+  m_stageLocked = false;
+  if (changed.empty()) {
+    if (!m_drawers.empty()) Redraw();
+    return;
+  }
+  m_changedSinceRest = true;
+  m_parts.clear();
+  for (const FrameRect& part : changed)
+    m_parts.push_back(SDL_Rect{part.x, part.y, part.width, part.height});
+  if (!PresentParts()) Redraw();
+}
+
 // Forms over the stage draw every frame (ImGui hovers and blinks), so they keep
 // the frames coming.
 void SdlWindow::WaitForEvent(uint32_t ms) {
@@ -278,6 +306,7 @@ std::pair<int, int> SdlWindow::CurrentSize() const {
 
 void SdlWindow::Close() {
   m_ui.reset();
+  m_stageInTexture = m_stageLocked = false;
   if (m_texture) SDL_DestroyTexture(m_texture);
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   if (m_window) SDL_DestroyWindow(m_window);
@@ -303,6 +332,9 @@ bool SdlWindow::OpenWindow(std::string_view caption_sjis) {
   if (!m_texture) return false;
   const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
   SDL_UpdateTexture(m_texture, nullptr, black.data(), kStageWidth * 4);
+  SDL_RendererInfo info;
+  m_stageInTexture =
+      SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   FitToSmallScreen();
   SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
   // SDL starts with text input on: until a dialog's edit has the focus, the game's

@@ -65,6 +65,9 @@ class SdlWindow : public Window {
   // screen as it is (expose and resize redraw it), unless forms drawn over it need frames.
   void PresentChanged(const uint32_t* pixels, std::span<const FrameRect> changed) override;
 
+  StagePixels LockStage() override;
+  void PresentStage(std::span<const FrameRect> changed) override;
+
   // Forms over the stage draw every frame (ImGui hovers and blinks), so they keep
   // the frames coming.
   void WaitForEvent(uint32_t ms) override;
@@ -195,6 +198,9 @@ class SdlWindow : public Window {
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;
+  // Frames are composed in the texture's pixels (m_stage, while locked).
+  bool m_stageInTexture = false, m_stageLocked = false;
+  StagePixels m_stage;
   // The changed parts of the frame being presented, in the stage and in the window.
   std::vector<SDL_Rect> m_parts, m_targets;
   SDL_Cursor* m_cursor = nullptr;
