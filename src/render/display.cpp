@@ -443,19 +443,14 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   }
   m_drawn = m_next;
   m_composed = true;
-  // A movie's picture goes to the window as it is; only a new one is presented whole.
-  const uint32_t* shown = m_frame.data();
+  // A movie's picture is drawn over everything, only when a new one has come.
   if (m_video) {
     m_composed = false;
-    shown = m_video;
     m_parts.clear();
     if (!m_videoShown || (stage.pixels && !stage.kept)) {
       area = kWholeStage;
       m_parts.push_back(kWholeStage);
-      if (stage.pixels)
-        for (int row = 0; row < platform::kStageHeight; ++row)
-          std::copy_n(m_video + ptrdiff_t(row) * platform::kStageWidth, platform::kStageWidth,
-                      stage.pixels + ptrdiff_t(row) * stage.pitch);
+      m_video->DrawPicture(target.pixels, target.pitch);
     }
     m_videoShown = true;
   } else {
@@ -465,9 +460,9 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   if (stage.pixels)
     m_window.PresentStage(m_parts);
   else if (area.width == kWholeStage.width && area.height == kWholeStage.height)
-    m_window.Present(shown);
+    m_window.Present(m_frame.data());
   else
-    m_window.PresentChanged(shown, m_parts);
+    m_window.PresentChanged(m_frame.data(), m_parts);
   if (rest == Rest::Allowed && area.Empty() && advance == Advance::Yes && StageStill()) {
     m_maps.Clear();  // nothing drifts while the stage is still
     m_window.WaitForEvent(kRestLimitMs);

@@ -13,6 +13,7 @@
 #include "render/render_services.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
+#include "render/video_pictures.h"
 
 namespace vizido {
 
@@ -78,13 +79,13 @@ class DisplayDevice {
   bool SetZoom(int level);
   int GetZoom() const { return m_zoom; }
 
-  // A movie's 800 x 600 picture shown over every slot, as the original's video
-  // window lay over the stage; null removes it. The pixels are borrowed; `picture`
-  // counts the movie's pictures, so a frame is composed and presented whole only
-  // when a new one has come (the others present as unchanged).
-  void SetVideoOverlay(const uint32_t* pixels, int picture = 0) {
-    if (pixels != m_video || picture != m_videoPicture) m_videoShown = false;
-    m_video = pixels;
+  // A movie's 800 x 600 pictures shown over every slot, as the original's video
+  // window lay over the stage; null removes them. They are borrowed; `picture`
+  // counts the movie's pictures, so a frame is drawn and presented whole only when a
+  // new one has come (the others present as unchanged).
+  void SetVideoOverlay(const VideoPictures* video, int picture = 0) {
+    if (video != m_video || picture != m_videoPicture) m_videoShown = false;
+    m_video = video;
     m_videoPicture = picture;
   }
 
@@ -101,9 +102,8 @@ class DisplayDevice {
   // the message window).
   void DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last);
 
-  // The last frame composed (800 x 600, bytes B, G, R, A); a movie's pictures are
-  // presented from the movie's own frame and do not pass through it. Read back from
-  // the window when frames are composed in its pixels.
+  // The last frame composed or movie picture drawn (800 x 600, bytes B, G, R, A); read
+  // back from the window when frames are composed in its pixels.
   const std::vector<uint32_t>& Frame();
   int FramesDrawn() const { return m_framesDrawn; }
 
@@ -126,7 +126,7 @@ class DisplayDevice {
   platform::Clock& m_clock;
   RenderServices m_services;
   SpriteTable* m_sprites = nullptr;
-  const uint32_t* m_video = nullptr;
+  const VideoPictures* m_video = nullptr;
   int m_videoPicture = 0;
   bool m_videoShown = false;  // the window shows the movie's current picture
   std::vector<uint32_t> m_frame;

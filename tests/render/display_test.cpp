@@ -366,15 +366,20 @@ TEST_F(DisplayTest, FramesComposedInTheWindowsPixelsAreTheDevicesOwn) {
   clouds.SetPosition(-50, 10);
   clouds.SetWrap(true);
   Filled(30, 800, 150, 0xC0101010).SetPosition(0, 150);
-  std::vector<uint32_t> movie(800 * 600, 0xFF00FF00u);
+  struct Movie : VideoPictures {
+    void DrawPicture(uint32_t* pixels, int pitch) const override {
+      for (int y = 0; y < 600; ++y) std::fill_n(pixels + y * pitch, 800, 0xFF00FF00u);
+    }
+  } movie_pictures;
+  const std::vector<uint32_t> movie(800 * 600, 0xFF00FF00u);
   for (int frame = 0; frame < 12; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     clouds.SetPosition(clouds.GetX() - 1, 10);
     if (frame == 5) Filled(40, 60, 60, 0x80FFFFFF).SetPosition(700, 500);
     if (frame == 7) window.kept = false;  // the window lost its pixels
     if (frame == 9 || frame == 10) {
-      m_display->SetVideoOverlay(movie.data(), 1);
-      in_window.SetVideoOverlay(movie.data(), 1);
+      m_display->SetVideoOverlay(&movie_pictures, 1);
+      in_window.SetVideoOverlay(&movie_pictures, 1);
     }
     if (frame == 11) {
       m_display->SetVideoOverlay(nullptr);
