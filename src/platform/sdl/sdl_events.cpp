@@ -262,6 +262,7 @@ bool SdlWindow::Translate(const SDL_Event& e, Event& event) {
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) StageResized();
           Redraw();
           event.type = EventType::Expose;
           return true;

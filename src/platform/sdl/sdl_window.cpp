@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/host.h"
@@ -185,18 +186,30 @@ void SdlWindow::PresentChanged(const uint32_t* pixels, std::span<const FrameRect
   if (!PresentParts()) Redraw();
 }
 
-// The software renderer's streaming texture is plain memory that only the engine
-// writes, so it holds the frame shown last and frames are composed in it.
+// With the software renderer the frame is composed where it lies: in the window's
+// surface itself (the X server's shared memory) while the stage is unscaled with nothing
+// drawn over it, else in the streaming texture, plain memory that only the engine writes.
 StagePixels SdlWindow::LockStage() {
-  if (!m_stageInTexture) return {};
-  if (!m_stageLocked) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return {};
-    m_stage = {static_cast<uint32_t*>(pixels), pitch / 4, true};
-    m_stageLocked = true;
+  if (!m_softwareStage) return {};
+  if (SDL_Surface* surface = StageSurface()) {
+    const bool kept = m_stageIn == StageIn::Surface && surface == m_surface && !m_stageLost;
+    m_stageIn = StageIn::Surface;
+    m_surface = surface;
+    m_stageLost = false;
+    return {static_cast<uint32_t*>(surface->pixels), surface->pitch / 4, kept};
   }
-  return m_stage;
+  if (m_stageIn == StageIn::Surface) TextureFromSurface();
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!m_stageLocked) {
+    if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) return {};
+    m_stageLocked = true;
+    m_textureStage = {static_cast<uint32_t*>(pixels), pitch / 4, true};
+  }
+  StagePixels stage = m_textureStage;
+  stage.kept = !m_stageLost;
+  m_stageLost = false;
+  return stage;
 }
 
 void SdlWindow::PresentStage(std::span<const FrameRect> changed) {
@@ -210,7 +223,58 @@ void SdlWindow::PresentStage(std::span<const FrameRect> changed) {
   m_parts.clear();
   for (const FrameRect& part : changed)
     m_parts.push_back(SDL_Rect{part.x, part.y, part.width, part.height});
+  if (m_stageIn == StageIn::Surface) {
+    SDL_UpdateWindowSurfaceRects(m_window, m_parts.data(), static_cast<int>(m_parts.size()));
+    return;
+  }
   if (!PresentParts()) Redraw();
+}
+
+// The window's surface when the stage can be composed in it: the software renderer's,
+// exactly the stage's size (unscaled), XRGB, with no form or view to draw over the stage.
+SDL_Surface* SdlWindow::StageSurface() {
+  if (!m_drawers.empty() || m_uiDepth > 0) return nullptr;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width != kStageWidth ||
+      height != kStageHeight)
+    return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+  if (!surface || surface->w != kStageWidth || surface->h != kStageHeight ||
+      surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->pitch % 4 != 0)
+    return nullptr;
+  return surface;
+}
+
+// The frame goes back to the texture (a view or form is drawn over it, or the stage is
+// scaled); the surface lost it if the window was resized meanwhile, and the stage is
+// black until the next frame is composed whole.
+void SdlWindow::TextureFromSurface() {
+  m_stageIn = StageIn::Texture;
+  SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+  if (!surface || surface != m_surface || surface->w != kStageWidth || surface->h != kStageHeight)
+    m_stageLost = true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0) {
+    m_stageLost = true;
+    return;
+  }
+  for (int row = 0; row < kStageHeight; ++row) {
+    auto* to = static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitch;
+    if (m_stageLost)
+      std::memset(to, 0, kStageWidth * 4);
+    else
+      std::memcpy(to,
+                  static_cast<const uint8_t*>(surface->pixels) +
+                      static_cast<ptrdiff_t>(row) * surface->pitch,
+                  kStageWidth * 4);
+  }
+  SDL_UnlockTexture(m_texture);
+}
+
+// A resize gives the window a new surface: a frame kept in the old one is gone.
+void SdlWindow::StageResized() {
+  if (m_stageIn == StageIn::Surface) m_stageLost = true;
 }
 
 // Forms over the stage draw every frame (ImGui hovers and blinks), so they keep
@@ -306,7 +370,9 @@ std::pair<int, int> SdlWindow::CurrentSize() const {
 
 void SdlWindow::Close() {
   m_ui.reset();
-  m_stageInTexture = m_stageLocked = false;
+  m_softwareStage = m_stageLocked = m_stageLost = false;
+  m_stageIn = StageIn::Texture;
+  m_surface = nullptr;
   if (m_texture) SDL_DestroyTexture(m_texture);
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   if (m_window) SDL_DestroyWindow(m_window);
@@ -333,7 +399,7 @@ bool SdlWindow::OpenWindow(std::string_view caption_sjis) {
   const std::vector<uint32_t> black(static_cast<size_t>(kStageWidth) * kStageHeight, 0xFF000000u);
   SDL_UpdateTexture(m_texture, nullptr, black.data(), kStageWidth * 4);
   SDL_RendererInfo info;
-  m_stageInTexture =
+  m_softwareStage =
       SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   FitToSmallScreen();
   SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
@@ -412,6 +478,14 @@ void SdlWindow::DrawModeless(const UiArea& stage, bool usable) {
 }
 
 void SdlWindow::PresentWithUi(const UiDraw& draw, UiNav nav) {
+  // The surface holds the frame: shown again as it is, or copied back under the views.
+  if (m_stageIn == StageIn::Surface) {
+    if (!draw && m_drawers.empty() && !m_stageLost && StageSurface() == m_surface) {
+      SDL_UpdateWindowSurface(m_window);
+      return;
+    }
+    TextureFromSurface();
+  }
   const UiInUse in_use(*this);
   // Drawn in output pixels, which differ from window points on high-density screens.
   int output_w = 0, output_h = 0;

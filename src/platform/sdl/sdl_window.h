@@ -140,6 +140,10 @@ class SdlWindow : public Window {
   // as a resized window's is.
   void FitToSmallScreen();
 
+  SDL_Surface* StageSurface();
+  void TextureFromSurface();
+  void StageResized();
+
   // The software renderer draws into the window's framebuffer, so the changed parts
   // (m_parts) of an unscaled stage with nothing over it can go to the screen alone.
   bool PresentParts();
@@ -198,9 +202,14 @@ class SdlWindow : public Window {
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;
-  // Frames are composed in the texture's pixels (m_stage, while locked).
-  bool m_stageInTexture = false, m_stageLocked = false;
-  StagePixels m_stage;
+  // Where the engine composes frames and the frame shown last is kept (the software
+  // renderer only): the streaming texture (locked as m_textureStage while it is
+  // composed in), or m_surface, the window's own. m_stageLost: that frame is gone.
+  enum class StageIn : uint8_t { Texture, Surface };
+  bool m_softwareStage = false, m_stageLocked = false, m_stageLost = false;
+  StageIn m_stageIn = StageIn::Texture;
+  SDL_Surface* m_surface = nullptr;
+  StagePixels m_textureStage;
   // The changed parts of the frame being presented, in the stage and in the window.
   std::vector<SDL_Rect> m_parts, m_targets;
   SDL_Cursor* m_cursor = nullptr;
