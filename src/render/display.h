@@ -119,7 +119,8 @@ class DisplayDevice {
   platform::FrameRect Changed(int& lowest);
   void ChangedParts(const platform::FrameRect& area);
   int CoveringSlot(const platform::FrameRect& area, int below) const;
-  void ComposeSlots(const Target& frame, const platform::FrameRect& area, int first, int last);
+  void ComposeSlots(const Target& frame, const platform::FrameRect& area, int first, int last,
+                    int cover);
   void Compose(const Target& frame, const platform::FrameRect& area, int lowest);
 
   platform::Window& m_window;
@@ -170,6 +171,7 @@ class DisplayDevice {
   std::vector<uint32_t> m_below;
   int m_belowSlot = 0;
   int m_lastLowest = -1;
+  int m_under = -1;  // pictures under the lowest changed slot, this frame (-1: not counted)
 };
 
 // The 300 sprites of the stage, one per slot, created with the device they draw for.
