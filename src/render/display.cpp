@@ -14,9 +14,7 @@ constexpr uint32_t kCaptureBackground = 0xFF010101u;
 }  // namespace
 
 DisplayDevice::DisplayDevice(platform::Window& window, platform::Clock& clock)
-    : m_window(window),
-      m_clock(clock),
-      m_frame(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack) {
+    : m_window(window), m_clock(clock) {
   m_services.clock = &clock;
 }
 
@@ -453,17 +451,19 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   FrameRect area = m_video ? FrameRect{} : Changed(lowest);
   m_parts.clear();
   if (!area.Empty()) ChangedParts(area);
-  // The frame is composed where the window keeps it, when it has such pixels; pixels
-  // that lost the frame shown last get a whole one.
+  // The frame is composed where the window keeps it, when it has such pixels, else in
+  // the device's own; pixels that do not hold the frame shown last get a whole one.
   const platform::StagePixels stage = m_window.LockStage();
-  Target target{m_frame.data(), platform::kStageWidth};
-  if (stage.pixels) {
-    target = {stage.pixels, stage.pitch};
-    m_frameInWindow = true;
-    if (!stage.kept && !m_video) m_parts.assign(1, kWholeStage);
-  } else {
-    m_frameInWindow = false;
+  Target target{stage.pixels, stage.pitch};
+  bool whole = !stage.kept;
+  if (!stage.pixels) {
+    if (m_frame.empty())
+      m_frame.assign(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack);
+    target = {m_frame.data(), platform::kStageWidth};
+    whole = m_frameInWindow;
   }
+  m_frameInWindow = stage.pixels != nullptr;
+  if (whole && !m_video) m_parts.assign(1, kWholeStage);
   area = {};
   m_under = -1;
   for (const FrameRect& part : m_parts) {
@@ -485,7 +485,7 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   if (m_video) {
     m_composed = false;
     m_parts.clear();
-    if (!m_videoShown || (stage.pixels && !stage.kept)) {
+    if (!m_videoShown || whole) {
       area = kWholeStage;
       m_parts.push_back(kWholeStage);
       m_video->DrawPicture(target.pixels, target.pitch);
@@ -509,6 +509,8 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
 }
 
 const std::vector<uint32_t>& DisplayDevice::Frame() {
+  if (m_frame.empty())
+    m_frame.assign(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack);
   if (!m_frameInWindow) return m_frame;
   // Composed in the window's pixels: read back from there.
   const platform::StagePixels stage = m_window.LockStage();

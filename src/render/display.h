@@ -129,9 +129,9 @@ class DisplayDevice {
   SpriteTable* m_sprites = nullptr;
   const VideoPictures* m_video = nullptr;
   int m_videoPicture = 0;
-  bool m_videoShown = false;  // the window shows the movie's current picture
-  std::vector<uint32_t> m_frame;
-  bool m_frameInWindow = false;  // the last frame was composed in the window's pixels
+  bool m_videoShown = false;      // the window shows the movie's current picture
+  std::vector<uint32_t> m_frame;  // made at the first frame composed in it
+  bool m_frameInWindow = false;   // the last frame was composed in the window's pixels
   bool m_ready = false;
   int m_offsetX = 0, m_offsetY = 0;
   int m_shakeX = 0;

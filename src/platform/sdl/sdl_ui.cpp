@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <type_traits>
+#include <vector>
 
 #include "platform/font_match.h"
 
@@ -171,12 +174,33 @@ bool SdlUi::BuildAtlas() {
   const float text_pixels = std::round(kTextPixels * m_scale);
   const float density = std::clamp(m_density, 1.0f, std::max(1.0f, kMostGlyphPixels / text_pixels));
   io.FontGlobalScale = 1 / density;
-  ImFont* text = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), std::round(text_pixels * density),
-                                              &config, m_ranges.data());
+  // The font file (6 MB for IPAGothic) is read once for both sizes and let go as soon
+  // as the glyphs are in the atlas, before the atlas's pixels and their texture are
+  // made: the first dialog's peak of memory holds one of them at a time.
+  std::vector<char> font_file;
+  if (std::ifstream in{m_fontPath, std::ios::binary | std::ios::ate}) {
+    const std::streamoff size = in.tellg();
+    if (size > 0 && size < INT32_MAX) {
+      font_file.resize(static_cast<size_t>(size));
+      in.seekg(0);
+      if (!in.read(font_file.data(), size)) font_file.clear();
+    }
+  }
+  config.FontDataOwnedByAtlas = false;
+  const int font_size = static_cast<int>(font_file.size());
+  ImFont* text = font_file.empty()
+                     ? nullptr
+                     : io.Fonts->AddFontFromMemoryTTF(font_file.data(), font_size,
+                                                      std::round(text_pixels * density), &config,
+                                                      m_ranges.data());
   static const ImWchar kIconGlyphs[] = {'!', '!', '?', '?', 'i', 'i', 0};
-  m_iconFont = io.Fonts->AddFontFromFileTTF(
-      m_fontPath.c_str(), std::round(kIconPixels * m_scale * density), &config, kIconGlyphs);
-  if (!text || !m_iconFont || !io.Fonts->Build()) {
+  m_iconFont = text ? io.Fonts->AddFontFromMemoryTTF(font_file.data(), font_size,
+                                                     std::round(kIconPixels * m_scale * density),
+                                                     &config, kIconGlyphs)
+                    : nullptr;
+  const bool built = text && m_iconFont && io.Fonts->Build();
+  io.Fonts->ClearInputData();
+  if (!built) {
     std::fprintf(stderr, "Vizido: cannot build the dialog font from %s\n", m_fontPath.c_str());
     return false;
   }
@@ -336,13 +360,8 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
                static_cast<float>(stage_in_window.height)};
   ImGui_ImplSDLRenderer_NewFrame();
   // The renderer holds the atlas as a texture now; the pixels it was made from (an
-  // 8-bit and a 32-bit copy, megabytes for the Japanese glyphs) and the font files read
-  // whole for it (a copy per size, 6 MB each for IPAGothic) are not needed again: a new
-  // atlas reads the files afresh.
-  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) {
-    io.Fonts->ClearTexData();
-    io.Fonts->ClearInputData();
-  }
+  // 8-bit and a 32-bit copy, megabytes for the Japanese glyphs) are not needed again.
+  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) io.Fonts->ClearTexData();
   ImGui_ImplSDL2_NewFrame();
   io.DisplayFramebufferScale = pixels_per_point;
   // The backend asks for the desktop's pointer, which SDL refreshes on X11 only at raw
