@@ -188,12 +188,20 @@ void DrawPicture(const Surface& target, const PictureView& picture, int x, int y
   int count = x1 - x0;
   bool copy = picture.opaque && alpha >= 255 && brightness >= 255;
   for (int row = y0; row < y1; ++row) {
-    uint32_t* out = target.pixels + ptrdiff_t(row) * target.pitch + x0;
-    const uint32_t* in = picture.pixels + ptrdiff_t(row - y) * picture.pitch + (x0 - x);
+    int from = x0, to = x1;
+    if (picture.rows && !copy) {
+      // A clear pixel leaves the target as it is: the row's clear ends are skipped.
+      const RowSpan span = picture.rows[row - y];
+      from = std::max(from, x + span.first);
+      to = std::min(to, x + span.end);
+      if (from >= to) continue;
+    }
+    uint32_t* out = target.pixels + ptrdiff_t(row) * target.pitch + from;
+    const uint32_t* in = picture.pixels + ptrdiff_t(row - y) * picture.pitch + (from - x);
     if (copy)
       std::memcpy(out, in, size_t(count) * 4);
     else
-      BlendRow(out, in, count, std::min(alpha, 255), std::clamp(brightness, 0, 255));
+      BlendRow(out, in, to - from, std::min(alpha, 255), std::clamp(brightness, 0, 255));
   }
 }
 
