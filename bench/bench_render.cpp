@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -15,12 +17,38 @@
 namespace vizido {
 namespace {
 
-// A window that shows nothing, so that only the compositing is measured.
+// A window that shows nothing, so that only the compositing is measured. With pixels
+// of its own (as the SDL window's streaming texture), frames are copied into them
+// (Pixels::CopiedIn: the changed parts, as the SDL window uploaded them before) or
+// composed in them (Pixels::ComposedIn).
 class NullWindow : public platform::Window {
  public:
+  enum class Pixels { None, CopiedIn, ComposedIn };
+  Pixels pixels_mode = Pixels::None;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(800) * 600);
+
   bool Open(std::string_view) override { return true; }
   bool PollEvent(platform::Event&) override { return false; }
-  void Present(const uint32_t* pixels) override { benchmark::DoNotOptimize(pixels); }
+  void Present(const uint32_t* frame) override {
+    if (pixels_mode == Pixels::CopiedIn) std::memcpy(pixels.data(), frame, pixels.size() * 4);
+    benchmark::DoNotOptimize(frame);
+  }
+  void PresentChanged(const uint32_t* frame,
+                      std::span<const platform::FrameRect> changed) override {
+    if (pixels_mode == Pixels::CopiedIn)
+      for (const platform::FrameRect& part : changed)
+        for (int y = part.y; y < part.y + part.height; ++y)
+          std::memcpy(pixels.data() + y * 800 + part.x, frame + y * 800 + part.x,
+                      size_t(part.width) * 4);
+    benchmark::DoNotOptimize(frame);
+  }
+  platform::StagePixels LockStage() override {
+    if (pixels_mode != Pixels::ComposedIn) return {};
+    return {pixels.data(), 800, true};
+  }
+  void PresentStage(std::span<const platform::FrameRect> changed) override {
+    benchmark::DoNotOptimize(changed.data());
+  }
   void SetCaption(std::string_view) override {}
   void SetFullscreen(bool) override {}
   bool IsFullscreen() const override { return false; }
@@ -45,6 +73,9 @@ void PaintCharacter(uint32_t* pixels, uint32_t colour) {
     }
   }
 }
+
+// Rows of the clouds' strip that hold clouds (10..269).
+constexpr int kDriftBandRows = 260;
 
 struct Stage {
   platform::VirtualClock clock;
@@ -156,8 +187,9 @@ BENCHMARK(BM_IdleFrameStillStage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 // 2: the same scene with the clouds still, for the ratio the target asks for;
 // 3: as 0 with the caches washed between frames, as the player's 60 Hz loop and the X
 // server beside it do.
-void BM_DriftOverStillScene(benchmark::State& state) {
-  Stage stage;
+// The clouds and choice bars of the demo's choice screen over the stage; `step` pixels a
+// frame to the left.
+void AddDrift(Stage& stage, double step) {
   Sprite& clouds = stage.sprites[2];
   clouds.CreateBlank(1600, 600, 1);
   uint32_t* sky = clouds.Picture()->LockFrame(0);
@@ -169,22 +201,32 @@ void BM_DriftOverStillScene(benchmark::State& state) {
     }
   clouds.SetWrap(true);
   clouds.SetPosition(-100, 0);
-  if (state.range(0) != 2) clouds.SetVelocity(-int32_t(0.6 * kFixedOne), 0);
+  if (step != 0) clouds.SetVelocity(-int32_t(step * kFixedOne), 0);
   for (int option = 0; option < 2; ++option) {
     Sprite& bar = stage.sprites[150 + option];
     bar.CreateBlank(500, 56, 1);
     bar.Picture()->FillFrame(0xE0304080, 0);
     bar.SetPosition(150, 160 + 80 * option);
   }
+}
+
+// Reads 16 MB, untimed, as the rest of the player's loop and the X server beside it do
+// between two frames.
+void WashCaches(benchmark::State& state, std::vector<uint8_t>& wash) {
+  if (wash.empty()) return;
+  state.PauseTiming();
+  for (size_t i = 0; i < wash.size(); i += 64) ++wash[i];
+  benchmark::ClobberMemory();
+  state.ResumeTiming();
+}
+
+void BM_DriftOverStillScene(benchmark::State& state) {
+  Stage stage;
+  AddDrift(stage, state.range(0) == 2 ? 0 : 0.6);
   stage.Frame();
   std::vector<uint8_t> wash(state.range(0) == 3 ? size_t(16) << 20 : 0, 1);
   for (auto _ : state) {
-    if (!wash.empty()) {
-      state.PauseTiming();
-      for (size_t i = 0; i < wash.size(); i += 64) ++wash[i];
-      benchmark::ClobberMemory();
-      state.ResumeTiming();
-    }
+    WashCaches(state, wash);
     stage.clock.Sleep(kFramePeriodMs);
     if (state.range(0) == 1) stage.display.Invalidate();
     stage.display.RenderFrame(Advance::Yes, Wait::No);
@@ -194,6 +236,50 @@ void BM_DriftOverStillScene(benchmark::State& state) {
   state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_DriftOverStillScene)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// One present of the drifting clouds (a pixel a frame, so that every frame presents),
+// as the player makes it: the changed parts composed and put in the window's pixels.
+// First argument 1: composed in the device's frame and copied into the window's pixels
+// (before); 2: composed in the window's pixels. Second argument 1: caches washed between
+// presents. The label gives the parts' share of the band; BM_CopyBand is the floor.
+void BM_DriftPresent(benchmark::State& state) {
+  Stage stage;
+  stage.window.pixels_mode = NullWindow::Pixels(state.range(0));
+  AddDrift(stage, 1);
+  stage.Frame();
+  std::vector<uint8_t> wash(state.range(1) ? size_t(16) << 20 : 0, 1);
+  const int64_t composed = stage.display.PixelsComposed();
+  for (auto _ : state) {
+    WashCaches(state, wash);
+    stage.clock.Sleep(kFramePeriodMs);
+    stage.display.RenderFrame(Advance::Yes, Wait::No);
+  }
+  const double share = double(stage.display.PixelsComposed() - composed) /
+                       double(state.iterations()) / (800.0 * kDriftBandRows);
+  state.SetLabel(std::string(state.range(0) == 1 ? "copied in" : "composed in") +
+                 (state.range(1) ? ", caches washed" : "") + ", parts " +
+                 std::to_string(int(share * 100 + 0.5)) + " % of the band");
+}
+BENCHMARK(BM_DriftPresent)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A memcpy of the clouds' band (800 x 260 pixels); argument 1 washes the caches first.
+void BM_CopyBand(benchmark::State& state) {
+  std::vector<uint32_t> from(size_t(800) * kDriftBandRows, 0x12345678), to(from.size());
+  std::vector<uint8_t> wash(state.range(0) ? size_t(16) << 20 : 0, 1);
+  for (auto _ : state) {
+    WashCaches(state, wash);
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * 4));
+}
+BENCHMARK(BM_CopyBand)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A layer moving over four still ones (background, two translucent overlays, a
 // character): argument 0 copies the still layers' kept composition and draws the

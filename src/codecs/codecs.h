@@ -24,9 +24,13 @@ class Movie {
   bool OpenMemory(std::span<const uint8_t> bytes);
   bool HasVideo() const;
   bool HasSound() const;
-  // True when a new frame was scaled into `frame`.
+  // True when a new frame was scaled into `frame`, or with `frame` null, when a new
+  // one is due (Draw scales it).
   bool Advance(uint32_t elapsed_ms, uint32_t sound_until_ms, uint32_t* frame, VizidoSoundSink sink,
                void* context);
+  // Scales the newest due frame into `pixels`, `pitch` pixels from row to row; false
+  // when there is none.
+  bool Draw(uint32_t* pixels, int pitch);
   bool Ended() const { return m_ended; }
   const std::string& Error() const { return m_error; }
 

@@ -114,7 +114,7 @@ struct Media {
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   AVFrame* next = av_frame_alloc();  // the decoded video frame whose time is to come
-  AVFrame* due = av_frame_alloc();   // the newest video frame whose time has come
+  AVFrame* due = av_frame_alloc();   // the newest video frame whose time has come, kept to draw
   bool haveDue = false;
   bool fileEnded = false;
   SwsContext* scaler = nullptr;
@@ -441,17 +441,22 @@ bool Movie::ShowDueFrames(uint32_t elapsed_ms, uint32_t* frame) {
     av_frame_unref(m.due);
     return false;
   }
+  // Without a frame the picture waits, kept, for Draw.
+  return !frame || Draw(frame, m_width);
+}
+
+bool Movie::Draw(uint32_t* pixels, int pitch) {
+  if (!m_media || !m_media->video || !pixels) return false;
+  Media& m = *m_media;
+  const AVFrame& f = *m.due;
+  if (f.width <= 0 || f.height <= 0 || !f.data[0]) return false;
   m.scaler = sws_getCachedContext(m.scaler, f.width, f.height, static_cast<AVPixelFormat>(f.format),
                                   m_width, m_height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
                                   nullptr, nullptr);
-  bool shown = false;
-  if (m.scaler) {
-    uint8_t* out[4] = {reinterpret_cast<uint8_t*>(frame), nullptr, nullptr, nullptr};
-    int stride[4] = {m_width * 4, 0, 0, 0};
-    shown = sws_scale(m.scaler, f.data, f.linesize, 0, f.height, out, stride) > 0;
-  }
-  av_frame_unref(m.due);
-  return shown;
+  if (!m.scaler) return false;
+  uint8_t* out[4] = {reinterpret_cast<uint8_t*>(pixels), nullptr, nullptr, nullptr};
+  int stride[4] = {pitch * 4, 0, 0, 0};
+  return sws_scale(m.scaler, f.data, f.linesize, 0, f.height, out, stride) > 0;
 }
 
 void Movie::QueueSound(uint32_t until_ms, VizidoSoundSink sink, void* context) {

@@ -50,6 +50,10 @@ int MovieAdvance(VizidoMovie* movie, uint32_t elapsed_ms, uint32_t sound_until_m
   return movie->Advance(elapsed_ms, sound_until_ms, frame, sink, context);
 }
 
+int MovieDraw(VizidoMovie* movie, uint32_t* pixels, int pitch) {
+  return movie->Draw(pixels, pitch);
+}
+
 int MovieEnded(const VizidoMovie* movie) { return movie->Ended(); }
 const char* MovieError(const VizidoMovie* movie) { return movie->Error().c_str(); }
 
@@ -104,6 +108,7 @@ constexpr VizidoMediaCodecs kTable = {
     .movieHasVideo = &MovieHasVideo,
     .movieHasSound = &MovieHasSound,
     .movieAdvance = &MovieAdvance,
+    .movieDraw = &MovieDraw,
     .movieEnded = &MovieEnded,
     .movieError = &MovieError,
     .hasMidi = kHasMidi,

@@ -13,7 +13,7 @@
 // no engine symbols and no shared state cross the boundary, so the module is built
 // and unloaded on its own. A change of any signature or meaning raises the version;
 // `version` stays the first field forever.
-inline constexpr uint32_t kVizidoMediaCodecsVersion = 1;
+inline constexpr uint32_t kVizidoMediaCodecsVersion = 2;
 inline constexpr const char* kVizidoMediaCodecsEntry = "vizido_media_codecs";
 // How a module shows its entry point: exported from a DLL, or visible in a shared object.
 #ifdef _WIN32
@@ -43,10 +43,14 @@ struct VizidoMediaCodecs {
   int (*movieHasVideo)(const VizidoMovie* movie);
   int (*movieHasSound)(const VizidoMovie* movie);
   // Decodes what is due `elapsed_ms` after the start: the newest frame whose time has
-  // come is scaled into `frame` (B, G, R, A bytes) and 1 returned; sound is decoded up
-  // to `sound_until_ms` and handed to `sink`.
+  // come is scaled into `frame` (B, G, R, A bytes) and 1 returned; with `frame` null it
+  // is kept for movieDraw, and 1 says a new one came. Sound is decoded up to
+  // `sound_until_ms` and handed to `sink`.
   int (*movieAdvance)(VizidoMovie* movie, uint32_t elapsed_ms, uint32_t sound_until_ms,
                       uint32_t* frame, VizidoSoundSink sink, void* context);
+  // Scales the newest frame that came into `pixels` (`width` x `height` as opened,
+  // `pitch` pixels from one row to the next); 0 when there is none.
+  int (*movieDraw)(VizidoMovie* movie, uint32_t* pixels, int pitch);
   // The movie has played to its end.
   int (*movieEnded)(const VizidoMovie* movie);
   // The first failure met while decoding; empty when there was none.

@@ -126,6 +126,16 @@ struct FrameRect {
   bool Empty() const { return width <= 0 || height <= 0; }
 };
 
+// The window's own pixels for the stage, which frames are composed in where they lie:
+// 800 x 600 pixels, `pitch` pixels from one row to the next, bytes B, G, R and one the
+// screen ignores.
+struct StagePixels {
+  uint32_t* pixels = nullptr;  // null: the window has none, frames come through Present
+  int pitch = 0;
+  // They hold the frame shown last; otherwise the next frame is composed whole.
+  bool kept = false;
+};
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -140,6 +150,14 @@ class Window {
   virtual void PresentChanged(const uint32_t* pixels, std::span<const FrameRect> /*changed*/) {
     Present(pixels);
   }
+  // Where the next frame may be composed in place, so that it reaches the screen
+  // without a copy of its own; valid until PresentStage. A backend without such
+  // pixels answers none.
+  virtual StagePixels LockStage() { return {}; }
+  // Shows what was composed into the locked pixels: only the rectangles `changed`
+  // differ from the frame shown last (none: nothing does, and the stage need not have
+  // been locked).
+  virtual void PresentStage(std::span<const FrameRect> /*changed*/) {}
   virtual void SetCaption(std::string_view caption_sjis) = 0;
   virtual void SetFullscreen(bool fullscreen) = 0;
   virtual bool IsFullscreen() const = 0;

@@ -61,13 +61,16 @@ VIZIDO_AVX2 __m256i Div255Avx2(__m256i x) {
   return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// Two pixels of each 128-bit half in 16-bit lanes: B G R A B G R A.
+// Two pixels of each 128-bit half in 16-bit lanes: B G R A B G R A. Plain: alpha and
+// brightness are 255.
+template <bool kPlain>
 VIZIDO_AVX2 __m256i BlendHalfAvx2(__m256i s, __m256i d, int alpha, int brightness) {
   const __m256i k255 = _mm256_set1_epi16(255);
   const __m256i alpha_lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
   __m256i w = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-  if (alpha != 255) w = Div255Avx2(_mm256_mullo_epi16(w, _mm256_set1_epi16(int16_t(alpha))));
-  if (brightness != 255) {
+  if (!kPlain && alpha != 255)
+    w = Div255Avx2(_mm256_mullo_epi16(w, _mm256_set1_epi16(int16_t(alpha))));
+  if (!kPlain && brightness != 255) {
     const int16_t b = int16_t(brightness);
     const __m256i bright = _mm256_set_epi16(255, b, b, b, 255, b, b, b, 255, b, b, b, 255, b, b, b);
     s = Div255Avx2(_mm256_mullo_epi16(s, bright));
@@ -79,12 +82,13 @@ VIZIDO_AVX2 __m256i BlendHalfAvx2(__m256i s, __m256i d, int alpha, int brightnes
 }
 
 // Blends the longest multiple of eight pixels; returns how many.
+template <bool kPlain>
 __attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* __restrict dst,
                                                  const uint32_t* __restrict src, int count,
                                                  int alpha, int brightness) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alpha_bytes = _mm256_set1_epi32(int(0xFF000000u));
-  const bool plain = alpha == 255 && brightness == 255;
+  constexpr bool plain = kPlain;
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -95,10 +99,10 @@ __attribute__((target("avx2"))) int BlendRowAvx2(uint32_t* __restrict dst,
       continue;
     }
     __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    __m256i lo = BlendHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), alpha,
-                               brightness);
-    __m256i hi = BlendHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), alpha,
-                               brightness);
+    __m256i lo = BlendHalfAvx2<kPlain>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                       alpha, brightness);
+    __m256i hi = BlendHalfAvx2<kPlain>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                       alpha, brightness);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
   }
   return i;
@@ -118,7 +122,9 @@ void BlendRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int coun
               int brightness) {
 #if defined(VIZIDO_BLEND_AVX2)
   if (kHasAvx2) {
-    const int done = BlendRowAvx2(dst, src, count, alpha, brightness);
+    const int done = alpha == 255 && brightness == 255
+                         ? BlendRowAvx2<true>(dst, src, count, alpha, brightness)
+                         : BlendRowAvx2<false>(dst, src, count, alpha, brightness);
     dst += done;
     src += done;
     count -= done;
@@ -182,12 +188,20 @@ void DrawPicture(const Surface& target, const PictureView& picture, int x, int y
   int count = x1 - x0;
   bool copy = picture.opaque && alpha >= 255 && brightness >= 255;
   for (int row = y0; row < y1; ++row) {
-    uint32_t* out = target.pixels + ptrdiff_t(row) * target.pitch + x0;
-    const uint32_t* in = picture.pixels + ptrdiff_t(row - y) * picture.pitch + (x0 - x);
+    int from = x0, to = x1;
+    if (picture.rows && !copy) {
+      // A clear pixel leaves the target as it is: the row's clear ends are skipped.
+      const RowSpan span = picture.rows[row - y];
+      from = std::max(from, x + span.first);
+      to = std::min(to, x + span.end);
+      if (from >= to) continue;
+    }
+    uint32_t* out = target.pixels + ptrdiff_t(row) * target.pitch + from;
+    const uint32_t* in = picture.pixels + ptrdiff_t(row - y) * picture.pitch + (from - x);
     if (copy)
       std::memcpy(out, in, size_t(count) * 4);
     else
-      BlendRow(out, in, count, std::min(alpha, 255), std::clamp(brightness, 0, 255));
+      BlendRow(out, in, to - from, std::min(alpha, 255), std::clamp(brightness, 0, 255));
   }
 }
 

@@ -13,10 +13,16 @@ struct Surface {
 
 // Pixels read by drawing. `opaque` promises alpha 255 everywhere, which lets an
 // unmodulated draw copy rows.
+// Where a row of a picture shows: its pixels before `first` and from `end` on are clear.
+struct RowSpan {
+  uint16_t first = 0, end = 0;
+};
+
 struct PictureView {
   const uint32_t* pixels = nullptr;
   int width = 0, height = 0, pitch = 0;
   bool opaque = false;
+  const RowSpan* rows = nullptr;  // one per row, when known: the clear ends are not read
 };
 
 // The rule every draw follows, per pixel, with x / 255 rounded to nearest:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace vizido {
 
@@ -13,9 +14,7 @@ constexpr uint32_t kCaptureBackground = 0xFF010101u;
 }  // namespace
 
 DisplayDevice::DisplayDevice(platform::Window& window, platform::Clock& clock)
-    : m_window(window),
-      m_clock(clock),
-      m_frame(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack) {
+    : m_window(window), m_clock(clock) {
   m_services.clock = &clock;
 }
 
@@ -78,11 +77,9 @@ FrameRect Union(const FrameRect& a, const FrameRect& b) {
 // Beyond this share of the stage a partial composition saves little.
 constexpr int64_t kPartialLimit = int64_t(platform::kStageWidth) * platform::kStageHeight / 2;
 
-// The squares of the stage a moved picture is compared in, to find where it draws
-// the same pixels as before (inside a cloud of one colour, say).
+// The bands of rows a moved picture is compared in, to find the columns where it
+// draws other pixels than before (not inside a cloud of one colour, say).
 constexpr int kTile = 16;
-constexpr int kTilesAcross = (platform::kStageWidth + kTile - 1) / kTile;
-constexpr int kBridged = 2;
 
 // Two looks of one sprite that differ only in where the picture lands.
 bool OnlyMoved(const SpriteLook& was, const SpriteLook& now) {
@@ -98,6 +95,52 @@ bool OnlyMoved(const SpriteLook& was, const SpriteLook& now) {
 
 bool Overlap(const FrameRect& a, const FrameRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// One bit per column of the stage.
+constexpr int kStageWords = (platform::kStageWidth + 63) / 64;
+using StageColumns = std::array<uint64_t, kStageWords>;
+// Gaps up to this wide between changed columns are composed with them; runs are widened
+// to whole vectors of pixels.
+constexpr int kBridgedPixels = 32;
+constexpr int kVector = 8;
+
+// 64 bits of a row of bits from bit `at` on; none past its end.
+uint64_t BitsAt(const std::vector<uint64_t>& row, int64_t at) {
+  const size_t word = size_t(at >> 6);
+  const int shift = int(at & 63);
+  const uint64_t low = word < row.size() ? row[word] >> shift : 0;
+  const uint64_t high = shift && word + 1 < row.size() ? row[word + 1] << (64 - shift) : 0;
+  return low | high;
+}
+
+enum class Join : uint8_t { Or, AndNot };
+
+// Columns from..to-1 joined with bits `at`.. of `bits` (all set when null).
+void Columns(StageColumns& columns, int from, int to, const std::vector<uint64_t>* bits, int64_t at,
+             Join join) {
+  for (int x = from; x < to;) {
+    const int bit = x & 63, count = std::min(64 - bit, to - x);
+    const uint64_t mask = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    const uint64_t taken = (bits ? BitsAt(*bits, at + (x - from)) : ~uint64_t(0)) & mask;
+    if (join == Join::Or)
+      columns[size_t(x >> 6)] |= taken << bit;
+    else
+      columns[size_t(x >> 6)] &= ~(taken << bit);
+    x += count;
+  }
+}
+
+// The first column from `x` on (before `end`) whose bit is `set`; `end` when none.
+int NextColumn(const StageColumns& columns, int x, int end, bool set) {
+  while (x < end) {
+    uint64_t word = columns[size_t(x >> 6)];
+    if (!set) word = ~word;
+    word &= ~uint64_t(0) << (x & 63);
+    if (word) return std::min(end, (x & ~63) + std::countr_zero(word));
+    x = (x & ~63) + 64;
+  }
+  return end;
 }
 
 }  // namespace
@@ -144,9 +187,10 @@ FrameRect DisplayDevice::Changed(int& lowest) {
 
 // The parts of `area` to compose again. A slot that moved by the same step as in
 // the frame before is compared with itself through its Differs map, so that only
-// the squares where it draws other pixels count (inside a cloud of one colour, the
-// picture drawn a pixel further on is the same); any other change counts where it
-// lies. A square under an opaque part of a picture above every change stays.
+// the columns of each band of rows where it draws other pixels count (inside a cloud
+// of one colour, the picture drawn a pixel further on is the same); any other change
+// counts where it lies. Columns under an opaque part of a picture above every change
+// stay.
 void DisplayDevice::ChangedParts(const FrameRect& area) {
   m_parts.clear();
   m_maps.Trim();
@@ -193,27 +237,22 @@ void DisplayDevice::ChangedParts(const FrameRect& area) {
                       &m_maps.Opaque(*entry.sprite->Picture(), entry.sprite, look.picture,
                                      look.version, look.frame)});
   }
-  // Runs of changed squares along each row of squares; a run under one of the row
-  // above with the same columns lengthens it.
+  // Along each band of kTile rows, the columns where something changed, to the pixel;
+  // runs of them (nearby ones joined, widened to whole vectors of pixels) are the
+  // parts, and a run under one of the band above with the same columns lengthens it.
   int64_t covered = 0;
-  std::vector<size_t> above, ending;  // parts that reach the bottom of the row above, this row
+  std::vector<size_t> above, ending;  // parts that reach the bottom of the band above, this band
   const int first_row = area.y / kTile, last_row = (area.y + area.height - 1) / kTile;
-  const int first_column = area.x / kTile, last_column = (area.x + area.width - 1) / kTile;
+  const int area_end = area.x + area.width;
   for (int row = first_row; row <= last_row; ++row) {
     const int top = std::max(row * kTile, area.y);
     const int bottom = std::min((row + 1) * kTile, area.y + area.height);
-    auto square = [&](int column) {
-      const int left = std::max(column * kTile, area.x);
-      return FrameRect{left, top, std::min((column + 1) * kTile, area.x + area.width) - left,
-                       bottom - top};
-    };
-    std::array<bool, kTilesAcross + 1> differs{};
-    // The squares of columns from..to-1 of the stage.
+    StageColumns differs{};
+    // Columns from..to-1 of the stage.
     auto mark = [&](int64_t from, int64_t to) {
       from = std::max<int64_t>(from, area.x);
-      to = std::min<int64_t>(to, int64_t(area.x) + area.width);
-      if (from < to)
-        std::fill(differs.begin() + from / kTile, differs.begin() + (to - 1) / kTile + 1, true);
+      to = std::min<int64_t>(to, area_end);
+      if (from < to) Columns(differs, int(from), int(to), nullptr, 0, Join::Or);
     };
     const FrameRect band{area.x, top, area.width, bottom - top};
     for (const FrameRect& rect : repainted)
@@ -253,43 +292,34 @@ void DisplayDevice::ChangedParts(const FrameRect& area) {
         }
         mark(std::min(old_x, new_x), both_from);
         mark(both_to, std::max(old_x, new_x) + width);
-        m.differs->AnyOfRows(int(new_top - new_y), int(new_bottom - new_y), m_bitRow);
         const int64_t from = std::max<int64_t>(both_from, area.x);
-        const int64_t to = std::min<int64_t>(both_to, int64_t(area.x) + area.width);
-        for (int64_t x = from; x < to; x = (x / kTile + 1) * kTile) {
-          const int64_t end = std::min(to, (x / kTile + 1) * kTile);
-          if (!differs[size_t(x / kTile)] &&
-              PixelBits::Any(m_bitRow.data(), int(x - new_x), int(end - new_x)))
-            differs[size_t(x / kTile)] = true;
-        }
+        const int64_t to = std::min<int64_t>(both_to, area_end);
+        if (from >= to) continue;
+        m.differs->AnyOfRows(int(new_top - new_y), int(new_bottom - new_y), m_bitRow,
+                             int(from - new_x), int(to - new_x));
+        Columns(differs, int(from), int(to), &m_bitRow, from - new_x, Join::Or);
       }
     }
     for (const Cover& cover : covers) {
       const FrameRect& r = cover.rect;
       if (top < r.y || bottom > r.y + r.height) continue;
-      cover.opaque->AllOfRows(top - r.y, bottom - r.y, m_bitRow);
-      for (int column = first_column; column <= last_column; ++column) {
-        const FrameRect tile = square(column);
-        if (differs[size_t(column)] && tile.x >= r.x && tile.x + tile.width <= r.x + r.width &&
-            PixelBits::All(m_bitRow.data(), tile.x - r.x, tile.x + tile.width - r.x))
-          differs[size_t(column)] = false;
-      }
-    }
-    // Composing a square or two more costs less than another part.
-    for (int column = first_column + 1; column < last_column; ++column) {
-      if (differs[size_t(column)] || !differs[size_t(column - 1)]) continue;
-      for (int gap = 1; gap <= kBridged && column + gap <= last_column; ++gap)
-        if (differs[size_t(column + gap)]) {
-          std::fill_n(differs.begin() + column, gap, true);
-          break;
-        }
+      const int from = std::max(r.x, area.x),
+                to = int(std::min<int64_t>(int64_t(r.x) + r.width, area_end));
+      if (from >= to) continue;
+      cover.opaque->AllOfRows(top - r.y, bottom - r.y, m_bitRow, from - r.x, to - r.x);
+      Columns(differs, from, to, &m_bitRow, from - r.x, Join::AndNot);
     }
     ending.clear();
-    for (int column = first_column; column <= last_column; ++column) {
-      if (!differs[size_t(column)]) continue;
-      const int from = square(column).x;
-      while (differs[size_t(column + 1)]) ++column;
-      const FrameRect run{from, top, square(column).x + square(column).width - from, bottom - top};
+    for (int x = NextColumn(differs, area.x, area_end, true); x < area_end;) {
+      int end = NextColumn(differs, x, area_end, false);
+      // Composing a few pixels more costs less than another part.
+      for (int next; (next = NextColumn(differs, end, area_end, true)) < area_end &&
+                     next - end <= kBridgedPixels;)
+        end = NextColumn(differs, next, area_end, false);
+      const int from = std::max(area.x, x & ~(kVector - 1));
+      const int to = std::min(area_end, (end + kVector - 1) & ~(kVector - 1));
+      x = NextColumn(differs, end, area_end, true);
+      const FrameRect run{from, top, to - from, bottom - top};
       covered += int64_t(run.width) * run.height;
       auto joins = std::find_if(above.begin(), above.end(), [&](size_t i) {
         return m_parts[i].x == run.x && m_parts[i].width == run.width;
@@ -327,13 +357,13 @@ int DisplayDevice::CoveringSlot(const FrameRect& area, int below) const {
 }
 
 // Draws slots first..last-1 of m_next into `area` of `frame`, over black unless an
-// opaque picture among them covers the area, when drawing starts from it.
-void DisplayDevice::ComposeSlots(std::vector<uint32_t>& frame, const FrameRect& area, int first,
-                                 int last) {
-  const int stride = platform::kStageWidth;
-  Surface target{frame.data() + ptrdiff_t(area.y) * stride + area.x, area.width, area.height,
+// opaque picture among them covers the area (`cover`, CoveringSlot's answer for
+// `last`), when drawing starts from it.
+void DisplayDevice::ComposeSlots(const Target& frame, const FrameRect& area, int first, int last,
+                                 int cover) {
+  const int stride = frame.pitch;
+  Surface target{frame.pixels + ptrdiff_t(area.y) * stride + area.x, area.width, area.height,
                  stride};
-  const int cover = CoveringSlot(area, last);
   if (cover >= first) {
     first = cover;
   } else if (first == 0) {
@@ -354,33 +384,36 @@ void DisplayDevice::ComposeSlots(std::vector<uint32_t>& frame, const FrameRect& 
 // Composes `area`, where nothing below slot `lowest` has changed. When the same
 // slots change frame after frame (a layer drifting over a still scene), what lies
 // under them is composed once into m_below and copied from there.
-void DisplayDevice::Compose(const FrameRect& area, int lowest) {
+void DisplayDevice::Compose(const Target& frame, const FrameRect& area, int lowest) {
   if (m_belowSlot > lowest) m_belowSlot = 0;  // something under the kept part changed
   const bool again = lowest == m_lastLowest;
   m_lastLowest = lowest;
-  int first = 0;
-  if (m_belowSlot == 0 && again && lowest < slot::kCount &&
-      CoveringSlot(area, slot::kCount) < lowest) {
-    // Worth keeping only when more than one picture lies under the changing slots.
-    int under = 0;
-    const int cover = std::max(CoveringSlot(kWholeStage, lowest), 0);
-    for (const int slot : m_shown)
-      if (slot >= cover && slot < lowest) ++under;
-    if (under > 1) {
-      m_below.resize(m_frame.size());
-      ComposeSlots(m_below, kWholeStage, 0, lowest);
+  const int cover = CoveringSlot(area, slot::kCount);
+  if (m_belowSlot == 0 && again && lowest < slot::kCount && cover < lowest) {
+    // Worth keeping only when more than one picture lies under the changing slots
+    // (counted once a frame).
+    if (m_under < 0) {
+      m_under = 0;
+      const int bottom = std::max(CoveringSlot(kWholeStage, lowest), 0);
+      for (const int slot : m_shown)
+        if (slot >= bottom && slot < lowest) ++m_under;
+    }
+    if (m_under > 1) {
+      m_below.resize(size_t(platform::kStageWidth) * platform::kStageHeight);
+      ComposeSlots({m_below.data(), platform::kStageWidth}, kWholeStage, 0, lowest,
+                   CoveringSlot(kWholeStage, lowest));
       m_belowSlot = lowest;
     }
   }
-  if (m_belowSlot > 0 && CoveringSlot(area, slot::kCount) < m_belowSlot) {
+  int first = 0;
+  if (m_belowSlot > 0 && cover < m_belowSlot) {
     const int stride = platform::kStageWidth;
-    for (int row = area.y; row < area.y + area.height; ++row) {
-      const ptrdiff_t at = ptrdiff_t(row) * stride + area.x;
-      std::copy_n(m_below.data() + at, area.width, m_frame.data() + at);
-    }
+    for (int row = area.y; row < area.y + area.height; ++row)
+      std::copy_n(m_below.data() + ptrdiff_t(row) * stride + area.x, area.width,
+                  frame.pixels + ptrdiff_t(row) * frame.pitch + area.x);
     first = m_belowSlot;
   }
-  ComposeSlots(m_frame, area, first, slot::kCount);
+  ComposeSlots(frame, area, first, slot::kCount, cover);
 }
 
 bool DisplayDevice::StageStill() const {
@@ -417,18 +450,30 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   // A movie covers every slot: what lies under it is composed again once it is gone.
   FrameRect area = m_video ? FrameRect{} : Changed(lowest);
   m_parts.clear();
-  if (!area.Empty()) {
-    ChangedParts(area);
-    area = {};
-    for (const FrameRect& part : m_parts) {
-      Compose(part, lowest);
-      area = Union(area, part);
-      m_pixelsComposed += int64_t(part.width) * part.height;
-    }
-    if (!m_parts.empty()) {
-      ++m_framesComposed;
-      m_lastComposed = area;
-    }
+  if (!area.Empty()) ChangedParts(area);
+  // The frame is composed where the window keeps it, when it has such pixels, else in
+  // the device's own; pixels that do not hold the frame shown last get a whole one.
+  const platform::StagePixels stage = m_window.LockStage();
+  Target target{stage.pixels, stage.pitch};
+  bool whole = !stage.kept;
+  if (!stage.pixels) {
+    if (m_frame.empty())
+      m_frame.assign(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack);
+    target = {m_frame.data(), platform::kStageWidth};
+    whole = m_frameInWindow;
+  }
+  m_frameInWindow = stage.pixels != nullptr;
+  if (whole && !m_video) m_parts.assign(1, kWholeStage);
+  area = {};
+  m_under = -1;
+  for (const FrameRect& part : m_parts) {
+    Compose(target, part, lowest);
+    area = Union(area, part);
+    m_pixelsComposed += int64_t(part.width) * part.height;
+  }
+  if (!m_parts.empty()) {
+    ++m_framesComposed;
+    m_lastComposed = area;
   }
   for (int slot = 0; slot < slot::kCount; ++slot) {
     SlotLook& next = m_next[size_t(slot)];
@@ -436,27 +481,48 @@ bool DisplayDevice::RenderFrame(Advance advance, Wait wait, Rest rest) {
   }
   m_drawn = m_next;
   m_composed = true;
-  // A movie's picture goes to the window as it is; only a new one is presented whole.
-  const uint32_t* shown = m_frame.data();
+  // A movie's picture is drawn over everything, only when a new one has come.
   if (m_video) {
     m_composed = false;
-    shown = m_video;
-    if (!m_videoShown) area = kWholeStage;
-    m_videoShown = true;
     m_parts.clear();
+    if (!m_videoShown || whole) {
+      area = kWholeStage;
+      m_parts.push_back(kWholeStage);
+      m_video->DrawPicture(target.pixels, target.pitch);
+    }
+    m_videoShown = true;
   } else {
     m_videoShown = false;
   }
   ++m_framesDrawn;
-  if (area.width == kWholeStage.width && area.height == kWholeStage.height)
-    m_window.Present(shown);
+  if (stage.pixels)
+    m_window.PresentStage(m_parts);
+  else if (area.width == kWholeStage.width && area.height == kWholeStage.height)
+    m_window.Present(m_frame.data());
   else
-    m_window.PresentChanged(shown, m_parts);
+    m_window.PresentChanged(m_frame.data(), m_parts);
   if (rest == Rest::Allowed && area.Empty() && advance == Advance::Yes && StageStill()) {
     m_maps.Clear();  // nothing drifts while the stage is still
     m_window.WaitForEvent(kRestLimitMs);
   }
   return true;
+}
+
+const std::vector<uint32_t>& DisplayDevice::Frame() {
+  if (m_frame.empty())
+    m_frame.assign(size_t(platform::kStageWidth) * platform::kStageHeight, kBlack);
+  if (!m_frameInWindow) return m_frame;
+  // Composed in the window's pixels: read back from there.
+  const platform::StagePixels stage = m_window.LockStage();
+  if (stage.pixels && stage.kept) {
+    for (int row = 0; row < platform::kStageHeight; ++row)
+      std::copy_n(stage.pixels + ptrdiff_t(row) * stage.pitch, platform::kStageWidth,
+                  m_frame.data() + ptrdiff_t(row) * platform::kStageWidth);
+  } else {
+    DrawStillWithout(m_frame, slot::kCount, slot::kCount);
+  }
+  m_window.PresentStage({});
+  return m_frame;
 }
 
 void DisplayDevice::DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last) {

@@ -13,6 +13,7 @@
 #include "render/render_services.h"
 #include "render/slot_roles.h"
 #include "render/sprite.h"
+#include "render/video_pictures.h"
 
 namespace vizido {
 
@@ -78,13 +79,13 @@ class DisplayDevice {
   bool SetZoom(int level);
   int GetZoom() const { return m_zoom; }
 
-  // A movie's 800 x 600 picture shown over every slot, as the original's video
-  // window lay over the stage; null removes it. The pixels are borrowed; `picture`
-  // counts the movie's pictures, so a frame is composed and presented whole only
-  // when a new one has come (the others present as unchanged).
-  void SetVideoOverlay(const uint32_t* pixels, int picture = 0) {
-    if (pixels != m_video || picture != m_videoPicture) m_videoShown = false;
-    m_video = pixels;
+  // A movie's 800 x 600 pictures shown over every slot, as the original's video
+  // window lay over the stage; null removes them. They are borrowed; `picture`
+  // counts the movie's pictures, so a frame is drawn and presented whole only when a
+  // new one has come (the others present as unchanged).
+  void SetVideoOverlay(const VideoPictures* video, int picture = 0) {
+    if (video != m_video || picture != m_videoPicture) m_videoShown = false;
+    m_video = video;
     m_videoPicture = picture;
   }
 
@@ -101,30 +102,36 @@ class DisplayDevice {
   // the message window).
   void DrawStillWithout(std::vector<uint32_t>& out, int skip_first, int skip_last);
 
-  // The last frame composed (800 x 600, bytes B, G, R, A); a movie's pictures are
-  // presented from the movie's own frame and do not pass through it.
-  const std::vector<uint32_t>& Frame() const { return m_frame; }
+  // The last frame composed or movie picture drawn (800 x 600, bytes B, G, R, A); read
+  // back from the window when frames are composed in its pixels.
+  const std::vector<uint32_t>& Frame();
   int FramesDrawn() const { return m_framesDrawn; }
 
  private:
+  // Pixels a frame is composed in: the device's own frame or the window's.
+  struct Target {
+    uint32_t* pixels;
+    int pitch;
+  };
   void DrawSlots(const Surface& target, int first, int last, Advance advance, bool camera,
                  const Sprite* skip);
   void SlotOffset(int slot, int& x, int& y) const;
   platform::FrameRect Changed(int& lowest);
   void ChangedParts(const platform::FrameRect& area);
   int CoveringSlot(const platform::FrameRect& area, int below) const;
-  void ComposeSlots(std::vector<uint32_t>& frame, const platform::FrameRect& area, int first,
-                    int last);
-  void Compose(const platform::FrameRect& area, int lowest);
+  void ComposeSlots(const Target& frame, const platform::FrameRect& area, int first, int last,
+                    int cover);
+  void Compose(const Target& frame, const platform::FrameRect& area, int lowest);
 
   platform::Window& m_window;
   platform::Clock& m_clock;
   RenderServices m_services;
   SpriteTable* m_sprites = nullptr;
-  const uint32_t* m_video = nullptr;
+  const VideoPictures* m_video = nullptr;
   int m_videoPicture = 0;
-  bool m_videoShown = false;  // m_frame holds the movie's current picture
-  std::vector<uint32_t> m_frame;
+  bool m_videoShown = false;      // the window shows the movie's current picture
+  std::vector<uint32_t> m_frame;  // made at the first frame composed in it
+  bool m_frameInWindow = false;   // the last frame was composed in the window's pixels
   bool m_ready = false;
   int m_offsetX = 0, m_offsetY = 0;
   int m_shakeX = 0;
@@ -164,6 +171,7 @@ class DisplayDevice {
   std::vector<uint32_t> m_below;
   int m_belowSlot = 0;
   int m_lastLowest = -1;
+  int m_under = -1;  // pictures under the lowest changed slot, this frame (-1: not counted)
 };
 
 // The 300 sprites of the stage, one per slot, created with the device they draw for.

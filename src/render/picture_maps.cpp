@@ -41,19 +41,30 @@ bool PixelBits::All(const uint64_t* row, int from, int to) {
   return true;
 }
 
-void PixelBits::AnyOfRows(int from, int to, std::vector<uint64_t>& row) const {
-  row.assign(size_t(m_rowWords), 0);
-  for (int y = from; y < to; ++y) {
-    const uint64_t* words = Row(y);
-    for (size_t i = 0; i < row.size(); ++i) row[i] |= words[i];
-  }
+void PixelBits::AnyOfRows(int from, int to, std::vector<uint64_t>& row, int first_column,
+                          int end_column) const {
+  JoinRows(from, to, row, first_column, end_column, false);
 }
 
-void PixelBits::AllOfRows(int from, int to, std::vector<uint64_t>& row) const {
-  row.assign(size_t(m_rowWords), ~uint64_t(0));
+void PixelBits::AllOfRows(int from, int to, std::vector<uint64_t>& row, int first_column,
+                          int end_column) const {
+  JoinRows(from, to, row, first_column, end_column, true);
+}
+
+void PixelBits::JoinRows(int from, int to, std::vector<uint64_t>& row, int first_column,
+                         int end_column, bool all) const {
+  row.assign(size_t(m_rowWords), 0);
+  end_column = std::min(end_column, m_width);
+  if (first_column >= end_column) return;
+  const size_t first = size_t(std::max(first_column, 0) >> 6);
+  const size_t end = size_t((end_column + 63) >> 6);
+  if (all) std::fill(row.begin() + ptrdiff_t(first), row.begin() + ptrdiff_t(end), ~uint64_t(0));
   for (int y = from; y < to; ++y) {
     const uint64_t* words = Row(y);
-    for (size_t i = 0; i < row.size(); ++i) row[i] &= words[i];
+    if (all)
+      for (size_t i = first; i < end; ++i) row[i] &= words[i];
+    else
+      for (size_t i = first; i < end; ++i) row[i] |= words[i];
   }
 }
 

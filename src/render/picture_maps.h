@@ -19,14 +19,19 @@ class PixelBits {
   int Height() const { return m_height; }
   void Set(int x, int y) { m_words[Word(x, y)] |= uint64_t(1) << (x & 63); }
   // Rows from..to-1 joined bit by bit with or (and) into `row`, for Any (All) over
-  // all of them at once.
-  void AnyOfRows(int from, int to, std::vector<uint64_t>& row) const;
-  void AllOfRows(int from, int to, std::vector<uint64_t>& row) const;
+  // all of them at once; only the words of columns first_column..end_column-1 are
+  // joined, the others are clear.
+  void AnyOfRows(int from, int to, std::vector<uint64_t>& row, int first_column = 0,
+                 int end_column = INT32_MAX) const;
+  void AllOfRows(int from, int to, std::vector<uint64_t>& row, int first_column = 0,
+                 int end_column = INT32_MAX) const;
   // Whether any (all) of the bits from..to-1 of a joined row are set.
   static bool Any(const uint64_t* row, int from, int to);
   static bool All(const uint64_t* row, int from, int to);
 
  private:
+  void JoinRows(int from, int to, std::vector<uint64_t>& row, int first_column, int end_column,
+                bool all) const;
   const uint64_t* Row(int y) const { return m_words.data() + size_t(y) * size_t(m_rowWords); }
   size_t Word(int x, int y) const { return size_t(y) * size_t(m_rowWords) + size_t(x >> 6); }
   int m_width = 0, m_height = 0, m_rowWords = 0;

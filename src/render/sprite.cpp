@@ -267,8 +267,12 @@ void Sprite::Paint(const Surface& target, const SpriteLook& look) {
   if (look.kind != SpriteLook::Kind::Picture || !m_picture) return;
   const uint32_t* pixels = m_picture->FramePixels(look.frame);
   if (!pixels) return;
-  PictureView view{pixels, m_picture->Width(), m_picture->Height(), m_picture->Pitch(),
-                   m_picture->FrameOpaque(look.frame)};
+  PictureView view{pixels,
+                   m_picture->Width(),
+                   m_picture->Height(),
+                   m_picture->Pitch(),
+                   m_picture->FrameOpaque(look.frame),
+                   m_picture->RowSpans(look.frame)};
   DrawPictureAt(target, view, look.x, look.y, look);
   if (look.tilesAcross) DrawPictureAt(target, view, look.x + look.tileWidth, look.y, look);
   if (look.tilesDown) DrawPictureAt(target, view, look.x, look.y + look.tileHeight, look);

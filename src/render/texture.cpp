@@ -147,7 +147,7 @@ bool Texture::AllocateFrames(int width, int height, int frames) {
     } catch (const std::bad_alloc&) {
       return box("E_OUTOFMEMORY");
     }
-    m_facts.push_back(FrameFacts{Opacity::Translucent, true, {}});  // blank: nothing shows
+    m_facts.push_back(FrameFacts{Opacity::Translucent, true, {}, {}});  // blank: nothing shows
     m_sharesFirst.push_back(0);
   }
   return true;
@@ -347,6 +347,7 @@ PixelRect Texture::ContentBounds(int frame) const {
   if (facts.boundsKnown) return facts.bounds;
   const int width = m_width, height = Height();
   int left = width, right = 0, top = height, bottom = 0;
+  facts.rows.assign(size_t(height), RowSpan{});
   for (int y = 0; y < height; ++y) {
     const uint32_t* row = pixels + ptrdiff_t(y) * width;
     // A whole row at a time without stopping, which vectorises; most rows are all
@@ -355,9 +356,10 @@ PixelRect Texture::ContentBounds(int frame) const {
     for (int x = 0; x < width; ++x) any |= row[x];
     if ((any & 0xFF000000u) == 0) continue;
     int first = 0;
-    while (first < left && (row[first] >> 24) == 0) ++first;
+    while ((row[first] >> 24) == 0) ++first;
     int last = width;
-    while (last > right && (row[last - 1] >> 24) == 0) --last;
+    while ((row[last - 1] >> 24) == 0) --last;
+    facts.rows[size_t(y)] = {uint16_t(first), uint16_t(last)};
     left = std::min(left, first);
     right = std::max(right, last);
     top = std::min(top, y);
@@ -366,6 +368,14 @@ PixelRect Texture::ContentBounds(int frame) const {
   facts.bounds = top < bottom ? PixelRect{left, top, right - left, bottom - top} : PixelRect{};
   facts.boundsKnown = true;
   return facts.bounds;
+}
+
+const RowSpan* Texture::RowSpans(int frame) const {
+  if (!FramePixels(frame)) return nullptr;
+  ContentBounds(frame);
+  if (m_sharesFirst[size_t(frame)]) frame = 0;
+  const std::vector<RowSpan>& rows = m_facts[size_t(frame)].rows;
+  return rows.size() == size_t(Height()) ? rows.data() : nullptr;
 }
 
 }  // namespace vizido

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pages.h"
+#include "render/blend.h"
 #include "render/render_services.h"
 
 namespace vizido {
@@ -131,6 +132,9 @@ class Texture {
   // The smallest rectangle holding every pixel whose alpha is not 0 (worked out
   // once after each lock); empty when nothing in the frame shows.
   PixelRect ContentBounds(int frame) const;
+  // For each row of the frame, where its pixels whose alpha is not 0 lie (worked out
+  // once after each lock, with the bounds); null when the frame is missing.
+  const RowSpan* RowSpans(int frame) const;
   // Grows whenever the pixels may have changed (a lock, a load, new frames), so that
   // the compositor can tell an unchanged picture without looking at its pixels.
   uint64_t Version() const { return m_version; }
@@ -161,6 +165,7 @@ class Texture {
     Opacity opacity = Opacity::Unknown;
     bool boundsKnown = false;
     PixelRect bounds;
+    std::vector<RowSpan> rows;
   };
   mutable std::vector<FrameFacts> m_facts;
   // Frames that show frame 0's pixels until they are locked (a flat PSD's frames are

@@ -65,7 +65,7 @@ class MovieOutput {
   // Shows the picture once the first frame is there.
   void Update() {
     if (m_display && m_player.FramesShown() > 0)
-      m_display->SetVideoOverlay(m_player.Frame().data(), m_player.FramesShown());
+      m_display->SetVideoOverlay(&m_player, m_player.FramesShown());
   }
 
  private:

@@ -64,10 +64,26 @@ void MoviePlayer::Advance(uint32_t elapsed_ms) {
   if (!m_movie || m_ended) return;
   const VizidoMediaCodecs& table = m_codecs->Table();
   const uint32_t sound_until = elapsed_ms + std::min(kSoundLeadMs, UINT32_MAX - elapsed_ms);
-  if (table.movieAdvance(m_movie, elapsed_ms, sound_until, m_frame.data(), &PushSound, &m_sound))
+  if (table.movieAdvance(m_movie, elapsed_ms, sound_until, nullptr, &PushSound, &m_sound)) {
     ++m_framesShown;
+    m_frameDrawn = false;
+  }
   if (m_error.empty()) m_error = table.movieError(m_movie);
   m_ended = table.movieEnded(m_movie);
+}
+
+const std::vector<uint32_t>& MoviePlayer::Frame() const {
+  if (!m_frameDrawn && m_movie && m_framesShown > 0)
+    m_frameDrawn = m_codecs->Table().movieDraw(m_movie, m_frame.data(), platform::kStageWidth);
+  return m_frame;
+}
+
+void MoviePlayer::DrawPicture(uint32_t* pixels, int pitch) const {
+  if (m_movie && m_codecs->Table().movieDraw(m_movie, pixels, pitch)) return;
+  const std::vector<uint32_t>& frame = Frame();
+  for (int row = 0; row < platform::kStageHeight; ++row)
+    std::copy_n(frame.data() + ptrdiff_t(row) * platform::kStageWidth, platform::kStageWidth,
+                pixels + ptrdiff_t(row) * pitch);
 }
 
 bool MoviePlayer::PollCompleted() {

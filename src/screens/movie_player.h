@@ -12,6 +12,7 @@
 
 #include "audio/pcm_queue.h"
 #include "platform/media_codecs.h"
+#include "render/video_pictures.h"
 
 namespace vizido {
 
@@ -19,14 +20,14 @@ namespace vizido {
 // the caller's clock (virtual in headless runs), destroyed afterwards. Nothing
 // here touches the screen or the mixer; the caller shows Frame() and attaches
 // Sound() to a voice. The codecs module is open from OpenFile to Close.
-class MoviePlayer {
+class MoviePlayer : public VideoPictures {
  public:
   // Sound decoded ahead of the clock, so the output never waits for the decoder.
   static constexpr uint32_t kSoundLeadMs = 250;
 
   // `codecs_path`: where the codecs module lies (a test may name another place).
   explicit MoviePlayer(std::string codecs_path = platform::MediaCodecsPath());
-  ~MoviePlayer();
+  ~MoviePlayer() override;
   MoviePlayer(const MoviePlayer&) = delete;
   MoviePlayer& operator=(const MoviePlayer&) = delete;
 
@@ -37,13 +38,16 @@ class MoviePlayer {
   bool OpenMemory(std::span<const uint8_t> bytes);
 
   // Decodes what is due `elapsed_ms` after the start: the newest frame whose time
-  // has come is scaled into Frame(), and sound is queued up to kSoundLeadMs past it.
+  // has come is kept to be drawn, and sound is queued up to kSoundLeadMs past it.
   void Advance(uint32_t elapsed_ms);
 
   bool HasVideo() const;
   bool HasSound() const;
-  // 800 x 600 pixels, bytes B, G, R, A; valid once FramesShown() > 0.
-  const std::vector<uint32_t>& Frame() const { return m_frame; }
+  // 800 x 600 pixels, bytes B, G, R, A; valid once FramesShown() > 0. The picture is
+  // scaled into it when asked for.
+  const std::vector<uint32_t>& Frame() const;
+  // The newest picture scaled straight into `pixels` (the window's, say).
+  void DrawPicture(uint32_t* pixels, int pitch) const override;
   int FramesShown() const { return m_framesShown; }
   audio::PcmQueue& Sound() { return m_sound; }
   // True once, the first time it is asked after the movie has played to its end.
@@ -61,7 +65,8 @@ class MoviePlayer {
   // Declared before the movie: the module stays until the movie is closed.
   std::shared_ptr<const platform::MediaCodecs> m_codecs;
   VizidoMovie* m_movie = nullptr;
-  std::vector<uint32_t> m_frame;
+  mutable std::vector<uint32_t> m_frame;
+  mutable bool m_frameDrawn = false;  // m_frame holds the newest picture
   audio::PcmQueue m_sound;
   int m_framesShown = 0;
   bool m_ended = false;

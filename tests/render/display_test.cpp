@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <set>
+#include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -298,6 +300,109 @@ TEST_F(DisplayTest, DriftingPicturesMatchWholeCompositions) {
     for (size_t frame = 0; frame < parts.size(); ++frame)
       EXPECT_TRUE(parts[frame] == whole[frame]) << "frame " << frame;
   }
+}
+
+// A window whose own pixels frames are composed in, rows wider than the stage's.
+class PixelWindow : public platform::Window {
+ public:
+  static constexpr int kPitch = 832;
+  bool Open(std::string_view) override { return true; }
+  bool PollEvent(platform::Event&) override { return false; }
+  void Present(const uint32_t*) override { ++copies; }
+  void PresentChanged(const uint32_t*, std::span<const platform::FrameRect>) override { ++copies; }
+  platform::StagePixels LockStage() override {
+    locked = true;
+    return {pixels.data(), kPitch, kept};
+  }
+  void PresentStage(std::span<const platform::FrameRect> changed) override {
+    locked = false;
+    kept = true;
+    presented.assign(changed.begin(), changed.end());
+  }
+  void SetCaption(std::string_view) override {}
+  void SetFullscreen(bool) override {}
+  bool IsFullscreen() const override { return false; }
+  bool IsActive() const override { return true; }
+  bool IsKeyDown(int) const override { return false; }
+  platform::DisplayMode DesktopMode() const override { return {}; }
+  std::vector<platform::DisplayMode> DisplayModes() const override { return {}; }
+  bool SetCursorFile(const std::string&) override { return false; }
+  void SetDefaultCursor() override {}
+  void AcceptDroppedFiles(bool) override {}
+
+  std::vector<uint32_t> Stage() const {
+    std::vector<uint32_t> stage;
+    for (int y = 0; y < 600; ++y)
+      stage.insert(stage.end(), pixels.begin() + y * kPitch, pixels.begin() + y * kPitch + 800);
+    return stage;
+  }
+
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kPitch) * 600, 0x12345678u);
+  bool kept = false, locked = false;
+  int copies = 0;
+  std::vector<platform::FrameRect> presented;
+};
+
+// Frames composed in a window's own pixels, rows of another length, are the frames the
+// device composes in its own; only the changed parts are presented, pixels that lost
+// the frame get a whole one, a movie's picture goes there whole once per picture, and
+// the device's frame is read back from there.
+TEST_F(DisplayTest, FramesComposedInTheWindowsPixelsAreTheDevicesOwn) {
+  PixelWindow window;
+  DisplayDevice in_window(window, *m_platform.clock);
+  in_window.Initialize();
+  in_window.AttachSprites(m_sprites.get());
+  Sprite& bg = Filled(0, 800, 600, 0xFF000000);
+  uint32_t* pixels = bg.Picture()->LockFrame(0);
+  for (int i = 0; i < 800 * 600; ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  Filled(1, 800, 600, 0x30FF8000);
+  Sprite& clouds = Filled(2, 1000, 300, 0x00000000);
+  uint32_t* cloud = clouds.Picture()->LockFrame(0);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 1000; ++x) {
+      const int d = std::abs((x % 160) - 80) + std::abs((y % 100) - 50);
+      cloud[y * 1000 + x] = d < 30 ? 0xE0F0F4FFu : 0u;
+    }
+  clouds.SetPosition(-50, 10);
+  clouds.SetWrap(true);
+  Filled(30, 800, 150, 0xC0101010).SetPosition(0, 150);
+  struct Movie : VideoPictures {
+    void DrawPicture(uint32_t* pixels, int pitch) const override {
+      for (int y = 0; y < 600; ++y) std::fill_n(pixels + y * pitch, 800, 0xFF00FF00u);
+    }
+  } movie_pictures;
+  const std::vector<uint32_t> movie(800 * 600, 0xFF00FF00u);
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    clouds.SetPosition(clouds.GetX() - 1, 10);
+    if (frame == 5) Filled(40, 60, 60, 0x80FFFFFF).SetPosition(700, 500);
+    if (frame == 7) window.kept = false;  // the window lost its pixels
+    if (frame == 9 || frame == 10) {
+      m_display->SetVideoOverlay(&movie_pictures, 1);
+      in_window.SetVideoOverlay(&movie_pictures, 1);
+    }
+    if (frame == 11) {
+      m_display->SetVideoOverlay(nullptr);
+      in_window.SetVideoOverlay(nullptr);
+    }
+    ASSERT_TRUE(m_display->RenderFrame(Advance::No, Wait::Yes));
+    ASSERT_TRUE(in_window.RenderFrame(Advance::No, Wait::Yes));
+    EXPECT_FALSE(window.locked);
+    EXPECT_EQ(window.copies, 0);
+    const std::vector<uint32_t>& expected = m_display->Frame();
+    EXPECT_TRUE(window.Stage() == (frame == 9 || frame == 10 ? movie : expected));
+    int64_t presented = 0;
+    for (const platform::FrameRect& part : window.presented)
+      presented += int64_t(part.width) * part.height;
+    if (frame == 0 || frame == 7 || frame == 9 || frame == 11)
+      EXPECT_EQ(presented, 800 * 600);
+    else if (frame == 10)
+      EXPECT_EQ(presented, 0);  // the same picture
+    else
+      EXPECT_LT(presented, 800 * 300);
+  }
+  EXPECT_TRUE(in_window.Frame() == m_display->Frame());
+  EXPECT_FALSE(window.locked);
 }
 
 // With nothing that moves on the stage, a frame that may rest and drew nothing new

@@ -9,6 +9,7 @@
 #include "data/archive.h"
 #include "data/packed_picture.h"
 #include "data/scramble.h"
+#include "render/blend.h"
 #include "render/psd.h"
 #include "support/container_fixture.h"
 #include "support/game_folder.h"
@@ -230,6 +231,35 @@ TEST_F(TextureTest, BlankPicturesAndTheSizeLimit) {
   EXPECT_FALSE(m_texture.IsLoaded());
   EXPECT_EQ(m_texture.Width(), kMaxTextureSide + 1);
   EXPECT_EQ(Texts(), "テクスチャ作成失敗\nD3DERR_INVALIDCALL\n");
+}
+
+// Each row's span of pixels that show, with the bounds; a lock makes both afresh, and a
+// draw then blends what the new spans hold (the clear ends of a row are not read).
+TEST_F(TextureTest, RowSpansHoldWhereEachRowShowsAndFollowALock) {
+  ASSERT_TRUE(m_texture.CreateBlank(8, 3, 1));
+  uint32_t* pixels = m_texture.LockFrame(0);
+  pixels[0 * 8 + 2] = 0x80FFFFFFu;
+  pixels[0 * 8 + 5] = 0x01000000u;
+  pixels[2 * 8 + 7] = 0xFF0000FFu;
+  const RowSpan* rows = m_texture.RowSpans(0);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows[0].first, 2);
+  EXPECT_EQ(rows[0].end, 6);
+  EXPECT_EQ(rows[1].first, rows[1].end);  // all clear
+  EXPECT_EQ(rows[2].first, 7);
+  EXPECT_EQ(rows[2].end, 8);
+  EXPECT_EQ(m_texture.RowSpans(1), nullptr);
+
+  m_texture.LockFrame(0)[1 * 8 + 0] = 0xFF00FF00u;
+  rows = m_texture.RowSpans(0);
+  EXPECT_EQ(rows[1].first, 0);
+  EXPECT_EQ(rows[1].end, 1);
+  std::vector<uint32_t> out(8 * 3, 0xFF000000u);
+  DrawPicture({out.data(), 8, 3, 8},
+              {m_texture.FramePixels(0), 8, 3, 8, false, m_texture.RowSpans(0)}, 0, 0, 255, 255);
+  EXPECT_EQ(out[1 * 8 + 0], 0xFF00FF00u);
+  EXPECT_EQ(out[2 * 8 + 7], 0xFF0000FFu);
+  EXPECT_EQ(out[1 * 8 + 1], 0xFF000000u);
 }
 
 TEST_F(TextureTest, PsdFramesFollowTheLayers) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "screens/movie_fixture.h"
 #include "support/wave_fixture.h"
 
@@ -48,6 +51,26 @@ TEST(MoviePlayer, EachFrameIsShownFromItsTimeUntilTheNext) {
   EXPECT_TRUE(player.PollCompleted());
   EXPECT_FALSE(player.PollCompleted());
   EXPECT_TRUE(player.Error().empty()) << player.Error();
+}
+
+// The picture scaled straight into another's pixels (a window's, rows 832 apart) is the
+// one Frame() gives, and no picture is scaled before it is asked for.
+TEST(MoviePlayer, APictureDrawnIntoAWindowsPixelsIsTheFrame) {
+  const std::vector<uint8_t> movie = test::NumberedMovie(25);
+  MoviePlayer player;
+  ASSERT_TRUE(player.OpenMemory(movie)) << player.Error();
+  player.Advance(210);
+  ASSERT_GT(player.FramesShown(), 0);
+  constexpr int kPitch = 832;
+  std::vector<uint32_t> window(size_t(kPitch) * 600, 0x12345678u);
+  player.DrawPicture(window.data(), kPitch);
+  const std::vector<uint32_t>& frame = player.Frame();
+  EXPECT_EQ(test::FrameNumberOf(frame[300 * 800 + 400]), 5);
+  for (int y = 0; y < 600; ++y)
+    ASSERT_TRUE(std::equal(frame.begin() + y * 800, frame.begin() + (y + 1) * 800,
+                           window.begin() + y * kPitch))
+        << "row " << y;
+  EXPECT_EQ(window[kPitch - 1], 0x12345678u);  // beyond the stage's row: untouched
 }
 
 TEST(MoviePlayer, SoundIsQueuedAheadOfTheClock) {

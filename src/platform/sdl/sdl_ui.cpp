@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <type_traits>
+#include <vector>
 
 #include "platform/font_match.h"
 #include "platform/remote_files.h"
@@ -154,6 +157,7 @@ SdlUi::~SdlUi() {
   SetTextInput(false);
   if (!m_context) return;
   ImGui::SetCurrentContext(m_context);
+  DropFontTexture();
   if (m_rendererBackend) ImGui_ImplSDLRenderer_Shutdown();
   if (m_platformBackend) ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext(m_context);
@@ -180,18 +184,81 @@ bool SdlUi::BuildAtlas() {
   const float text_pixels = std::round(kTextPixels * m_scale);
   const float density = std::clamp(m_density, 1.0f, std::max(1.0f, kMostGlyphPixels / text_pixels));
   io.FontGlobalScale = 1 / density;
-  ImFont* text = io.Fonts->AddFontFromFileTTF(m_fontPath.c_str(), std::round(text_pixels * density),
-                                              &config, m_ranges.data());
+  // The font file (6 MB for IPAGothic) is read once for both sizes, owned by the atlas
+  // through its first font only (a font whose bytes the atlas does not own is copied),
+  // and let go as soon as the glyphs are in the atlas, before its pixels and texture are
+  // made: the first dialog's peak of memory holds one copy of it at a time.
+  void* font_file = nullptr;
+  int font_size = 0;
+  if (std::ifstream in{m_fontPath, std::ios::binary | std::ios::ate}) {
+    const std::streamoff size = in.tellg();
+    if (size > 0 && size < INT32_MAX) {
+      font_file = IM_ALLOC(static_cast<size_t>(size));
+      in.seekg(0);
+      if (in.read(static_cast<char*>(font_file), size)) {
+        font_size = static_cast<int>(size);
+      } else {
+        IM_FREE(font_file);
+        font_file = nullptr;
+      }
+    }
+  }
+  ImFont* text = font_file ? io.Fonts->AddFontFromMemoryTTF(font_file, font_size,
+                                                            std::round(text_pixels * density),
+                                                            &config, m_ranges.data())
+                           : nullptr;
   static const ImWchar kIconGlyphs[] = {'!', '!', '?', '?', 'i', 'i', 0};
-  m_iconFont = io.Fonts->AddFontFromFileTTF(
-      m_fontPath.c_str(), std::round(kIconPixels * m_scale * density), &config, kIconGlyphs);
-  if (!text || !m_iconFont || !io.Fonts->Build()) {
+  m_iconFont = text ? io.Fonts->AddFontFromMemoryTTF(font_file, font_size,
+                                                     std::round(kIconPixels * m_scale * density),
+                                                     &config, kIconGlyphs)
+                    : nullptr;
+  for (int i = 1; i < io.Fonts->ConfigData.Size; ++i)
+    io.Fonts->ConfigData[i].FontDataOwnedByAtlas = false;
+  const bool built = text && m_iconFont && io.Fonts->Build();
+  io.Fonts->ClearInputData();
+  if (!built) {
     std::fprintf(stderr, "Vizido: cannot build the dialog font from %s\n", m_fontPath.c_str());
     return false;
   }
   io.FontDefault = text;
   m_atlasStale = false;
   return true;
+}
+
+// The atlas's texture, made here rather than by the renderer backend: its 32-bit pixels
+// (white, the glyphs' coverage as alpha, as the backend makes them) go in bands of rows,
+// so that they never lie whole in memory beside the texture and the 8-bit atlas; once
+// the texture holds them the atlas's own pixels go too.
+bool SdlUi::MakeFontTexture() {
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* coverage = nullptr;
+  int width = 0, height = 0;
+  io.Fonts->GetTexDataAsAlpha8(&coverage, &width, &height);
+  if (!coverage || width <= 0 || height <= 0) return false;
+  m_fontTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    width, height);
+  if (!m_fontTexture) return false;
+  constexpr int kBandRows = 64;
+  std::vector<uint32_t> band(static_cast<size_t>(width) * kBandRows);
+  for (int top = 0; top < height; top += kBandRows) {
+    const int rows = std::min(kBandRows, height - top);
+    const unsigned char* from = coverage + static_cast<ptrdiff_t>(top) * width;
+    for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(rows); ++i)
+      band[i] = IM_COL32(255, 255, 255, from[i]);
+    const SDL_Rect rect{0, top, width, rows};
+    SDL_UpdateTexture(m_fontTexture, &rect, band.data(), width * 4);
+  }
+  SDL_SetTextureBlendMode(m_fontTexture, SDL_BLENDMODE_BLEND);
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(m_fontTexture));
+  io.Fonts->ClearTexData();
+  return true;
+}
+
+void SdlUi::DropFontTexture() {
+  if (!m_fontTexture) return;
+  SDL_DestroyTexture(m_fontTexture);
+  m_fontTexture = nullptr;
+  ImGui::GetIO().Fonts->SetTexID(nullptr);
 }
 
 void SdlUi::NeedGlyphs(std::string_view utf8) {
@@ -332,8 +399,7 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
     m_atlasStale = true;
   }
   if (m_atlasStale) {
-    // The renderer backend makes the texture again at the next frame.
-    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    DropFontTexture();
     if (!BuildAtlas()) {
       // Without the glyphs that broke it the atlas builds as it did before.
       m_extraGlyphs.clear();
@@ -343,15 +409,7 @@ void SdlUi::Frame(const UiDraw& draw, const StageRect& stage_in_window, UiNav na
   UiArea stage{static_cast<float>(stage_in_window.x), static_cast<float>(stage_in_window.y),
                static_cast<float>(stage_in_window.width),
                static_cast<float>(stage_in_window.height)};
-  ImGui_ImplSDLRenderer_NewFrame();
-  // The renderer holds the atlas as a texture now; the pixels it was made from (an
-  // 8-bit and a 32-bit copy, megabytes for the Japanese glyphs) and the font files read
-  // whole for it (a copy per size, 6 MB each for IPAGothic) are not needed again: a new
-  // atlas reads the files afresh.
-  if (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32) {
-    io.Fonts->ClearTexData();
-    io.Fonts->ClearInputData();
-  }
+  if (!m_fontTexture && !MakeFontTexture()) return;
   ImGui_ImplSDL2_NewFrame();
   io.DisplayFramebufferScale = pixels_per_point;
   // The backend asks for the desktop's pointer, which SDL refreshes on X11 only at raw

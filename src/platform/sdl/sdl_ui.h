@@ -13,6 +13,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_KeyboardEvent;
 union SDL_Event;
 struct ImFont;
@@ -88,6 +89,8 @@ class SdlUi {
   SdlUi(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
   bool Start(const std::string& font_path, int font_index);
   bool BuildAtlas();
+  bool MakeFontTexture();
+  void DropFontTexture();
   void SyncKeyboard();
   ImVec2 PixelsPerPoint() const;
   void SetTextInput(bool on);
@@ -96,6 +99,7 @@ class SdlUi {
 
   SDL_Window* m_window;
   SDL_Renderer* m_renderer;
+  SDL_Texture* m_fontTexture = nullptr;  // the atlas's, made at the first frame after it
   ImGuiContext* m_context = nullptr;
   bool m_platformBackend = false, m_rendererBackend = false;
   std::string m_fontPath;
