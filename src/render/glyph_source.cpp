@@ -111,7 +111,7 @@ std::unique_ptr<GlyphSource> GlyphSource::Create(std::string_view face_sjis, Fon
     // title does not wait for them.
     source->m_cellHeight = cell_height;
     source->m_ascent = cell_height * 7 / 8;
-    source->m_pending = Pending{.file = *file, .bold = bold, .italic = italic};
+    source->m_pending = Pending{.file = *file, .size = size, .bold = bold, .italic = italic};
     return source;
   }
   if (!source->Load(file->path, file->index, cell_height, bold, italic)) return nullptr;
@@ -123,9 +123,7 @@ bool GlyphSource::Ready() {
   const Pending pending = std::move(*m_pending);
   m_pending.reset();
   const std::string& path = pending.file.path;
-  std::error_code error;
-  const uint64_t size = std::filesystem::file_size(path, error);
-  if (!error && platform::PrepareRead(path, 0, size) &&
+  if (platform::PrepareRead(path, 0, pending.size) &&
       Load(path, pending.file.index, m_cellHeight, pending.bold, pending.italic))
     return true;
   std::fprintf(stderr, "Vizido: the font %s could not be read; its text is not drawn\n",
@@ -134,10 +132,7 @@ bool GlyphSource::Ready() {
 }
 
 void GlyphSource::Prefetch() const {
-  if (!m_pending) return;
-  std::error_code error;
-  const uint64_t size = std::filesystem::file_size(m_pending->file.path, error);
-  if (!error) platform::PrefetchRead(m_pending->file.path, 0, size);
+  if (m_pending) platform::PrefetchRead(m_pending->file.path, 0, m_pending->size);
 }
 
 int GlyphSource::Ascent() {

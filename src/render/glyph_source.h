@@ -72,6 +72,7 @@ class GlyphSource : public GlyphMetrics {
   // The face to open at its first use, while its file is still to come.
   struct Pending {
     platform::FontFile file;
+    uint64_t size = 0;  // the file's bytes
     bool bold = false, italic = false;
   };
   std::optional<Pending> m_pending;

@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "base/sjis.h"
+#include "support/place_screen.h"
 
 namespace vizido::forms {
 namespace {
 
-// A screen that says only where it is.
-class PlaceScreen : public Screen {
- public:
-  explicit PlaceScreen(Place place) : m_place(place) {}
-
- private:
-  Place Where() const override { return m_place; }
-  Step Frame(const ScreenInput&) override { return Step::Stay; }
-  Place m_place;
-};
+using test::PlaceScreen;
 
 // Screens of the places given running one over the other, the last innermost.
 struct Running {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/place_screen.h"
 #include "support/recording_dialogs.h"
 
 namespace vizido {
@@ -13,16 +14,7 @@ namespace vk = platform::vk;
 using platform::EventType;
 using platform::MouseButton;
 
-// A screen that says only where it is.
-class PlaceScreen : public Screen {
- public:
-  explicit PlaceScreen(Place place) : m_place(place) {}
-
- private:
-  Place Where() const override { return m_place; }
-  Step Frame(const ScreenInput&) override { return Step::Stay; }
-  Place m_place;
-};
+using test::PlaceScreen;
 
 // A router over its own input word, screens, forms and settings.
 struct Routing {
